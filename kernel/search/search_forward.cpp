@@ -217,6 +217,7 @@ class EnginePass {
   void CollectEndTimes();
   int32_t EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead);
   void PrepareLowerBounds();
+  void PrepareSetLowerBounds();
   void LookAhead();
   // The minute of the window a journey left the origin at (-1: outside
   // it), where the kept bounds and the look ahead's findings are held.
@@ -237,10 +238,11 @@ class EnginePass {
   }
   // The latest time a label at the station and via level may have when it
   // must be at the end station by `endBy`.
-  int32_t LeaveBy(int32_t endBy, int32_t station, int via) const {
+  int32_t LeaveBy(int32_t endBy, int32_t tt, int32_t station, int via) const {
     return endBy == kNoBound || !toEndKnown_
                ? endBy
-               : endBy - toEnd_[static_cast<size_t>(via)][static_cast<size_t>(station)];
+               : endBy - toEnd_[static_cast<size_t>(via)]
+                               [static_cast<size_t>(toEndBase_[static_cast<size_t>(tt)] + station)];
   }
   void StartFromOrigin(int32_t tt);
   void ProcessStation(int32_t tt, int32_t station);
@@ -348,6 +350,7 @@ class EnginePass {
   size_t lowerBoundsAfter_ = 0;
   bool toEndKnown_ = false;
   int32_t const* toEnd_[kMaxViaPoints + 1] = {};
+  std::vector<int32_t>& toEndBase_ = s_.ToEndBase;
   // With one timetable taking part, per station the fewest rides to an
   // end, found when the pass has grown (null until then).
   bool rideLevelsWanted_ = false;
@@ -651,26 +654,31 @@ void EnginePass<kBackward>::PrepareEndTimes() {
   endTimes_.clear();
   endTimeStarts_.clear();
   if (!parms_.LimitOnTarget || distanceMode_ || destTimetable_ < 0) return;
+  // Where no train steps back in time, the lower bounds hold: without the
+  // ends' times a journey must still be at an end by the first end's found
+  // arrival.
+  toEndWanted_ = reach_.StepBack == 0;
+  lowerBoundsAfter_ = LabelsBeforeLowerBounds();
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
     const std::pair<int32_t, int32_t> end{IndexOf(p.timetable), p.station};
     if (std::find(endStations_.begin(), endStations_.end(), end) != endStations_.end()) continue;
-    if (endStations_.size() == kMaxTimedEnds) return;
     bool shared = false;
     ForEachRingMember(end.first, end.second, [&](int32_t otherTt, int32_t) {
       shared = shared || (otherTt != end.first && Takes(otherTt));
     });
-    if (shared) return;
+    if (shared || endStations_.size() == kMaxTimedEnds) {
+      endStations_.clear();
+      return;
+    }
     endStations_.push_back(end);
   }
   if (reach_.StepBack > 0) return;
   endsByTimes_ = true;
   endTimesKnown_ = false;
-  toEndWanted_ = takingPart_.size() == 1;
-  lowerBoundsAfter_ = LabelsBeforeLowerBounds();
   // The look ahead rides as the round will; a change-time callback would
   // be asked twice.
-  aheadWanted_ = toEndWanted_ && (kBackward || !CurrentSearchSettings().ChangeFun);
+  aheadWanted_ = takingPart_.size() == 1 && (kBackward || !CurrentSearchSettings().ChangeFun);
 }
 
 // The ends' times, when a bound first asks for them (a pass that finds
@@ -703,13 +711,13 @@ void EnginePass<kBackward>::CollectEndTimes() {
 // journey may still equal.
 template <bool kBackward>
 int32_t EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead) {
-  if (!endsByTimes_ || round_ == 0) return kNoBound;
-  if (!endTimesKnown_) {
+  if (round_ == 0 || (!endsByTimes_ && !toEndWanted_)) return kNoBound;
+  if (endsByTimes_ && !endTimesKnown_) {
     CollectEndTimes();
-    if (!endsByTimes_) return kNoBound;
+    if (!endsByTimes_ && !toEndWanted_) return kNoBound;
   }
-  int32_t by = kNoEndTime;
-  for (size_t k = 0; k < endStations_.size(); ++k) {
+  int32_t by = endsByTimes_ ? kNoEndTime : kNoBound;
+  for (size_t k = 0; endsByTimes_ && k < endStations_.size(); ++k) {
     auto const [tt, station] = endStations_[k];
     const bool first = tt == destTimetable_ && station == destStation_;
     const int32_t key =
@@ -737,16 +745,83 @@ int32_t EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, 
 // before that over the next via point first.
 template <bool kBackward>
 void EnginePass<kBackward>::PrepareLowerBounds() {
-  TimetableRecord& t = Record(destTimetable_);
-  std::vector<int32_t>& ends = s_.EndStationNumbers;
+  toEndBase_.assign(LoadedSet().size(), 0);
+  toEndKnown_ = true;
+  // The ends whose times bound the pass (those a ride reaches), else all.
+  std::vector<std::pair<int32_t, int32_t>>& ends = s_.LowerBoundEnds;
   ends.clear();
-  for (auto const& end : endStations_) ends.push_back(end.second);
-  std::vector<int32_t> const& after = EndLowerBounds(t, ends, kBackward);
+  if (endsByTimes_) {
+    ends = endStations_;
+  } else {
+    for (SearchStation const& p : Ends())
+      if (p.timetable && Takes(IndexOf(p.timetable)) && p.station >= 0)
+        ends.emplace_back(IndexOf(p.timetable), p.station);
+  }
+  if (takingPart_.size() > 1) {
+    PrepareSetLowerBounds();
+    return;
+  }
+  TimetableRecord& t = Record(destTimetable_);
+  std::vector<int32_t>& stations = s_.EndStationNumbers;
+  stations.clear();
+  for (auto const& end : ends) stations.push_back(end.second);
+  std::vector<int32_t> const& after = EndLowerBounds(t, stations, kBackward);
   toEnd_[viaCount_] = after.data();
   OverViaPoints(after, s_.ViaToEnd, toEnd_, [&](int via, auto const& next, auto& level) {
     ViaLowerBounds(t, ViaBit(via), kBackward, next, level);
   });
-  toEndKnown_ = true;
+}
+
+// Over several timetables the stations of each follow those of the one
+// before; a journey goes from one to another where they share a station
+// or over a link. Before a via point the bounds to the end stand for the
+// way over it, a looser bound.
+template <bool kBackward>
+void EnginePass<kBackward>::PrepareSetLowerBounds() {
+  SetLowerBounds& set = s_.SetBounds;
+  set.Timetables.clear();
+  set.Bases.clear();
+  set.Ways.clear();
+  int32_t places = 0;
+  for (int32_t tt : takingPart_) {
+    toEndBase_[static_cast<size_t>(tt)] = places;
+    set.Timetables.push_back(&Record(tt));
+    set.Bases.push_back(places);
+    places += static_cast<int32_t>(Record(tt).StationCount);
+  }
+  set.Bases.push_back(places);
+  auto place = [&](int32_t tt, int32_t station) {
+    return toEndBase_[static_cast<size_t>(tt)] + station;
+  };
+  for (int32_t tt : takingPart_) {
+    TimetableRecord const& t = Record(tt);
+    CrossLinkTable const& links = t.SetWide.CrossLinks;
+    for (int32_t station = 0; station < static_cast<int32_t>(t.StationCount); ++station) {
+      // Each pair once: from the timetable listed first in the set.
+      ForEachRingMember(tt, station, [&](int32_t otherTt, int32_t other) {
+        if (otherTt > tt && Takes(otherTt) && other >= 0 &&
+            other < static_cast<int32_t>(Record(otherTt).StationCount))
+          set.Ways.push_back({place(tt, station), place(otherTt, other), 0});
+      });
+      if (links.Offsets.empty()) continue;
+      for (int32_t i = links.Offsets[static_cast<size_t>(station)];
+           i < links.Offsets[static_cast<size_t>(station) + 1]; ++i) {
+        const int32_t otherTt = links.Timetables[static_cast<size_t>(i)];
+        const int32_t other = links.Stations[static_cast<size_t>(i)];
+        // A link switched off keeps its minutes inverted.
+        const int32_t minutes = links.Values[static_cast<size_t>(i)];
+        if (otherTt > tt && Takes(otherTt) &&
+            other < static_cast<int32_t>(Record(otherTt).StationCount))
+          set.Ways.push_back(
+              {place(tt, station), place(otherTt, other), minutes < 0 ? ~minutes : minutes});
+      }
+    }
+  }
+  std::vector<int32_t>& seeds = s_.EndStationNumbers;
+  seeds.clear();
+  for (auto const& [tt, station] : s_.LowerBoundEnds) seeds.push_back(place(tt, station));
+  FindSetEndLowerBounds(set, seeds, kBackward);
+  for (int via = 0; via <= viaCount_; ++via) toEnd_[via] = set.ToEnd.data();
 }
 
 // Until a round reaches the first end, nothing bounds the journeys that
@@ -790,7 +865,7 @@ void EnginePass<kBackward>::LookAhead() {
       continue;
     int32_t least = kNoBound;
     for (int via = 0; via <= viaCount_; ++via)
-      least = std::min(least, toEnd_[via][static_cast<size_t>(station)]);
+      least = std::min(least, toEnd_[via][static_cast<size_t>(toEndBase_[tt] + station)]);
     if (least < kEndUnreachable) near.emplace_back(least, station);
   }
   const size_t n = std::min(near.size(), kAheadStations);
@@ -1020,7 +1095,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
     if (parms_.LimitOnTarget && (round_ > 0 || label.ViaLevel < viaCount_)) {
       const EndLimits limits = LimitsFor(label.OriginDeparture);
       if (limits.Bound != kNoBound) latestUseful = limits.Bound - Alighting(tt, station);
-      latestUseful = std::min(latestUseful, LeaveBy(limits.By, station, label.ViaLevel));
+      latestUseful = std::min(latestUseful, LeaveBy(limits.By, tt, station, label.ViaLevel));
       if (label.Arrival > latestUseful) continue;
       if (Target(tt, station) && label.ViaLevel == viaCount_) continue;
     }
@@ -1136,7 +1211,7 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) return false;
   if (parms_.LimitOnTarget) {
     const EndLimits limits = LimitsFor(from.OriginDeparture);
-    if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, station, via)) return false;
+    if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, tt, station, via)) return false;
   }
   InsertLabel(tt, station, via, arrival, distance, from.OriginDeparture, from.Station, -1, label,
               sourceTt);
@@ -1208,7 +1283,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
                                : EndLimits{};
   const int32_t limit = limits.Bound;
   const int32_t endBy = limits.By;
-  if (boarding >= limit || boarding > LeaveBy(endBy, station, via)) return;
+  if (boarding >= limit || boarding > LeaveBy(endBy, tt, station, via)) return;
 
   TimetableRecord& t = Record(tt);
   const uint32_t word =
@@ -1354,7 +1429,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
           boarding + days * 1440 + step * (stops.Minute(j) - stops.Minute(board));
       // Past the via point the ride is no longer the one the mark's boarding
       // covers: that journey had not passed it where it boarded.
-      if (arrival > kLatestTime || arrival > limit || arrival > LeaveBy(endBy, e, via) ||
+      if (arrival > kLatestTime || arrival > limit || arrival > LeaveBy(endBy, tt, e, via) ||
           (arrival > endAt && via == boardVia))
         break;
       if (!kPlain && beds) {

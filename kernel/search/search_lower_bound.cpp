@@ -79,42 +79,57 @@ void BuildHops(TimetableRecord& t, EngineScratch& scratch) {
   layOut(scratch.HopsIn, true);
 }
 
-// Per station the fewest minutes to any seed plus the seed's own minutes,
-// by buckets of one minute (minutes are small whole numbers). Far beyond
-// any journey a bound stays at the cap, still below the way.
-void ShortestToSeeds(EngineScratch& scratch, bool backward,
+// Per place the fewest minutes to any seed plus the seed's own minutes,
+// by buckets of one minute (minutes are small whole numbers), over the
+// ways `next(place, reach)` offers from a place. Far beyond any journey a
+// bound stays at the cap, still below the way.
+template <typename Next>
+void ShortestToSeeds(std::vector<int32_t>& buckets, std::vector<int32_t>& queued,
                      std::vector<std::pair<int32_t, int32_t>> const& seeds,
-                     std::vector<int32_t>& minutes) {
-  // Forward the way runs to the seeds: from them along the edges reversed.
-  HopGraph const& g = backward ? scratch.HopsOut : scratch.HopsIn;
+                     std::vector<int32_t>& minutes, Next&& next) {
   constexpr int32_t kCap = 1 << 16;
-  std::vector<int32_t>& buckets = scratch.HopBuckets;
-  std::vector<int32_t>& queued = scratch.HopQueued;
   buckets.clear();
   queued.clear();
-  auto reach = [&](int32_t station, int32_t d) {
+  auto reach = [&](int32_t place, int32_t d) {
     d = std::min(d, kCap);
-    int32_t& known = minutes[static_cast<size_t>(station)];
+    int32_t& known = minutes[static_cast<size_t>(place)];
     if (d >= known) return;
     known = d;
     if (static_cast<size_t>(d) >= buckets.size()) buckets.resize(static_cast<size_t>(d) + 1, -1);
-    queued.push_back(station);
+    queued.push_back(place);
     queued.push_back(buckets[static_cast<size_t>(d)]);
     buckets[static_cast<size_t>(d)] = static_cast<int32_t>(queued.size()) - 2;
   };
-  for (auto const& [station, d] : seeds) reach(station, d);
+  for (auto const& [place, d] : seeds) reach(place, d);
   for (size_t d = 0; d < buckets.size(); ++d) {
     while (buckets[d] >= 0) {
       const int32_t at = buckets[d];
-      const int32_t station = queued[static_cast<size_t>(at)];
+      const int32_t place = queued[static_cast<size_t>(at)];
       buckets[d] = queued[static_cast<size_t>(at) + 1];
-      if (minutes[static_cast<size_t>(station)] != static_cast<int32_t>(d)) continue;
-      for (int32_t i = g.Offsets[static_cast<size_t>(station)];
-           i < g.Offsets[static_cast<size_t>(station) + 1]; ++i)
-        reach(g.Targets[static_cast<size_t>(i)],
-              static_cast<int32_t>(d) + g.Minutes[static_cast<size_t>(i)]);
+      if (minutes[static_cast<size_t>(place)] != static_cast<int32_t>(d)) continue;
+      next(place, [&](int32_t to, int32_t more) { reach(to, static_cast<int32_t>(d) + more); });
     }
   }
+}
+
+// Forward the way runs to the seeds: from them along the edges reversed.
+HopGraph const& GraphToSeeds(EngineScratch const& scratch, bool backward) {
+  return backward ? scratch.HopsOut : scratch.HopsIn;
+}
+
+template <typename F>
+void ForEachHop(HopGraph const& g, int32_t station, F&& f) {
+  for (int32_t i = g.Offsets[static_cast<size_t>(station)];
+       i < g.Offsets[static_cast<size_t>(station) + 1]; ++i)
+    f(g.Targets[static_cast<size_t>(i)], g.Minutes[static_cast<size_t>(i)]);
+}
+
+void ShortestToSeeds(EngineScratch& scratch, bool backward,
+                     std::vector<std::pair<int32_t, int32_t>> const& seeds,
+                     std::vector<int32_t>& minutes) {
+  HopGraph const& g = GraphToSeeds(scratch, backward);
+  ShortestToSeeds(scratch.HopBuckets, scratch.HopQueued, seeds, minutes,
+                  [&](int32_t station, auto&& reach) { ForEachHop(g, station, reach); });
 }
 
 // The timetable's scratch, its graph built.
@@ -159,6 +174,46 @@ void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
     if (near[s] && s < after.size() && after[s] < kEndUnreachable)
       seeds.push_back({static_cast<int32_t>(s), after[s]});
   ShortestToSeeds(scratch, backward, seeds, minutes);
+}
+
+void FindSetEndLowerBounds(SetLowerBounds& set, std::vector<int32_t> const& ends, bool backward) {
+  const size_t timetables = set.Timetables.size();
+  const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
+  std::vector<HopGraph const*> graphs(timetables);
+  for (size_t i = 0; i < timetables; ++i)
+    graphs[i] = &GraphToSeeds(ScratchWithHops(*set.Timetables[i]), backward);
+  // The ways between timetables, each way round, laid out by place.
+  HopGraph& between = set.Between;
+  between.Offsets.assign(static_cast<size_t>(places) + 1, 0);
+  for (auto const& [from, to, minutes] : set.Ways) {
+    ++between.Offsets[static_cast<size_t>(from) + 1];
+    ++between.Offsets[static_cast<size_t>(to) + 1];
+  }
+  for (int32_t p = 0; p < places; ++p)
+    between.Offsets[static_cast<size_t>(p) + 1] += between.Offsets[static_cast<size_t>(p)];
+  between.Targets.resize(static_cast<size_t>(between.Offsets.back()));
+  between.Minutes.resize(between.Targets.size());
+  std::vector<int32_t>& at = set.Queued;
+  at.assign(between.Offsets.begin(), between.Offsets.end() - 1);
+  for (auto const& [from, to, minutes] : set.Ways)
+    for (auto [a, b] : {std::pair{from, to}, std::pair{to, from}}) {
+      const auto place = static_cast<size_t>(at[static_cast<size_t>(a)]++);
+      between.Targets[place] = b;
+      between.Minutes[place] = minutes;
+    }
+
+  set.ToEnd.assign(static_cast<size_t>(places), kEndUnreachable);
+  set.Seeds.clear();
+  for (int32_t end : ends)
+    if (end >= 0 && end < places) set.Seeds.push_back({end, 0});
+  ShortestToSeeds(set.Buckets, set.Queued, set.Seeds, set.ToEnd, [&](int32_t place, auto&& reach) {
+    const size_t i = static_cast<size_t>(
+        std::upper_bound(set.Bases.begin(), set.Bases.end() - 1, place) - set.Bases.begin() - 1);
+    const int32_t base = set.Bases[i];
+    ForEachHop(*graphs[i], place - base,
+               [&](int32_t station, int32_t minutes) { reach(base + station, minutes); });
+    ForEachHop(between, place, reach);
+  });
 }
 
 size_t LabelsBeforeLowerBounds() { return labelsBeforeLowerBounds; }

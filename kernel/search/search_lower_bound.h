@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/search_scratch.h"
+
 namespace qo {
 
 struct TimetableRecord;
@@ -40,5 +42,9 @@ std::vector<int32_t> const& EndLowerBounds(TimetableRecord& t, std::vector<int32
 // has: to the end, or on over the next via point).
 void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
                     std::vector<int32_t> const& after, std::vector<int32_t>& minutes);
+
+// The same over the timetables of a pass (SetLowerBounds), into
+// set.ToEnd: `ends` are places.
+void FindSetEndLowerBounds(SetLowerBounds& set, std::vector<int32_t> const& ends, bool backward);
 
 }  // namespace qo

@@ -4,6 +4,7 @@
 // round and station) and the ride marks (per via level and train); and one
 // label pool for the kernel. Both are sized once and reused by every pass,
 // so a pass does not allocate once the first searches have grown them.
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -177,6 +178,24 @@ EngineScratch& EngineScratchOf(TimetableRecord& t);
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
 EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
 
+// The lower bounds of a pass over several timetables, laid out one after
+// the other: station s of Timetables[i] is place Bases[i] + s (Bases
+// holds one more, the count of places). Between timetables a journey goes
+// where they share a station (no minutes) and over their links (`Ways`:
+// from, to, minutes, each counted both ways).
+struct SetLowerBounds {
+  std::vector<TimetableRecord*> Timetables;
+  std::vector<int32_t> Bases;
+  std::vector<std::array<int32_t, 3>> Ways;
+  // Per place the lower bound in minutes, as FindSetEndLowerBounds found.
+  std::vector<int32_t> ToEnd;
+  // The search's own.
+  EngineScratch::HopGraph Between;
+  std::vector<int32_t> Buckets;
+  std::vector<int32_t> Queued;
+  std::vector<std::pair<int32_t, int32_t>> Seeds;
+};
+
 struct LabelPool {
   std::vector<Label> Labels;
   std::vector<ChainNode> Nodes;  // parallel to Labels
@@ -202,13 +221,18 @@ struct LabelPool {
   std::vector<int32_t> EndTimes;
   std::vector<int32_t> EndTimeStarts;
   std::vector<int32_t> EndStationNumbers;  // the stations alone, for the lower bounds
-  std::vector<int32_t> RideEnds;           // every end station, for the fewest rides
+  std::vector<std::pair<int32_t, int32_t>> LowerBoundEnds;  // the ends the lower bounds go to
+  std::vector<int32_t> RideEnds;  // every end station, for the fewest rides
   // Below the last via level, the fewest rides to the end over the via
   // points still to pass (search_ride_levels).
   std::vector<std::vector<uint8_t>> ViaRideLevels;
   // Below the last via level, the lower bounds on the way to the end
   // over the via points still to pass (search_lower_bound).
   std::vector<std::vector<int32_t>> ViaToEnd;
+  // The same over several timetables, and per loaded-set index the place
+  // of its station 0 among them (0 with one timetable taking part).
+  SetLowerBounds SetBounds;
+  std::vector<int32_t> ToEndBase;
   // Per minute of origin departure from the window's start: the earliest
   // arrival at the first end that a look ahead found for journeys leaving
   // then or later; and the stations it looks from.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 
 #include "kernel/search/random_query_test.h"
 #include "search/search_state.h"
@@ -49,6 +51,26 @@ TEST_F(SearchLowerBoundTest, FewestMinutesByTrainAndWalkEachWay) {
   EXPECT_EQ(overFour, std::vector<int32_t>(5, kEndUnreachable));
 }
 
+// A rail and a bus timetable: rail 0 -> 1 -> 2 (10 and 4 minutes), bus
+// 0 -> 1 (5) and 2 -> 1 (20); rail 2 is bus 0, and rail 0 links to bus 2
+// (7 minutes). Laid out rail first, then bus, with both ways between them.
+TEST_F(SearchLowerBoundTest, FewestMinutesOverTwoTimetables) {
+  w::TimetableModel rail = LineTimetable(1, 1, 3, 5000);
+  rail.trains = {Trip({Dep(0, 600), Arr(1, 610)}, "1"), Trip({Dep(1, 620), Arr(2, 624)}, "2")};
+  w::TimetableModel bus = LineTimetable(2, 2, 3, 6000);
+  bus.trains = {Trip({Dep(0, 600), Arr(1, 605)}, "3"), Trip({Dep(2, 600), Arr(1, 620)}, "4")};
+  ASSERT_EQ(Load({dir_.Write("rail.qo", rail), dir_.Write("bus.qo", bus)}), 2);
+  SetLowerBounds set;
+  for (TimetableRecord* t : LoadedSet()) set.Timetables.push_back(t);
+  ASSERT_EQ(set.Timetables[0]->TimetableId, 1u);
+  set.Bases = {0, 3, 6};
+  set.Ways = {{2, 3, 0}, {0, 5, 7}};
+  FindSetEndLowerBounds(set, {4}, false);
+  EXPECT_EQ(set.ToEnd, (std::vector<int32_t>{19, 9, 5, 5, 0, 20}));
+  FindSetEndLowerBounds(set, {0}, true);
+  EXPECT_EQ(set.ToEnd, (std::vector<int32_t>{0, 10, 14, 14, 19, 7})) << "backward, from rail 0";
+}
+
 // Every leg of every connection a pass hands out, as text.
 std::string Legs(ConnectionList const& list) {
   std::string text;
@@ -57,7 +79,8 @@ std::string Legs(ConnectionList const& list) {
       text += " " + std::to_string(l.Train) + ":" + std::to_string(l.FromStation) + ">" +
               std::to_string(l.ToStation) + "@" +
               std::to_string(l.DepartureDay * 1440 + l.DepartureMinute) + "-" +
-              std::to_string(l.ArrivalDay * 1440 + l.ArrivalMinute);
+              std::to_string(l.ArrivalDay * 1440 + l.ArrivalMinute) + "/" +
+              std::to_string(l.Timetable);
     text += " |";
   }
   return text;
@@ -118,6 +141,73 @@ TEST_F(LowerBoundPassTest, TheBoundsChangeNoAnswer) {
 
 TEST_F(LowerBoundPassTest, NorOverAViaPoint) {
   ExpectTheSameAnswers([](w::TimetableModel&) {}, true);
+}
+
+// Two random networks joined where they share stations (a rail and a bus
+// timetable, or two bus timetables) and by links, walks within each: the
+// bounds over both timetables change no answer of a pass from one to the
+// other, or back to the first over the second.
+TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
+  for (uint32_t seed = 1; seed <= 80; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed * 131);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    w::TimetableModel first = RandomNetwork(seed);
+    w::TimetableModel second = RandomNetwork(seed + 1000);
+    first.kind = seed % 2 == 1 ? 1 : 2;
+    second.id = 2;
+    second.kind = 2;
+    // Two of the second's stations are the first's; the rest have keys of
+    // their own.
+    for (size_t s = 0; s < second.stations.size(); ++s)
+      second.stations[s].key = s < 2 ? first.stations[2 * s + 1].key : 50 + 100 * (s + 1);
+    first.links = {{.kind = 2}};
+    for (uint16_t s = 0; s < 4; s += 2)
+      first.links[0].entries.push_back(
+          {.station = s,
+           .other_key = second.stations[static_cast<size_t>(pick(2, 3))].key,
+           .value = static_cast<uint8_t>(pick(1, 12))});
+    for (w::TimetableModel* m : {&first, &second})
+      for (int k = 0; k < 2; ++k) {
+        const auto from = static_cast<uint16_t>(pick(0, 3));
+        m->transfers.push_back({.from = from,
+                                .to = static_cast<uint16_t>((from + 1) % m->stations.size()),
+                                .minutes = static_cast<int8_t>(pick(1, 12))});
+      }
+    QoCloseData();
+    ASSERT_EQ(Load({dir_.Write("first.qo", first), dir_.Write("second.qo", second)}), 2);
+    SetSearchDay(kNetworkSearchDay);
+    TimetableRecord* a = LoadedSet()[0];
+    TimetableRecord* b = LoadedSet()[1];
+    if (a->TimetableId != 1) std::swap(a, b);
+    for (int query = 0; query < 4; ++query) {
+      const int32_t from = pick(0, static_cast<int>(first.stations.size()) - 1);
+      TimetableRecord* toTimetable = query % 2 == 0 ? b : a;
+      const int32_t to = pick(0, static_cast<int>(toTimetable->StationCount) - 1);
+      if (toTimetable == a && to == from) continue;
+      const int32_t time = pick(0, 1439);
+      const int32_t length = pick(0, 1) ? 360 : 1440;
+      const int changes = pick(1, 4);
+      SCOPED_TRACE("from " + std::to_string(from) + " to " + std::to_string(to) + " of " +
+                   std::to_string(toTimetable->TimetableId) + " at " + std::to_string(time));
+      for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+        auto answers = [&] {
+          return Legs(RunSearch({.From = {{.timetable = a, .station = from}},
+                                 .To = {{.timetable = toTimetable, .station = to}},
+                                 .Time = time,
+                                 .WindowLength = length,
+                                 .MaxChanges = changes},
+                                {}, direction)
+                          .Found);
+        };
+        SetLabelsBeforeLowerBoundsForTesting(SIZE_MAX);
+        const std::string without = answers();
+        SetLabelsBeforeLowerBoundsForTesting(0);
+        EXPECT_EQ(answers(), without)
+            << (direction == SearchDirection::Forward ? "forward" : "backward");
+      }
+    }
+  }
 }
 
 // A train may reach the next stop in the minute it leaves: a journey found
