@@ -218,6 +218,10 @@ class EnginePass {
   int32_t EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead);
   void PrepareLowerBounds();
   void PrepareSetLowerBounds();
+  SetPlaces const& PlacesOfPass();
+  int32_t Place(int32_t tt, int32_t station) const {
+    return placeBase_[static_cast<size_t>(tt)] + station;
+  }
   void LookAhead();
   // The minute of the window a journey left the origin at (-1: outside
   // it), where the kept bounds and the look ahead's findings are held.
@@ -241,8 +245,7 @@ class EnginePass {
   int32_t LeaveBy(int32_t endBy, int32_t tt, int32_t station, int via) const {
     return endBy == kNoBound || !toEndKnown_
                ? endBy
-               : endBy - toEnd_[static_cast<size_t>(via)]
-                               [static_cast<size_t>(toEndBase_[static_cast<size_t>(tt)] + station)];
+               : endBy - toEnd_[static_cast<size_t>(via)][static_cast<size_t>(Place(tt, station))];
   }
   void StartFromOrigin(int32_t tt);
   void ProcessStation(int32_t tt, int32_t station);
@@ -326,6 +329,9 @@ class EnginePass {
   ConnParms const& parms_;
   std::vector<int32_t>& takingPart_ = s_.TakingPart;
   std::vector<uint8_t>& takes_ = s_.Takes;
+  // Per loaded-set index the place of its station 0 in the bounds over
+  // every timetable taking part (0 with one).
+  std::vector<int32_t>& placeBase_ = s_.PlaceBase;
   int32_t windowTime_ = 0;
   int32_t interval_ = 0;
   int maxChanges_ = 0;
@@ -344,15 +350,14 @@ class EnginePass {
   std::vector<std::pair<int32_t, int32_t>>& endStations_ = s_.EndStations;
   std::vector<int32_t>& endTimes_ = s_.EndTimes;
   std::vector<int32_t>& endTimeStarts_ = s_.EndTimeStarts;
-  // With one timetable taking part, the lower bounds on the minutes to the
-  // end stations, found when a bound first needs them.
+  // Per place (see Place) the lower bounds on the minutes to the end
+  // stations, found when a bound first needs them.
   bool toEndWanted_ = false;
   size_t lowerBoundsAfter_ = 0;
   bool toEndKnown_ = false;
   int32_t const* toEnd_[kMaxViaPoints + 1] = {};
-  std::vector<int32_t>& toEndBase_ = s_.ToEndBase;
-  // With one timetable taking part, per station the fewest rides to an
-  // end, found when the pass has grown (null until then).
+  // Per place the fewest rides to an end, found when the pass has grown
+  // (null until then).
   bool rideLevelsWanted_ = false;
   uint8_t const* rideLevels_ = nullptr;
   // The same per via level, below the last over the via points still to
@@ -397,6 +402,12 @@ int EnginePass<kBackward>::Run() {
     if (!TakesPart(*LoadedSet()[i])) continue;
     takingPart_.push_back(static_cast<int32_t>(i));
     takes_[i] = 1;
+  }
+  placeBase_.assign(LoadedSet().size(), 0);
+  int32_t places = 0;
+  for (int32_t tt : takingPart_) {
+    placeBase_[static_cast<size_t>(tt)] = places;
+    places += static_cast<int32_t>(Record(tt).StationCount);
   }
   s_.ResetLabels();
   PrepareTimetables();
@@ -449,7 +460,7 @@ int EnginePass<kBackward>::Run() {
     const int ridesLeft = maxChanges_ - round_ + 1;
     for (int32_t tt : takingPart_) {
       EngineScratch& ts = Scratch(tt);
-      uint8_t const* const levels = tt == destTimetable_ ? rideLevels_ : nullptr;
+      uint8_t const* const levels = rideLevels_ ? rideLevels_ + Place(tt, 0) : nullptr;
       for (int32_t station = 0; station < ts.Stations && !stopped_; ++station) {
         if (ts.Head(round_ - 1, station) == kNoLabel) continue;
         if (levels && levels[station] > ridesLeft) continue;
@@ -566,27 +577,33 @@ uint8_t EnginePass<kBackward>::EndUse(int32_t tt, int32_t station) {
   return use;
 }
 
-// With one timetable taking part, the fewest rides from a station to an
-// end bound what a pass must look at once it has grown (see the rounds);
+// The fewest rides from a station to an end bound what a pass must look
+// at once it has grown (see the rounds);
 // a later window of the same search has them from its start, and finds
 // nothing when no origin is near enough.
 template <bool kBackward>
 bool EnginePass<kBackward>::OriginWithinRides() {
   rideLevels_ = nullptr;
-  rideLevelsWanted_ = takingPart_.size() == 1 && destTimetable_ >= 0;
+  rideLevelsWanted_ = destTimetable_ >= 0;
   if (!rideLevelsWanted_) return true;
-  TimetableRecord& t = Record(destTimetable_);
+  // With several timetables taking part, the ends by their places.
+  const bool single = takingPart_.size() == 1;
   std::vector<int32_t>& ends = s_.RideEnds;
   ends.clear();
   for (SearchStation const& p : Ends())
-    if (p.timetable == &t && p.station >= 0) ends.push_back(p.station);
-  std::vector<uint8_t> const* kept = KeptEndRideLevels(t, ends, kBackward);
+    if (p.timetable && Takes(IndexOf(p.timetable)) && p.station >= 0 &&
+        static_cast<uint32_t>(p.station) < p.timetable->StationCount)
+      ends.push_back(single ? p.station : Place(IndexOf(p.timetable), p.station));
+  std::vector<uint8_t> const* kept =
+      single ? KeptEndRideLevels(Record(destTimetable_), ends, kBackward)
+             : KeptSetEndRideLevels(PlacesOfPass(), s_.Bounds, ends, kBackward);
   if (!kept) return true;
   UseRideLevels(kept->data());
-  for (SearchStation const& p : Origins())
-    if (p.timetable == &t && p.station >= 0 && static_cast<size_t>(p.station) < kept->size() &&
-        (*kept)[static_cast<size_t>(p.station)] <= maxChanges_ + 1)
-      return true;
+  for (SearchStation const& p : Origins()) {
+    if (!p.timetable || !Takes(IndexOf(p.timetable)) || p.station < 0) continue;
+    const auto at = static_cast<size_t>(Place(IndexOf(p.timetable), p.station));
+    if (at < kept->size() && (*kept)[at] <= maxChanges_ + 1) return true;
+  }
   return false;
 }
 
@@ -597,6 +614,14 @@ bool EnginePass<kBackward>::OriginWithinRides() {
 // not worth it, the levels to the end stand for them.
 template <bool kBackward>
 void EnginePass<kBackward>::PrepareRideLevels() {
+  // Over several timetables the levels to the end stand for those over
+  // the via points too.
+  if (takingPart_.size() > 1) {
+    if (!rideLevels_)
+      UseRideLevels(SetEndRideLevels(PlacesOfPass(), s_.Bounds, s_.RideEnds, kBackward).data());
+    viaRideLevelsKnown_ = true;
+    return;
+  }
   TimetableRecord& t = Record(destTimetable_);
   std::vector<uint8_t> const& after = EndRideLevels(t, s_.RideEnds, kBackward);
   if (!rideLevels_) UseRideLevels(after.data());
@@ -745,7 +770,6 @@ int32_t EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, 
 // before that over the next via point first.
 template <bool kBackward>
 void EnginePass<kBackward>::PrepareLowerBounds() {
-  toEndBase_.assign(LoadedSet().size(), 0);
   toEndKnown_ = true;
   // The ends whose times bound the pass (those a ride reaches), else all.
   std::vector<std::pair<int32_t, int32_t>>& ends = s_.LowerBoundEnds;
@@ -778,21 +802,34 @@ void EnginePass<kBackward>::PrepareLowerBounds() {
 // way over it, a looser bound.
 template <bool kBackward>
 void EnginePass<kBackward>::PrepareSetLowerBounds() {
-  SetLowerBounds& set = s_.SetBounds;
+  std::vector<int32_t>& seeds = s_.EndStationNumbers;
+  seeds.clear();
+  for (auto const& [tt, station] : s_.LowerBoundEnds) seeds.push_back(Place(tt, station));
+  FindSetEndLowerBounds(PlacesOfPass(), s_.Bounds, seeds, kBackward);
+  for (int via = 0; via <= viaCount_; ++via) toEnd_[via] = s_.Bounds.ToEnd.data();
+}
+
+// The timetables taking part as one (see SetPlaces): made when a bound
+// first asks, kept for the next passes over the same timetables.
+template <bool kBackward>
+SetPlaces const& EnginePass<kBackward>::PlacesOfPass() {
+  SetPlaces& set = s_.Places;
+  const uint32_t generation = LoadedSetIndex().DataGeneration;
+  if (set.Generation == generation && set.TakingPart == takingPart_ && !set.Bases.empty())
+    return set;
+  set.Generation = generation;
+  set.TakingPart = takingPart_;
   set.Timetables.clear();
   set.Bases.clear();
-  set.Ways.clear();
+  set.Same.clear();
+  set.Links.clear();
   int32_t places = 0;
   for (int32_t tt : takingPart_) {
-    toEndBase_[static_cast<size_t>(tt)] = places;
     set.Timetables.push_back(&Record(tt));
     set.Bases.push_back(places);
     places += static_cast<int32_t>(Record(tt).StationCount);
   }
   set.Bases.push_back(places);
-  auto place = [&](int32_t tt, int32_t station) {
-    return toEndBase_[static_cast<size_t>(tt)] + station;
-  };
   for (int32_t tt : takingPart_) {
     TimetableRecord const& t = Record(tt);
     CrossLinkTable const& links = t.SetWide.CrossLinks;
@@ -801,7 +838,7 @@ void EnginePass<kBackward>::PrepareSetLowerBounds() {
       ForEachRingMember(tt, station, [&](int32_t otherTt, int32_t other) {
         if (otherTt > tt && Takes(otherTt) && other >= 0 &&
             other < static_cast<int32_t>(Record(otherTt).StationCount))
-          set.Ways.push_back({place(tt, station), place(otherTt, other), 0});
+          set.Same.emplace_back(Place(tt, station), Place(otherTt, other));
       });
       if (links.Offsets.empty()) continue;
       for (int32_t i = links.Offsets[static_cast<size_t>(station)];
@@ -812,16 +849,12 @@ void EnginePass<kBackward>::PrepareSetLowerBounds() {
         const int32_t minutes = links.Values[static_cast<size_t>(i)];
         if (otherTt > tt && Takes(otherTt) &&
             other < static_cast<int32_t>(Record(otherTt).StationCount))
-          set.Ways.push_back(
-              {place(tt, station), place(otherTt, other), minutes < 0 ? ~minutes : minutes});
+          set.Links.push_back(
+              {Place(tt, station), Place(otherTt, other), minutes < 0 ? ~minutes : minutes});
       }
     }
   }
-  std::vector<int32_t>& seeds = s_.EndStationNumbers;
-  seeds.clear();
-  for (auto const& [tt, station] : s_.LowerBoundEnds) seeds.push_back(place(tt, station));
-  FindSetEndLowerBounds(set, seeds, kBackward);
-  for (int via = 0; via <= viaCount_; ++via) toEnd_[via] = set.ToEnd.data();
+  return set;
 }
 
 // Until a round reaches the first end, nothing bounds the journeys that
@@ -865,7 +898,7 @@ void EnginePass<kBackward>::LookAhead() {
       continue;
     int32_t least = kNoBound;
     for (int via = 0; via <= viaCount_; ++via)
-      least = std::min(least, toEnd_[via][static_cast<size_t>(toEndBase_[tt] + station)]);
+      least = std::min(least, toEnd_[via][static_cast<size_t>(Place(tt, station))]);
     if (least < kEndUnreachable) near.emplace_back(least, station);
   }
   const size_t n = std::min(near.size(), kAheadStations);
@@ -1086,7 +1119,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   // The callback is never asked backward.
   ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
   const int32_t key = StationKey(scanTt, scanStation);
-  const bool viaLevels = viaCount_ > 0 && rideLevels_ && tt == destTimetable_;
+  const bool viaLevels = viaCount_ > 0 && rideLevels_;
   const int ridesLeft = maxChanges_ - round_ + 1;
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
@@ -1101,7 +1134,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
     }
     // The round left its station by the levels to the end; a label goes
     // by those of its own via level.
-    if (viaLevels && viaRideLevels_[label.ViaLevel][station] > ridesLeft) continue;
+    if (viaLevels && viaRideLevels_[label.ViaLevel][Place(tt, station)] > ridesLeft) continue;
     const int32_t arriving = label.Timetable == scanTt ? label.Train : -1;
     // A link from another timetable brings its own minutes. Off a train of
     // another timetable at the same station the change takes this one's
@@ -1391,7 +1424,8 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   const int boardVia = via;
   // A label is of use where the rides still allowed after this one can
   // reach an end from (in the last round only at an end).
-  uint8_t const* levels = tt == destTimetable_ && rideLevels_ ? viaRideLevels_[via] : nullptr;
+  const int32_t levelBase = Place(tt, 0);
+  uint8_t const* levels = rideLevels_ ? viaRideLevels_[via] + levelBase : nullptr;
   const int ridesAfter = maxChanges_ - round_;
   // Most rides need none of the rarer checks (a distance corridor,
   // kilometres, beds, a callback, service codes, request stops, low floors,
@@ -1423,7 +1457,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
                                 : PassesVia(t, stops.Station(j - step), e, bit, passVia);
         if (!passed) break;
         ++via;
-        if (levels) levels = viaRideLevels_[via];
+        if (levels) levels = viaRideLevels_[via] + levelBase;
       }
       const int32_t arrival =
           boarding + days * 1440 + step * (stops.Minute(j) - stops.Minute(board));
@@ -1444,7 +1478,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       const uint16_t flags = stops.Time(j);
       if (e != station && alighting[e] != 0 &&
           !(kBackward ? RefusesBoarding(flags) : RefusesAlighting(flags)) &&
-          !(levels ? levels[e] > ridesAfter : round_ == maxChanges_ && !target) &&
+          !((levels && levels[e] > ridesAfter) || (round_ == maxChanges_ && !target)) &&
           !(!kPlain && regionGroup && AreStationsInSameRegionGroup(t, station, e)) &&
           !(!kPlain && requestRide && (flags & kStopRequest) == kStopRequest) &&
           !(!kPlain && railJourney && !target && PrefersTrainsAt(t, e)) &&

@@ -176,44 +176,51 @@ void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
   ShortestToSeeds(scratch, backward, seeds, minutes);
 }
 
-void FindSetEndLowerBounds(SetLowerBounds& set, std::vector<int32_t> const& ends, bool backward) {
+void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
+                           std::vector<int32_t> const& ends, bool backward) {
   const size_t timetables = set.Timetables.size();
   const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
   std::vector<HopGraph const*> graphs(timetables);
   for (size_t i = 0; i < timetables; ++i)
     graphs[i] = &GraphToSeeds(ScratchWithHops(*set.Timetables[i]), backward);
   // The ways between timetables, each way round, laid out by place.
-  HopGraph& between = set.Between;
+  HopGraph& between = bounds.Between;
   between.Offsets.assign(static_cast<size_t>(places) + 1, 0);
-  for (auto const& [from, to, minutes] : set.Ways) {
+  auto count = [&](int32_t from, int32_t to) {
     ++between.Offsets[static_cast<size_t>(from) + 1];
     ++between.Offsets[static_cast<size_t>(to) + 1];
-  }
+  };
+  for (auto const& [a, b] : set.Same) count(a, b);
+  for (auto const& [from, to, minutes] : set.Links) count(from, to);
   for (int32_t p = 0; p < places; ++p)
     between.Offsets[static_cast<size_t>(p) + 1] += between.Offsets[static_cast<size_t>(p)];
   between.Targets.resize(static_cast<size_t>(between.Offsets.back()));
   between.Minutes.resize(between.Targets.size());
-  std::vector<int32_t>& at = set.Queued;
+  std::vector<int32_t>& at = bounds.Queued;
   at.assign(between.Offsets.begin(), between.Offsets.end() - 1);
-  for (auto const& [from, to, minutes] : set.Ways)
+  auto place = [&](int32_t from, int32_t to, int32_t minutes) {
     for (auto [a, b] : {std::pair{from, to}, std::pair{to, from}}) {
-      const auto place = static_cast<size_t>(at[static_cast<size_t>(a)]++);
-      between.Targets[place] = b;
-      between.Minutes[place] = minutes;
+      const auto k = static_cast<size_t>(at[static_cast<size_t>(a)]++);
+      between.Targets[k] = b;
+      between.Minutes[k] = minutes;
     }
+  };
+  for (auto const& [a, b] : set.Same) place(a, b, 0);
+  for (auto const& [from, to, minutes] : set.Links) place(from, to, minutes);
 
-  set.ToEnd.assign(static_cast<size_t>(places), kEndUnreachable);
-  set.Seeds.clear();
+  bounds.ToEnd.assign(static_cast<size_t>(places), kEndUnreachable);
+  bounds.Seeds.clear();
   for (int32_t end : ends)
-    if (end >= 0 && end < places) set.Seeds.push_back({end, 0});
-  ShortestToSeeds(set.Buckets, set.Queued, set.Seeds, set.ToEnd, [&](int32_t place, auto&& reach) {
-    const size_t i = static_cast<size_t>(
-        std::upper_bound(set.Bases.begin(), set.Bases.end() - 1, place) - set.Bases.begin() - 1);
-    const int32_t base = set.Bases[i];
-    ForEachHop(*graphs[i], place - base,
-               [&](int32_t station, int32_t minutes) { reach(base + station, minutes); });
-    ForEachHop(between, place, reach);
-  });
+    if (end >= 0 && end < places) bounds.Seeds.push_back({end, 0});
+  ShortestToSeeds(
+      bounds.Buckets, bounds.Queued, bounds.Seeds, bounds.ToEnd, [&](int32_t p, auto&& reach) {
+        const size_t i = static_cast<size_t>(
+            std::upper_bound(set.Bases.begin(), set.Bases.end() - 1, p) - set.Bases.begin() - 1);
+        const int32_t base = set.Bases[i];
+        ForEachHop(*graphs[i], p - base,
+                   [&](int32_t station, int32_t minutes) { reach(base + station, minutes); });
+        ForEachHop(between, p, reach);
+      });
 }
 
 size_t LabelsBeforeLowerBounds() { return labelsBeforeLowerBounds; }

@@ -43,8 +43,9 @@ std::vector<int32_t> const& EndLowerBounds(TimetableRecord& t, std::vector<int32
 void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
                     std::vector<int32_t> const& after, std::vector<int32_t>& minutes);
 
-// The same over the timetables of a pass (SetLowerBounds), into
-// set.ToEnd: `ends` are places.
-void FindSetEndLowerBounds(SetLowerBounds& set, std::vector<int32_t> const& ends, bool backward);
+// The same over the timetables of a pass, into bounds.ToEnd: `ends` are
+// places of `set`.
+void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
+                           std::vector<int32_t> const& ends, bool backward);
 
 }  // namespace qo

@@ -27,6 +27,32 @@ void LayOut(size_t stations, std::vector<int32_t>& offsets, F&& forEach) {
   forEach([&](int32_t station, auto&& place) { place(at[static_cast<size_t>(station)]++); });
 }
 
+// Per station the lines that call there, and at which of their places.
+void LayOutCalls(size_t n, RideLines& lines) {
+  const auto lineCount = static_cast<int32_t>(lines.LineOffsets.size()) - 1;
+  lines.CallLines.resize(lines.LineStations.size());
+  lines.CallPositions.resize(lines.LineStations.size());
+  LayOut(n, lines.CallOffsets, [&](auto&& call) {
+    for (int32_t line = 0; line < lineCount; ++line)
+      for (int32_t k = lines.LineOffsets[static_cast<size_t>(line)];
+           k < lines.LineOffsets[static_cast<size_t>(line) + 1]; ++k)
+        call(lines.LineStations[static_cast<size_t>(k)], [&](int32_t place) {
+          lines.CallLines[static_cast<size_t>(place)] = line;
+          lines.CallPositions[static_cast<size_t>(place)] = k;
+        });
+  });
+}
+
+// Per station the stations that walk to it, from (reached, walker) pairs.
+void LayOutWalks(size_t n, std::vector<std::pair<int32_t, int32_t>> const& walks,
+                 RideLines& lines) {
+  lines.WalkTargets.resize(walks.size());
+  LayOut(n, lines.WalkOffsets, [&](auto&& call) {
+    for (auto const& [reached, walker] : walks)
+      call(reached, [&](int32_t place) { lines.WalkTargets[static_cast<size_t>(place)] = walker; });
+  });
+}
+
 // The trains of a city run a few hundred lines over and over, many of
 // them part of a longer one (a short turn, a depot run): a train's
 // sequence of stations (the stops of one station in a row, its arrival
@@ -81,18 +107,7 @@ void BuildLines(TimetableRecord& t, RideLines& lines) {
     lines.LineStations.insert(lines.LineStations.end(), begin, end);
     lines.LineOffsets.push_back(last);
   }
-  const auto lineCount = static_cast<int32_t>(lines.LineOffsets.size()) - 1;
-  lines.CallLines.resize(lines.LineStations.size());
-  lines.CallPositions.resize(lines.LineStations.size());
-  LayOut(n, lines.CallOffsets, [&](auto&& call) {
-    for (int32_t line = 0; line < lineCount; ++line)
-      for (int32_t k = lines.LineOffsets[static_cast<size_t>(line)];
-           k < lines.LineOffsets[static_cast<size_t>(line) + 1]; ++k)
-        call(lines.LineStations[static_cast<size_t>(k)], [&](int32_t place) {
-          lines.CallLines[static_cast<size_t>(place)] = line;
-          lines.CallPositions[static_cast<size_t>(place)] = k;
-        });
-  });
+  LayOutCalls(n, lines);
   // Per station the stations that walk to it, by every walk of the
   // timetable, barrier-free or not and switched off or not (a walk may be
   // switched on between two searches): a pass walks the links a station
@@ -107,12 +122,7 @@ void BuildLines(TimetableRecord& t, RideLines& lines) {
           walks.push_back({to, static_cast<int32_t>(s)});
       }
     }
-  lines.WalkTargets.resize(walks.size());
-  LayOut(n, lines.WalkOffsets, [&](auto&& call) {
-    for (auto const& walk : walks)  // (reached, walker)
-      call(walk.first,
-           [&](int32_t place) { lines.WalkTargets[static_cast<size_t>(place)] = walk.second; });
-  });
+  LayOutWalks(n, walks, lines);
 }
 
 EngineScratch& ScratchWithLines(TimetableRecord& t) {
@@ -148,11 +158,21 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
   std::vector<int32_t>& next = scratch.RideNext;
   next.clear();
   uint8_t level = 0;
+  // The same station of another timetable is there at once (its pairs are
+  // listed both ways, so one step reaches them all).
   auto reach = [&](int32_t station) {
     uint8_t& known = levels[static_cast<size_t>(station)];
     if (known != kNoRideLevel) return;
     known = level;
     next.push_back(station);
+    if (lines.SameOffsets.empty()) return;
+    for (int32_t k = lines.SameOffsets[static_cast<size_t>(station)];
+         k < lines.SameOffsets[static_cast<size_t>(station) + 1]; ++k) {
+      const int32_t same = lines.SameTargets[static_cast<size_t>(k)];
+      if (levels[static_cast<size_t>(same)] != kNoRideLevel) continue;
+      levels[static_cast<size_t>(same)] = level;
+      next.push_back(same);
+    }
   };
   // Gives the level to the places of a line from which a ride reaches the
   // place `at` (forward those before it, backward those after it), but for
@@ -201,6 +221,17 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
   } else {
     for (int32_t end : ends)
       if (end >= 0 && static_cast<size_t>(end) < n) reach(end);
+    // Arriving at the same station of another timetable counts as
+    // arriving at the end (for what the end has found), and a walk, which
+    // never goes to an end station, may go there: those who walk there
+    // need no ride either.
+    for (size_t i = 0, found = next.size(); i < found && !lines.SameOffsets.empty(); ++i) {
+      const int32_t same = next[i];
+      if (std::find(ends.begin(), ends.end(), same) != ends.end()) continue;
+      for (int32_t w = lines.WalkOffsets[static_cast<size_t>(same)];
+           w < lines.WalkOffsets[static_cast<size_t>(same) + 1]; ++w)
+        reach(lines.WalkTargets[static_cast<size_t>(w)]);
+    }
   }
   for (;;) {
     if (after)
@@ -242,6 +273,41 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
   }
 }
 
+// The lines of every timetable of the set as one, each timetable's
+// stations at their places; its walks and the links between timetables
+// as walks; the stations two timetables share as one.
+void BuildSetLines(SetPlaces const& set, RideLines& lines) {
+  const auto n = static_cast<size_t>(set.Bases.empty() ? 0 : set.Bases.back());
+  lines.LineOffsets.assign(1, 0);
+  lines.LineStations.clear();
+  std::vector<std::pair<int32_t, int32_t>> walks;
+  for (size_t i = 0; i < set.Timetables.size(); ++i) {
+    RideLines const& own = ScratchWithLines(*set.Timetables[i]).Lines;
+    const int32_t base = set.Bases[i];
+    const auto start = static_cast<int32_t>(lines.LineStations.size());
+    for (int32_t station : own.LineStations) lines.LineStations.push_back(base + station);
+    for (size_t line = 1; line < own.LineOffsets.size(); ++line)
+      lines.LineOffsets.push_back(start + own.LineOffsets[line]);
+    for (size_t station = 0; station + 1 < own.WalkOffsets.size(); ++station)
+      for (int32_t w = own.WalkOffsets[station]; w < own.WalkOffsets[station + 1]; ++w)
+        walks.push_back(
+            {base + static_cast<int32_t>(station), base + own.WalkTargets[static_cast<size_t>(w)]});
+  }
+  LayOutCalls(n, lines);
+  for (auto const& [from, to, minutes] : set.Links) {
+    walks.push_back({to, from});
+    walks.push_back({from, to});
+  }
+  LayOutWalks(n, walks, lines);
+  lines.SameTargets.resize(set.Same.size() * 2);
+  LayOut(n, lines.SameOffsets, [&](auto&& call) {
+    for (auto const& [a, b] : set.Same) {
+      call(a, [&](int32_t place) { lines.SameTargets[static_cast<size_t>(place)] = b; });
+      call(b, [&](int32_t place) { lines.SameTargets[static_cast<size_t>(place)] = a; });
+    }
+  });
+}
+
 }  // namespace
 
 std::vector<uint8_t> const& EndRideLevels(TimetableRecord& t, std::vector<int32_t> const& ends,
@@ -272,6 +338,32 @@ std::vector<uint8_t> const* KeptEndRideLevels(TimetableRecord& t, std::vector<in
       held->RideLevelEnds != ends)
     return nullptr;
   return &held->RideLevels;
+}
+
+std::vector<uint8_t> const& SetEndRideLevels(SetPlaces const& set, SetBounds& bounds,
+                                             std::vector<int32_t> const& ends, bool backward) {
+  if (std::vector<uint8_t> const* kept = KeptSetEndRideLevels(set, bounds, ends, backward))
+    return *kept;
+  if (bounds.RidesGeneration != set.Generation || bounds.RidesTakingPart != set.TakingPart ||
+      bounds.Rides.Lines.CallOffsets.empty()) {
+    BuildSetLines(set, bounds.Rides.Lines);
+    bounds.RidesGeneration = set.Generation;
+    bounds.RidesTakingPart = set.TakingPart;
+  }
+  bounds.RideLevelEnds = ends;
+  bounds.RideLevelsBackward = backward;
+  FindLevels(bounds.Rides, backward, ends, nullptr, bounds.RideLevels);
+  return bounds.RideLevels;
+}
+
+std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,
+                                                 std::vector<int32_t> const& ends, bool backward) {
+  if (bounds.RidesGeneration != set.Generation || bounds.RidesTakingPart != set.TakingPart ||
+      bounds.Rides.Lines.CallOffsets.empty() ||
+      bounds.RideLevels.size() + 1 != bounds.Rides.Lines.CallOffsets.size() ||
+      bounds.RideLevelsBackward != backward || bounds.RideLevelEnds != ends)
+    return nullptr;
+  return &bounds.RideLevels;
 }
 
 }  // namespace qo

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/search_scratch.h"
+
 namespace qo {
 
 struct TimetableRecord;
@@ -35,5 +37,14 @@ void ViaRideLevels(TimetableRecord& t, uint16_t bit, bool backward,
 // of the same search uses them before its first round.
 std::vector<uint8_t> const* KeptEndRideLevels(TimetableRecord& t, std::vector<int32_t> const& ends,
                                               bool backward);
+
+// The same over the timetables of a pass (`ends` and the levels by places
+// of `set`): the same station of two timetables is one, their links are
+// walks. The set's lines are kept in `bounds` while its timetables and
+// data stay, and so are the levels of the last ends asked.
+std::vector<uint8_t> const& SetEndRideLevels(SetPlaces const& set, SetBounds& bounds,
+                                             std::vector<int32_t> const& ends, bool backward);
+std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,
+                                                 std::vector<int32_t> const& ends, bool backward);
 
 }  // namespace qo

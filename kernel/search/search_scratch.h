@@ -138,6 +138,10 @@ struct EngineScratch {
     std::vector<int32_t> CallPositions;
     std::vector<int32_t> WalkOffsets;
     std::vector<int32_t> WalkTargets;
+    // Over several timetables: per station the records of the same
+    // station in the others (no offsets: none).
+    std::vector<int32_t> SameOffsets;
+    std::vector<int32_t> SameTargets;
   };
   RideLines Lines;
   // Per line the places its stations are known from (forward those before
@@ -178,22 +182,38 @@ EngineScratch& EngineScratchOf(TimetableRecord& t);
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
 EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
 
-// The lower bounds of a pass over several timetables, laid out one after
-// the other: station s of Timetables[i] is place Bases[i] + s (Bases
-// holds one more, the count of places). Between timetables a journey goes
-// where they share a station (no minutes) and over their links (`Ways`:
-// from, to, minutes, each counted both ways).
-struct SetLowerBounds {
+// The timetables taking part in a pass, laid out one after the other:
+// station s of Timetables[i] is place Bases[i] + s (Bases holds one more,
+// the count of places). A journey goes from one timetable to another where
+// they share a station (`Same`: the two places are one station) and over
+// their links (`Links`: from, to, minutes; each listed once and walked
+// both ways). Kept while the same timetables of the same data take part.
+struct SetPlaces {
+  uint32_t Generation = 0;
+  std::vector<int32_t> TakingPart;  // loaded-set indexes
   std::vector<TimetableRecord*> Timetables;
   std::vector<int32_t> Bases;
-  std::vector<std::array<int32_t, 3>> Ways;
-  // Per place the lower bound in minutes, as FindSetEndLowerBounds found.
+  std::vector<std::pair<int32_t, int32_t>> Same;
+  std::vector<std::array<int32_t, 3>> Links;
+};
+
+// The bounds of a pass over several timetables, per place of its
+// SetPlaces: the fewest minutes to an end (search_lower_bound) and the
+// fewest rides (search_ride_levels), with what their searches keep.
+struct SetBounds {
   std::vector<int32_t> ToEnd;
-  // The search's own.
   EngineScratch::HopGraph Between;
   std::vector<int32_t> Buckets;
   std::vector<int32_t> Queued;
   std::vector<std::pair<int32_t, int32_t>> Seeds;
+  // The lines of every timetable of the set as one (for these timetables
+  // of this data), their search, and the levels last found with their ends.
+  EngineScratch Rides;
+  uint32_t RidesGeneration = 0;
+  std::vector<int32_t> RidesTakingPart;
+  std::vector<uint8_t> RideLevels;
+  std::vector<int32_t> RideLevelEnds;
+  bool RideLevelsBackward = false;
 };
 
 struct LabelPool {
@@ -231,8 +251,9 @@ struct LabelPool {
   std::vector<std::vector<int32_t>> ViaToEnd;
   // The same over several timetables, and per loaded-set index the place
   // of its station 0 among them (0 with one timetable taking part).
-  SetLowerBounds SetBounds;
-  std::vector<int32_t> ToEndBase;
+  SetPlaces Places;
+  SetBounds Bounds;
+  std::vector<int32_t> PlaceBase;
   // Per minute of origin departure from the window's start: the earliest
   // arrival at the first end that a look ahead found for journeys leaving
   // then or later; and the stations it looks from.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kernel/search/random_query_test.h"
+#include "search/search_ride_levels.h"
 #include "search/search_state.h"
 
 namespace qo::test {
@@ -52,23 +53,37 @@ TEST_F(SearchLowerBoundTest, FewestMinutesByTrainAndWalkEachWay) {
 }
 
 // A rail and a bus timetable: rail 0 -> 1 -> 2 (10 and 4 minutes), bus
-// 0 -> 1 (5) and 2 -> 1 (20); rail 2 is bus 0, and rail 0 links to bus 2
-// (7 minutes). Laid out rail first, then bus, with both ways between them.
-TEST_F(SearchLowerBoundTest, FewestMinutesOverTwoTimetables) {
+// 0 -> 1 (5) and 2 -> 1 (20), a walk from bus 1 to bus 0 (3); rail 2 is
+// bus 0, and rail 0 links to bus 2 (7 minutes). Laid out rail first,
+// then bus.
+TEST_F(SearchLowerBoundTest, FewestMinutesAndRidesOverTwoTimetables) {
   w::TimetableModel rail = LineTimetable(1, 1, 3, 5000);
   rail.trains = {Trip({Dep(0, 600), Arr(1, 610)}, "1"), Trip({Dep(1, 620), Arr(2, 624)}, "2")};
   w::TimetableModel bus = LineTimetable(2, 2, 3, 6000);
   bus.trains = {Trip({Dep(0, 600), Arr(1, 605)}, "3"), Trip({Dep(2, 600), Arr(1, 620)}, "4")};
+  bus.transfers = {{.from = 1, .to = 0, .minutes = 3}};
   ASSERT_EQ(Load({dir_.Write("rail.qo", rail), dir_.Write("bus.qo", bus)}), 2);
-  SetLowerBounds set;
+  SetPlaces set{.TakingPart = {0, 1},
+                .Timetables = {},
+                .Bases = {0, 3, 6},
+                .Same = {{2, 3}},
+                .Links = {{0, 5, 7}}};
   for (TimetableRecord* t : LoadedSet()) set.Timetables.push_back(t);
   ASSERT_EQ(set.Timetables[0]->TimetableId, 1u);
-  set.Bases = {0, 3, 6};
-  set.Ways = {{2, 3, 0}, {0, 5, 7}};
-  FindSetEndLowerBounds(set, {4}, false);
-  EXPECT_EQ(set.ToEnd, (std::vector<int32_t>{19, 9, 5, 5, 0, 20}));
-  FindSetEndLowerBounds(set, {0}, true);
-  EXPECT_EQ(set.ToEnd, (std::vector<int32_t>{0, 10, 14, 14, 19, 7})) << "backward, from rail 0";
+  SetBounds bounds;
+  FindSetEndLowerBounds(set, bounds, {4}, false);
+  EXPECT_EQ(bounds.ToEnd, (std::vector<int32_t>{17, 7, 3, 3, 0, 20}));
+  FindSetEndLowerBounds(set, bounds, {0}, true);
+  EXPECT_EQ(bounds.ToEnd, (std::vector<int32_t>{0, 10, 14, 14, 17, 7})) << "backward, from rail 0";
+  // Rail 0 walks over to the bus at 2 rather than ride twice first.
+  EXPECT_EQ(SetEndRideLevels(set, bounds, {4}, false), (std::vector<uint8_t>{1, 2, 1, 1, 0, 1}));
+  EXPECT_EQ(SetEndRideLevels(set, bounds, {1}, true),
+            (std::vector<uint8_t>{kNoRideLevel, 0, 1, 1, 1, kNoRideLevel}))
+      << "backward, from rail 1 on (bus 1 by its walk)";
+  // Arriving at bus 0 is arriving at rail 2, and walking there from bus 1
+  // too: the bus from 2 gets there with one ride, and so does rail 0 by
+  // its link.
+  EXPECT_EQ(SetEndRideLevels(set, bounds, {2}, false), (std::vector<uint8_t>{1, 1, 0, 0, 0, 1}));
 }
 
 // Every leg of every connection a pass hands out, as text.
