@@ -614,23 +614,21 @@ bool EnginePass<kBackward>::OriginWithinRides() {
 // not worth it, the levels to the end stand for them.
 template <bool kBackward>
 void EnginePass<kBackward>::PrepareRideLevels() {
-  // Over several timetables the levels to the end stand for those over
-  // the via points too.
-  if (takingPart_.size() > 1) {
-    if (!rideLevels_)
-      UseRideLevels(SetEndRideLevels(PlacesOfPass(), s_.Bounds, s_.RideEnds, kBackward).data());
-    viaRideLevelsKnown_ = true;
-    return;
-  }
+  const bool single = takingPart_.size() == 1;
   TimetableRecord& t = Record(destTimetable_);
-  std::vector<uint8_t> const& after = EndRideLevels(t, s_.RideEnds, kBackward);
+  std::vector<uint8_t> const& after =
+      single ? EndRideLevels(t, s_.RideEnds, kBackward)
+             : SetEndRideLevels(PlacesOfPass(), s_.Bounds, s_.RideEnds, kBackward);
   if (!rideLevels_) UseRideLevels(after.data());
   viaRideLevelsKnown_ = viaCount_ == 0;
   if (viaCount_ == 0 || !Scratch(destTimetable_).Profile(viaCount_, destStation_).Empty()) return;
-  OverViaPoints(after, s_.ViaRideLevels, viaRideLevels_,
-                [&](int via, auto const& next, auto& level) {
-                  ViaRideLevels(t, ViaBit(via), kBackward, next, level);
-                });
+  OverViaPoints(
+      after, s_.ViaRideLevels, viaRideLevels_, [&](int via, auto const& next, auto& level) {
+        if (single)
+          ViaRideLevels(t, ViaBit(via), kBackward, next, level);
+        else
+          SetViaRideLevels(PlacesOfPass(), s_.Bounds, ViaBit(via), kBackward, next, level);
+      });
   viaRideLevelsKnown_ = true;
 }
 
@@ -798,15 +796,18 @@ void EnginePass<kBackward>::PrepareLowerBounds() {
 
 // Over several timetables the stations of each follow those of the one
 // before; a journey goes from one to another where they share a station
-// or over a link. Before a via point the bounds to the end stand for the
-// way over it, a looser bound.
+// or over a link.
 template <bool kBackward>
 void EnginePass<kBackward>::PrepareSetLowerBounds() {
   std::vector<int32_t>& seeds = s_.EndStationNumbers;
   seeds.clear();
   for (auto const& [tt, station] : s_.LowerBoundEnds) seeds.push_back(Place(tt, station));
-  FindSetEndLowerBounds(PlacesOfPass(), s_.Bounds, seeds, kBackward);
-  for (int via = 0; via <= viaCount_; ++via) toEnd_[via] = s_.Bounds.ToEnd.data();
+  SetPlaces const& set = PlacesOfPass();
+  FindSetEndLowerBounds(set, s_.Bounds, seeds, kBackward);
+  toEnd_[viaCount_] = s_.Bounds.ToEnd.data();
+  OverViaPoints(s_.Bounds.ToEnd, s_.ViaToEnd, toEnd_, [&](int via, auto const& next, auto& level) {
+    SetViaLowerBounds(set, s_.Bounds, ViaBit(via), kBackward, next, level);
+  });
 }
 
 // The timetables taking part as one (see SetPlaces): made when a bound

@@ -176,15 +176,18 @@ void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
   ShortestToSeeds(scratch, backward, seeds, minutes);
 }
 
-void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
-                           std::vector<int32_t> const& ends, bool backward) {
-  const size_t timetables = set.Timetables.size();
+namespace {
+
+// The ways between the timetables of the set, each way round, laid out by
+// place: made once for the same set.
+HopGraph const& WaysBetween(SetPlaces const& set, SetBounds& bounds) {
   const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
-  std::vector<HopGraph const*> graphs(timetables);
-  for (size_t i = 0; i < timetables; ++i)
-    graphs[i] = &GraphToSeeds(ScratchWithHops(*set.Timetables[i]), backward);
-  // The ways between timetables, each way round, laid out by place.
   HopGraph& between = bounds.Between;
+  if (bounds.BetweenGeneration == set.Generation && bounds.BetweenTakingPart == set.TakingPart &&
+      between.Offsets.size() == static_cast<size_t>(places) + 1)
+    return between;
+  bounds.BetweenGeneration = set.Generation;
+  bounds.BetweenTakingPart = set.TakingPart;
   between.Offsets.assign(static_cast<size_t>(places) + 1, 0);
   auto count = [&](int32_t from, int32_t to) {
     ++between.Offsets[static_cast<size_t>(from) + 1];
@@ -207,13 +210,18 @@ void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
   };
   for (auto const& [a, b] : set.Same) place(a, b, 0);
   for (auto const& [from, to, minutes] : set.Links) place(from, to, minutes);
+  return between;
+}
 
-  bounds.ToEnd.assign(static_cast<size_t>(places), kEndUnreachable);
-  bounds.Seeds.clear();
-  for (int32_t end : ends)
-    if (end >= 0 && end < places) bounds.Seeds.push_back({end, 0});
+// Per place of the set the fewest minutes to bounds.Seeds, into `minutes`.
+void SetShortestToSeeds(SetPlaces const& set, SetBounds& bounds, bool backward,
+                        std::vector<int32_t>& minutes) {
+  std::vector<HopGraph const*> graphs(set.Timetables.size());
+  for (size_t i = 0; i < graphs.size(); ++i)
+    graphs[i] = &GraphToSeeds(ScratchWithHops(*set.Timetables[i]), backward);
+  HopGraph const& between = WaysBetween(set, bounds);
   ShortestToSeeds(
-      bounds.Buckets, bounds.Queued, bounds.Seeds, bounds.ToEnd, [&](int32_t p, auto&& reach) {
+      bounds.Buckets, bounds.Queued, bounds.Seeds, minutes, [&](int32_t p, auto&& reach) {
         const size_t i = static_cast<size_t>(
             std::upper_bound(set.Bases.begin(), set.Bases.end() - 1, p) - set.Bases.begin() - 1);
         const int32_t base = set.Bases[i];
@@ -221,6 +229,30 @@ void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
                    [&](int32_t station, int32_t minutes) { reach(base + station, minutes); });
         ForEachHop(between, p, reach);
       });
+}
+
+}  // namespace
+
+void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
+                           std::vector<int32_t> const& ends, bool backward) {
+  const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
+  bounds.ToEnd.assign(static_cast<size_t>(places), kEndUnreachable);
+  bounds.Seeds.clear();
+  for (int32_t end : ends)
+    if (end >= 0 && end < places) bounds.Seeds.push_back({end, 0});
+  SetShortestToSeeds(set, bounds, backward, bounds.ToEnd);
+}
+
+void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
+                       std::vector<int32_t> const& after, std::vector<int32_t>& minutes) {
+  const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
+  minutes.assign(static_cast<size_t>(places), kEndUnreachable);
+  MarkSetViaPlaces(set, bit, bounds.Near);
+  bounds.Seeds.clear();
+  for (int32_t p = 0; p < places && static_cast<size_t>(p) < after.size(); ++p)
+    if (bounds.Near[static_cast<size_t>(p)] && after[static_cast<size_t>(p)] < kEndUnreachable)
+      bounds.Seeds.push_back({p, after[static_cast<size_t>(p)]});
+  SetShortestToSeeds(set, bounds, backward, minutes);
 }
 
 size_t LabelsBeforeLowerBounds() { return labelsBeforeLowerBounds; }

@@ -43,9 +43,11 @@ std::vector<int32_t> const& EndLowerBounds(TimetableRecord& t, std::vector<int32
 void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
                     std::vector<int32_t> const& after, std::vector<int32_t>& minutes);
 
-// The same over the timetables of a pass, into bounds.ToEnd: `ends` are
-// places of `set`.
+// The same over the timetables of a pass, into bounds.ToEnd (`ends` are
+// places of `set`), and over a via point into `minutes`.
 void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
                            std::vector<int32_t> const& ends, bool backward);
+void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
+                       std::vector<int32_t> const& after, std::vector<int32_t>& minutes);
 
 }  // namespace qo

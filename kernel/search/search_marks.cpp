@@ -374,6 +374,15 @@ void MarkViaStations(TimetableRecord const& t, uint16_t bit, std::vector<uint8_t
       }
 }
 
+void MarkSetViaPlaces(SetPlaces const& set, uint16_t bit, std::vector<uint8_t>& near) {
+  near.assign(set.Bases.empty() ? 0 : static_cast<size_t>(set.Bases.back()), 0);
+  std::vector<uint8_t> own;
+  for (size_t i = 0; i < set.Timetables.size(); ++i) {
+    MarkViaStations(*set.Timetables[i], bit, own);
+    std::copy(own.begin(), own.end(), near.begin() + set.Bases[i]);
+  }
+}
+
 void FreeLabels(SearchRun& run) { CurrentSearchSettings().Parms.StopsInVia = run.SavedStopsInVia; }
 
 }  // namespace qo

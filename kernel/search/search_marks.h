@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/search_run.h"
+#include "search/search_scratch.h"
 
 namespace qo {
 
@@ -42,6 +43,9 @@ bool MeasuresArcs(TimetableRecord const& t);
 // (in the timetable's search marks): where it stops or passes, and at
 // either end of an arc that passes it.
 void MarkViaStations(TimetableRecord const& t, uint16_t bit, std::vector<uint8_t>& near);
+
+// The same per place of the timetables of a pass (see SetPlaces).
+void MarkSetViaPlaces(SetPlaces const& set, uint16_t bit, std::vector<uint8_t>& near);
 
 // The distinct timetables of a set that take part, in first-seen order.
 std::vector<TimetableRecord*> CollectDistinctTimetables(StationSet const& set);

@@ -308,6 +308,16 @@ void BuildSetLines(SetPlaces const& set, RideLines& lines) {
   });
 }
 
+// The set's lines, built once for the same set.
+void SetWithLines(SetPlaces const& set, SetBounds& bounds) {
+  if (bounds.RidesGeneration == set.Generation && bounds.RidesTakingPart == set.TakingPart &&
+      !bounds.Rides.Lines.CallOffsets.empty())
+    return;
+  BuildSetLines(set, bounds.Rides.Lines);
+  bounds.RidesGeneration = set.Generation;
+  bounds.RidesTakingPart = set.TakingPart;
+}
+
 }  // namespace
 
 std::vector<uint8_t> const& EndRideLevels(TimetableRecord& t, std::vector<int32_t> const& ends,
@@ -344,16 +354,22 @@ std::vector<uint8_t> const& SetEndRideLevels(SetPlaces const& set, SetBounds& bo
                                              std::vector<int32_t> const& ends, bool backward) {
   if (std::vector<uint8_t> const* kept = KeptSetEndRideLevels(set, bounds, ends, backward))
     return *kept;
-  if (bounds.RidesGeneration != set.Generation || bounds.RidesTakingPart != set.TakingPart ||
-      bounds.Rides.Lines.CallOffsets.empty()) {
-    BuildSetLines(set, bounds.Rides.Lines);
-    bounds.RidesGeneration = set.Generation;
-    bounds.RidesTakingPart = set.TakingPart;
-  }
+  SetWithLines(set, bounds);
   bounds.RideLevelEnds = ends;
   bounds.RideLevelsBackward = backward;
   FindLevels(bounds.Rides, backward, ends, nullptr, bounds.RideLevels);
   return bounds.RideLevels;
+}
+
+void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
+                      std::vector<uint8_t> const& after, std::vector<uint8_t>& levels) {
+  SetWithLines(set, bounds);
+  if (after.size() + 1 != bounds.Rides.Lines.CallOffsets.size()) {
+    levels.assign(after.size(), 0);
+    return;
+  }
+  MarkSetViaPlaces(set, bit, bounds.Rides.ViaStations);
+  FindLevels(bounds.Rides, backward, {}, &after, levels);
 }
 
 std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,

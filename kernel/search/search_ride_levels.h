@@ -39,11 +39,13 @@ std::vector<uint8_t> const* KeptEndRideLevels(TimetableRecord& t, std::vector<in
                                               bool backward);
 
 // The same over the timetables of a pass (`ends` and the levels by places
-// of `set`): the same station of two timetables is one, their links are
-// walks. The set's lines are kept in `bounds` while its timetables and
-// data stay, and so are the levels of the last ends asked.
+// of `set`), to the ends and over a via point: the same station of two
+// timetables is one, their links are walks. The set's lines are kept in `bounds` while its
+// timetables and data stay, and so are the levels of the last ends asked.
 std::vector<uint8_t> const& SetEndRideLevels(SetPlaces const& set, SetBounds& bounds,
                                              std::vector<int32_t> const& ends, bool backward);
+void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
+                      std::vector<uint8_t> const& after, std::vector<uint8_t>& levels);
 std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,
                                                  std::vector<int32_t> const& ends, bool backward);
 

@@ -202,7 +202,12 @@ struct SetPlaces {
 // fewest rides (search_ride_levels), with what their searches keep.
 struct SetBounds {
   std::vector<int32_t> ToEnd;
+  // The ways between timetables (for these timetables of this data), and
+  // per place 1 where a via point may be passed.
   EngineScratch::HopGraph Between;
+  uint32_t BetweenGeneration = 0;
+  std::vector<int32_t> BetweenTakingPart;
+  std::vector<uint8_t> Near;
   std::vector<int32_t> Buckets;
   std::vector<int32_t> Queued;
   std::vector<std::pair<int32_t, int32_t>> Seeds;

@@ -161,7 +161,7 @@ TEST_F(LowerBoundPassTest, NorOverAViaPoint) {
 // Two random networks joined where they share stations (a rail and a bus
 // timetable, or two bus timetables) and by links, walks within each: the
 // bounds over both timetables change no answer of a pass from one to the
-// other, or back to the first over the second.
+// other, or back to the first over the second, nor over a via point.
 TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
   for (uint32_t seed = 1; seed <= 80; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -203,24 +203,42 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
       const int32_t time = pick(0, 1439);
       const int32_t length = pick(0, 1) ? 360 : 1440;
       const int changes = pick(1, 4);
+      TimetableRecord* viaTimetable = pick(0, 1) ? a : b;
+      const int32_t via = pick(0, static_cast<int>(viaTimetable->StationCount) - 1);
       SCOPED_TRACE("from " + std::to_string(from) + " to " + std::to_string(to) + " of " +
-                   std::to_string(toTimetable->TimetableId) + " at " + std::to_string(time));
-      for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
-        auto answers = [&] {
-          return Legs(RunSearch({.From = {{.timetable = a, .station = from}},
-                                 .To = {{.timetable = toTimetable, .station = to}},
-                                 .Time = time,
-                                 .WindowLength = length,
-                                 .MaxChanges = changes},
-                                {}, direction)
-                          .Found);
-        };
-        SetLabelsBeforeLowerBoundsForTesting(SIZE_MAX);
-        const std::string without = answers();
-        SetLabelsBeforeLowerBoundsForTesting(0);
-        EXPECT_EQ(answers(), without)
-            << (direction == SearchDirection::Forward ? "forward" : "backward");
+                   std::to_string(toTimetable->TimetableId) + " at " + std::to_string(time) +
+                   " (via " + std::to_string(via) + " of " +
+                   std::to_string(viaTimetable->TimetableId) + ")");
+      // Without a via point, then over one where a journey stops or passes.
+      for (int overVia : {0, 1, 2}) {
+        if (overVia &&
+            ((viaTimetable == a && via == from) || (viaTimetable == toTimetable && via == to)))
+          break;
+        CurrentSearchSettings().Parms.StopsInVia = overVia == 2 ? 0 : 1;
+        for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+          auto answers = [&] {
+            PassSetup setup{.From = {{.timetable = a, .station = from}},
+                            .To = {{.timetable = toTimetable, .station = to}},
+                            .Time = time,
+                            .WindowLength = length,
+                            .MaxChanges = changes};
+            if (overVia) {
+              setup.Via = {{{.timetable = viaTimetable, .station = via}}};
+              setup.Marks = true;
+            }
+            return Legs(RunSearch(setup, {}, direction).Found);
+          };
+          SetLabelsBeforeLowerBoundsForTesting(SIZE_MAX);
+          const std::string without = answers();
+          SetLabelsBeforeLowerBoundsForTesting(0);
+          EXPECT_EQ(answers(), without)
+              << (direction == SearchDirection::Forward ? "forward" : "backward")
+              << (overVia == 1   ? ", stopping at the via point"
+                  : overVia == 2 ? ", passing the via point"
+                                 : "");
+        }
       }
+      CurrentSearchSettings().Parms.StopsInVia = 1;
     }
   }
 }
