@@ -701,7 +701,7 @@ void EnginePass<kBackward>::PrepareEndTimes() {
   endTimesKnown_ = false;
   // The look ahead rides as the round will; a change-time callback would
   // be asked twice.
-  aheadWanted_ = takingPart_.size() == 1 && (kBackward || !CurrentSearchSettings().ChangeFun);
+  aheadWanted_ = kBackward || !CurrentSearchSettings().ChangeFun;
 }
 
 // The ends' times, when a bound first asks for them (a pass that finds
@@ -878,7 +878,8 @@ void EnginePass<kBackward>::LookAhead() {
   EngineScratch& ts = Scratch(tt);
   if (ahead_.empty()) {
     // The trains that call at the end, and the stations they call at:
-    // from no other station does a ride of the round reach the end.
+    // from no other station of its timetable does a ride of the round
+    // reach the end (the look ahead leaves the other timetables alone).
     aheadTrains_.assign(static_cast<size_t>(ts.Trains), 0);
     aheadFeeders_.assign(static_cast<size_t>(ts.Stations), 0);
     StationEventList events = SelectStationEvents(Record(tt), static_cast<uint16_t>(destStation_));
