@@ -242,10 +242,10 @@ class EnginePass {
   }
   // The latest time a label at the station and via level may have when it
   // must be at the end station by `endBy`.
-  int32_t LeaveBy(int32_t endBy, int32_t tt, int32_t station, int via) const {
+  int32_t LeaveBy(int32_t endBy, int32_t place, int via) const {
     return endBy == kNoBound || !toEndKnown_
                ? endBy
-               : endBy - toEnd_[static_cast<size_t>(via)][static_cast<size_t>(Place(tt, station))];
+               : endBy - toEnd_[static_cast<size_t>(via)][static_cast<size_t>(place)];
   }
   void StartFromOrigin(int32_t tt);
   void ProcessStation(int32_t tt, int32_t station);
@@ -1122,6 +1122,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
   const int32_t key = StationKey(scanTt, scanStation);
   const bool viaLevels = viaCount_ > 0 && rideLevels_;
+  const int32_t place = Place(tt, station);
   const int ridesLeft = maxChanges_ - round_ + 1;
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
@@ -1130,13 +1131,13 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
     if (parms_.LimitOnTarget && (round_ > 0 || label.ViaLevel < viaCount_)) {
       const EndLimits limits = LimitsFor(label.OriginDeparture);
       if (limits.Bound != kNoBound) latestUseful = limits.Bound - Alighting(tt, station);
-      latestUseful = std::min(latestUseful, LeaveBy(limits.By, tt, station, label.ViaLevel));
+      latestUseful = std::min(latestUseful, LeaveBy(limits.By, place, label.ViaLevel));
       if (label.Arrival > latestUseful) continue;
       if (Target(tt, station) && label.ViaLevel == viaCount_) continue;
     }
     // The round left its station by the levels to the end; a label goes
     // by those of its own via level.
-    if (viaLevels && viaRideLevels_[label.ViaLevel][Place(tt, station)] > ridesLeft) continue;
+    if (viaLevels && viaRideLevels_[label.ViaLevel][place] > ridesLeft) continue;
     const int32_t arriving = label.Timetable == scanTt ? label.Train : -1;
     // A link from another timetable brings its own minutes. Off a train of
     // another timetable at the same station the change takes this one's
@@ -1246,7 +1247,8 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) return false;
   if (parms_.LimitOnTarget) {
     const EndLimits limits = LimitsFor(from.OriginDeparture);
-    if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, tt, station, via)) return false;
+    if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, Place(tt, station), via))
+      return false;
   }
   InsertLabel(tt, station, via, arrival, distance, from.OriginDeparture, from.Station, -1, label,
               sourceTt);
@@ -1318,7 +1320,8 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
                                : EndLimits{};
   const int32_t limit = limits.Bound;
   const int32_t endBy = limits.By;
-  if (boarding >= limit || boarding > LeaveBy(endBy, tt, station, via)) return;
+  const int32_t levelBase = Place(tt, 0);
+  if (boarding >= limit || boarding > LeaveBy(endBy, levelBase + station, via)) return;
 
   TimetableRecord& t = Record(tt);
   const uint32_t word =
@@ -1425,10 +1428,12 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   int32_t days = 0;
   const int boardVia = via;
   // A label is of use where the rides still allowed after this one can
-  // reach an end from (in the last round only at an end).
-  const int32_t levelBase = Place(tt, 0);
+  // reach an end from, and in the last round only at an end (with one
+  // timetable the levels say so; with several, the same station of an end
+  // in another has level 0 too).
   uint8_t const* levels = rideLevels_ ? viaRideLevels_[via] + levelBase : nullptr;
   const int ridesAfter = maxChanges_ - round_;
+  const bool endsOnly = round_ == maxChanges_ && (!levels || takingPart_.size() > 1);
   // Most rides need none of the rarer checks (a distance corridor,
   // kilometres, beds, a callback, service codes, request stops, low floors,
   // region groups, trains preferred): those are left out of their loop.
@@ -1465,8 +1470,8 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
           boarding + days * 1440 + step * (stops.Minute(j) - stops.Minute(board));
       // Past the via point the ride is no longer the one the mark's boarding
       // covers: that journey had not passed it where it boarded.
-      if (arrival > kLatestTime || arrival > limit || arrival > LeaveBy(endBy, tt, e, via) ||
-          (arrival > endAt && via == boardVia))
+      if (arrival > kLatestTime || arrival > limit ||
+          arrival > LeaveBy(endBy, levelBase + e, via) || (arrival > endAt && via == boardVia))
         break;
       if (!kPlain && beds) {
         const int32_t minute = stops.Minute(j) % 1440;
@@ -1480,7 +1485,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       const uint16_t flags = stops.Time(j);
       if (e != station && alighting[e] != 0 &&
           !(kBackward ? RefusesBoarding(flags) : RefusesAlighting(flags)) &&
-          !((levels && levels[e] > ridesAfter) || (round_ == maxChanges_ && !target)) &&
+          !((levels && levels[e] > ridesAfter) || (endsOnly && !target)) &&
           !(!kPlain && regionGroup && AreStationsInSameRegionGroup(t, station, e)) &&
           !(!kPlain && requestRide && (flags & kStopRequest) == kStopRequest) &&
           !(!kPlain && railJourney && !target && PrefersTrainsAt(t, e)) &&
