@@ -178,69 +178,77 @@ void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
 
 namespace {
 
-// The ways between the timetables of the set, each way round, laid out by
-// place: made once for the same set.
-HopGraph const& WaysBetween(SetPlaces const& set, SetBounds& bounds) {
-  const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
-  HopGraph& between = bounds.Between;
-  if (bounds.BetweenGeneration == set.Generation && bounds.BetweenTakingPart == set.TakingPart &&
-      between.Offsets.size() == static_cast<size_t>(places) + 1)
-    return between;
-  bounds.BetweenGeneration = set.Generation;
-  bounds.BetweenTakingPart = set.TakingPart;
-  between.Offsets.assign(static_cast<size_t>(places) + 1, 0);
-  auto count = [&](int32_t from, int32_t to) {
-    ++between.Offsets[static_cast<size_t>(from) + 1];
-    ++between.Offsets[static_cast<size_t>(to) + 1];
-  };
-  for (auto const& [a, b] : set.Same) count(a, b);
-  for (auto const& [from, to, minutes] : set.Links) count(from, to);
-  for (int32_t p = 0; p < places; ++p)
-    between.Offsets[static_cast<size_t>(p) + 1] += between.Offsets[static_cast<size_t>(p)];
-  between.Targets.resize(static_cast<size_t>(between.Offsets.back()));
-  between.Minutes.resize(between.Targets.size());
-  std::vector<int32_t>& at = bounds.Queued;
-  at.assign(between.Offsets.begin(), between.Offsets.end() - 1);
-  auto place = [&](int32_t from, int32_t to, int32_t minutes) {
-    for (auto [a, b] : {std::pair{from, to}, std::pair{to, from}}) {
-      const auto k = static_cast<size_t>(at[static_cast<size_t>(a)]++);
-      between.Targets[k] = b;
-      between.Minutes[k] = minutes;
+// The set's graph each way, as flat as a timetable's own: every
+// timetable's graph at its places, and the ways between timetables both
+// ways round. Made once for the same set (which also drops the bounds
+// kept for it).
+void BuildSetGraph(SetPlaces const& set, SetBounds& bounds) {
+  const auto places = static_cast<size_t>(set.Bases.empty() ? 0 : set.Bases.back());
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> between(places);
+  for (auto const& [a, b] : set.Same) {
+    between[static_cast<size_t>(a)].push_back({b, 0});
+    between[static_cast<size_t>(b)].push_back({a, 0});
+  }
+  for (auto const& [from, to, minutes] : set.Links) {
+    between[static_cast<size_t>(from)].push_back({to, minutes});
+    between[static_cast<size_t>(to)].push_back({from, minutes});
+  }
+  for (bool in : {false, true}) {
+    HopGraph& g = in ? bounds.HopsIn : bounds.HopsOut;
+    g.Offsets.assign(1, 0);
+    g.Targets.clear();
+    g.Minutes.clear();
+    for (size_t i = 0; i < set.Timetables.size(); ++i) {
+      EngineScratch const& own = ScratchWithHops(*set.Timetables[i]);
+      HopGraph const& hops = in ? own.HopsIn : own.HopsOut;
+      const int32_t base = set.Bases[i];
+      for (int32_t station = 0; station < set.Bases[i + 1] - base; ++station) {
+        ForEachHop(hops, station, [&](int32_t to, int32_t minutes) {
+          g.Targets.push_back(base + to);
+          g.Minutes.push_back(minutes);
+        });
+        for (auto const& [to, minutes] : between[static_cast<size_t>(base + station)]) {
+          g.Targets.push_back(to);
+          g.Minutes.push_back(minutes);
+        }
+        g.Offsets.push_back(static_cast<int32_t>(g.Targets.size()));
+      }
     }
-  };
-  for (auto const& [a, b] : set.Same) place(a, b, 0);
-  for (auto const& [from, to, minutes] : set.Links) place(from, to, minutes);
-  return between;
+  }
+  bounds.GraphGeneration = set.Generation;
+  bounds.GraphTakingPart = set.TakingPart;
+  bounds.ToEndEnds.clear();
 }
 
 // Per place of the set the fewest minutes to bounds.Seeds, into `minutes`.
 void SetShortestToSeeds(SetPlaces const& set, SetBounds& bounds, bool backward,
                         std::vector<int32_t>& minutes) {
-  std::vector<HopGraph const*> graphs(set.Timetables.size());
-  for (size_t i = 0; i < graphs.size(); ++i)
-    graphs[i] = &GraphToSeeds(ScratchWithHops(*set.Timetables[i]), backward);
-  HopGraph const& between = WaysBetween(set, bounds);
-  ShortestToSeeds(
-      bounds.Buckets, bounds.Queued, bounds.Seeds, minutes, [&](int32_t p, auto&& reach) {
-        const size_t i = static_cast<size_t>(
-            std::upper_bound(set.Bases.begin(), set.Bases.end() - 1, p) - set.Bases.begin() - 1);
-        const int32_t base = set.Bases[i];
-        ForEachHop(*graphs[i], p - base,
-                   [&](int32_t station, int32_t minutes) { reach(base + station, minutes); });
-        ForEachHop(between, p, reach);
-      });
+  if (bounds.GraphGeneration != set.Generation || bounds.GraphTakingPart != set.TakingPart ||
+      bounds.HopsOut.Offsets.size() != minutes.size() + 1)
+    BuildSetGraph(set, bounds);
+  // Forward the way runs to the seeds: from them along the edges reversed.
+  HopGraph const& g = backward ? bounds.HopsOut : bounds.HopsIn;
+  ShortestToSeeds(bounds.Buckets, bounds.Queued, bounds.Seeds, minutes,
+                  [&](int32_t place, auto&& reach) { ForEachHop(g, place, reach); });
 }
 
 }  // namespace
 
 void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
                            std::vector<int32_t> const& ends, bool backward) {
-  const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
-  bounds.ToEnd.assign(static_cast<size_t>(places), kEndUnreachable);
+  const auto places = static_cast<size_t>(set.Bases.empty() ? 0 : set.Bases.back());
+  // The windows of a search ask for the same ends again.
+  if (bounds.GraphGeneration == set.Generation && bounds.GraphTakingPart == set.TakingPart &&
+      bounds.ToEnd.size() == places && !bounds.ToEndEnds.empty() && bounds.ToEndEnds == ends &&
+      bounds.ToEndBackward == backward)
+    return;
+  bounds.ToEnd.assign(places, kEndUnreachable);
   bounds.Seeds.clear();
   for (int32_t end : ends)
-    if (end >= 0 && end < places) bounds.Seeds.push_back({end, 0});
+    if (end >= 0 && static_cast<size_t>(end) < places) bounds.Seeds.push_back({end, 0});
   SetShortestToSeeds(set, bounds, backward, bounds.ToEnd);
+  bounds.ToEndEnds = ends;
+  bounds.ToEndBackward = backward;
 }
 
 void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,

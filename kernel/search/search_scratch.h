@@ -201,12 +201,16 @@ struct SetPlaces {
 // SetPlaces: the fewest minutes to an end (search_lower_bound) and the
 // fewest rides (search_ride_levels), with what their searches keep.
 struct SetBounds {
+  // The graph of the minutes over the set each way (for these timetables
+  // of this data), the bounds last found with their ends, and per place 1
+  // where a via point may be passed.
+  EngineScratch::HopGraph HopsOut;
+  EngineScratch::HopGraph HopsIn;
+  uint32_t GraphGeneration = 0;
+  std::vector<int32_t> GraphTakingPart;
   std::vector<int32_t> ToEnd;
-  // The ways between timetables (for these timetables of this data), and
-  // per place 1 where a via point may be passed.
-  EngineScratch::HopGraph Between;
-  uint32_t BetweenGeneration = 0;
-  std::vector<int32_t> BetweenTakingPart;
+  std::vector<int32_t> ToEndEnds;
+  bool ToEndBackward = false;
   std::vector<uint8_t> Near;
   std::vector<int32_t> Buckets;
   std::vector<int32_t> Queued;
