@@ -66,4 +66,9 @@ inline DayTypeState const& DayTypesOf(TimetableRecord const& t) {
   return t.DayTypes ? *t.DayTypes : defaults;
 }
 
+// A timetable whose filter lets no train type in stays out of searches.
+inline bool TakesPart(TimetableRecord const& t) {
+  return DayTypesOf(t).Filter.TypeMask != kIncludeNone;
+}
+
 }  // namespace qo

@@ -27,8 +27,6 @@ constexpr int32_t kSearchMargin = 10000;
 // Longer walks are a change of place, not a way along the graph.
 constexpr int32_t kLongestWalk = 29;
 
-bool TakesPart(TimetableRecord const& t) { return DayTypesOf(t).Filter.TypeMask != kIncludeNone; }
-
 int32_t SetNumber(TimetableRecord const& t, int32_t station) {
   std::vector<int32_t> const& numbers = t.SetWide.SetStationNumbers;
   if (station < 0 || static_cast<size_t>(station) >= numbers.size()) return -1;

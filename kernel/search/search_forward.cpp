@@ -73,8 +73,6 @@ int32_t IndexOf(TimetableRecord const* t) {
   return static_cast<int32_t>(std::find(set.begin(), set.end(), t) - set.begin());
 }
 
-bool TakesPart(TimetableRecord const& t) { return DayTypesOf(t).Filter.TypeMask != 0; }
-
 // The first event at or after the minute (the count when none).
 int32_t FirstEventAtOrAfter(StationEventList const& events, int32_t minute) {
   int32_t lo = 0, hi = events.count;
@@ -221,6 +219,16 @@ class EnginePass {
   SetPlaces const& PlacesOfPass();
   int32_t Place(int32_t tt, int32_t station) const {
     return placeBase_[static_cast<size_t>(tt)] + station;
+  }
+  // The loaded index of an origin's or end's timetable when it takes part
+  // and the station is one of it, else -1: a request may name a timetable
+  // left out by its filter, or one closed since.
+  int32_t TakingTimetable(SearchStation const& p) const {
+    if (!p.timetable || p.station < 0 ||
+        static_cast<uint32_t>(p.station) >= p.timetable->StationCount)
+      return -1;
+    const int32_t tt = IndexOf(p.timetable);
+    return static_cast<size_t>(tt) < takes_.size() && Takes(tt) ? tt : -1;
   }
   void LookAhead();
   // The minute of the window a journey left the origin at (-1: outside
@@ -585,23 +593,24 @@ template <bool kBackward>
 bool EnginePass<kBackward>::OriginWithinRides() {
   rideLevels_ = nullptr;
   rideLevelsWanted_ = destTimetable_ >= 0;
-  if (!rideLevelsWanted_) return true;
-  // With several timetables taking part, the ends by their places.
+  // With the bounds switched off, the levels an earlier search kept are
+  // off too: a search without bounds is what the bounds are checked by.
+  if (!rideLevelsWanted_ || LabelsBeforeLowerBounds() == SIZE_MAX) return true;
+  // One timetable's places are its stations.
   const bool single = takingPart_.size() == 1;
   std::vector<int32_t>& ends = s_.RideEnds;
   ends.clear();
   for (SearchStation const& p : Ends())
-    if (p.timetable && Takes(IndexOf(p.timetable)) && p.station >= 0 &&
-        static_cast<uint32_t>(p.station) < p.timetable->StationCount)
-      ends.push_back(single ? p.station : Place(IndexOf(p.timetable), p.station));
+    if (const int32_t tt = TakingTimetable(p); tt >= 0) ends.push_back(Place(tt, p.station));
   std::vector<uint8_t> const* kept =
       single ? KeptEndRideLevels(Record(destTimetable_), ends, kBackward)
              : KeptSetEndRideLevels(PlacesOfPass(), s_.Bounds, ends, kBackward);
   if (!kept) return true;
   UseRideLevels(kept->data());
   for (SearchStation const& p : Origins()) {
-    if (!p.timetable || !Takes(IndexOf(p.timetable)) || p.station < 0) continue;
-    const auto at = static_cast<size_t>(Place(IndexOf(p.timetable), p.station));
+    const int32_t tt = TakingTimetable(p);
+    if (tt < 0) continue;
+    const auto at = static_cast<size_t>(Place(tt, p.station));
     if (at < kept->size() && (*kept)[at] <= maxChanges_ + 1) return true;
   }
   return false;
@@ -776,8 +785,7 @@ void EnginePass<kBackward>::PrepareLowerBounds() {
     ends = endStations_;
   } else {
     for (SearchStation const& p : Ends())
-      if (p.timetable && Takes(IndexOf(p.timetable)) && p.station >= 0)
-        ends.emplace_back(IndexOf(p.timetable), p.station);
+      if (const int32_t tt = TakingTimetable(p); tt >= 0) ends.emplace_back(tt, p.station);
   }
   if (takingPart_.size() > 1) {
     PrepareSetLowerBounds();
@@ -846,12 +854,11 @@ SetPlaces const& EnginePass<kBackward>::PlacesOfPass() {
            i < links.Offsets[static_cast<size_t>(station) + 1]; ++i) {
         const int32_t otherTt = links.Timetables[static_cast<size_t>(i)];
         const int32_t other = links.Stations[static_cast<size_t>(i)];
-        // A link switched off keeps its minutes inverted.
+        // A link of negative minutes leads nowhere, as in the search.
         const int32_t minutes = links.Values[static_cast<size_t>(i)];
-        if (otherTt > tt && Takes(otherTt) &&
+        if (otherTt > tt && Takes(otherTt) && minutes >= 0 &&
             other < static_cast<int32_t>(Record(otherTt).StationCount))
-          set.Links.push_back(
-              {Place(tt, station), Place(otherTt, other), minutes < 0 ? ~minutes : minutes});
+          set.Links.push_back({Place(tt, station), Place(otherTt, other), minutes});
       }
     }
   }

@@ -183,7 +183,7 @@ namespace {
 // ways round. Made once for the same set (which also drops the bounds
 // kept for it).
 void BuildSetGraph(SetPlaces const& set, SetBounds& bounds) {
-  const auto places = static_cast<size_t>(set.Bases.empty() ? 0 : set.Bases.back());
+  const size_t places = set.Count();
   std::vector<std::vector<std::pair<int32_t, int32_t>>> between(places);
   for (auto const& [a, b] : set.Same) {
     between[static_cast<size_t>(a)].push_back({b, 0});
@@ -236,7 +236,7 @@ void SetShortestToSeeds(SetPlaces const& set, SetBounds& bounds, bool backward,
 
 void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
                            std::vector<int32_t> const& ends, bool backward) {
-  const auto places = static_cast<size_t>(set.Bases.empty() ? 0 : set.Bases.back());
+  const size_t places = set.Count();
   // The windows of a search ask for the same ends again.
   if (bounds.GraphGeneration == set.Generation && bounds.GraphTakingPart == set.TakingPart &&
       bounds.ToEnd.size() == places && !bounds.ToEndEnds.empty() && bounds.ToEndEnds == ends &&
@@ -253,7 +253,7 @@ void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
 
 void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
                        std::vector<int32_t> const& after, std::vector<int32_t>& minutes) {
-  const int32_t places = set.Bases.empty() ? 0 : set.Bases.back();
+  const auto places = static_cast<int32_t>(set.Count());
   minutes.assign(static_cast<size_t>(places), kEndUnreachable);
   MarkSetViaPlaces(set, bit, bounds.Near);
   bounds.Seeds.clear();

@@ -23,8 +23,6 @@ constexpr uint32_t kRegionGroupBit = 0x80000000;
 
 int IndexOf(TimetableRecord const* t) { return IndexOfTimetable(t); }
 
-bool TakesPart(TimetableRecord const& t) { return DayTypesOf(t).Filter.TypeMask != kIncludeNone; }
-
 template <class T>
 void Reset(std::vector<T>& marks, size_t count) {
   marks.assign(count, T{0});
@@ -354,9 +352,11 @@ void ComputeSearchCorridor(SearchRun& run) {
   }
 }
 
-void MarkViaStations(TimetableRecord const& t, uint16_t bit, std::vector<uint8_t>& near) {
+namespace {
+
+// Into the timetable's stretch of a marks array (zeroed, StationCount long).
+void MarkViaStationsAt(TimetableRecord const& t, uint16_t bit, uint8_t* near) {
   const size_t n = t.StationCount;
-  near.assign(n, 0);
   SearchMarks const& marks = SearchStateOf(t).Marks;
   for (size_t s = 0; s < n; ++s)
     if ((s < marks.StopVia.size() && (marks.StopVia[s] & bit)) ||
@@ -374,13 +374,17 @@ void MarkViaStations(TimetableRecord const& t, uint16_t bit, std::vector<uint8_t
       }
 }
 
+}  // namespace
+
+void MarkViaStations(TimetableRecord const& t, uint16_t bit, std::vector<uint8_t>& near) {
+  near.assign(t.StationCount, 0);
+  MarkViaStationsAt(t, bit, near.data());
+}
+
 void MarkSetViaPlaces(SetPlaces const& set, uint16_t bit, std::vector<uint8_t>& near) {
-  near.assign(set.Bases.empty() ? 0 : static_cast<size_t>(set.Bases.back()), 0);
-  std::vector<uint8_t> own;
-  for (size_t i = 0; i < set.Timetables.size(); ++i) {
-    MarkViaStations(*set.Timetables[i], bit, own);
-    std::copy(own.begin(), own.end(), near.begin() + set.Bases[i]);
-  }
+  near.assign(set.Count(), 0);
+  for (size_t i = 0; i < set.Timetables.size(); ++i)
+    MarkViaStationsAt(*set.Timetables[i], bit, near.data() + set.Bases[i]);
 }
 
 void FreeLabels(SearchRun& run) { CurrentSearchSettings().Parms.StopsInVia = run.SavedStopsInVia; }

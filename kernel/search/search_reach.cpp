@@ -19,8 +19,6 @@
 namespace qo {
 namespace {
 
-bool TakesPart(TimetableRecord const& t) { return DayTypesOf(t).Filter.TypeMask != kIncludeNone; }
-
 // The most minutes any train of the timetable takes between two of its
 // stops, and the most a time-zone step takes it back; known once per
 // loaded timetable (kept in its engine scratch).

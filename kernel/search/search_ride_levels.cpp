@@ -277,7 +277,7 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
 // stations at their places; its walks and the links between timetables
 // as walks; the stations two timetables share as one.
 void BuildSetLines(SetPlaces const& set, RideLines& lines) {
-  const auto n = static_cast<size_t>(set.Bases.empty() ? 0 : set.Bases.back());
+  const size_t n = set.Count();
   lines.LineOffsets.assign(1, 0);
   lines.LineStations.clear();
   std::vector<std::pair<int32_t, int32_t>> walks;

@@ -195,6 +195,8 @@ struct SetPlaces {
   std::vector<int32_t> Bases;
   std::vector<std::pair<int32_t, int32_t>> Same;
   std::vector<std::array<int32_t, 3>> Links;
+
+  size_t Count() const { return Bases.empty() ? 0 : static_cast<size_t>(Bases.back()); }
 };
 
 // The bounds of a pass over several timetables, per place of its
