@@ -48,8 +48,11 @@ void LayOutWalks(size_t n, std::vector<std::pair<int32_t, int32_t>> const& walks
                  RideLines& lines) {
   lines.WalkTargets.resize(walks.size());
   LayOut(n, lines.WalkOffsets, [&](auto&& call) {
-    for (auto const& [reached, walker] : walks)
-      call(reached, [&](int32_t place) { lines.WalkTargets[static_cast<size_t>(place)] = walker; });
+    for (std::pair<int32_t, int32_t> const& walk : walks) {
+      const int32_t walker = walk.second;
+      call(walk.first,
+           [&](int32_t place) { lines.WalkTargets[static_cast<size_t>(place)] = walker; });
+    }
   });
 }
 
@@ -301,7 +304,9 @@ void BuildSetLines(SetPlaces const& set, RideLines& lines) {
   LayOutWalks(n, walks, lines);
   lines.SameTargets.resize(set.Same.size() * 2);
   LayOut(n, lines.SameOffsets, [&](auto&& call) {
-    for (auto const& [a, b] : set.Same) {
+    for (std::pair<int32_t, int32_t> const& same : set.Same) {
+      const int32_t a = same.first;
+      const int32_t b = same.second;
       call(a, [&](int32_t place) { lines.SameTargets[static_cast<size_t>(place)] = b; });
       call(b, [&](int32_t place) { lines.SameTargets[static_cast<size_t>(place)] = a; });
     }
