@@ -205,25 +205,41 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
       const int changes = pick(1, 4);
       TimetableRecord* viaTimetable = pick(0, 1) ? a : b;
       const int32_t via = pick(0, static_cast<int>(viaTimetable->StationCount) - 1);
+      // Without a via point, then over one where a journey stops or passes,
+      // then stopping at another in the other timetable: the same ends one
+      // after the other, whose bounds a search keeps, while what it works
+      // out over a via point holds for that via point only.
+      TimetableRecord* otherTimetable = viaTimetable == a ? b : a;
+      struct Over {
+        TimetableRecord* timetable;
+        int32_t station;
+        uint8_t stops;
+        char const* name;
+      };
+      const Over overs[] = {
+          {nullptr, 0, 1, "without a via point"},
+          {viaTimetable, via, 1, "stopping at the via point"},
+          {viaTimetable, via, 0, "passing the via point"},
+          {otherTimetable, via % static_cast<int32_t>(otherTimetable->StationCount), 1,
+           "stopping at the other via point"}};
       SCOPED_TRACE("from " + std::to_string(from) + " to " + std::to_string(to) + " of " +
                    std::to_string(toTimetable->TimetableId) + " at " + std::to_string(time) +
                    " (via " + std::to_string(via) + " of " +
                    std::to_string(viaTimetable->TimetableId) + ")");
-      // Without a via point, then over one where a journey stops or passes.
-      for (int overVia : {0, 1, 2}) {
-        if (overVia &&
-            ((viaTimetable == a && via == from) || (viaTimetable == toTimetable && via == to)))
-          break;
-        CurrentSearchSettings().Parms.StopsInVia = overVia == 2 ? 0 : 1;
-        for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+      for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
+        for (Over const& over : overs) {
+          if (over.timetable && ((over.timetable == a && over.station == from) ||
+                                 (over.timetable == toTimetable && over.station == to)))
+            continue;
+          CurrentSearchSettings().Parms.StopsInVia = over.stops;
           auto answers = [&] {
             PassSetup setup{.From = {{.timetable = a, .station = from}},
                             .To = {{.timetable = toTimetable, .station = to}},
                             .Time = time,
                             .WindowLength = length,
                             .MaxChanges = changes};
-            if (overVia) {
-              setup.Via = {{{.timetable = viaTimetable, .station = via}}};
+            if (over.timetable) {
+              setup.Via = {{{.timetable = over.timetable, .station = over.station}}};
               setup.Marks = true;
             }
             return Legs(RunSearch(setup, {}, direction).Found);
@@ -232,12 +248,8 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
           const std::string without = answers();
           SetLabelsBeforeLowerBoundsForTesting(0);
           EXPECT_EQ(answers(), without)
-              << (direction == SearchDirection::Forward ? "forward" : "backward")
-              << (overVia == 1   ? ", stopping at the via point"
-                  : overVia == 2 ? ", passing the via point"
-                                 : "");
+              << (direction == SearchDirection::Forward ? "forward, " : "backward, ") << over.name;
         }
-      }
       CurrentSearchSettings().Parms.StopsInVia = 1;
     }
   }
