@@ -68,11 +68,6 @@ constexpr uint32_t kNoLocalTrafficTrain = 0x80000000;
 int32_t Div1440(int32_t t) { return static_cast<int32_t>(FloorDiv(t, 1440)); }
 int32_t Mod1440(int32_t t) { return static_cast<int32_t>(FloorMod(t, 1440)); }
 
-int32_t IndexOf(TimetableRecord const* t) {
-  std::vector<TimetableRecord*> const& set = LoadedSet();
-  return static_cast<int32_t>(std::find(set.begin(), set.end(), t) - set.begin());
-}
-
 // The first event at or after the minute (the count when none).
 int32_t FirstEventAtOrAfter(StationEventList const& events, int32_t minute) {
   int32_t lo = 0, hi = events.count;
@@ -222,13 +217,13 @@ class EnginePass {
   }
   // The loaded index of an origin's or end's timetable when it takes part
   // and the station is one of it, else -1: a request may name a timetable
-  // left out by its filter, or one closed since.
+  // left out by its filter, or one no longer in the loaded set.
   int32_t TakingTimetable(SearchStation const& p) const {
     if (!p.timetable || p.station < 0 ||
         static_cast<uint32_t>(p.station) >= p.timetable->StationCount)
       return -1;
-    const int32_t tt = IndexOf(p.timetable);
-    return static_cast<size_t>(tt) < takes_.size() && Takes(tt) ? tt : -1;
+    const int32_t tt = IndexOfTimetable(p.timetable);
+    return tt >= 0 && static_cast<size_t>(tt) < takes_.size() && Takes(tt) ? tt : -1;
   }
   void LookAhead();
   // The minute of the window a journey left the origin at (-1: outside
@@ -437,7 +432,7 @@ int EnginePass<kBackward>::Run() {
   std::vector<int32_t>& fromTimetables = s_.FromTimetables;
   fromTimetables.clear();
   for (SearchStation const& p : Origins()) {
-    const int32_t tt = IndexOf(p.timetable);
+    const int32_t tt = IndexOfTimetable(p.timetable);
     if (p.timetable && TakesPart(*p.timetable) && p.station >= 0 &&
         std::find(fromTimetables.begin(), fromTimetables.end(), tt) == fromTimetables.end())
       fromTimetables.push_back(tt);
@@ -530,7 +525,7 @@ void EnginePass<kBackward>::PrepareTimetables() {
   destTimetable_ = -1;
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
-    destTimetable_ = IndexOf(p.timetable);
+    destTimetable_ = IndexOfTimetable(p.timetable);
     destStation_ = p.station;
     break;
   }
@@ -552,7 +547,7 @@ template <bool kBackward>
 bool EnginePass<kBackward>::EndsServed() {
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
-    const int32_t tt = IndexOf(p.timetable);
+    const int32_t tt = IndexOfTimetable(p.timetable);
     if (p.station >= Scratch(tt).Stations) return true;
     if (EndUse(tt, p.station) & (kBackward ? kEndMayBoard : kEndMayAlight)) return true;
   }
@@ -595,7 +590,7 @@ bool EnginePass<kBackward>::OriginWithinRides() {
   rideLevelsWanted_ = destTimetable_ >= 0;
   // With the bounds switched off, the levels an earlier search kept are
   // off too: a search without bounds is what the bounds are checked by.
-  if (!rideLevelsWanted_ || LabelsBeforeLowerBounds() == SIZE_MAX) return true;
+  if (!rideLevelsWanted_ || LowerBoundsSwitchedOff()) return true;
   // One timetable's places are its stations.
   const bool single = takingPart_.size() == 1;
   std::vector<int32_t>& ends = s_.RideEnds;
@@ -693,7 +688,7 @@ void EnginePass<kBackward>::PrepareEndTimes() {
   lowerBoundsAfter_ = LabelsBeforeLowerBounds();
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
-    const std::pair<int32_t, int32_t> end{IndexOf(p.timetable), p.station};
+    const std::pair<int32_t, int32_t> end{IndexOfTimetable(p.timetable), p.station};
     if (std::find(endStations_.begin(), endStations_.end(), end) != endStations_.end()) continue;
     bool shared = false;
     ForEachRingMember(end.first, end.second, [&](int32_t otherTt, int32_t) {

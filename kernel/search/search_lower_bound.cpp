@@ -264,6 +264,7 @@ void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bo
 }
 
 size_t LabelsBeforeLowerBounds() { return labelsBeforeLowerBounds; }
+bool LowerBoundsSwitchedOff() { return labelsBeforeLowerBounds == SIZE_MAX; }
 void SetLabelsBeforeLowerBoundsForTesting(size_t labels) { labelsBeforeLowerBounds = labels; }
 void ResetLabelsBeforeLowerBoundsForTesting() {
   labelsBeforeLowerBounds = kLabelsBeforeLowerBounds;

@@ -24,6 +24,9 @@ inline constexpr int32_t kEndUnreachable = 1 << 28;
 // does not pay for their search. Tests set 0, so that every pass with a
 // bound uses them, and reset it.
 size_t LabelsBeforeLowerBounds();
+// Tests set SIZE_MAX for a search without any bound, not even one an
+// earlier search kept: what the bounds are checked against.
+bool LowerBoundsSwitchedOff();
 void SetLabelsBeforeLowerBoundsForTesting(size_t labels);
 void ResetLabelsBeforeLowerBoundsForTesting();
 
