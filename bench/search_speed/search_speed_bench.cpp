@@ -53,6 +53,10 @@ struct Options {
   // Query numbers to run alone (the others are made all the same, so that
   // a number names the same query as in a full run).
   std::vector<int> only;
+  // The window of departures one pass answers for and the further windows
+  // tried when it finds nothing (0 and -1: the kernel's own).
+  int window = 0;
+  int retries = -1;
 };
 
 struct Place {
@@ -204,6 +208,10 @@ class QueryMaker {
   std::vector<std::vector<std::vector<int>>> trainsAt_;
 };
 
+// Set once from the options, before the first search.
+int windowMinutes = 0;
+int windowRetries = -1;
+
 void SetStrategy(bool autoStrategy) {
   CONNPARMS_REC* current = QoGetConnectionParms();
   if (!current) return;
@@ -211,6 +219,8 @@ void SetStrategy(bool autoStrategy) {
   QoCopyConnectionParms(&parms, current);
   parms.max_changes = 5;
   parms.auto_strategy = autoStrategy ? 1 : 0;
+  if (windowMinutes > 0) parms.window_direct = parms.window_changes = windowMinutes;
+  if (windowRetries >= 0) parms.retries_direct = parms.retries_changes = windowRetries;
   QoSetConnectionParms(&parms);
   QoFreeConnectionParms(&parms);
 }
@@ -371,6 +381,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.joinedPairs = true;
     } else if (a == "--places") {
       o.places = true;
+    } else if (a == "--window" && (v = value())) {
+      o.window = std::atoi(v);
+    } else if (a == "--retries" && (v = value())) {
+      o.retries = std::atoi(v);
     } else if (a == "--only" && (v = value())) {
       for (char const* at = v; *at;) {
         char* end = nullptr;
@@ -381,11 +395,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else {
       std::fprintf(stderr,
                    "usage: search_speed_bench [--network national|plzen] [--scale S] [--seed N] "
-                   "[--queries N] [--joined] [--places] [--only N,N,...] [--csv FILE]\n");
+                   "[--queries N] [--joined] [--places] [--window MINUTES] [--retries N] "
+                   "[--only N,N,...] [--csv FILE]\n");
       return false;
     }
   }
-  return (o.network == "national" || o.network == "plzen") && o.scale > 0 && o.queries > 0;
+  return (o.network == "national" || o.network == "plzen") && o.scale > 0 && o.queries > 0 &&
+         (o.window == 0 || (o.window >= 60 && o.window <= 1440)) && o.retries <= 32;
 }
 
 }  // namespace
@@ -393,6 +409,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
+  windowMinutes = o.window;
+  windowRetries = o.retries;
   const std::string folder =
       (std::filesystem::temp_directory_path() / ("qo-search-speed-" + std::to_string(::getpid())))
           .string();

@@ -1659,9 +1659,15 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // What follows and left the origin no later is dominated.
   const bool keepTargets = round_ == 0 && Target(tt, station) != 0 && via == viaCount_;
   int32_t previous = before;
+  // A label gets here only when it improves its station's profile, which
+  // every label of the chain went into: so a chain of one via level, where
+  // nothing dominated is kept, is a front, its origin departures rising
+  // with its keys. Past the first that left later, nothing is dominated.
+  const bool front = viaCount_ == 0 && !distanceMode_ && !keepTargets;
   while (c != kNoLabel) {
     ChainNode& n = s_.Node(c);
     const int32_t next = n.Next;
+    if (front && n.OriginDeparture > originDeparture) break;
     if (n.OriginDeparture <= originDeparture && n.ViaLevel <= via) {
       Label& l = s_.At(c);
       if (n.OriginDeparture == originDeparture && n.ViaLevel == via && l.Train == train &&
