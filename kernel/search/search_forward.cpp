@@ -1624,10 +1624,13 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
 
   // The place in the chain: by key rising, equal keys by origin departure
   // falling. Labels mostly come in the order of their keys: one that
-  // arrives after the chain's last goes to its end without a walk.
+  // arrives after the chain's last goes to its end without a walk, and a
+  // walk starts from the label placed last when that arrives earlier.
   int32_t& head = ts.Head(round_, station);
   int32_t& tail = ts.Tail(round_, station);
+  int32_t& finger = ts.Finger(round_, station);
   auto unlink = [&](int32_t previous, int32_t label) {
+    if (label == finger) finger = previous;
     const int32_t next = s_.Node(label).Next;
     if (previous == kNoLabel)
       head = next;
@@ -1649,6 +1652,9 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   if (tail != kNoLabel && s_.Node(tail).Key < key) {
     before = tail;
     c = kNoLabel;
+  } else if (finger != kNoLabel && s_.Node(finger).Key < key) {
+    before = finger;
+    c = s_.Node(finger).Next;
   }
   while (c != kNoLabel) {
     ChainNode const& n = s_.Node(c);
@@ -1725,6 +1731,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   n.OriginDeparture = originDeparture;
   n.ViaLevel = via;
   linkAfter(before, fresh);
+  finger = fresh;
   if (parent != kNoLabel) s_.At(parent).Referenced = 1;
   // Short walks follow the train at once, in the same round; a walk in the
   // last round could lead nowhere.

@@ -32,6 +32,7 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.Profiles.resize(static_cast<size_t>(levels * stations));
   s.ChainHeads.assign(static_cast<size_t>(rounds * stations), kNoLabel);
   s.ChainTails.assign(static_cast<size_t>(rounds * stations), kNoLabel);
+  s.ChainFingers.assign(static_cast<size_t>(rounds * stations), kNoLabel);
   // A pass sets few of the marks: only those are cleared.
   const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
   if (s.RideMarks.size() != marks) {

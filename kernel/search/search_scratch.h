@@ -63,6 +63,7 @@ struct EngineScratch {
   std::vector<int32_t> TouchedProfiles;
   std::vector<int32_t> ChainHeads;  // [round * Stations + station]
   std::vector<int32_t> ChainTails;  // the last label of each chain
+  std::vector<int32_t> ChainFingers;  // the label of each chain placed last
   std::vector<RideMark> RideMarks;  // [level * Trains + train]
   std::vector<int32_t> MarksSet;    // the marks a pass set, to clear for the next
   std::vector<uint8_t> EndMarks;    // From-station groups of a backward pass
@@ -169,6 +170,9 @@ struct EngineScratch {
   }
   int32_t& Tail(int round, int32_t station) {
     return ChainTails[static_cast<size_t>(round * Stations + station)];
+  }
+  int32_t& Finger(int round, int32_t station) {
+    return ChainFingers[static_cast<size_t>(round * Stations + station)];
   }
   RideMark& Mark(int level, uint32_t train) {
     return RideMarks[static_cast<size_t>(level) * static_cast<size_t>(Trains) + train];
