@@ -27,6 +27,7 @@
 #include "search/change_time.h"
 #include "search/connection_cleanup.h"
 #include "search/connection_order.h"
+#include "search/event_finder.h"
 #include "search/floor_math.h"
 #include "search/search_control.h"
 #include "search/search_limits.h"
@@ -67,19 +68,6 @@ constexpr uint32_t kNoLocalTrafficTrain = 0x80000000;
 
 int32_t Div1440(int32_t t) { return static_cast<int32_t>(FloorDiv(t, 1440)); }
 int32_t Mod1440(int32_t t) { return static_cast<int32_t>(FloorMod(t, 1440)); }
-
-// The first event at or after the minute (the count when none).
-int32_t FirstEventAtOrAfter(StationEventList const& events, int32_t minute) {
-  int32_t lo = 0, hi = events.count;
-  while (lo < hi) {
-    int32_t mid = lo + (hi - lo) / 2;
-    if (events.At(mid).minute < minute)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
-}
 
 // The stop word flags: a stop refuses boarding or alighting only when the
 // other bit is clear.
@@ -340,6 +328,7 @@ class EnginePass {
   int maxChanges_ = 0;
   int viaCount_ = 0;
   int round_ = 0;
+  EventFinder eventFinder_;
   int32_t originEntry_ = 0;  // the From entry of the rides from the origin
   int32_t endMarker_ = 0;
   int32_t destTimetable_ = -1;
@@ -972,7 +961,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
   if (events.count == 0) return;
   if constexpr (!kBackward) {
     int32_t day = Div1440(from);
-    for (int32_t at = FirstEventAtOrAfter(events, from - day * 1440);; ++at) {
+    for (int32_t at = eventFinder_.FirstAtOrAfter(events, from - day * 1440);; ++at) {
       if (at == events.count) {
         at = 0;
         ++day;
@@ -988,7 +977,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
     // earlier events.
     const int32_t minute = kMirror - from;
     int32_t day = Div1440(minute);
-    for (int32_t at = FirstEventAtOrAfter(events, minute - day * 1440 + 1) - 1;; --at) {
+    for (int32_t at = eventFinder_.FirstAtOrAfter(events, minute - day * 1440 + 1) - 1;; --at) {
       if (at < 0) {
         at = events.count - 1;
         --day;

@@ -61,12 +61,12 @@ struct EngineScratch {
   int32_t Rounds = 0;                    // rounds 0..maximum changes
   std::vector<ArrivalProfile> Profiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedProfiles;
-  std::vector<int32_t> ChainHeads;  // [round * Stations + station]
-  std::vector<int32_t> ChainTails;  // the last label of each chain
+  std::vector<int32_t> ChainHeads;    // [round * Stations + station]
+  std::vector<int32_t> ChainTails;    // the last label of each chain
   std::vector<int32_t> ChainFingers;  // the label of each chain placed last
-  std::vector<RideMark> RideMarks;  // [level * Trains + train]
-  std::vector<int32_t> MarksSet;    // the marks a pass set, to clear for the next
-  std::vector<uint8_t> EndMarks;    // From-station groups of a backward pass
+  std::vector<RideMark> RideMarks;    // [level * Trains + train]
+  std::vector<int32_t> MarksSet;      // the marks a pass set, to clear for the next
+  std::vector<uint8_t> EndMarks;      // From-station groups of a backward pass
   // Whether a train runs on a day, as the pass running found it: per train
   // kRunDays days around the day searched (0: not yet asked, 1: no, 2:
   // yes), and the entries set, to clear for the next pass.
