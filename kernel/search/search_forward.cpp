@@ -259,6 +259,18 @@ class EnginePass {
   bool LinkLeads(int32_t tt, int32_t station, int32_t otherTt, int32_t other);
   template <typename F>
   void ForEachRingMember(int32_t tt, int32_t station, F&& f);
+  // Calls f(other timetable, its station, minutes) for each link the
+  // station lists to another timetable, as stored, until f returns false.
+  template <typename F>
+  void ForEachCrossLink(int32_t tt, int32_t station, F&& f) {
+    CrossLinkTable const& links = Record(tt).SetWide.CrossLinks;
+    if (links.Offsets.empty()) return;
+    for (int32_t i = links.Offsets[static_cast<size_t>(station)];
+         i < links.Offsets[static_cast<size_t>(station) + 1]; ++i)
+      if (!f(links.Timetables[static_cast<size_t>(i)], links.Stations[static_cast<size_t>(i)],
+             links.Values[static_cast<size_t>(i)]))
+        return;
+  }
   template <typename F>
   void ForEachEquivalent(int32_t tt, int32_t station, F&& f);
   // The via point a journey passes next: backward the last one first.
@@ -824,26 +836,20 @@ SetPlaces const& EnginePass<kBackward>::PlacesOfPass() {
   }
   set.Bases.push_back(places);
   for (int32_t tt : takingPart_) {
-    TimetableRecord const& t = Record(tt);
-    CrossLinkTable const& links = t.SetWide.CrossLinks;
-    for (int32_t station = 0; station < static_cast<int32_t>(t.StationCount); ++station) {
+    for (int32_t station = 0; station < static_cast<int32_t>(Record(tt).StationCount); ++station) {
       // Each pair once: from the timetable listed first in the set.
       ForEachRingMember(tt, station, [&](int32_t otherTt, int32_t other) {
         if (otherTt > tt && Takes(otherTt) && other >= 0 &&
             other < static_cast<int32_t>(Record(otherTt).StationCount))
           set.Same.emplace_back(Place(tt, station), Place(otherTt, other));
       });
-      if (links.Offsets.empty()) continue;
-      for (int32_t i = links.Offsets[static_cast<size_t>(station)];
-           i < links.Offsets[static_cast<size_t>(station) + 1]; ++i) {
-        const int32_t otherTt = links.Timetables[static_cast<size_t>(i)];
-        const int32_t other = links.Stations[static_cast<size_t>(i)];
+      ForEachCrossLink(tt, station, [&](int32_t otherTt, int32_t other, int32_t minutes) {
         // A link of negative minutes leads nowhere, as in the search.
-        const int32_t minutes = links.Values[static_cast<size_t>(i)];
         if (otherTt > tt && Takes(otherTt) && minutes >= 0 &&
             other < static_cast<int32_t>(Record(otherTt).StationCount))
           set.Links.push_back({Place(tt, station), Place(otherTt, other), minutes});
-      }
+        return true;
+      });
     }
   }
   return set;
@@ -1092,14 +1098,12 @@ void EnginePass<kBackward>::ForEachRingMember(int32_t tt, int32_t station, F&& f
 
 template <bool kBackward>
 bool EnginePass<kBackward>::LinkLeads(int32_t tt, int32_t station, int32_t otherTt, int32_t other) {
-  CrossLinkTable const& links = Record(tt).SetWide.CrossLinks;
-  if (links.Offsets.empty()) return false;
-  for (int32_t i = links.Offsets[static_cast<size_t>(station)];
-       i < links.Offsets[static_cast<size_t>(station) + 1]; ++i)
-    if (links.Timetables[static_cast<size_t>(i)] == otherTt &&
-        links.Stations[static_cast<size_t>(i)] == other)
-      return true;
-  return false;
+  bool leads = false;
+  ForEachCrossLink(tt, station, [&](int32_t linkTt, int32_t linkStation, int32_t) {
+    leads = linkTt == otherTt && linkStation == other;
+    return !leads;
+  });
+  return leads;
 }
 
 template <bool kBackward>
@@ -1279,23 +1283,20 @@ void EnginePass<kBackward>::RelaxWalks(int32_t tt, int32_t station, int32_t labe
 template <bool kBackward>
 void EnginePass<kBackward>::RelaxExternLinks(int32_t tt, int32_t station, int32_t label,
                                              int32_t limit) {
-  CrossLinkTable const& links = Record(tt).SetWide.CrossLinks;
-  if (links.Offsets.empty()) return;
   const bool lowFloor = parms_.LowFloorOnly != 0;
-  for (int32_t i = links.Offsets[static_cast<size_t>(station)];
-       i < links.Offsets[static_cast<size_t>(station) + 1]; ++i) {
-    const int32_t otherTt = links.Timetables[static_cast<size_t>(i)];
-    const uint16_t other = links.Stations[static_cast<size_t>(i)];
-    const int32_t minutes = links.Values[static_cast<size_t>(i)];
-    if (otherTt < 0 || static_cast<size_t>(otherTt) >= takes_.size() || !Takes(otherTt)) continue;
-    if (minutes < 0 || minutes > limit || other >= Record(otherTt).StationCount) continue;
+  ForEachCrossLink(tt, station, [&](int32_t otherTt, uint16_t other, int32_t minutes) {
+    if (otherTt < 0 || static_cast<size_t>(otherTt) >= takes_.size() || !Takes(otherTt))
+      return true;
+    if (minutes < 0 || minutes > limit || other >= Record(otherTt).StationCount) return true;
     if (minutes > parms_.ArcLengthCity &&
         (kBackward ? LeadsIntoCity(tt, station) : LeadsIntoCity(otherTt, other)))
-      continue;
-    if (parms_.LimitWalkArcs && !IsSamePlaceAcrossTimetables(station, tt, otherTt, other)) continue;
-    if (lowFloor && !IsStationBarrierFree(Record(otherTt), other)) continue;
+      return true;
+    if (parms_.LimitWalkArcs && !IsSamePlaceAcrossTimetables(station, tt, otherTt, other))
+      return true;
+    if (lowFloor && !IsStationBarrierFree(Record(otherTt), other)) return true;
     WalkTo(otherTt, other, label, minutes, tt);
-  }
+    return true;
+  });
 }
 
 template <bool kBackward>
