@@ -335,6 +335,7 @@ class EnginePass {
   // Per loaded-set index the place of its station 0 in the bounds over
   // every timetable taking part (0 with one).
   std::vector<int32_t>& placeBase_ = s_.PlaceBase;
+  int32_t placeCount_ = 0;
   int32_t windowTime_ = 0;
   int32_t interval_ = 0;
   int maxChanges_ = 0;
@@ -408,10 +409,10 @@ int EnginePass<kBackward>::Run() {
     takes_[i] = 1;
   }
   placeBase_.assign(LoadedSet().size(), 0);
-  int32_t places = 0;
+  placeCount_ = 0;
   for (int32_t tt : takingPart_) {
-    placeBase_[static_cast<size_t>(tt)] = places;
-    places += static_cast<int32_t>(Record(tt).StationCount);
+    placeBase_[static_cast<size_t>(tt)] = placeCount_;
+    placeCount_ += static_cast<int32_t>(Record(tt).StationCount);
   }
   s_.ResetLabels();
   PrepareTimetables();
@@ -822,19 +823,20 @@ SetPlaces const& EnginePass<kBackward>::PlacesOfPass() {
   const uint32_t generation = LoadedSetIndex().DataGeneration;
   if (set.Generation == generation && set.TakingPart == takingPart_ && !set.Bases.empty())
     return set;
+  // Numbered over the process: a layout's number is never met again.
+  static uint64_t layouts = 0;
+  set.Layout = ++layouts;
   set.Generation = generation;
   set.TakingPart = takingPart_;
   set.Timetables.clear();
   set.Bases.clear();
   set.Same.clear();
   set.Links.clear();
-  int32_t places = 0;
   for (int32_t tt : takingPart_) {
     set.Timetables.push_back(&Record(tt));
-    set.Bases.push_back(places);
-    places += static_cast<int32_t>(Record(tt).StationCount);
+    set.Bases.push_back(Place(tt, 0));
   }
-  set.Bases.push_back(places);
+  set.Bases.push_back(placeCount_);
   for (int32_t tt : takingPart_) {
     for (int32_t station = 0; station < static_cast<int32_t>(Record(tt).StationCount); ++station) {
       // Each pair once: from the timetable listed first in the set.

@@ -215,16 +215,14 @@ void BuildSetGraph(SetPlaces const& set, SetBounds& bounds) {
       }
     }
   }
-  bounds.GraphGeneration = set.Generation;
-  bounds.GraphTakingPart = set.TakingPart;
+  bounds.GraphLayout = set.Layout;
   bounds.ToEndEnds.clear();
 }
 
 // Per place of the set the fewest minutes to bounds.Seeds, into `minutes`.
 void SetShortestToSeeds(SetPlaces const& set, SetBounds& bounds, bool backward,
                         std::vector<int32_t>& minutes) {
-  if (bounds.GraphGeneration != set.Generation || bounds.GraphTakingPart != set.TakingPart ||
-      bounds.HopsOut.Offsets.size() != minutes.size() + 1)
+  if (bounds.GraphLayout != set.Layout || bounds.HopsOut.Offsets.size() != minutes.size() + 1)
     BuildSetGraph(set, bounds);
   // Forward the way runs to the seeds: from them along the edges reversed.
   HopGraph const& g = backward ? bounds.HopsOut : bounds.HopsIn;
@@ -238,9 +236,8 @@ void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
                            std::vector<int32_t> const& ends, bool backward) {
   const size_t places = set.Count();
   // The windows of a search ask for the same ends again.
-  if (bounds.GraphGeneration == set.Generation && bounds.GraphTakingPart == set.TakingPart &&
-      bounds.ToEnd.size() == places && !bounds.ToEndEnds.empty() && bounds.ToEndEnds == ends &&
-      bounds.ToEndBackward == backward)
+  if (bounds.GraphLayout == set.Layout && bounds.ToEnd.size() == places &&
+      !bounds.ToEndEnds.empty() && bounds.ToEndEnds == ends && bounds.ToEndBackward == backward)
     return;
   bounds.ToEnd.assign(places, kEndUnreachable);
   bounds.Seeds.clear();

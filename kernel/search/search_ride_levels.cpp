@@ -315,12 +315,9 @@ void BuildSetLines(SetPlaces const& set, RideLines& lines) {
 
 // The set's lines, built once for the same set.
 void SetWithLines(SetPlaces const& set, SetBounds& bounds) {
-  if (bounds.RidesGeneration == set.Generation && bounds.RidesTakingPart == set.TakingPart &&
-      !bounds.Rides.Lines.CallOffsets.empty())
-    return;
+  if (bounds.RidesLayout == set.Layout && !bounds.Rides.Lines.CallOffsets.empty()) return;
   BuildSetLines(set, bounds.Rides.Lines);
-  bounds.RidesGeneration = set.Generation;
-  bounds.RidesTakingPart = set.TakingPart;
+  bounds.RidesLayout = set.Layout;
 }
 
 }  // namespace
@@ -379,8 +376,7 @@ void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, uint16_t bit, boo
 
 std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,
                                                  std::vector<int32_t> const& ends, bool backward) {
-  if (bounds.RidesGeneration != set.Generation || bounds.RidesTakingPart != set.TakingPart ||
-      bounds.Rides.Lines.CallOffsets.empty() ||
+  if (bounds.RidesLayout != set.Layout || bounds.Rides.Lines.CallOffsets.empty() ||
       bounds.RideLevels.size() + 1 != bounds.Rides.Lines.CallOffsets.size() ||
       bounds.RideLevelsBackward != backward || bounds.RideLevelEnds != ends)
     return nullptr;

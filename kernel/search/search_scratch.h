@@ -191,8 +191,11 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
 // the count of places). A journey goes from one timetable to another where
 // they share a station (`Same`: the two places are one station) and over
 // their links (`Links`: from, to, minutes; each listed once and walked
-// both ways). Kept while the same timetables of the same data take part.
+// both ways). Kept while the same timetables of the same data take part;
+// `Layout` is a new number each time it is laid out again, by which what
+// is built over it (SetBounds) knows whether it is still of this one.
 struct SetPlaces {
+  uint64_t Layout = 0;
   uint32_t Generation = 0;
   std::vector<int32_t> TakingPart;  // loaded-set indexes
   std::vector<TimetableRecord*> Timetables;
@@ -207,13 +210,12 @@ struct SetPlaces {
 // SetPlaces: the fewest minutes to an end (search_lower_bound) and the
 // fewest rides (search_ride_levels), with what their searches keep.
 struct SetBounds {
-  // The graph of the minutes over the set each way (for these timetables
-  // of this data), the bounds last found with their ends, and per place 1
-  // where a via point may be passed.
+  // The graph of the minutes over the set each way (for the layout
+  // GraphLayout, 0: none), the bounds last found with their ends, and per
+  // place 1 where a via point may be passed.
   EngineScratch::HopGraph HopsOut;
   EngineScratch::HopGraph HopsIn;
-  uint32_t GraphGeneration = 0;
-  std::vector<int32_t> GraphTakingPart;
+  uint64_t GraphLayout = 0;
   std::vector<int32_t> ToEnd;
   std::vector<int32_t> ToEndEnds;
   bool ToEndBackward = false;
@@ -221,11 +223,11 @@ struct SetBounds {
   std::vector<int32_t> Buckets;
   std::vector<int32_t> Queued;
   std::vector<std::pair<int32_t, int32_t>> Seeds;
-  // The lines of every timetable of the set as one (for these timetables
-  // of this data), their search, and the levels last found with their ends.
+  // The lines of every timetable of the set as one (for the layout
+  // RidesLayout, 0: none), their search, and the levels last found with
+  // their ends.
   EngineScratch Rides;
-  uint32_t RidesGeneration = 0;
-  std::vector<int32_t> RidesTakingPart;
+  uint64_t RidesLayout = 0;
   std::vector<uint8_t> RideLevels;
   std::vector<int32_t> RideLevelEnds;
   bool RideLevelsBackward = false;

@@ -63,7 +63,8 @@ TEST_F(SearchLowerBoundTest, FewestMinutesAndRidesOverTwoTimetables) {
   bus.trains = {Trip({Dep(0, 600), Arr(1, 605)}, "3"), Trip({Dep(2, 600), Arr(1, 620)}, "4")};
   bus.transfers = {{.from = 1, .to = 0, .minutes = 3}};
   ASSERT_EQ(Load({dir_.Write("rail.qo", rail), dir_.Write("bus.qo", bus)}), 2);
-  SetPlaces set{.TakingPart = {0, 1},
+  SetPlaces set{.Layout = 1,
+                .TakingPart = {0, 1},
                 .Timetables = {},
                 .Bases = {0, 3, 6},
                 .Same = {{2, 3}},
