@@ -1240,6 +1240,9 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   const int32_t arrival = from.Arrival + minutes;
   const int32_t distance = from.Distance + minutes / 5;
   if (arrival > kLatestTime) return false;
+  // The next ride leaves from there in the next round: where the rides
+  // left cannot reach an end, the round would never look at the label.
+  if (rideLevels_ && viaRideLevels_[via][Place(tt, station)] > maxChanges_ - round_) return false;
   const int32_t key = ProfileKey(arrival, distance);
   if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) return false;
   if (parms_.LimitOnTarget) {
