@@ -385,6 +385,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.window = std::atoi(v);
     } else if (a == "--retries" && (v = value())) {
       o.retries = std::atoi(v);
+      if (o.retries < 0) return false;
     } else if (a == "--only" && (v = value())) {
       for (char const* at = v; *at;) {
         char* end = nullptr;

@@ -823,9 +823,9 @@ SetPlaces const& EnginePass<kBackward>::PlacesOfPass() {
   const uint32_t generation = LoadedSetIndex().DataGeneration;
   if (set.Generation == generation && set.TakingPart == takingPart_ && !set.Bases.empty())
     return set;
-  // Numbered over the process: a layout's number is never met again.
-  static uint64_t layouts = 0;
-  set.Layout = ++layouts;
+  // Passes of both directions share the places and what is built over
+  // them: the number goes on from the last layout, whichever pass made it.
+  ++set.Layout;
   set.Generation = generation;
   set.TakingPart = takingPart_;
   set.Timetables.clear();

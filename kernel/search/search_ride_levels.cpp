@@ -315,7 +315,8 @@ void BuildSetLines(SetPlaces const& set, RideLines& lines) {
 
 // The set's lines, built once for the same set.
 void SetWithLines(SetPlaces const& set, SetBounds& bounds) {
-  if (bounds.RidesLayout == set.Layout && !bounds.Rides.Lines.CallOffsets.empty()) return;
+  if (bounds.RidesLayout == set.Layout && bounds.Rides.Lines.CallOffsets.size() == set.Count() + 1)
+    return;
   BuildSetLines(set, bounds.Rides.Lines);
   bounds.RidesLayout = set.Layout;
 }
@@ -376,7 +377,8 @@ void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, uint16_t bit, boo
 
 std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,
                                                  std::vector<int32_t> const& ends, bool backward) {
-  if (bounds.RidesLayout != set.Layout || bounds.Rides.Lines.CallOffsets.empty() ||
+  if (bounds.RidesLayout != set.Layout ||
+      bounds.Rides.Lines.CallOffsets.size() != set.Count() + 1 ||
       bounds.RideLevels.size() + 1 != bounds.Rides.Lines.CallOffsets.size() ||
       bounds.RideLevelsBackward != backward || bounds.RideLevelEnds != ends)
     return nullptr;

@@ -63,7 +63,7 @@ struct EngineScratch {
   std::vector<int32_t> TouchedProfiles;
   std::vector<int32_t> ChainHeads;    // [round * Stations + station]
   std::vector<int32_t> ChainTails;    // the last label of each chain
-  std::vector<int32_t> ChainFingers;  // the label of each chain placed last
+  std::vector<int32_t> ChainFingers;  // a label at or before the last placing
   std::vector<RideMark> RideMarks;    // [level * Trains + train]
   std::vector<int32_t> MarksSet;      // the marks a pass set, to clear for the next
   std::vector<uint8_t> EndMarks;      // From-station groups of a backward pass

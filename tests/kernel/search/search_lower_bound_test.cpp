@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "kernel/search/random_query_test.h"
+#include "load/loaded_set.h"
 #include "search/search_ride_levels.h"
+#include "search/search_scratch.h"
 #include "search/search_state.h"
 
 namespace qo::test {
@@ -162,8 +164,12 @@ TEST_F(LowerBoundPassTest, NorOverAViaPoint) {
 // Two random networks joined where they share stations (a rail and a bus
 // timetable, or two bus timetables) and by links, walks within each: the
 // bounds over both timetables change no answer of a pass from one to the
-// other, or back to the first over the second, nor over a via point.
+// other, or back to the first over the second, nor over a via point. Each
+// seed loads new data, which passes of either direction lay out first in
+// turn: what was built over an earlier layout must never pass for the new
+// one's.
 TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
+  uint64_t lastLayout = 0;
   for (uint32_t seed = 1; seed <= 80; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed * 131);
@@ -227,7 +233,10 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
                    std::to_string(toTimetable->TimetableId) + " at " + std::to_string(time) +
                    " (via " + std::to_string(via) + " of " +
                    std::to_string(viaTimetable->TimetableId) + ")");
-      for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
+      const SearchDirection first = seed % 2 ? SearchDirection::Forward : SearchDirection::Backward;
+      const SearchDirection second =
+          seed % 2 ? SearchDirection::Backward : SearchDirection::Forward;
+      for (SearchDirection direction : {first, second})
         for (Over const& over : overs) {
           if (over.timetable && ((over.timetable == a && over.station == from) ||
                                  (over.timetable == toTimetable && over.station == to)))
@@ -252,6 +261,11 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
               << (direction == SearchDirection::Forward ? "forward, " : "backward, ") << over.name;
         }
       CurrentSearchSettings().Parms.StopsInVia = 1;
+    }
+    SetPlaces const& places = EngineLabels().Places;
+    if (places.Generation == LoadedSetIndex().DataGeneration) {
+      EXPECT_GT(places.Layout, lastLayout) << "a layout of new data under an old number";
+      lastLayout = places.Layout;
     }
   }
 }
