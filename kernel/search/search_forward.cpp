@@ -1621,9 +1621,10 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // falling. Labels mostly come in the order of their keys: one that
   // arrives after the chain's last goes to its end without a walk, and a
   // walk starts from the label placed last when that arrives earlier.
-  int32_t& head = ts.Head(round_, station);
-  int32_t& tail = ts.Tail(round_, station);
-  int32_t& finger = ts.Finger(round_, station);
+  EngineScratch::ChainEnds& ends = ts.Chain(round_, station);
+  int32_t& head = ends.Head;
+  int32_t& tail = ends.Tail;
+  int32_t& finger = ends.Finger;
   auto unlink = [&](int32_t previous, int32_t label) {
     if (label == finger) finger = previous;
     const int32_t next = s_.Node(label).Next;

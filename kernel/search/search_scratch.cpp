@@ -30,9 +30,7 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   s.Rounds = rounds;
   if (s.Profiles.size() < static_cast<size_t>(levels * stations))
     s.Profiles.resize(static_cast<size_t>(levels * stations));
-  s.ChainHeads.assign(static_cast<size_t>(rounds * stations), kNoLabel);
-  s.ChainTails.assign(static_cast<size_t>(rounds * stations), kNoLabel);
-  s.ChainFingers.assign(static_cast<size_t>(rounds * stations), kNoLabel);
+  s.Chains.assign(static_cast<size_t>(rounds * stations), EngineScratch::ChainEnds{});
   // A pass sets few of the marks: only those are cleared.
   const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
   if (s.RideMarks.size() != marks) {

@@ -61,12 +61,17 @@ struct EngineScratch {
   int32_t Rounds = 0;                    // rounds 0..maximum changes
   std::vector<ArrivalProfile> Profiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedProfiles;
-  std::vector<int32_t> ChainHeads;    // [round * Stations + station]
-  std::vector<int32_t> ChainTails;    // the last label of each chain
-  std::vector<int32_t> ChainFingers;  // a label at or before the last placing
-  std::vector<RideMark> RideMarks;    // [level * Trains + train]
-  std::vector<int32_t> MarksSet;      // the marks a pass set, to clear for the next
-  std::vector<uint8_t> EndMarks;      // From-station groups of a backward pass
+  // Per chain its first and last label and a label at or before where the
+  // last one was placed, side by side: a placing reads all three.
+  struct ChainEnds {
+    int32_t Head = kNoLabel;
+    int32_t Tail = kNoLabel;
+    int32_t Finger = kNoLabel;
+  };
+  std::vector<ChainEnds> Chains;    // [round * Stations + station]
+  std::vector<RideMark> RideMarks;  // [level * Trains + train]
+  std::vector<int32_t> MarksSet;    // the marks a pass set, to clear for the next
+  std::vector<uint8_t> EndMarks;    // From-station groups of a backward pass
   // Whether a train runs on a day, as the pass running found it: per train
   // kRunDays days around the day searched (0: not yet asked, 1: no, 2:
   // yes), and the entries set, to clear for the next pass.
@@ -165,15 +170,10 @@ struct EngineScratch {
   ArrivalProfile& Profile(int level, int32_t station) {
     return Profiles[static_cast<size_t>(level * Stations + station)];
   }
-  int32_t& Head(int round, int32_t station) {
-    return ChainHeads[static_cast<size_t>(round * Stations + station)];
+  ChainEnds& Chain(int round, int32_t station) {
+    return Chains[static_cast<size_t>(round * Stations + station)];
   }
-  int32_t& Tail(int round, int32_t station) {
-    return ChainTails[static_cast<size_t>(round * Stations + station)];
-  }
-  int32_t& Finger(int round, int32_t station) {
-    return ChainFingers[static_cast<size_t>(round * Stations + station)];
-  }
+  int32_t Head(int round, int32_t station) { return Chain(round, station).Head; }
   RideMark& Mark(int level, uint32_t train) {
     return RideMarks[static_cast<size_t>(level) * static_cast<size_t>(Trains) + train];
   }
