@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint32_t kRegionGroupBit = 0x80000000;
 
-int IndexOf(TimetableRecord const* t) { return IndexOfTimetable(t); }
-
 template <class T>
 void Reset(std::vector<T>& marks, size_t count) {
   marks.assign(count, T{0});
@@ -212,9 +210,9 @@ void BuildTargetMarks(SearchRun const& run) {
   SearchStation previous;
   for (SearchStation const& s : run.Request.To) {
     if (!s.timetable || s.station < 0) continue;
-    const int index = IndexOf(s.timetable);
-    if (group < 0 || !IsSameStationAcrossTimetables(previous.station, IndexOf(previous.timetable),
-                                                    index, s.station))
+    const int index = IndexOfTimetable(s.timetable);
+    if (group < 0 || !IsSameStationAcrossTimetables(
+                         previous.station, IndexOfTimetable(previous.timetable), index, s.station))
       group = std::min(group + 1, kMaxTargetGroups - 1);
     previous = s;
     const int mark = 2 * group + 1 + (PassesTownListTest(index, s.station) ? 0 : 1);

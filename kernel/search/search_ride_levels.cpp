@@ -313,10 +313,15 @@ void BuildSetLines(SetPlaces const& set, RideLines& lines) {
   });
 }
 
+// Whether the lines the bounds hold were built for the set's layout.
+bool LinesOfLayout(SetPlaces const& set, SetBounds const& bounds) {
+  return bounds.RidesLayout == set.Layout &&
+         bounds.Rides.Lines.CallOffsets.size() == set.Count() + 1;
+}
+
 // The set's lines, built once for the same set.
 void SetWithLines(SetPlaces const& set, SetBounds& bounds) {
-  if (bounds.RidesLayout == set.Layout && bounds.Rides.Lines.CallOffsets.size() == set.Count() + 1)
-    return;
+  if (LinesOfLayout(set, bounds)) return;
   BuildSetLines(set, bounds.Rides.Lines);
   bounds.RidesLayout = set.Layout;
 }
@@ -377,8 +382,7 @@ void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, uint16_t bit, boo
 
 std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,
                                                  std::vector<int32_t> const& ends, bool backward) {
-  if (bounds.RidesLayout != set.Layout ||
-      bounds.Rides.Lines.CallOffsets.size() != set.Count() + 1 ||
+  if (!LinesOfLayout(set, bounds) ||
       bounds.RideLevels.size() + 1 != bounds.Rides.Lines.CallOffsets.size() ||
       bounds.RideLevelsBackward != backward || bounds.RideLevelEnds != ends)
     return nullptr;
