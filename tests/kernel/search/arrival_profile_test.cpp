@@ -17,10 +17,14 @@ int32_t PlainQuery(ArrivalProfile const& p, int32_t departure) {
   return kNoKey;
 }
 
+// The searches start from where the one before ended, so they are asked
+// between insertions, at random departures, rising and falling, and of a
+// profile cleared and filled again.
 TEST(ArrivalProfileTest, QuickAnswersAgreeWithTheEntries) {
   std::mt19937 rng(7);
+  ArrivalProfile p;
   for (int round = 0; round < 200; ++round) {
-    ArrivalProfile p;
+    p.Clear();
     if (round % 3 == 0) p.Start(300);
     const int inserts = static_cast<int>(rng() % 40);
     for (int i = 0; i < inserts; ++i) {
@@ -28,12 +32,15 @@ TEST(ArrivalProfileTest, QuickAnswersAgreeWithTheEntries) {
       const int32_t arrival = departure + 5 + static_cast<int32_t>(rng() % 90);
       p.Insert(ProfileKey(arrival, static_cast<int32_t>(rng() % 4)), departure);
       if (i == inserts / 2 && round % 2 == 0) p.DropDistances();
+      const int32_t asked = 290 + static_cast<int32_t>(rng() % 140);
+      ASSERT_EQ(p.Query(asked), PlainQuery(p, asked)) << round << " " << asked;
     }
     for (size_t i = 1; i < p.Entries().size(); ++i) {
       ASSERT_LT(p.Entries()[i - 1].Departure, p.Entries()[i].Departure);
       ASSERT_LE(p.Entries()[i - 1].Key, p.Entries()[i].Key);
     }
-    for (int32_t departure = 290; departure <= 430; ++departure) {
+    for (int32_t step = 0; step <= 280; ++step) {
+      const int32_t departure = round % 2 ? 290 + step / 2 : 430 - step / 2;
       const int32_t plain = PlainQuery(p, departure);
       bool exact = false;
       ASSERT_EQ(p.Query(departure, &exact), plain) << round << " " << departure;
