@@ -208,21 +208,32 @@ class QueryMaker {
   std::vector<std::vector<std::vector<int>>> trainsAt_;
 };
 
-// Set once from the options, before the first search.
-int windowMinutes = 0;
-int windowRetries = -1;
-
-void SetStrategy(bool autoStrategy) {
+// Changes the kernel's connection parameters in place: the others stay as
+// set before.
+template <typename Change>
+void ChangeParms(Change change) {
   CONNPARMS_REC* current = QoGetConnectionParms();
   if (!current) return;
   CONNPARMS_REC parms{};
   QoCopyConnectionParms(&parms, current);
-  parms.max_changes = 5;
-  parms.auto_strategy = autoStrategy ? 1 : 0;
-  if (windowMinutes > 0) parms.window_direct = parms.window_changes = windowMinutes;
-  if (windowRetries >= 0) parms.retries_direct = parms.retries_changes = windowRetries;
+  change(parms);
   QoSetConnectionParms(&parms);
   QoFreeConnectionParms(&parms);
+}
+
+// Once, before the first search (0 and -1: the kernel's own).
+void SetWindow(int minutes, int retries) {
+  ChangeParms([&](CONNPARMS_REC& parms) {
+    if (minutes > 0) parms.window_direct = parms.window_changes = minutes;
+    if (retries >= 0) parms.retries_direct = parms.retries_changes = retries;
+  });
+}
+
+void SetStrategy(bool autoStrategy) {
+  ChangeParms([&](CONNPARMS_REC& parms) {
+    parms.max_changes = 5;
+    parms.auto_strategy = autoStrategy ? 1 : 0;
+  });
 }
 
 // FNV-1a over the result buffer's records, the connection IDs left out
@@ -410,8 +421,6 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
-  windowMinutes = o.window;
-  windowRetries = o.retries;
   const std::string folder =
       (std::filesystem::temp_directory_path() / ("qo-search-speed-" + std::to_string(::getpid())))
           .string();
@@ -483,6 +492,7 @@ int main(int argc, char** argv) {
     numbers.push_back(i);
   }
   models.clear();
+  SetWindow(o.window, o.retries);
   std::vector<Outcome> outcomes;
   for (Query const& q : queries) outcomes.push_back(Run(q, day, month, year, !o.csv.empty()));
 
