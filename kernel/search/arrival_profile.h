@@ -64,8 +64,10 @@ class ArrivalProfile {
   // a step function.
   void Insert(int32_t key, int32_t departure) {
     if (!Improves(key, departure)) return;
-    int32_t i = static_cast<int32_t>(entries_.size()) - 1;
-    while (i >= 0 && entries_[static_cast<size_t>(i)].Departure > departure) --i;
+    // The last entry that departs at `departure` or earlier.
+    const size_t after = FirstAtOrAfter(departure);
+    const int32_t i = static_cast<int32_t>(after) -
+                      (after < entries_.size() && entries_[after].Departure == departure ? 0 : 1);
     if (i < 0) {
       entries_.insert(entries_.begin(), ProfileEntry{key, departure});
       return;
