@@ -12,6 +12,7 @@
 //   search_speed_bench --scale 0.02 --queries 40 --csv out.csv
 //   search_speed_bench --network plzen --joined   # pairs that trains join
 //   search_speed_bench --network plzen --only 861,1949   # those queries alone
+//   search_speed_bench --network plzen --only 1141 --repeat 50   # one query, warm, to profile
 //
 // A missing Plzeň feed ends the run with code 77 (skipped).
 #include <sys/resource.h>
@@ -57,6 +58,8 @@ struct Options {
   // tried when it finds nothing (0 and -1: the kernel's own).
   int window = 0;
   int retries = -1;
+  // Each query runs this many times in turn; the last run's figures count.
+  int repeat = 1;
 };
 
 struct Place {
@@ -397,6 +400,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--retries" && (v = value())) {
       o.retries = std::atoi(v);
       if (o.retries < 0) return false;
+    } else if (a == "--repeat" && (v = value())) {
+      o.repeat = std::atoi(v);
     } else if (a == "--only" && (v = value())) {
       for (char const* at = v; *at;) {
         char* end = nullptr;
@@ -408,12 +413,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       std::fprintf(stderr,
                    "usage: search_speed_bench [--network national|plzen] [--scale S] [--seed N] "
                    "[--queries N] [--joined] [--places] [--window MINUTES] [--retries N] "
-                   "[--only N,N,...] [--csv FILE]\n");
+                   "[--only N,N,...] [--repeat N] [--csv FILE]\n");
       return false;
     }
   }
   return (o.network == "national" || o.network == "plzen") && o.scale > 0 && o.queries > 0 &&
-         (o.window == 0 || (o.window >= 60 && o.window <= 1440)) && o.retries <= 32;
+         (o.window == 0 || (o.window >= 60 && o.window <= 1440)) && o.retries <= 32 &&
+         o.repeat >= 1;
 }
 
 }  // namespace
@@ -494,7 +500,10 @@ int main(int argc, char** argv) {
   models.clear();
   SetWindow(o.window, o.retries);
   std::vector<Outcome> outcomes;
-  for (Query const& q : queries) outcomes.push_back(Run(q, day, month, year, !o.csv.empty()));
+  for (Query const& q : queries) {
+    for (int r = 1; r < o.repeat; ++r) Run(q, day, month, year, !o.csv.empty());
+    outcomes.push_back(Run(q, day, month, year, !o.csv.empty()));
+  }
 
   std::printf("%-22s %5s %5s %10s %10s %10s %6s %9s %9s %10s %6s %6s %6s\n", "queries", "n",
               "found", "median us", "p95 us", "max us", "windw", "labels", "rides", "events",
