@@ -142,7 +142,9 @@ class ArrivalProfile {
 
   std::vector<ProfileEntry> entries_;
   // Where the last search ended: only a place to start from, so entries
-  // added or dropped since cannot make it wrong.
+  // added or dropped since cannot make it wrong. Even the const questions
+  // move it, so two threads may not ask one profile at once (the engine's
+  // state serves one search at a time).
   mutable uint32_t finger_ = 0;
 };
 

@@ -9,6 +9,8 @@
 
 namespace qo {
 
+// It knows a list by its address and length, which hold only while the
+// timetable stays loaded: a finder lives for one engine pass, never longer.
 class EventFinder {
  public:
   int32_t FirstAtOrAfter(StationEventList const& events, int32_t minute) {

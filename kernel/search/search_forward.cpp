@@ -131,9 +131,9 @@ class EnginePass {
   StationSet const& Ends() const { return kBackward ? run_.Request.From : run_.Request.To; }
   // A minute of the search day on the pass's scale and back.
   static int32_t Scaled(int32_t minute) { return kBackward ? kMirror - minute : minute; }
-  // Calls f(event, day, time) for the boardable events of the station
-  // from `from` to `last` on the pass's scale, wrapping over midnight,
-  // until f returns false.
+  // Calls f(event, day, time, place in the list) for the boardable events
+  // of the station from `from` to `last` on the pass's scale, wrapping over
+  // midnight, until f returns false.
   template <typename F>
   void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f);
   void MarkEnds();
@@ -244,7 +244,15 @@ class EnginePass {
   void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
                     StationEventList const& events, bool limitByLater, bool ahead = false);
   void RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding, int eventMinute,
-                 int32_t originDeparture, int via, int32_t parent, bool ahead = false);
+                 int32_t event, int32_t originDeparture, int via, int32_t parent,
+                 bool ahead = false);
+  int32_t BoardingStop(int32_t tt, StopList const& stops, int32_t station, int eventMinute,
+                       int32_t event);
+  // The place of a station's event list among all events of its timetable.
+  int32_t FirstEvent(int32_t tt, StationEventList const& events) {
+    return static_cast<int32_t>((events.data - Record(tt).StationEvents.At(0)) /
+                                kStationEventBytes);
+  }
   void InsertLabel(int32_t tt, int32_t station, int via, int32_t arrival, int32_t distance,
                    int32_t originDeparture, int32_t boardStation, int32_t train, int32_t parent,
                    int32_t boardTt);
@@ -950,14 +958,17 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
     if (events.count == 0) continue;
     const int32_t start = windowTime_ + std::max(from.minutes, 0);
     const bool continuing = kBackward ? call_.ContinueEarlier : call_.ContinueLater;
-    ScanEvents(events, start, windowEnd, [&](StationEvent const& ev, int32_t day, int32_t time) {
-      if (continuing && time == windowTime_) return true;
-      if (!Runs(tt, day, ev, station)) return true;
-      if (callback && !callback(tt, station, key, time, -1, -1, -1, nullptr)) return true;
-      RideTrain(tt, ev.Train(), station, time, ev.minute, time, 0, kNoLabel);
-      if (StopAsked()) stopped_ = true;
-      return !stopped_;
-    });
+    const int32_t first = FirstEvent(tt, events);
+    ScanEvents(events, start, windowEnd,
+               [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
+                 if (continuing && time == windowTime_) return true;
+                 if (!Runs(tt, day, ev, station)) return true;
+                 if (callback && !callback(tt, station, key, time, -1, -1, -1, nullptr))
+                   return true;
+                 RideTrain(tt, ev.Train(), station, time, ev.minute, first + at, time, 0, kNoLabel);
+                 if (StopAsked()) stopped_ = true;
+                 return !stopped_;
+               });
     if (stopped_) return;
   }
 }
@@ -978,7 +989,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
       ++CurrentSearchCounters().Events;
       const int32_t time = day * 1440 + ev.minute;
       if (time > last) return;
-      if (ev.Departs() && !f(ev, day, time)) return;
+      if (ev.Departs() && !f(ev, day, time, at)) return;
     }
   } else {
     // Backward a ride starts where a train arrives, and the scan runs to
@@ -994,7 +1005,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
       ++CurrentSearchCounters().Events;
       const int32_t time = kMirror - (day * 1440 + ev.minute);
       if (time > last) return;
-      if (ev.Arrives() && !f(ev, day, time)) return;
+      if (ev.Arrives() && !f(ev, day, time, at)) return;
     }
   }
 }
@@ -1169,26 +1180,29 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
       latest = std::min(latest, largestPenalty + s_.Cover[at] + change - 1);
     latest = std::min(latest, latestUseful);
     if (events.count > 0 && latest >= earliest) {
-      ScanEvents(events, earliest, latest, [&](StationEvent const& ev, int32_t day, int32_t time) {
-        if (ahead && !aheadTrains_[ev.Train()]) return true;
-        if (!Runs(scanTt, day, ev, static_cast<uint16_t>(scanStation))) return true;
-        const uint32_t train = ev.Train();
-        if (penalties) {
-          const int32_t extra = Penalty(penaltyRows, arrivingType, LowestTypeBit(t, train));
-          if (time < earliest + extra &&
-              !HaveSameTrainNumber(scanTt, arriving, static_cast<int32_t>(train)))
-            return true;
-        }
-        if (callback && !callback(scanTt, scanStation, key, Scaled(label.Arrival), arriving,
-                                  ev.minute, static_cast<int32_t>(train), nullptr)) {
-          secondPass_ = true;
-          return true;
-        }
-        RideTrain(scanTt, train, scanStation, time, ev.minute, label.OriginDeparture,
-                  label.ViaLevel, c, ahead);
-        if (StopAsked()) stopped_ = true;
-        return !stopped_;
-      });
+      const int32_t first = FirstEvent(scanTt, events);
+      ScanEvents(
+          events, earliest, latest,
+          [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
+            if (ahead && !aheadTrains_[ev.Train()]) return true;
+            if (!Runs(scanTt, day, ev, static_cast<uint16_t>(scanStation))) return true;
+            const uint32_t train = ev.Train();
+            if (penalties) {
+              const int32_t extra = Penalty(penaltyRows, arrivingType, LowestTypeBit(t, train));
+              if (time < earliest + extra &&
+                  !HaveSameTrainNumber(scanTt, arriving, static_cast<int32_t>(train)))
+                return true;
+            }
+            if (callback && !callback(scanTt, scanStation, key, Scaled(label.Arrival), arriving,
+                                      ev.minute, static_cast<int32_t>(train), nullptr)) {
+              secondPass_ = true;
+              return true;
+            }
+            RideTrain(scanTt, train, scanStation, time, ev.minute, first + at,
+                      label.OriginDeparture, label.ViaLevel, c, ahead);
+            if (StopAsked()) stopped_ = true;
+            return !stopped_;
+          });
     }
     if (stopped_) return;
     // Off a train of this timetable the longer walks begin here, one round
@@ -1306,8 +1320,8 @@ void EnginePass<kBackward>::RelaxExternLinks(int32_t tt, int32_t station, int32_
 
 template <bool kBackward>
 void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding,
-                                      int eventMinute, int32_t originDeparture, int via,
-                                      int32_t parent, bool ahead) {
+                                      int eventMinute, int32_t event, int32_t originDeparture,
+                                      int via, int32_t parent, bool ahead) {
   if (parent != kNoLabel) {
     Label const& p = s_.At(parent);
     if (p.Train == static_cast<int32_t>(train) && p.Timetable == tt) return;
@@ -1363,14 +1377,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   // runs on; backward at the first word (its arrival) and runs back.
   constexpr int32_t step = kBackward ? -1 : 1;
   StopList stops = Stops(tt, train);
-  int32_t board = -1;
-  for (int32_t i = kBackward ? 1 : 0; i < stops.count - (kBackward ? 0 : 1); ++i) {
-    if (stops.Station(i) == station && stops.Minute(i) == eventMinute &&
-        stops.Station(i + step) != station) {
-      board = i;
-      break;
-    }
-  }
+  const int32_t board = BoardingStop(tt, stops, station, eventMinute, event);
   if (board < 0) return;
   ++CurrentSearchCounters().Rides;
   const uint16_t boardFlags = stops.Time(board);
@@ -1518,6 +1525,33 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     rideOn.template operator()<true>();
   else
     rideOn.template operator()<false>();
+}
+
+// The stop word a ride boards at: forward the last word of the stop, backward
+// the first. The same for every ride from the event, so found once per event
+// and direction (kept as the place + 1, 0 not yet known; a place past the
+// byte's range is searched every time).
+template <bool kBackward>
+int32_t EnginePass<kBackward>::BoardingStop(int32_t tt, StopList const& stops, int32_t station,
+                                            int eventMinute, int32_t event) {
+  EngineScratch& ts = Scratch(tt);
+  const size_t slots = 2 * static_cast<size_t>(Record(tt).StationEvents.size());
+  if (ts.BoardingStops.size() != slots) ts.BoardingStops.assign(slots, 0);
+  uint8_t* const known = event >= 0 && 2 * static_cast<size_t>(event) < slots
+                             ? &ts.BoardingStops[2 * static_cast<size_t>(event) + kBackward]
+                             : nullptr;
+  if (known && *known != 0) return *known - 1;
+  constexpr int32_t step = kBackward ? -1 : 1;
+  int32_t board = -1;
+  for (int32_t i = kBackward ? 1 : 0; i < stops.count - (kBackward ? 0 : 1); ++i) {
+    if (stops.Station(i) == station && stops.Minute(i) == eventMinute &&
+        stops.Station(i + step) != station) {
+      board = i;
+      break;
+    }
+  }
+  if (known && board < 255) *known = static_cast<uint8_t>(board + 1);
+  return board;
 }
 
 // A train from the origin is not boarded at a From station when it called

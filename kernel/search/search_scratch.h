@@ -61,8 +61,9 @@ struct EngineScratch {
   int32_t Rounds = 0;                    // rounds 0..maximum changes
   std::vector<ArrivalProfile> Profiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedProfiles;
-  // Per chain its first and last label and a label at or before where the
-  // last one was placed, side by side: a placing reads all three.
+  // Per chain its first and last label and a label of it from which a walk
+  // for a later key may start (the label placed last, or the one before a
+  // label that left), side by side: a placing reads all three.
   struct ChainEnds {
     int32_t Head = kNoLabel;
     int32_t Tail = kNoLabel;
@@ -96,6 +97,10 @@ struct EngineScratch {
   };
   std::vector<DecodedStops> Decoded;
   std::vector<uint8_t> DecodedWords;
+  // Per station event (in the order of the timetable's event array) and
+  // direction, forward first: the stop word + 1 a ride from it boards at
+  // (0: not yet known). Sized when first asked for.
+  std::vector<uint8_t> BoardingStops;
   // Per train, once a search that counts kilometres rode it: where its
   // stops' kilometres from its first stop lie in Kilometres (count -1: the
   // train has no distances; -2: not yet known).
