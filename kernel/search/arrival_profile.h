@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/gallop_search.h"
+
 namespace qo {
 
 inline constexpr int32_t kNoKey = 0x7FFFFFFF;
@@ -106,38 +108,9 @@ class ArrivalProfile {
   // where the last one ended before it halves.
   size_t FirstAtOrAfter(int32_t departure) const {
     ProfileEntry const* const e = entries_.data();
-    size_t lo = 0, hi = entries_.size();
-    const size_t from = std::min<size_t>(finger_, hi);
-    if (from < hi && e[from].Departure < departure) {
-      lo = from + 1;
-      for (size_t step = 1; lo + step - 1 < hi; step *= 2) {
-        const size_t probe = lo + step - 1;
-        if (e[probe].Departure >= departure) {
-          hi = probe;
-          break;
-        }
-        lo = probe + 1;
-      }
-    } else {
-      hi = from;
-      for (size_t step = 1; step <= hi - lo; step *= 2) {
-        const size_t probe = hi - step;
-        if (e[probe].Departure < departure) {
-          lo = probe + 1;
-          break;
-        }
-        hi = probe;
-      }
-    }
-    while (lo < hi) {
-      const size_t mid = lo + (hi - lo) / 2;
-      if (e[mid].Departure < departure)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    finger_ = static_cast<uint32_t>(lo);
-    return lo;
+    finger_ = static_cast<uint32_t>(GallopFirstNotBelow(
+        entries_.size(), finger_, [&](size_t i) { return e[i].Departure < departure; }));
+    return finger_;
   }
 
   std::vector<ProfileEntry> entries_;

@@ -5,6 +5,7 @@
 // from where that one was found, toward the new minute, before it halves.
 #include <cstdint>
 
+#include "search/gallop_search.h"
 #include "trains/station_events.h"
 
 namespace qo {
@@ -14,50 +15,20 @@ namespace qo {
 class EventFinder {
  public:
   int32_t FirstAtOrAfter(StationEventList const& events, int32_t minute) {
-    int32_t lo = 0, hi = events.count;
-    if (events.data == data_ && events.count == count_) {
-      if (minute >= minute_) {
-        lo = at_;
-        for (int32_t step = 1;; step *= 2) {
-          const int32_t probe = lo + step - 1;
-          if (probe >= hi) break;
-          if (events.At(probe).minute >= minute) {
-            hi = probe;
-            break;
-          }
-          lo = probe + 1;
-        }
-      } else {
-        hi = at_;
-        for (int32_t step = 1;; step *= 2) {
-          const int32_t probe = hi - step;
-          if (probe < lo) break;
-          if (events.At(probe).minute < minute) {
-            lo = probe + 1;
-            break;
-          }
-          hi = probe;
-        }
-      }
-    }
-    while (lo < hi) {
-      const int32_t mid = lo + (hi - lo) / 2;
-      if (events.At(mid).minute < minute)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    // Another list starts afresh, from its start.
+    const size_t from =
+        events.data == data_ && events.count == count_ ? static_cast<size_t>(at_) : 0;
+    at_ = static_cast<int32_t>(GallopFirstNotBelow(
+        static_cast<size_t>(events.count), from,
+        [&](size_t i) { return events.At(static_cast<int32_t>(i)).minute < minute; }));
     data_ = events.data;
     count_ = events.count;
-    minute_ = minute;
-    at_ = lo;
-    return lo;
+    return at_;
   }
 
  private:
   uint8_t const* data_ = nullptr;
   int32_t count_ = 0;
-  int32_t minute_ = 0;
   int32_t at_ = 0;
 };
 
