@@ -1350,16 +1350,13 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   // boarding: such rides neither set nor read a mark.
   RideMark* mark =
       CurrentSearchSettings().SkipBounds || beds || regionGroup ? nullptr : &ts.Mark(via, train);
-  if (mark && mark->OriginDeparture >= originDeparture) {
+  if (mark) {
     // A journey that left no earlier is on this train already: only an
     // earlier boarding adds anything, and only up to where it boarded.
-    // Counting kilometres, a later boarding still may, by a way shorter
-    // than three kilometres per minute of delay would make up for.
-    if (boarding >= mark->Boarding &&
-        !(distanceMode_ && distance < mark->Distance + 3 * (boarding - mark->Boarding)))
-      return;
-    if ((via < viaCount_ || round_ == 0) && (!distanceMode_ || mark->Distance == 0))
-      endAt = mark->Boarding;
+    int32_t coveredFrom = RideMark::kUncovered;
+    if (mark->Covers(originDeparture, boarding, distance, distanceMode_, &coveredFrom)) return;
+    if ((via < viaCount_ || round_ == 0) && coveredFrom != RideMark::kUncovered)
+      endAt = coveredFrom;
   }
   // Most boardings end at the mark above: the train's own tests come after.
   if (parms_.LowFloorOnly && !(word & kLowFloorTrain)) return;
@@ -1397,14 +1394,9 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   // A bus boarded at a request stop is not flagged down at another one,
   // and leaves no mark for the rides of others.
   const bool requestRide = t.Kind == kKindBus && (boardFlags & kStopRequest) == kStopRequest;
-  const RideMark before = mark ? *mark : RideMark{};
-  if (mark && !ahead && !requestRide && originDeparture >= mark->OriginDeparture) {
-    if (mark->OriginDeparture == RideMark{}.OriginDeparture)
-      ts.MarksSet.push_back(static_cast<int32_t>(mark - ts.RideMarks.data()));
-    mark->OriginDeparture = static_cast<int16_t>(originDeparture);
-    mark->Boarding = static_cast<int16_t>(boarding);
-    mark->Distance = static_cast<int16_t>(distance);
-  }
+  // The ride leaves its mark once it is over, unless it turns out to be
+  // another From entry's own.
+  bool leavesMark = mark && !ahead && !requestRide;
   const bool lowFloor = parms_.LowFloorOnly != 0;
   std::vector<uint16_t> const& stopVia = Marks(tt).StopVia;
   std::vector<uint16_t> const& passVia = Marks(tt).PassVia;
@@ -1453,7 +1445,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       // Another From entry of the same station: the ride is its own from there.
       if (!kPlain && fromOrigin && ts.FromPosition[static_cast<size_t>(e)] >= 0 &&
           IsSameStationAcrossTimetables(e, tt, tt, station)) {
-        if (mark && !ahead) *mark = before;
+        leavesMark = false;
         break;
       }
       int32_t stopDistance = distance;
@@ -1525,6 +1517,10 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     rideOn.template operator()<true>();
   else
     rideOn.template operator()<false>();
+  if (leavesMark) {
+    if (mark->Count == 0) ts.MarksSet.push_back(static_cast<int32_t>(mark - ts.RideMarks.data()));
+    mark->Note(originDeparture, boarding, distance, distanceMode_);
+  }
 }
 
 // The stop word a ride boards at: forward the last word of the stop, backward

@@ -36,7 +36,7 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   if (s.RideMarks.size() != marks) {
     s.RideMarks.assign(marks, RideMark{});
   } else {
-    for (int32_t at : s.MarksSet) s.RideMarks[static_cast<size_t>(at)] = RideMark{};
+    for (int32_t at : s.MarksSet) s.RideMarks[static_cast<size_t>(at)].Count = 0;
   }
   s.MarksSet.clear();
   if (s.Decoded.size() != static_cast<size_t>(trains))

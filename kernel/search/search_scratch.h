@@ -4,6 +4,7 @@
 // round and station) and the ride marks (per via level and train); and one
 // label pool for the kernel. Both are sized once and reused by every pass,
 // so a pass does not allocate once the first searches have grown them.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -48,10 +49,72 @@ struct ChainNode {
   int32_t ViaLevel = 0;
 };
 
+// The journeys of a pass already on a train at one via level, each by the
+// minute it left the origin and when it boarded. Such a journey covers the
+// ride of another that boards the train no earlier and left no later:
+// that one arrives nowhere sooner, and has no fewer rides. Rides from many
+// departures board one train, and a single journey, overwritten by each
+// that left later, lost what the earlier ones covered. Kept are those no
+// other covers, so the later one left, the later it boarded; beyond kMost
+// the one that left first is let go, which only covers less.
 struct RideMark {
-  int16_t Boarding = 0x7FFF;
-  int16_t OriginDeparture = -1;
-  int16_t Distance = 0;
+  static constexpr int kMost = 6;
+  static constexpr int32_t kUncovered = 0x7FFFFFFF;
+  struct Journey {
+    int16_t OriginDeparture;
+    int16_t Boarding;
+    int16_t Distance;
+  };
+  Journey Journeys[kMost];  // by origin departure
+  uint8_t Count = 0;
+
+  // Whether the ride of a journey is covered from its boarding on; if
+  // not, *from is the earliest time from which it is (kUncovered: never).
+  // Counting kilometres a later boarding may be worth a shorter way, three
+  // kilometres per minute, and the mark keeps the journey that left last
+  // alone (`kilometres`).
+  bool Covers(int32_t departure, int32_t boarding, int32_t distance, bool kilometres,
+              int32_t* from) const {
+    *from = kUncovered;
+    // The first journey that left no earlier boarded first of those.
+    int k = 0;
+    while (k < Count && Journeys[k].OriginDeparture < departure) ++k;
+    if (k == Count) return false;
+    Journey const& j = Journeys[k];
+    if (boarding >= j.Boarding &&
+        !(kilometres && distance < j.Distance + 3 * (boarding - j.Boarding)))
+      return true;
+    if (!kilometres || j.Distance == 0) *from = j.Boarding;
+    return false;
+  }
+
+  // Adds a journey whose ride nothing covered, dropping those it covers.
+  void Note(int32_t departure, int32_t boarding, int32_t distance, bool kilometres) {
+    const Journey added{static_cast<int16_t>(departure), static_cast<int16_t>(boarding),
+                        static_cast<int16_t>(distance)};
+    if (kilometres) {
+      if (Count == 0 || departure >= Journeys[0].OriginDeparture) {
+        Journeys[0] = added;
+        Count = 1;
+      }
+      return;
+    }
+    int kept = 0, at = 0;
+    for (int k = 0; k < Count; ++k) {
+      if (Journeys[k].OriginDeparture <= departure && Journeys[k].Boarding >= boarding) continue;
+      if (Journeys[k].OriginDeparture < departure) at = kept + 1;
+      Journeys[kept++] = Journeys[k];
+    }
+    if (kept == kMost) {
+      if (at == 0) return;  // it left first
+      std::copy(Journeys + 1, Journeys + kMost, Journeys);
+      --kept;
+      --at;
+    }
+    std::copy_backward(Journeys + at, Journeys + kept, Journeys + kept + 1);
+    Journeys[at] = added;
+    Count = static_cast<uint8_t>(kept + 1);
+  }
 };
 
 struct EngineScratch {

@@ -1,0 +1,112 @@
+// A ride mark decides which rides are not taken at all, so a ride it calls
+// covered must be covered by a journey really noted, and while the noted
+// journeys that no other covers fit in the mark, it must miss none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "search/search_scratch.h"
+
+namespace qo {
+namespace {
+
+struct Noted {
+  int32_t Departure, Boarding;
+};
+
+// The earliest boarding among the noted journeys that left at `departure`
+// or later (kUncovered: none).
+int32_t PlainEarliest(std::vector<Noted> const& noted, int32_t departure) {
+  int32_t earliest = RideMark::kUncovered;
+  for (Noted const& n : noted)
+    if (n.Departure >= departure) earliest = std::min(earliest, n.Boarding);
+  return earliest;
+}
+
+// The noted journeys no other covers.
+size_t Uncovered(std::vector<Noted> const& noted) {
+  size_t count = 0;
+  for (Noted const& n : noted) {
+    bool covered = false;
+    for (Noted const& o : noted)
+      covered = covered || (&o != &n && o.Departure >= n.Departure && o.Boarding <= n.Boarding &&
+                            (o.Departure > n.Departure || o.Boarding < n.Boarding));
+    count += covered ? 0 : 1;
+  }
+  return count;
+}
+
+// Rides as the engine asks: each is looked up, and noted when nothing
+// covered it. Departures and boardings rise and fall, as rounds and
+// stations come in any order.
+TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
+  std::mt19937 rng(26);
+  for (int train = 0; train < 300; ++train) {
+    RideMark mark;
+    std::vector<Noted> noted;
+    // Until the journeys no other covers outgrow the mark, none was let go.
+    bool fitted = true;
+    const int rides = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < rides; ++i) {
+      const int32_t departure = 400 + static_cast<int32_t>(rng() % 60);
+      const int32_t boarding = departure + 10 + static_cast<int32_t>(rng() % 60);
+      int32_t from = 0;
+      const bool covers = mark.Covers(departure, boarding, 0, false, &from);
+      const int32_t earliest = PlainEarliest(noted, departure);
+      SCOPED_TRACE(::testing::Message() << "train " << train << " ride " << i << ": left "
+                                        << departure << ", boards " << boarding);
+      if (covers) {
+        ASSERT_LE(earliest, boarding);
+      } else {  // the time from which the ride is covered is a noted journey's
+        ASSERT_GE(from, earliest);
+        ASSERT_GT(from, boarding);
+        if (from != RideMark::kUncovered) {
+          ASSERT_TRUE(std::any_of(noted.begin(), noted.end(), [&](Noted const& n) {
+            return n.Departure >= departure && n.Boarding == from;
+          }));
+        }
+      }
+      if (fitted) {
+        ASSERT_EQ(covers, earliest <= boarding);
+        if (!covers) {
+          ASSERT_EQ(from, earliest);
+        }
+      }
+      if (!covers) {
+        mark.Note(departure, boarding, 0, false);
+        noted.push_back({departure, boarding});
+        fitted = fitted && Uncovered(noted) <= RideMark::kMost;
+      }
+      ASSERT_LE(mark.Count, RideMark::kMost);
+    }
+  }
+}
+
+// Counting kilometres a later boarding by a shorter way is still worth a
+// ride, and the mark holds the journey that left last alone.
+TEST(RideMarkTest, CountingKilometresKeepsTheLatestJourneyAndItsWay) {
+  RideMark mark;
+  mark.Note(500, 520, 10, true);
+  int32_t from = 0;
+  struct Case {
+    int32_t departure, boarding, distance;
+    bool covers;
+  };
+  for (Case c : {Case{500, 520, 10, true}, Case{490, 525, 25, true}, Case{490, 525, 24, false},
+                 Case{490, 515, 0, false}, Case{501, 530, 40, false}}) {
+    EXPECT_EQ(mark.Covers(c.departure, c.boarding, c.distance, true, &from), c.covers)
+        << c.departure << " " << c.boarding << " " << c.distance;
+  }
+  // An earlier journey does not replace the later one; a later one does.
+  mark.Note(480, 500, 0, true);
+  EXPECT_TRUE(mark.Covers(500, 520, 10, true, &from));
+  mark.Note(510, 540, 0, true);
+  EXPECT_EQ(mark.Count, 1);
+  EXPECT_FALSE(mark.Covers(505, 530, 0, true, &from));
+  EXPECT_EQ(from, 540);
+}
+
+}  // namespace
+}  // namespace qo
