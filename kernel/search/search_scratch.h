@@ -56,23 +56,25 @@ struct ChainNode {
 // departures board one train, and a single journey, overwritten by each
 // that left later, lost what the earlier ones covered. Kept are those no
 // other covers, so the later one left, the later it boarded; beyond kMost
-// the one that left first is let go, which only covers less.
-struct RideMark {
-  static constexpr int kMost = 6;
+// the one that left first is let go, which only covers less. Half a cache
+// line each: a ride reads its train's mark first.
+struct alignas(32) RideMark {
+  static constexpr int kMost = 7;
   static constexpr int32_t kUncovered = 0x7FFFFFFF;
   struct Journey {
     int16_t OriginDeparture;
     int16_t Boarding;
-    int16_t Distance;
   };
-  Journey Journeys[kMost];  // by origin departure
   uint8_t Count = 0;
+  // Counting kilometres the mark keeps the journey that left last alone,
+  // and how far it had come.
+  int16_t Distance = 0;
+  Journey Journeys[kMost];  // by origin departure
 
   // Whether the ride of a journey is covered from its boarding on; if
   // not, *from is the earliest time from which it is (kUncovered: never).
-  // Counting kilometres a later boarding may be worth a shorter way, three
-  // kilometres per minute, and the mark keeps the journey that left last
-  // alone (`kilometres`).
+  // Counting kilometres a later boarding may still be worth a shorter way,
+  // three kilometres per minute.
   bool Covers(int32_t departure, int32_t boarding, int32_t distance, bool kilometres,
               int32_t* from) const {
     *from = kUncovered;
@@ -82,19 +84,19 @@ struct RideMark {
     if (k == Count) return false;
     Journey const& j = Journeys[k];
     if (boarding >= j.Boarding &&
-        !(kilometres && distance < j.Distance + 3 * (boarding - j.Boarding)))
+        !(kilometres && distance < Distance + 3 * (boarding - j.Boarding)))
       return true;
-    if (!kilometres || j.Distance == 0) *from = j.Boarding;
+    if (!kilometres || Distance == 0) *from = j.Boarding;
     return false;
   }
 
   // Adds a journey whose ride nothing covered, dropping those it covers.
   void Note(int32_t departure, int32_t boarding, int32_t distance, bool kilometres) {
-    const Journey added{static_cast<int16_t>(departure), static_cast<int16_t>(boarding),
-                        static_cast<int16_t>(distance)};
+    const Journey added{static_cast<int16_t>(departure), static_cast<int16_t>(boarding)};
     if (kilometres) {
       if (Count == 0 || departure >= Journeys[0].OriginDeparture) {
         Journeys[0] = added;
+        Distance = static_cast<int16_t>(distance);
         Count = 1;
       }
       return;
@@ -116,6 +118,7 @@ struct RideMark {
     Count = static_cast<uint8_t>(kept + 1);
   }
 };
+static_assert(sizeof(RideMark) == 32);
 
 struct EngineScratch {
   int32_t Stations = 0;
