@@ -244,7 +244,7 @@ class EnginePass {
   void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
                     StationEventList const& events, bool limitByLater, bool ahead = false);
   void RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding, int eventMinute,
-                 int32_t event, int32_t originDeparture, int via, int32_t parent,
+                 int32_t event, int32_t run, int32_t originDeparture, int via, int32_t parent,
                  bool ahead = false);
   int32_t BoardingStop(int32_t tt, StopList const& stops, int32_t station, int eventMinute,
                        int32_t event);
@@ -303,6 +303,9 @@ class EnginePass {
                          : profile.Improves(key, originDeparture);
   }
   bool LeadsIntoCity(int32_t tt, int32_t station);
+  // The day (from the day searched) on which the run of the event's train
+  // left its first stop, for an event met `day` days from the day searched.
+  static int32_t RunDay(int32_t day, StationEvent const& ev) { return day - ev.DayOffset(); }
   // Whether the event's train runs on the day (days from the day searched)
   // and passes the type filter: asked for every event a scan meets, and
   // kept per train and day where the types do not depend on the station.
@@ -311,7 +314,7 @@ class EnginePass {
       TimetableRecord const& t = Record(tt);
       return IsTrainRunningOnDay(DayTypesOf(t).Filter, t, day, ev, station, nullptr) != 0;
     };
-    const int32_t slot = day - ev.DayOffset() - EngineScratch::kFirstRunDay;
+    const int32_t slot = RunDay(day, ev) - EngineScratch::kFirstRunDay;
     EngineScratch& ts = Scratch(tt);
     if (!ts.RunsByTrain || slot < 0 || slot >= EngineScratch::kRunDays ||
         ev.Train() >= static_cast<uint32_t>(ts.Trains))
@@ -965,7 +968,8 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
                  if (!Runs(tt, day, ev, station)) return true;
                  if (callback && !callback(tt, station, key, time, -1, -1, -1, nullptr))
                    return true;
-                 RideTrain(tt, ev.Train(), station, time, ev.minute, first + at, time, 0, kNoLabel);
+                 RideTrain(tt, ev.Train(), station, time, ev.minute, first + at, RunDay(day, ev),
+                           time, 0, kNoLabel);
                  if (StopAsked()) stopped_ = true;
                  return !stopped_;
                });
@@ -1198,7 +1202,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
               secondPass_ = true;
               return true;
             }
-            RideTrain(scanTt, train, scanStation, time, ev.minute, first + at,
+            RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, RunDay(day, ev),
                       label.OriginDeparture, label.ViaLevel, c, ahead);
             if (StopAsked()) stopped_ = true;
             return !stopped_;
@@ -1320,8 +1324,9 @@ void EnginePass<kBackward>::RelaxExternLinks(int32_t tt, int32_t station, int32_
 
 template <bool kBackward>
 void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding,
-                                      int eventMinute, int32_t event, int32_t originDeparture,
-                                      int via, int32_t parent, bool ahead) {
+                                      int eventMinute, int32_t event, int32_t run,
+                                      int32_t originDeparture, int via, int32_t parent,
+                                      bool ahead) {
   if (parent != kNoLabel) {
     Label const& p = s_.At(parent);
     if (p.Train == static_cast<int32_t>(train) && p.Timetable == tt) return;
@@ -1332,7 +1337,11 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   const int32_t limit = limits.Bound;
   const int32_t endBy = limits.By;
   const int32_t levelBase = Place(tt, 0);
-  if (boarding >= limit || boarding > LeaveBy(endBy, levelBase + station, via)) return;
+  // Past the latest time no stop can be reached, and the marks keep times
+  // in 16 bits.
+  if (boarding > kLatestTime || boarding >= limit ||
+      boarding > LeaveBy(endBy, levelBase + station, via))
+    return;
 
   TimetableRecord& t = Record(tt);
   const uint32_t word =
@@ -1351,10 +1360,12 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   RideMark* mark =
       CurrentSearchSettings().SkipBounds || beds || regionGroup ? nullptr : &ts.Mark(via, train);
   if (mark) {
-    // A journey that left no earlier is on this train already: only an
-    // earlier boarding adds anything, and only up to where it boarded.
+    // A journey that left no earlier is on this run of the train already:
+    // only an earlier boarding adds anything, and only up to where the
+    // first of them boarded.
     int32_t coveredFrom = RideMark::kUncovered;
-    if (mark->Covers(originDeparture, boarding, distance, distanceMode_, &coveredFrom)) return;
+    if (mark->Covers(run, originDeparture, boarding, distance, distanceMode_, &coveredFrom))
+      return;
     if ((via < viaCount_ || round_ == 0) && coveredFrom != RideMark::kUncovered)
       endAt = coveredFrom;
   }
@@ -1519,7 +1530,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     rideOn.template operator()<false>();
   if (leavesMark) {
     if (mark->Count == 0) ts.MarksSet.push_back(static_cast<int32_t>(mark - ts.RideMarks.data()));
-    mark->Note(originDeparture, boarding, distance, distanceMode_);
+    mark->Note(run, originDeparture, boarding, distance, distanceMode_);
   }
 }
 

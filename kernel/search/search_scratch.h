@@ -49,23 +49,27 @@ struct ChainNode {
   int32_t ViaLevel = 0;
 };
 
-// The journeys of a pass already on a train at one via level, each by the
-// minute it left the origin and when it boarded. Such a journey covers the
-// ride of another that boards the train no earlier and left no later:
-// that one arrives nowhere sooner, and has no fewer rides. Rides from many
+// The journeys of a pass already on one run of a train (the run that left
+// its first stop on day Run) at one via level, each by the minute it left
+// the origin and when it boarded. Such a journey covers the ride of
+// another that boards the same run no earlier and left no later: that one
+// arrives nowhere sooner, and has no fewer rides. On one run a later time
+// is a later stop; on another run it need not be, so a journey on another
+// run covers nothing, and noting one starts the mark over. Rides from many
 // departures board one train, and a single journey, overwritten by each
 // that left later, lost what the earlier ones covered. Kept are those no
 // other covers, so the later one left, the later it boarded; beyond kMost
 // the one that left first is let go, which only covers less. Half a cache
 // line each: a ride reads its train's mark first.
 struct alignas(32) RideMark {
-  static constexpr int kMost = 7;
+  static constexpr int kMost = 6;
   static constexpr int32_t kUncovered = 0x7FFFFFFF;
   struct Journey {
     int16_t OriginDeparture;
     int16_t Boarding;
   };
   uint8_t Count = 0;
+  int16_t Run = 0;
   // Counting kilometres the mark keeps the journey that left last alone,
   // and how far it had come.
   int16_t Distance = 0;
@@ -75,9 +79,10 @@ struct alignas(32) RideMark {
   // not, *from is the earliest time from which it is (kUncovered: never).
   // Counting kilometres a later boarding may still be worth a shorter way,
   // three kilometres per minute.
-  bool Covers(int32_t departure, int32_t boarding, int32_t distance, bool kilometres,
-              int32_t* from) const {
+  bool Covers(int32_t run, int32_t departure, int32_t boarding, int32_t distance,
+              bool kilometres, int32_t* from) const {
     *from = kUncovered;
+    if (Count == 0 || run != Run) return false;
     // The first journey that left no earlier boarded first of those.
     int k = 0;
     while (k < Count && Journeys[k].OriginDeparture < departure) ++k;
@@ -91,7 +96,12 @@ struct alignas(32) RideMark {
   }
 
   // Adds a journey whose ride nothing covered, dropping those it covers.
-  void Note(int32_t departure, int32_t boarding, int32_t distance, bool kilometres) {
+  void Note(int32_t run, int32_t departure, int32_t boarding, int32_t distance,
+            bool kilometres) {
+    if (run != Run) {
+      Count = 0;
+      Run = static_cast<int16_t>(run);
+    }
     const Journey added{static_cast<int16_t>(departure), static_cast<int16_t>(boarding)};
     if (kilometres) {
       if (Count == 0 || departure >= Journeys[0].OriginDeparture) {

@@ -398,6 +398,21 @@ TEST_F(EngineRideRulesTest, AnEndServedRarelyIsReachedByItsLastTimeBeforeAFoundA
          " 600-630/2 600-650/2 605-640/1 610-660/1"});
 }
 
+// A journey that left later boards train 3 at 1 today, after it passed
+// the end 2; one that left earlier reaches 3 only late at night and boards
+// tomorrow's run of the same train before the end. The later boarding time
+// is an earlier stop of another run: the journey on today's run must not
+// keep the other off it.
+TEST_F(EngineRideRulesTest, ARideIsCoveredOnlyByJourneysOnTheSameRunOfTheTrain) {
+  auto twoRuns = [](w::TimetableModel& m) {
+    m.search.max_change_time = 1000;
+    m.trains = {Trip({Dep(0, 360), Arr(3, 1320)}, "1"), Trip({Dep(0, 400), Arr(1, 530)}, "2"),
+                Trip({Call(3, 480), Call(2, 510), Call(1, 540), Call(4, 570)}, "3"),
+                Trip({Dep(1, 1400), Arr(2, 1990)}, "4")};
+  };
+  Check({"tomorrow's run", twoRuns, nullptr, {{2}, 360, 1}, " 360-1950/2 400-1990/2"});
+}
+
 // Two ways from 0 to 3: changing at 1 (two journeys) or at 2 (one). The
 // automatic strategy searches each way on its own and keeps the list with
 // more connections.

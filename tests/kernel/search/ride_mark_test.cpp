@@ -53,7 +53,7 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
       const int32_t departure = 400 + static_cast<int32_t>(rng() % 60);
       const int32_t boarding = departure + 10 + static_cast<int32_t>(rng() % 60);
       int32_t from = 0;
-      const bool covers = mark.Covers(departure, boarding, 0, false, &from);
+      const bool covers = mark.Covers(0, departure, boarding, 0, false, &from);
       const int32_t earliest = PlainEarliest(noted, departure);
       SCOPED_TRACE(::testing::Message() << "train " << train << " ride " << i << ": left "
                                         << departure << ", boards " << boarding);
@@ -75,7 +75,7 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
         }
       }
       if (!covers) {
-        mark.Note(departure, boarding, 0, false);
+        mark.Note(0, departure, boarding, 0, false);
         noted.push_back({departure, boarding});
         fitted = fitted && Uncovered(noted) <= RideMark::kMost;
       }
@@ -88,7 +88,7 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
 // ride, and the mark holds the journey that left last alone.
 TEST(RideMarkTest, CountingKilometresKeepsTheLatestJourneyAndItsWay) {
   RideMark mark;
-  mark.Note(500, 520, 10, true);
+  mark.Note(0, 500, 520, 10, true);
   int32_t from = 0;
   struct Case {
     int32_t departure, boarding, distance;
@@ -96,16 +96,34 @@ TEST(RideMarkTest, CountingKilometresKeepsTheLatestJourneyAndItsWay) {
   };
   for (Case c : {Case{500, 520, 10, true}, Case{490, 525, 25, true}, Case{490, 525, 24, false},
                  Case{490, 515, 0, false}, Case{501, 530, 40, false}}) {
-    EXPECT_EQ(mark.Covers(c.departure, c.boarding, c.distance, true, &from), c.covers)
+    EXPECT_EQ(mark.Covers(0, c.departure, c.boarding, c.distance, true, &from), c.covers)
         << c.departure << " " << c.boarding << " " << c.distance;
   }
   // An earlier journey does not replace the later one; a later one does.
-  mark.Note(480, 500, 0, true);
-  EXPECT_TRUE(mark.Covers(500, 520, 10, true, &from));
-  mark.Note(510, 540, 0, true);
+  mark.Note(0, 480, 500, 0, true);
+  EXPECT_TRUE(mark.Covers(0, 500, 520, 10, true, &from));
+  mark.Note(0, 510, 540, 0, true);
   EXPECT_EQ(mark.Count, 1);
-  EXPECT_FALSE(mark.Covers(505, 530, 0, true, &from));
+  EXPECT_FALSE(mark.Covers(0, 505, 530, 0, true, &from));
   EXPECT_EQ(from, 540);
+}
+
+// A later time on another run of the train may be an earlier stop: a
+// journey on one run covers nothing of the next, and noting one there
+// starts the mark over.
+TEST(RideMarkTest, AnotherRunOfTheTrainIsNotCovered) {
+  for (bool kilometres : {false, true}) {
+    RideMark mark;
+    mark.Note(0, 500, 540, 0, kilometres);
+    int32_t from = 0;
+    EXPECT_TRUE(mark.Covers(0, 480, 540, 0, kilometres, &from)) << kilometres;
+    EXPECT_FALSE(mark.Covers(1, 480, 1920, 0, kilometres, &from)) << kilometres;
+    EXPECT_EQ(from, RideMark::kUncovered);
+    mark.Note(1, 480, 1920, 0, kilometres);
+    EXPECT_EQ(mark.Count, 1) << kilometres;
+    EXPECT_FALSE(mark.Covers(0, 450, 600, 0, kilometres, &from)) << kilometres;
+    EXPECT_TRUE(mark.Covers(1, 470, 1920, 0, kilometres, &from)) << kilometres;
+  }
 }
 
 }  // namespace
