@@ -13,15 +13,15 @@ namespace qo {
 namespace {
 
 struct Noted {
-  int32_t Departure, Boarding;
+  int32_t Run, Departure, Boarding;
 };
 
-// The earliest boarding among the noted journeys that left at `departure`
-// or later (kUncovered: none).
-int32_t PlainEarliest(std::vector<Noted> const& noted, int32_t departure) {
+// The earliest boarding among the noted journeys on the run that left at
+// `departure` or later (kUncovered: none).
+int32_t PlainEarliest(std::vector<Noted> const& noted, int32_t run, int32_t departure) {
   int32_t earliest = RideMark::kUncovered;
   for (Noted const& n : noted)
-    if (n.Departure >= departure) earliest = std::min(earliest, n.Boarding);
+    if (n.Run == run && n.Departure >= departure) earliest = std::min(earliest, n.Boarding);
   return earliest;
 }
 
@@ -31,7 +31,8 @@ size_t Uncovered(std::vector<Noted> const& noted) {
   for (Noted const& n : noted) {
     bool covered = false;
     for (Noted const& o : noted)
-      covered = covered || (&o != &n && o.Departure >= n.Departure && o.Boarding <= n.Boarding &&
+      covered = covered || (&o != &n && o.Run == n.Run && o.Departure >= n.Departure &&
+                            o.Boarding <= n.Boarding &&
                             (o.Departure > n.Departure || o.Boarding < n.Boarding));
     count += covered ? 0 : 1;
   }
@@ -40,7 +41,7 @@ size_t Uncovered(std::vector<Noted> const& noted) {
 
 // Rides as the engine asks: each is looked up, and noted when nothing
 // covered it. Departures and boardings rise and fall, as rounds and
-// stations come in any order.
+// stations come in any order, on two runs of the train.
 TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
   std::mt19937 rng(26);
   for (int train = 0; train < 300; ++train) {
@@ -51,12 +52,14 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
     const int rides = 1 + static_cast<int>(rng() % 40);
     for (int i = 0; i < rides; ++i) {
       const int32_t departure = 400 + static_cast<int32_t>(rng() % 60);
-      const int32_t boarding = departure + 10 + static_cast<int32_t>(rng() % 60);
+      const int32_t run = train % 3 == 0 ? static_cast<int32_t>(rng() % 2) : 0;
+      const int32_t boarding = departure + 10 + static_cast<int32_t>(rng() % 60) + 1440 * run;
       int32_t from = 0;
-      const bool covers = mark.Covers(0, departure, boarding, 0, false, &from);
-      const int32_t earliest = PlainEarliest(noted, departure);
+      const bool covers = mark.Covers(run, departure, boarding, 0, false, &from);
+      const int32_t earliest = PlainEarliest(noted, run, departure);
       SCOPED_TRACE(::testing::Message() << "train " << train << " ride " << i << ": left "
-                                        << departure << ", boards " << boarding);
+                                        << departure << ", boards " << boarding << " on run "
+                                        << run);
       if (covers) {
         ASSERT_LE(earliest, boarding);
       } else {  // the time from which the ride is covered is a noted journey's
@@ -64,7 +67,7 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
         ASSERT_GT(from, boarding);
         if (from != RideMark::kUncovered) {
           ASSERT_TRUE(std::any_of(noted.begin(), noted.end(), [&](Noted const& n) {
-            return n.Departure >= departure && n.Boarding == from;
+            return n.Run == run && n.Departure >= departure && n.Boarding == from;
           }));
         }
       }
@@ -75,8 +78,8 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
         }
       }
       if (!covers) {
-        mark.Note(0, departure, boarding, 0, false);
-        noted.push_back({departure, boarding});
+        mark.Note(run, departure, boarding, 0, false);
+        noted.push_back({run, departure, boarding});
         fitted = fitted && Uncovered(noted) <= RideMark::kMost;
       }
       ASSERT_LE(mark.Count, RideMark::kMost);
@@ -109,20 +112,20 @@ TEST(RideMarkTest, CountingKilometresKeepsTheLatestJourneyAndItsWay) {
 }
 
 // A later time on another run of the train may be an earlier stop: a
-// journey on one run covers nothing of the next, and noting one there
-// starts the mark over.
+// journey on one run covers nothing of another, and journeys of two runs
+// are kept side by side (counting kilometres, the latest alone).
 TEST(RideMarkTest, AnotherRunOfTheTrainIsNotCovered) {
   for (bool kilometres : {false, true}) {
+    SCOPED_TRACE(kilometres ? "counting kilometres" : "by time");
     RideMark mark;
     mark.Note(0, 500, 540, 0, kilometres);
     int32_t from = 0;
-    EXPECT_TRUE(mark.Covers(0, 480, 540, 0, kilometres, &from)) << kilometres;
-    EXPECT_FALSE(mark.Covers(1, 480, 1920, 0, kilometres, &from)) << kilometres;
+    EXPECT_TRUE(mark.Covers(0, 480, 540, 0, kilometres, &from));
+    EXPECT_FALSE(mark.Covers(1, 480, 1920, 0, kilometres, &from));
     EXPECT_EQ(from, RideMark::kUncovered);
-    mark.Note(1, 480, 1920, 0, kilometres);
-    EXPECT_EQ(mark.Count, 1) << kilometres;
-    EXPECT_FALSE(mark.Covers(0, 450, 600, 0, kilometres, &from)) << kilometres;
-    EXPECT_TRUE(mark.Covers(1, 470, 1920, 0, kilometres, &from)) << kilometres;
+    mark.Note(1, 510, 1920, 0, kilometres);
+    EXPECT_TRUE(mark.Covers(1, 470, 1920, 0, kilometres, &from));
+    EXPECT_EQ(mark.Covers(0, 450, 600, 0, kilometres, &from), !kilometres);
   }
 }
 
