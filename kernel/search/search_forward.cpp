@@ -1364,8 +1364,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     // only an earlier boarding adds anything, and only up to where the
     // first of them boarded.
     int32_t coveredFrom = RideMark::kUncovered;
-    if (mark->Covers(run, originDeparture, boarding, distance, distanceMode_, &coveredFrom))
-      return;
+    if (mark->Covers(run, originDeparture, boarding, distance, distanceMode_, &coveredFrom)) return;
     if ((via < viaCount_ || round_ == 0) && coveredFrom != RideMark::kUncovered)
       endAt = coveredFrom;
   }

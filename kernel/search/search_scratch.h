@@ -78,8 +78,8 @@ struct alignas(32) RideMark {
   // not, *from is the earliest time from which it is (kUncovered: never).
   // Counting kilometres a later boarding may still be worth a shorter way,
   // three kilometres per minute.
-  bool Covers(int32_t run, int32_t departure, int32_t boarding, int32_t distance,
-              bool kilometres, int32_t* from) const {
+  bool Covers(int32_t run, int32_t departure, int32_t boarding, int32_t distance, bool kilometres,
+              int32_t* from) const {
     *from = kUncovered;
     // The first journey on the run that left no earlier boarded first of
     // those.
@@ -96,8 +96,7 @@ struct alignas(32) RideMark {
 
   // Adds a journey whose ride nothing covered, dropping those it covers.
   // A run beyond a byte's days is not kept.
-  void Note(int32_t run, int32_t departure, int32_t boarding, int32_t distance,
-            bool kilometres) {
+  void Note(int32_t run, int32_t departure, int32_t boarding, int32_t distance, bool kilometres) {
     if (run < INT8_MIN || run > INT8_MAX) return;
     const Journey added{static_cast<int16_t>(departure), static_cast<int16_t>(boarding)};
     const auto day = static_cast<int8_t>(run);

@@ -57,9 +57,9 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
       int32_t from = 0;
       const bool covers = mark.Covers(run, departure, boarding, 0, false, &from);
       const int32_t earliest = PlainEarliest(noted, run, departure);
-      SCOPED_TRACE(::testing::Message() << "train " << train << " ride " << i << ": left "
-                                        << departure << ", boards " << boarding << " on run "
-                                        << run);
+      SCOPED_TRACE(::testing::Message()
+                   << "train " << train << " ride " << i << ": left " << departure << ", boards "
+                   << boarding << " on run " << run);
       if (covers) {
         ASSERT_LE(earliest, boarding);
       } else {  // the time from which the ride is covered is a noted journey's
