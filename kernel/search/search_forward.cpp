@@ -1136,6 +1136,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   const bool viaLevels = viaCount_ > 0 && rideLevels_;
   const int32_t place = Place(tt, station);
   const int ridesLeft = maxChanges_ - round_ + 1;
+  const int32_t first = events.count > 0 ? FirstEvent(scanTt, events) : 0;
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -1184,7 +1185,6 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
       latest = std::min(latest, largestPenalty + s_.Cover[at] + change - 1);
     latest = std::min(latest, latestUseful);
     if (events.count > 0 && latest >= earliest) {
-      const int32_t first = FirstEvent(scanTt, events);
       ScanEvents(
           events, earliest, latest,
           [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "search/search_scratch.h"
+#include "search/ride_mark.h"
 
 namespace qo {
 namespace {
