@@ -1137,9 +1137,11 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   const int32_t place = Place(tt, station);
   const int ridesLeft = maxChanges_ - round_ + 1;
   const int32_t first = events.count > 0 ? FirstEvent(scanTt, events) : 0;
+  PatternRides& patterns = Scratch(scanTt).Patterns;
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
+    patterns.NextLabel();
     int32_t latestUseful = kNoBound;
     if (parms_.LimitOnTarget && (round_ > 0 || label.ViaLevel < viaCount_)) {
       const EndLimits limits = LimitsFor(label.OriginDeparture);
@@ -1386,7 +1388,6 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   StopList stops = Stops(tt, train);
   const int32_t board = BoardingStop(tt, stops, station, eventMinute, event);
   if (board < 0) return;
-  ++CurrentSearchCounters().Rides;
   const uint16_t boardFlags = stops.Time(board);
   if (kBackward ? RefusesAlighting(boardFlags) : RefusesBoarding(boardFlags)) {
     if (round_ > 0 && parent != kNoLabel && s_.At(parent).Train >= 0) {
@@ -1446,6 +1447,25 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   const bool plain = !allowed && !fromOrigin && !kilometres && distanceLimit_ <= 0 && !beds &&
                      !callback && !regionGroup && !requestRide && !railJourney && !lowFloor &&
                      !codes;
+  auto leaveMark = [&] {
+    if (!leavesMark) return;
+    if (mark->Count == 0) ts.MarksSet.push_back(static_cast<int32_t>(mark - ts.RideMarks.data()));
+    mark->Note(run, originDeparture, boarding, distance, distanceMode_);
+  };
+  // A later run of a pattern this label already rode from the same stop
+  // reaches nothing sooner (see PatternRides): its stops are not walked,
+  // but its mark is left as its ride would have left it, so that the rides
+  // of others it covers stay covered.
+  const int32_t pattern = plain && !ahead && !distanceMode_ && !PatternRidesSwitchedOff()
+                              ? ts.Decoded[train].Pattern
+                              : -1;
+  if (ts.Patterns.Covers(pattern, board, boarding)) {
+    leaveMark();
+    return;
+  }
+  // Set when the ride ends before the bounds end it: at an end station or
+  // where a journey already on the train covers the rest.
+  bool cut = false;
   auto rideOn = [&]<bool kPlain>() {
     for (int32_t j = board + step; j >= 0 && j < stops.count; j += step) {
       days += GetStopDayStep(t, stops, kBackward ? j + 1 : j);
@@ -1474,11 +1494,14 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       }
       const int32_t arrival =
           boarding + days * 1440 + step * (stops.Minute(j) - stops.Minute(board));
+      if (arrival > kLatestTime || arrival > limit || arrival > LeaveBy(endBy, levelBase + e, via))
+        break;
       // Past the via point the ride is no longer the one the mark's boarding
       // covers: that journey had not passed it where it boarded.
-      if (arrival > kLatestTime || arrival > limit ||
-          arrival > LeaveBy(endBy, levelBase + e, via) || (arrival > endAt && via == boardVia))
+      if (arrival > endAt && via == boardVia) {
+        cut = true;
         break;
+      }
       if (!kPlain && beds) {
         const int32_t minute = stops.Minute(j) % 1440;
         if (minute < 121 || minute > 1379 || arrival - boarding > 180) break;
@@ -1515,7 +1538,10 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
                         static_cast<int32_t>(train), parent, tt);
           else if (e == destStation_ && tt == destTimetable_ && via == viaCount_)
             NoteAhead(originDeparture, arrival);
-          if (via == viaCount_ && target && (round_ == 0 || target == 1)) break;
+          if (via == viaCount_ && target && (round_ == 0 || target == 1)) {
+            cut = true;
+            break;
+          }
         }
       }
       if (!kPlain && codes && bySection &&
@@ -1523,14 +1549,13 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
         break;
     }
   };
+  ++CurrentSearchCounters().Rides;
   if (plain)
     rideOn.template operator()<true>();
   else
     rideOn.template operator()<false>();
-  if (leavesMark) {
-    if (mark->Count == 0) ts.MarksSet.push_back(static_cast<int32_t>(mark - ts.RideMarks.data()));
-    mark->Note(run, originDeparture, boarding, distance, distanceMode_);
-  }
+  if (!cut) ts.Patterns.Note(pattern, board, boarding);
+  leaveMark();
 }
 
 // The stop word a ride boards at: forward the last word of the stop, backward
@@ -1799,6 +1824,9 @@ StopList EnginePass<kBackward>::Stops(int32_t tt, uint32_t train) {
   const size_t bytes = static_cast<size_t>(decoded.count) * kStopWordBytes;
   d.Offset = static_cast<int32_t>(ts.DecodedWords.size());
   d.Count = decoded.count;
+  // Time zones step the days of a pattern's stops by each run's own
+  // minutes: there two runs need not take the same time between stops.
+  d.Pattern = t.StationTimeShifts.empty() ? StopRange(t, train).Pattern() : -1;
   ts.DecodedWords.insert(ts.DecodedWords.end(), decoded.words, decoded.words + bytes);
   return StopList{ts.DecodedWords.data() + d.Offset, d.Count};
 }

@@ -41,6 +41,9 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   s.MarksSet.clear();
   if (s.Decoded.size() != static_cast<size_t>(trains))
     s.Decoded.assign(static_cast<size_t>(trains), {});
+  // The shared patterns' ranges follow the trains' in the offsets table.
+  const int32_t offsets = record.TrainStopOffsets.size();
+  s.Patterns.Size(offsets > trains + 1 ? static_cast<size_t>(offsets - trains - 1) : 0);
   if (s.KilometreIndex.size() != static_cast<size_t>(trains))
     s.KilometreIndex.assign(static_cast<size_t>(trains), {});
   return s;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/arrival_profile.h"
+#include "search/pattern_rides.h"
 #include "search/ride_mark.h"
 
 namespace qo {
@@ -89,9 +90,12 @@ struct EngineScratch {
     int32_t Offset = 0;
     int32_t Count = -1;
     uint8_t const* Stored = nullptr;
+    int32_t Pattern = -1;  // the shared pattern it refers to, -1: none
   };
   std::vector<DecodedStops> Decoded;
   std::vector<uint8_t> DecodedWords;
+  // The first ride of each shared pattern from the label being scanned.
+  PatternRides Patterns;
   // Per station event (in the order of the timetable's event array) and
   // direction, forward first: the stop word + 1 a ride from it boards at
   // (0: not yet known). Sized when first asked for.

@@ -19,7 +19,8 @@ StopRange::StopRange(TimetableRecord const& t, uint32_t train) {
     // follows the trains' ranges (checked at load).
     uint16_t time = t.TrainStopData.Field<uint16_t>(first, 0);
     uint16_t low = t.TrainStopData.Field<uint16_t>(first, 2);
-    int64_t pattern = int64_t{t.TrainCount} + ((time >> 12) & 0xF) * int64_t{65536} + low;
+    pattern_ = ((time >> 12) & 0xF) * 65536 + low;
+    int64_t pattern = int64_t{t.TrainCount} + pattern_;
     start_ = time & kStopMinuteMask;
     reference_ = true;
     first = RangeBegin(t, pattern);

@@ -47,6 +47,9 @@ class StopRange {
   uint16_t Flags(int32_t i) const { return LoadLE<uint16_t>(At(i)) & kStopKeptFlags; }
   // True when the train is stored as a reference to a shared pattern.
   bool IsReference() const { return reference_; }
+  // That pattern's number among the shared patterns, -1 for a list of
+  // the train's own.
+  int32_t Pattern() const { return pattern_; }
 
  private:
   uint8_t const* At(int32_t i) const { return data_ + static_cast<size_t>(i) * kStopWordBytes; }
@@ -54,6 +57,7 @@ class StopRange {
   uint8_t const* data_ = nullptr;
   int32_t count_ = 0;
   int start_ = 0;
+  int32_t pattern_ = -1;
   bool reference_ = false;
 };
 

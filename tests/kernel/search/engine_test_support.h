@@ -13,6 +13,7 @@
 #include "search/connection_order.h"
 #include "search/search_control.h"
 #include "search/search_lower_bound.h"
+#include "search/pattern_rides.h"
 #include "search/search_marks.h"
 #include "search/search_params.h"
 #include "search/search_run.h"
@@ -109,6 +110,37 @@ inline ConnectionList RunPass(RouterQuery const& q, EngineCall call, SearchDirec
       .Found;
 }
 
+// Every leg of every connection a pass hands out, as text.
+inline std::string Legs(ConnectionList const& list) {
+  std::string text;
+  for (Connection const& c : list) {
+    for (ConnectionLeg const& l : c)
+      text += " " + std::to_string(l.Train) + ":" + std::to_string(l.FromStation) + ">" +
+              std::to_string(l.ToStation) + "@" +
+              std::to_string(l.DepartureDay * 1440 + l.DepartureMinute) + "-" +
+              std::to_string(l.ArrivalDay * 1440 + l.ArrivalMinute) + "/" +
+              std::to_string(l.Timetable);
+    text += " |";
+  }
+  return text;
+}
+
+// A pass for the query over a via point, its marks set as a request sets
+// them.
+inline ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDirection direction) {
+  TimetableRecord* t = LoadedSet()[0];
+  return RunSearch({.From = {{.timetable = t, .station = q.From}},
+                    .To = {{.timetable = t, .station = q.To}},
+                    .Via = {{{.timetable = t, .station = via}}},
+                    .Time = q.WindowTime,
+                    .WindowLength = q.Interval,
+                    .MaxChanges = q.MaxChanges,
+                    .ChangesAllowed = q.ChangesAllowed,
+                    .Marks = true},
+                   {.ChangesAllowed = q.ChangesAllowed}, direction)
+      .Found;
+}
+
 inline ConnectionList RunForward(RouterQuery const& q, EngineCall call = {}) {
   return RunPass(q, call, SearchDirection::Forward);
 }
@@ -156,6 +188,7 @@ class EngineTest : public LoadingTest {
     SetSearchTimeLimit(0);
     ResetTickCountForTesting();
     ResetLabelsBeforeLowerBoundsForTesting();
+    SetPatternRidesForTesting(true);
     LoadingTest::TearDown();
   }
 };

@@ -89,37 +89,6 @@ TEST_F(SearchLowerBoundTest, FewestMinutesAndRidesOverTwoTimetables) {
   EXPECT_EQ(SetEndRideLevels(set, bounds, {2}, false), (std::vector<uint8_t>{1, 1, 0, 0, 0, 1}));
 }
 
-// Every leg of every connection a pass hands out, as text.
-std::string Legs(ConnectionList const& list) {
-  std::string text;
-  for (Connection const& c : list) {
-    for (ConnectionLeg const& l : c)
-      text += " " + std::to_string(l.Train) + ":" + std::to_string(l.FromStation) + ">" +
-              std::to_string(l.ToStation) + "@" +
-              std::to_string(l.DepartureDay * 1440 + l.DepartureMinute) + "-" +
-              std::to_string(l.ArrivalDay * 1440 + l.ArrivalMinute) + "/" +
-              std::to_string(l.Timetable);
-    text += " |";
-  }
-  return text;
-}
-
-// A pass for the query over a via point, its marks set as a request sets
-// them.
-ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDirection direction) {
-  TimetableRecord* t = LoadedSet()[0];
-  return RunSearch({.From = {{.timetable = t, .station = q.From}},
-                    .To = {{.timetable = t, .station = q.To}},
-                    .Via = {{{.timetable = t, .station = via}}},
-                    .Time = q.WindowTime,
-                    .WindowLength = q.Interval,
-                    .MaxChanges = q.MaxChanges,
-                    .ChangesAllowed = q.ChangesAllowed,
-                    .Marks = true},
-                   {.ChangesAllowed = q.ChangesAllowed}, direction)
-      .Found;
-}
-
 class LowerBoundPassTest : public RandomQueryTest {
  protected:
   // Pruning by the bounds (the fewest minutes and rides to the end, and
