@@ -49,15 +49,15 @@ TEST_F(PatternRidesEngineTest, ARideEndedAtAnEndCoversNoLaterRun) {
   auto pass = [&](bool leaveOut) {
     SetPatternRidesForTesting(leaveOut);
     CurrentSearchCounters() = {};
-    const std::string legs = Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
-                                             .To = {{.timetable = t, .station = 3},
-                                                    {.timetable = t, .station = 2}},
-                                             .Time = 570,
-                                             .WindowLength = 60,
-                                             .MaxChanges = 2,
-                                             .Marks = true},
-                                            {.ChangesAllowed = true}, SearchDirection::Forward)
-                                      .Found);
+    const std::string legs =
+        Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
+                        .To = {{.timetable = t, .station = 3}, {.timetable = t, .station = 2}},
+                        .Time = 570,
+                        .WindowLength = 60,
+                        .MaxChanges = 2,
+                        .Marks = true},
+                       {.ChangesAllowed = true}, SearchDirection::Forward)
+                 .Found);
     return legs + " labels " + std::to_string(CurrentSearchCounters().Labels);
   };
   const std::string all = pass(false);
