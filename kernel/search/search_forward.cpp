@@ -1138,6 +1138,15 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   const int ridesLeft = maxChanges_ - round_ + 1;
   const int32_t first = events.count > 0 ? FirstEvent(scanTt, events) : 0;
   PatternRides& patterns = Scratch(scanTt).Patterns;
+  // Most departures a label meets are of runs that a journey which left no
+  // earlier already rides (see RideMark): asked here, before a ride sets
+  // itself up. Rides read no mark without the bounds, when a rail
+  // timetable counts beds, or on a train kept to its region group.
+  EngineScratch* const marks =
+      CurrentSearchSettings().SkipBounds || (parms_.UseBeds == 1 && t.Kind == kKindRail)
+          ? nullptr
+          : &Scratch(scanTt);
+  const bool regionTypes = (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -1204,8 +1213,13 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
               secondPass_ = true;
               return true;
             }
-            RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, RunDay(day, ev),
-                      label.OriginDeparture, label.ViaLevel, c, ahead);
+            int32_t coveredFrom = 0;
+            if (!marks || (regionTypes && (TypeWord(scanTt, train) & kNoLocalTrafficTrain)) ||
+                !marks->Mark(label.ViaLevel, train)
+                     .Covers(RunDay(day, ev), label.OriginDeparture, time, label.Distance,
+                             distanceMode_, &coveredFrom))
+              RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, RunDay(day, ev),
+                        label.OriginDeparture, label.ViaLevel, c, ahead);
             if (StopAsked()) stopped_ = true;
             return !stopped_;
           });
