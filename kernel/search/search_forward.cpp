@@ -243,9 +243,12 @@ class EnginePass {
   void SnapshotChain(int32_t tt, int32_t station);
   void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
                     StationEventList const& events, bool limitByLater, bool ahead = false);
+  // `markSaid` is what the train's ride mark answered the caller (see
+  // RideMark::Covers) when it asked, else kMarkNotAsked.
+  static constexpr int32_t kMarkNotAsked = INT32_MIN;
   void RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding, int eventMinute,
                  int32_t event, int32_t run, int32_t originDeparture, int via, int32_t parent,
-                 bool ahead = false);
+                 bool ahead = false, int32_t markSaid = kMarkNotAsked);
   int32_t BoardingStop(int32_t tt, StopList const& stops, int32_t station, int eventMinute,
                        int32_t event);
   // The place of a station's event list among all events of its timetable.
@@ -1213,13 +1216,14 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
               secondPass_ = true;
               return true;
             }
-            int32_t coveredFrom = 0;
-            if (!marks || (regionTypes && (TypeWord(scanTt, train) & kNoLocalTrafficTrain)) ||
-                !marks->Mark(label.ViaLevel, train)
-                     .Covers(RunDay(day, ev), label.OriginDeparture, time, label.Distance,
-                             distanceMode_, &coveredFrom))
+            const bool asks =
+                marks && !(regionTypes && (TypeWord(scanTt, train) & kNoLocalTrafficTrain));
+            int32_t coveredFrom = kMarkNotAsked;
+            if (!asks || !marks->Mark(label.ViaLevel, train)
+                              .Covers(RunDay(day, ev), label.OriginDeparture, time, label.Distance,
+                                      distanceMode_, &coveredFrom))
               RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, RunDay(day, ev),
-                        label.OriginDeparture, label.ViaLevel, c, ahead);
+                        label.OriginDeparture, label.ViaLevel, c, ahead, coveredFrom);
             if (StopAsked()) stopped_ = true;
             return !stopped_;
           });
@@ -1341,8 +1345,8 @@ void EnginePass<kBackward>::RelaxExternLinks(int32_t tt, int32_t station, int32_
 template <bool kBackward>
 void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding,
                                       int eventMinute, int32_t event, int32_t run,
-                                      int32_t originDeparture, int via, int32_t parent,
-                                      bool ahead) {
+                                      int32_t originDeparture, int via, int32_t parent, bool ahead,
+                                      int32_t markSaid) {
   if (parent != kNoLabel) {
     Label const& p = s_.At(parent);
     if (p.Train == static_cast<int32_t>(train) && p.Timetable == tt) return;
@@ -1379,8 +1383,10 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     // A journey that left no earlier is on this run of the train already:
     // only an earlier boarding adds anything, and only up to where the
     // first of them boarded.
-    int32_t coveredFrom = RideMark::kUncovered;
-    if (mark->Covers(run, originDeparture, boarding, distance, distanceMode_, &coveredFrom)) return;
+    int32_t coveredFrom = markSaid;
+    if (markSaid == kMarkNotAsked &&
+        mark->Covers(run, originDeparture, boarding, distance, distanceMode_, &coveredFrom))
+      return;
     if ((via < viaCount_ || round_ == 0) && coveredFrom != RideMark::kUncovered)
       endAt = coveredFrom;
   }
