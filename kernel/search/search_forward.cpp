@@ -243,6 +243,21 @@ class EnginePass {
   void SnapshotChain(int32_t tt, int32_t station);
   void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
                     StationEventList const& events, bool limitByLater, bool ahead = false);
+  // Without a bed a night train is left before the night or three hours in.
+  bool LeftByNight(TimetableRecord const& t, uint32_t word) const {
+    return parms_.UseBeds == 1 && t.Kind == kKindRail && !(word & kHasBedsTrain);
+  }
+  static bool KeptToRegionGroup(TimetableRecord const& t, uint32_t word) {
+    return (word & kNoLocalTrafficTrain) &&
+           (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
+  }
+  // Where the stops a ride may leave the train at depend on where it was
+  // boarded (three hours on without a bed, outside the boarding station's
+  // region group), a journey already on the train does not cover a later
+  // boarding: such rides neither set nor read a mark.
+  bool ReadsMark(TimetableRecord const& t, uint32_t word) const {
+    return !skipBounds_ && !LeftByNight(t, word) && !KeptToRegionGroup(t, word);
+  }
   // `markSaid` is what the train's ride mark answered the caller (see
   // RideMark::Covers) when it asked, else kMarkNotAsked.
   static constexpr int32_t kMarkNotAsked = INT32_MIN;
@@ -344,6 +359,8 @@ class EnginePass {
   LabelPool& s_;
   ConnectionList& list_;
   ConnParms const& parms_;
+  // Set for the whole pass: no ride reads or leaves a mark.
+  const bool skipBounds_ = CurrentSearchSettings().SkipBounds;
   std::vector<int32_t>& takingPart_ = s_.TakingPart;
   std::vector<uint8_t>& takes_ = s_.Takes;
   // Per loaded-set index the place of its station 0 in the bounds over
@@ -1143,13 +1160,8 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   PatternRides& patterns = Scratch(scanTt).Patterns;
   // Most departures a label meets are of runs that a journey which left no
   // earlier already rides (see RideMark): asked here, before a ride sets
-  // itself up. Rides read no mark without the bounds, when a rail
-  // timetable counts beds, or on a train kept to its region group.
-  EngineScratch* const marks =
-      CurrentSearchSettings().SkipBounds || (parms_.UseBeds == 1 && t.Kind == kKindRail)
-          ? nullptr
-          : &Scratch(scanTt);
-  const bool regionTypes = (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
+  // itself up.
+  EngineScratch& scanScratch = Scratch(scanTt);
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -1216,13 +1228,13 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
               secondPass_ = true;
               return true;
             }
-            const bool asks =
-                marks && !(regionTypes && (TypeWord(scanTt, train) & kNoLocalTrafficTrain));
+            const int32_t run = RunDay(day, ev);
             int32_t coveredFrom = kMarkNotAsked;
-            if (!asks || !marks->Mark(label.ViaLevel, train)
-                              .Covers(RunDay(day, ev), label.OriginDeparture, time, label.Distance,
-                                      distanceMode_, &coveredFrom))
-              RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, RunDay(day, ev),
+            if (!ReadsMark(t, TypeWord(scanTt, static_cast<int32_t>(train))) ||
+                !scanScratch.Mark(label.ViaLevel, train)
+                     .Covers(run, label.OriginDeparture, time, label.Distance, distanceMode_,
+                             &coveredFrom))
+              RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, run,
                         label.OriginDeparture, label.ViaLevel, c, ahead, coveredFrom);
             if (StopAsked()) stopped_ = true;
             return !stopped_;
@@ -1369,16 +1381,9 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   EngineScratch& ts = Scratch(tt);
   int32_t endAt = kNoBound;
   const int32_t distance = parent == kNoLabel ? 0 : s_.At(parent).Distance;
-  // Without a bed a night train is left before the night or three hours in.
-  const bool beds = parms_.UseBeds == 1 && t.Kind == kKindRail && !(word & kHasBedsTrain);
-  const bool regionGroup =
-      (word & kNoLocalTrafficTrain) && (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
-  // Where the stops a ride may leave the train at depend on where it was
-  // boarded (three hours on without a bed, outside the boarding station's
-  // region group), a journey already on the train does not cover a later
-  // boarding: such rides neither set nor read a mark.
-  RideMark* mark =
-      CurrentSearchSettings().SkipBounds || beds || regionGroup ? nullptr : &ts.Mark(via, train);
+  const bool beds = LeftByNight(t, word);
+  const bool regionGroup = KeptToRegionGroup(t, word);
+  RideMark* mark = ReadsMark(t, word) ? &ts.Mark(via, train) : nullptr;
   if (mark) {
     // A journey that left no earlier is on this run of the train already:
     // only an earlier boarding adds anything, and only up to where the
