@@ -1,6 +1,9 @@
 #include "shell/update_index.h"
 
 #include <cstdlib>
+#include <set>
+
+#include "shell/string_table.h"
 
 namespace vemo {
 namespace {
@@ -14,6 +17,13 @@ std::string_view Trim(std::string_view text) {
 }
 
 int64_t Number(std::string const& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return out;
+}
 
 }  // namespace
 
@@ -71,6 +81,22 @@ bool IsSafeLocalName(std::string_view name) {
     start = end + 1;
   }
   return true;
+}
+
+std::string RefusedLocalName(std::vector<UpdateIndexEntry> const& entries) {
+  for (UpdateIndexEntry const& entry : entries)
+    if (!IsSafeLocalName(entry.local_name))
+      return FormatText("nepřípustný název souboru %s", {entry.local_name});
+  // The index and its download's temporary name, then every listed file.
+  std::set<std::string> names = {"update.txt", "update.txt.part"};
+  for (UpdateIndexEntry const& entry : entries)
+    if (!names.insert(Folded(entry.local_name)).second)
+      return FormatText("kolidující název souboru %s", {entry.local_name});
+  for (UpdateIndexEntry const& entry : entries)
+    for (const char* suffix : {".new", ".old", ".new.part"})
+      if (names.count(Folded(entry.local_name + suffix)))
+        return FormatText("kolidující název souboru %s", {entry.local_name + suffix});
+  return {};
 }
 
 }  // namespace vemo

@@ -25,4 +25,11 @@ std::vector<UpdateIndexEntry> ParseUpdateIndex(std::string_view bytes);
 // no absolute path, no drive letter, no backslash, no empty part.
 bool IsSafeLocalName(std::string_view name);
 
+// Why the index's local names cannot be used, or empty when they can: a
+// name that is unsafe, listed twice, or one of the names the run itself
+// works with beside another entry's file ("x.new", "x.old", "x.new.part")
+// or the index's ("Update.txt"). Names are compared without regard to
+// case, as the program folder may lie on a file system that ignores it.
+std::string RefusedLocalName(std::vector<UpdateIndexEntry> const& entries);
+
 }  // namespace vemo

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,9 @@
 
 namespace vemo {
 namespace {
+
+// An index lists one line per file: a megabyte is thousands of files.
+constexpr int64_t kMaxIndexBytes = int64_t{1} << 20;
 
 std::string Fill(const char* format, std::string const& text) { return FormatText(format, {text}); }
 
@@ -46,7 +50,10 @@ bool DownloadWhole(Downloader* downloader, UpdateFiles* files, std::string const
                    UpdateIndexEntry const* check = nullptr) {
   std::string part = target + ".part";
   files->Remove(part);
-  if (!downloader->Download(url, part, error)) {
+  const int64_t limit = check ? std::max<int64_t>(check->size, 0) : kMaxIndexBytes;
+  Downloader::Result result = downloader->Download(url, part, limit, error);
+  if (result != Downloader::Result::kDone) {
+    if (result == Downloader::Result::kTooLong) *error = Fill("příliš dlouhý soubor %s", target);
     files->Remove(part);
     return false;
   }
@@ -170,11 +177,13 @@ int RunUpdate(UpdateRunOptions const& options, Downloader* downloader, UpdateFil
                 FileError("chyba %x při načtení %s", files->last_error, "Update.txt"));
 
   std::vector<UpdateIndexEntry> entries = ParseUpdateIndex(bytes);
+  // Refused whole before any download: two entries of one file, or one
+  // that is another's working copy, would lose a file in the swap.
+  std::string refused = RefusedLocalName(entries);
+  if (!refused.empty()) return fail("ověření souborů (%s)", refused);
   for (UpdateIndexEntry const& entry : entries) {
     state->set_text(Fill("ověření souboru %s", entry.local_name));
     if (Cancelled(options)) return fail("ověření souborů (%s)", "přerušeno");
-    if (!IsSafeLocalName(entry.local_name))
-      return fail("ověření souborů (%s)", Fill("nepřípustný název souboru %s", entry.local_name));
     std::string path = options.program_dir + entry.local_name;
     auto info = files->Stat(path);
     if (entry.size < 0) {

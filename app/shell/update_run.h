@@ -1,6 +1,7 @@
 #pragma once
 // One run of the internet update: download the index, fetch every changed
-// file under a temporary name, then swap them all in, or none. The file
+// file under a temporary name, then swap them all in, or none. No file is
+// fetched beyond its declared size, nor the index beyond a sane one. The file
 // system and the downloader are handed in, so that tests can make any step
 // fail. No file is ever missing or half-written: a new version is renamed
 // into place in one step, the old one is kept as a hard link until every
@@ -49,9 +50,13 @@ class PosixUpdateFiles : public UpdateFiles {
 
 class Downloader {
  public:
+  enum class Result { kDone, kFailed, kTooLong };
   virtual ~Downloader() = default;
-  // Downloads the URL into the file; on failure *error says why.
-  virtual bool Download(std::string const& url, std::string const& target, std::string* error) = 0;
+  // Downloads the URL into the file. A body of more than `max_bytes` is
+  // stopped there and answers kTooLong; on any other failure *error says
+  // why.
+  virtual Result Download(std::string const& url, std::string const& target, int64_t max_bytes,
+                          std::string* error) = 0;
 };
 
 // What the update pane shows: status 0 none, 1 starting, 2 checking, 3 up

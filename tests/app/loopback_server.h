@@ -28,6 +28,51 @@ print(server.server_address[1], flush=True)
 server.serve_forever()
 )";
 
+// HTTP over the directory that misbehaves on four paths: /endless sends
+// a body without end and without a length, /huge announces a terabyte,
+// /slow sends two bytes a second (after it has created the file
+// "slow-started" in the directory), and /loop redirects to itself.
+inline constexpr const char* kHostileHttpServerScript = R"(
+import http.server, os, sys, time
+os.chdir(sys.argv[1])
+class Hostile(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+    def do_GET(self):
+        try:
+            if self.path == '/endless':
+                self.send_response(200)
+                self.send_header('Connection', 'close')
+                self.end_headers()
+                while True: self.wfile.write(b'x' * 65536)
+            elif self.path == '/huge':
+                self.send_response(200)
+                self.send_header('Content-Length', str(10 ** 12))
+                self.end_headers()
+                while True: self.wfile.write(b'x' * 65536)
+            elif self.path == '/slow':
+                self.send_response(200)
+                self.send_header('Content-Length', '16')
+                self.end_headers()
+                open('slow-started', 'w').close()
+                for _ in range(8):
+                    self.wfile.write(b'xx')
+                    self.wfile.flush()
+                    time.sleep(1)
+            elif self.path == '/loop':
+                self.send_response(302)
+                self.send_header('Location', '/loop')
+                self.send_header('Content-Length', '0')
+                self.end_headers()
+            else:
+                super().do_GET()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Hostile)
+server.daemon_threads = True
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)";
+
 // Anonymous FTP over the directory (python3-pyftpdlib).
 inline constexpr const char* kFtpServerScript = R"(
 import logging, sys

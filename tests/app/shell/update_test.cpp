@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "shell/curl_downloader.h"
 #include "shell/kernel_test_support.h"
@@ -29,14 +31,21 @@ void Write(std::string const& path, std::string const& bytes) {
 class MapDownloader : public Downloader {
  public:
   std::map<std::string, std::string> files;
-  bool Download(std::string const& url, std::string const& target, std::string* error) override {
+  std::vector<std::string> asked;
+  Result Download(std::string const& url, std::string const& target, int64_t max_bytes,
+                  std::string* error) override {
+    asked.push_back(url);
     auto it = files.find(url);
     if (it == files.end()) {
       *error = "4e";
-      return false;
+      return Result::kFailed;
+    }
+    if (static_cast<int64_t>(it->second.size()) > max_bytes) {
+      Write(target, it->second.substr(0, static_cast<size_t>(max_bytes)));
+      return Result::kTooLong;
     }
     Write(target, it->second);
-    return true;
+    return Result::kDone;
   }
 };
 
@@ -200,6 +209,38 @@ TEST_F(UpdateTest, FailuresBeforeTheSwapLeaveEverythingOld) {
   EXPECT_EQ(Read(dir_ / "a.dat"), "new version of a");
 }
 
+// Two entries of one file, or an entry that is another's working copy or
+// the index, would lose a file in the swap: such an index is refused before
+// anything but the index is downloaded.
+TEST_F(UpdateTest, AnIndexWhoseNamesCollideIsRefusedBeforeAnyDownload) {
+  struct Case {
+    const char* name;
+    std::string index;
+    std::string refused;
+  };
+  Case const cases[] = {
+      {"one file twice", IndexLine("u/a", "a.dat", 16) + IndexLine("u/a", "a.dat", 16), "a.dat"},
+      {"updated and deleted", IndexLine("u/none", "d.dat", -1) + IndexLine("u/b", "d.dat", 11),
+       "d.dat"},
+      {"the old copy listed", IndexLine("u/a", "a.dat", 16) + IndexLine("u/b", "a.dat.old", 11),
+       "a.dat.old"},
+      {"the new copy listed first",
+       IndexLine("u/b", "a.dat.new", 11) + IndexLine("u/a", "a.dat", 16), "a.dat.new"},
+      {"names differing in case", IndexLine("u/a", "a.dat", 16) + IndexLine("u/b", "A.DAT", 11),
+       "A.DAT"},
+      {"the index itself", IndexLine("u/b", "update.txt", 11), "update.txt"},
+  };
+  for (Case const& c : cases) {
+    server_.asked.clear();
+    index_ = c.index;
+    EXPECT_EQ(Run(), 4) << c.name;
+    EXPECT_EQ(state_.text(), "ověření souborů (kolidující název souboru " + c.refused + ")")
+        << c.name;
+    EXPECT_EQ(server_.asked, std::vector<std::string>{"idx"}) << c.name;
+    ExpectOld();
+  }
+}
+
 // A swap that fails half-way puts back every file swapped before it.
 TEST_F(UpdateTest, FailureInTheSwapRollsBack) {
   FaultyFiles faulty;
@@ -252,13 +293,78 @@ TEST_F(UpdateTest, OverHttpAndFtp) {
 
   // An HTTP error is a failure, and so is a refused connection.
   std::string error;
-  EXPECT_FALSE(curl.Download(base + "missing", dir_ / "x", &error));
+  auto download = [&](std::string const& url) {
+    return curl.Download(url, dir_ / "x", 99, &error);
+  };
+  EXPECT_EQ(download(base + "missing"), Downloader::Result::kFailed);
   EXPECT_EQ(error, "16");  // CURLE_HTTP_RETURNED_ERROR
-  EXPECT_FALSE(curl.Download("http://127.0.0.1:1/x", dir_ / "x", &error));
+  EXPECT_EQ(download("http://127.0.0.1:1/x"), Downloader::Result::kFailed);
   EXPECT_EQ(error, "7");  // CURLE_COULDNT_CONNECT
-  EXPECT_FALSE(curl.Download("file:///etc/hostname", dir_ / "x", &error));
+  EXPECT_EQ(download("file:///etc/hostname"), Downloader::Result::kFailed);
   cancel = true;
-  EXPECT_FALSE(curl.Download(base + "a", dir_ / "x", &error));
+  EXPECT_EQ(download(base + "a"), Downloader::Result::kFailed);
+  EXPECT_EQ(error, "přerušeno");
+}
+
+// A server that sends without end, one that announces a terabyte, one
+// that sends two bytes a second and one that redirects in a loop: each run
+// ends in a clear message, leaves every file as it was, and ends soon (the
+// stall limit is shortened for the test).
+TEST_F(UpdateTest, HostileServersEndInAMessageAndChangeNothing) {
+  test::TempDir site;
+  test::LoopbackServer http(test::kHostileHttpServerScript, site.path());
+  ASSERT_GT(http.port(), 0);
+  std::string base = http.url("http");
+  Write(site / "update.txt", IndexLine(base + "endless", "a.dat", 16));
+  std::atomic<bool> cancel{false};
+  CurlDownloader curl(&cancel, {.stall_bytes_per_second = 100, .stall_seconds = 1});
+  struct Case {
+    const char* name;
+    std::string index_url, index, text;
+  };
+  std::string const a_new = dir_ / "a.dat.new";
+  Case const cases[] = {
+      {"endless body", base + "update.txt", "",
+       "ověření souborů (příliš dlouhý soubor " + a_new + ")"},
+      {"endless index", base + "endless", "",
+       "stažení indexu (příliš dlouhý soubor " + dir_ / "Update.txt" + ")"},
+      {"announced terabyte", base + "update.txt", IndexLine(base + "huge", "a.dat", 16),
+       "ověření souborů (příliš dlouhý soubor " + a_new + ")"},
+      {"two bytes a second", base + "update.txt", IndexLine(base + "slow", "a.dat", 16),
+       "ověření souborů (přenos je příliš pomalý)"},
+      {"redirect loop", base + "update.txt", IndexLine(base + "loop", "a.dat", 16),
+       "ověření souborů (příliš mnoho přesměrování)"},
+  };
+  for (Case const& c : cases) {
+    if (!c.index.empty()) Write(site / "update.txt", c.index);
+    options_.index_url = c.index_url;
+    EXPECT_EQ(RunUpdate(options_, &curl, &files_, &state_), 4) << c.name;
+    EXPECT_EQ(state_.text(), c.text) << c.name;
+    ExpectOld();
+  }
+}
+
+// The program cancels a download in the middle of a transfer that would
+// otherwise go on (at exit): the run ends at once and changes nothing.
+TEST_F(UpdateTest, ACancelStopsATransferUnderWay) {
+  test::TempDir site;
+  test::LoopbackServer http(test::kHostileHttpServerScript, site.path());
+  ASSERT_GT(http.port(), 0);
+  Write(site / "update.txt", IndexLine(http.url("http") + "slow", "a.dat", 16));
+  options_.index_url = http.url("http") + "update.txt";
+  std::atomic<bool> cancel{false};
+  CurlDownloader curl(&cancel);
+  options_.cancel = &cancel;
+  std::thread run([&] { RunUpdate(options_, &curl, &files_, &state_); });
+  // The server has begun to send; a deadline only as a guard.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(site / "slow-started") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  cancel = true;
+  run.join();
+  EXPECT_EQ(state_.status(), 4);
+  EXPECT_EQ(state_.text(), "ověření souborů (přerušeno)");
+  ExpectOld();
 }
 
 }  // namespace

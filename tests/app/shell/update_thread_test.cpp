@@ -17,14 +17,15 @@ class GateDownloader : public Downloader {
  public:
   explicit GateDownloader(std::atomic<bool> const* cancel, bool hold)
       : cancel_(cancel), hold_(hold) {}
-  bool Download(std::string const&, std::string const& target, std::string* error) override {
+  Result Download(std::string const&, std::string const& target, int64_t,
+                  std::string* error) override {
     while (hold_ && !(cancel_ && cancel_->load())) std::this_thread::yield();
     if (cancel_ && cancel_->load()) {
       *error = "2a";
-      return false;
+      return Result::kFailed;
     }
     std::ofstream(target) << "; empty index\n";
-    return true;
+    return Result::kDone;
   }
 
  private:
