@@ -21,10 +21,29 @@ wxString GroupPath(std::string const& section) {
   return Utf8(path);
 }
 
+// The file format trims the blanks at the end of a value name when it reads
+// it back ("Iitem ID " would be lost after a restart), so they are stored
+// as "%20", and "%" itself as "%25" so that a name that has "%20" of its
+// own stays apart.
+std::string EncodeName(std::string const& name) {
+  size_t kept = name.find_last_not_of(' ') + 1;
+  std::string encoded;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '%') {
+      encoded += "%25";
+    } else if (i >= kept) {
+      encoded += "%20";
+    } else {
+      encoded += name[i];
+    }
+  }
+  return encoded;
+}
+
 wxString EntryPath(std::string const& section, std::string const& name) {
   wxString group = GroupPath(section);
   return (group == wxString("/", wxConvUTF8) ? group : group + wxString("/", wxConvUTF8)) +
-         Utf8(name);
+         Utf8(EncodeName(name));
 }
 
 }  // namespace
@@ -64,6 +83,19 @@ int Profile::GetInt(std::string const& section, std::string const& name, int def
   long value = default_value;
   if (!config_->Read(EntryPath(section, name), &value, default_value)) return default_value;
   return static_cast<int>(value);
+}
+
+bool Profile::WriteInt64(std::string const& section, std::string const& name, int64_t value) {
+  return config_->Write(EntryPath(section, name), Utf8(std::to_string(value)));
+}
+
+int64_t Profile::GetInt64(std::string const& section, std::string const& name,
+                          int64_t default_value) const {
+  wxString text;
+  if (!config_->Read(EntryPath(section, name), &text)) return default_value;
+  long long value = 0;
+  if (!text.ToLongLong(&value)) return default_value;
+  return value;
 }
 
 std::string Profile::GetString(std::string const& section, std::string const& name,

@@ -5,6 +5,7 @@
 // value names come from the string table (ids 4000..4119) or are given as
 // text; reading always supplies a default. Nothing is written to disk
 // before Flush (at exit, or when a window saves its state).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ class Profile {
   int GetInt(std::string const& section, std::string const& name, int default_value) const;
   std::string GetString(std::string const& section, std::string const& name,
                         std::string const& default_value) const;
+  // Numbers beyond 32 bits (seconds since 1970 after 2038).
+  bool WriteInt64(std::string const& section, std::string const& name, int64_t value);
+  int64_t GetInt64(std::string const& section, std::string const& name,
+                   int64_t default_value) const;
 
   bool ProfileKeyExists(std::string const& section) const;
   // Deletes the section with its values; refuses one that has subsections,

@@ -81,6 +81,36 @@ TEST_F(ProfileTest, KeysAndSubkeys) {
   EXPECT_EQ(profile.GetGreatestSubkeyName("Presets"), "9");
 }
 
+// Names the settings file could change on the way: a value name with a
+// trailing blank (a preset's "Iitem ID "), one with "%" and "%20" of its
+// own, a subkey with leading blanks (a timetable id written "%8x"), and a
+// preset's priority after 2038.
+TEST_F(ProfileTest, AwkwardNamesAndBigNumbersSurviveARestart) {
+  std::string path = Profile::DefaultPath();
+  const std::string preset = "Presets\\1\\1\\0",
+                    timetable = "Connection\\Parameters\\1\\0\\     3e9";
+  const int64_t after_2038 = int64_t{1} << 33;
+  {
+    Profile profile(path);
+    profile.WriteProfileIntSecText(preset, 4006, 42);  // "Iitem ID "
+    profile.WriteInt(preset, "Iitem ID", 7);
+    profile.WriteString(preset, "50% ", "a");
+    profile.WriteString(preset, "50%20", "b");
+    profile.WriteInt(timetable, "Type mask", -67108865);
+    profile.WriteInt64(preset, "Priority", after_2038);
+    ASSERT_TRUE(profile.Flush());
+  }
+  Profile again(path);
+  EXPECT_EQ(again.GetProfileIntSecText(preset, 4006, -1), 42);
+  EXPECT_EQ(again.GetInt(preset, "Iitem ID", -1), 7);
+  EXPECT_EQ(again.GetString(preset, "50% ", ""), "a");
+  EXPECT_EQ(again.GetString(preset, "50%20", ""), "b");
+  EXPECT_EQ(again.GetInt(timetable, "Type mask", 0), -67108865);
+  EXPECT_EQ(again.GetGreatestSubkeyName("Connection\\Parameters\\1\\0"), "     3e9");
+  EXPECT_EQ(again.GetInt64(preset, "Priority", 0), after_2038);
+  EXPECT_EQ(again.GetInt64(preset, "Missing", -5), -5);
+}
+
 TEST(WindowPlacement, TenNumbersOrNothing) {
   WindowPlacement placement{2, 1, -1, -1, -8, -8, 10, 20, 810, 620};
   std::string text = FormatPlacement(placement);
