@@ -1,0 +1,85 @@
+#pragma once
+// The windows' kernel interface over the library the shell bound at
+// start-up: each method calls its export and converts texts between UTF-8
+// and the kernel's text mode.
+#include "shell/kernel_api.h"
+#include "ui/model/kernel.h"
+
+namespace vemo {
+
+class BoundKernel : public IKernel {
+ public:
+  // `api` stays bound for the life of this object.
+  explicit BoundKernel(KernelApi const& api) : api_(api) {}
+
+  int QoError() override;
+  std::string QoErrorText(int code, char language) override;
+  int QoQoCount() override;
+  std::optional<TimetableInfo> QoQoInfo(int timetable) override;
+  int QoTrCategory(int timetable, int* area) override;
+  int QoGetLangIndex(int timetable, char letter) override;
+  std::string QoStName(int timetable, int station) override;
+  int QoStKey(int timetable, int station) override;
+  int QoSearchVirtList(int timetable, int language, int type, std::string_view name) override;
+  bool QoVirtListInfo(int timetable, int list, int language, int* type, int* count,
+                      std::string* name) override;
+  std::string QoItemName(int timetable, int list, int language, int item) override;
+  int QoVirtListItemKey(int timetable, int list, int item) override;
+  int QoSearchStation2(int timetable, int list, int language, int key,
+                       std::string_view text) override;
+  int QoMapVirtListItem2(int timetable, int list, int item, int target_timetable,
+                         int* target_list) override;
+  int QoGetRegMode() override;
+  int QoSetRegMode(int mode) override;
+  int QoGlobalLists(const int* mask, char language, std::vector<GlobalList>* lists,
+                    int* default_type) override;
+  bool QoInitGlobalSearch(const int* mask, int type, char language, std::string_view text) override;
+  bool QoGlobalSearch(Place* place) override;
+  int QoGlobalIndex(const int* mask, int type, char language, const Place** entries,
+                    const uint8_t** categories) override;
+  int QoObjectStations(int timetable, int list, int item, const int* mask,
+                       std::vector<ObjectStation>* stations) override;
+  const uint8_t* QoStationsFromVL(int timetable, int item, int list, int target,
+                                  unsigned type_mask) override;
+  const uint8_t* QoStationsToVL(int timetable, int item, int list, int target,
+                                unsigned type_mask) override;
+  int QoFCCount(int timetable) override;
+  int QoFCConn(int timetable, std::string* letters) override;
+  void QoFCEnable(int timetable, std::string_view letters) override;
+  std::span<const uint8_t> QoFCStation(int timetable, int station) override;
+  std::span<const uint8_t> QoFCTrainExt(int timetable, int train, int from, int to,
+                                        int day) override;
+  std::span<const uint8_t> QoFCTrainStation(int timetable, int train, int station) override;
+  bool QoFCValueExt(int timetable, int train, int code, int language, std::string* name,
+                    std::string* symbols, std::string* description) override;
+  bool QoTrStRemExt(int timetable, int language, int train, int station, int n, std::string* code,
+                    std::string* text) override;
+  bool QoStRemType(int timetable, int station, std::string_view type, std::string* text,
+                   std::string* second) override;
+  std::string QoStZone(int timetable, int station, int train) override;
+  bool QoTrainStationInfoExt(int timetable, int language, int train, int station, int from, int to,
+                             std::string* number, std::string* name, std::string* type,
+                             int* type_bit, int* physical_type) override;
+  void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
+                        std::string* description) override;
+  int QoTrTypeCount(int timetable) override;
+  CONNPARMS_REC* QoGetConnectionParms() override;
+  CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) override;
+  void QoFreeConnectionParms(CONNPARMS_REC* parms) override;
+  bool QoParmsEqual(const CONNPARMS_REC* a, const CONNPARMS_REC* b) override;
+  int QoChangeTypePenalSupported(int timetable) override;
+  int QoPassViaSupported(int timetable) override;
+  int QoGetOwnersCount(int timetable) override;
+  int QoHasLineRem(int timetable) override;
+  int QoGetDefaultMinTimeExt(int timetable, int station, int minute) override;
+  void QoSetConnHandle(void** handle) override;
+  void QoDeleteConnection(void* handle, int connection) override;
+
+ private:
+  std::string From(const char* text) const { return api_.FromKernel(text); }
+  std::string To(std::string_view utf8) const { return api_.ToKernel(utf8); }
+
+  KernelApi const& api_;
+};
+
+}  // namespace vemo

@@ -1,0 +1,171 @@
+#pragma once
+// The kernel as the windows' models call it: one C++ interface over the
+// exports they use, so that a model is tested against FakeKernel and runs
+// against BoundKernel (the library bound by name at start-up).
+//
+// Conventions, the same for both sides:
+//  - Texts are UTF-8 both ways; the binding converts from and to the
+//    kernel's text mode. Symbol texts (characters of the "Timetable" font)
+//    come as Windows-1250 bytes decoded to UTF-8, so that every byte
+//    survives and a symbol run turns back into its bytes (StyledRun).
+//  - Methods keep the exports' names, arguments and failure values. A
+//    failing call sets the kernel's error, which QoError reads and clears.
+//  - Spans and pointers handed out point into buffers that stay valid until
+//    the next call of the same method; the caller copies what it keeps.
+//  - Calls are not thread-safe: at most one thread uses the kernel at a
+//    time (the search worker while the windows are disabled).
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Qo.h"
+#include "shell/program_dates.h"
+
+namespace vemo {
+
+// A place of the loaded timetables (timetable, virtual list, item); item
+// below 0 is no place. Copied and compared as its 6 bytes.
+using Place = GLOBALSEARCH_REC;
+inline constexpr Place kNoPlace{0, 0, -1};
+inline bool SamePlace(Place const& a, Place const& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool IsPlace(Place const& place) { return place.item >= 0; }
+
+// What the windows read of QoQoInfo.
+struct TimetableInfo {
+  std::string path;
+  int id = 0, kind = 0, area = 0;
+  Dmy created, data_from, data_to, first_day, last_day;
+  std::string letters;             // the data languages, one letter each
+  std::vector<std::string> names;  // per data language
+  int station_count = 0, train_count = 0;
+  bool has_change_times = false;
+};
+
+// One global virtual list (QoGlobalLists).
+struct GlobalList {
+  int id = 0;
+  std::string name;
+};
+
+// The stations a place stands for (QoObjectStations), sorted by timetable.
+struct ObjectStation {
+  int timetable = 0, station = 0, minutes = 0;
+  bool operator==(ObjectStation const&) const = default;
+};
+
+class IKernel {
+ public:
+  virtual ~IKernel() = default;
+
+  // Library frame.
+  virtual int QoError() = 0;
+  virtual std::string QoErrorText(int code, char language) = 0;
+
+  // Timetables.
+  virtual int QoQoCount() = 0;
+  virtual std::optional<TimetableInfo> QoQoInfo(int timetable) = 0;
+  virtual int QoTrCategory(int timetable, int* area) = 0;
+  virtual int QoGetLangIndex(int timetable, char letter) = 0;
+
+  // Stations, virtual lists and region display.
+  virtual std::string QoStName(int timetable, int station) = 0;
+  virtual int QoStKey(int timetable, int station) = 0;
+  // type > 0 looks by type, else by `name` in `language`.
+  virtual int QoSearchVirtList(int timetable, int language, int type, std::string_view name) = 0;
+  virtual bool QoVirtListInfo(int timetable, int list, int language, int* type, int* count,
+                              std::string* name) = 0;
+  // "" on failure.
+  virtual std::string QoItemName(int timetable, int list, int language, int item) = 0;
+  virtual int QoVirtListItemKey(int timetable, int list, int item) = 0;
+  virtual int QoSearchStation2(int timetable, int list, int language, int key,
+                               std::string_view text) = 0;
+  virtual int QoMapVirtListItem2(int timetable, int list, int item, int target_timetable,
+                                 int* target_list) = 0;
+  virtual int QoGetRegMode() = 0;
+  virtual int QoSetRegMode(int mode) = 0;
+
+  // Global lists, global search and the merged index. Masks hold one int
+  // per loaded timetable (0 = left out), nullptr for all.
+  virtual int QoGlobalLists(const int* mask, char language, std::vector<GlobalList>* lists,
+                            int* default_type) = 0;
+  virtual bool QoInitGlobalSearch(const int* mask, int type, char language,
+                                  std::string_view text) = 0;
+  virtual bool QoGlobalSearch(Place* place) = 0;
+  // The entries and (when asked) one category byte per entry.
+  virtual int QoGlobalIndex(const int* mask, int type, char language, const Place** entries,
+                            const uint8_t** categories) = 0;
+  virtual int QoObjectStations(int timetable, int list, int item, const int* mask,
+                               std::vector<ObjectStation>* stations) = 0;
+  // One byte per item of list `target`: reached from the item's stations,
+  // or reaching them, by trains of the type mask. nullptr on failure.
+  virtual const uint8_t* QoStationsFromVL(int timetable, int item, int list, int target,
+                                          unsigned type_mask) = 0;
+  virtual const uint8_t* QoStationsToVL(int timetable, int item, int list, int target,
+                                        unsigned type_mask) = 0;
+
+  // Service codes (marks) and notes.
+  virtual int QoFCCount(int timetable) = 0;
+  virtual int QoFCConn(int timetable, std::string* letters) = 0;
+  virtual void QoFCEnable(int timetable, std::string_view letters) = 0;
+  virtual std::span<const uint8_t> QoFCStation(int timetable, int station) = 0;
+  virtual std::span<const uint8_t> QoFCTrainExt(int timetable, int train, int from, int to,
+                                                int day) = 0;
+  virtual std::span<const uint8_t> QoFCTrainStation(int timetable, int train, int station) = 0;
+  virtual bool QoFCValueExt(int timetable, int train, int code, int language, std::string* name,
+                            std::string* symbols, std::string* description) = 0;
+  virtual bool QoTrStRemExt(int timetable, int language, int train, int station, int n,
+                            std::string* code, std::string* text) = 0;
+  // `type` empty asks for "I".
+  virtual bool QoStRemType(int timetable, int station, std::string_view type, std::string* text,
+                           std::string* second) = 0;
+  virtual std::string QoStZone(int timetable, int station, int train) = 0;
+
+  // Trains.
+  virtual bool QoTrainStationInfoExt(int timetable, int language, int train, int station, int from,
+                                     int to, std::string* number, std::string* name,
+                                     std::string* type, int* type_bit, int* physical_type) = 0;
+  virtual void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
+                                std::string* description) = 0;
+  virtual int QoTrTypeCount(int timetable) = 0;
+
+  // Search parameters and what the options offer per timetable.
+  virtual CONNPARMS_REC* QoGetConnectionParms() = 0;
+  virtual CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest,
+                                               const CONNPARMS_REC* source) = 0;
+  virtual void QoFreeConnectionParms(CONNPARMS_REC* parms) = 0;
+  virtual bool QoParmsEqual(const CONNPARMS_REC* a, const CONNPARMS_REC* b) = 0;
+  virtual int QoChangeTypePenalSupported(int timetable) = 0;
+  virtual int QoPassViaSupported(int timetable) = 0;
+  virtual int QoGetOwnersCount(int timetable) = 0;
+  virtual int QoHasLineRem(int timetable) = 0;
+  virtual int QoGetDefaultMinTimeExt(int timetable, int station, int minute) = 0;
+
+  // Search handles: given back, and connections removed from them.
+  virtual void QoSetConnHandle(void** handle) = 0;
+  virtual void QoDeleteConnection(void* handle, int connection) = 0;
+};
+
+// Sets the region display mode for a scope and restores the one before.
+class RegionModeScope {
+ public:
+  RegionModeScope(IKernel& kernel, int mode) : kernel_(kernel), saved_(kernel.QoGetRegMode()) {
+    kernel_.QoSetRegMode(mode);
+  }
+  ~RegionModeScope() { kernel_.QoSetRegMode(saved_); }
+  RegionModeScope(RegionModeScope const&) = delete;
+  RegionModeScope& operator=(RegionModeScope const&) = delete;
+
+ private:
+  IKernel& kernel_;
+  int saved_;
+};
+
+// A station's name as lists show it: in region display mode 0 the kernel
+// is asked in mode 2, so that a name carries no region part.
+std::string GetDisplayStationName(IKernel& kernel, int timetable, int station);
+
+}  // namespace vemo

@@ -1,0 +1,747 @@
+#include "fakes/fake_kernel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace vemo::test {
+namespace {
+
+constexpr int kBadTimetable = 3, kBadStation = 4, kBadLanguage = 5, kBadList = 14, kBadItem = 22,
+              kBadCode = 20, kNoList = 21;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+bool Enabled(const int* mask, int timetable) { return !mask || mask[timetable] != 0; }
+
+int* NewInts(int count) { return static_cast<int*>(std::calloc(std::max(count, 1), sizeof(int))); }
+
+}  // namespace
+
+FakeKernel::FakeKernel() { RebuildCurrent(); }
+
+FakeKernel::~FakeKernel() { QoFreeConnectionParms(&current_); }
+
+int FakeKernel::AddTimetable(FakeTimetable timetable) {
+  // The kernel's record has one array entry per timetable: freed while the
+  // old count holds, rebuilt for the new one.
+  QoFreeConnectionParms(&current_);
+  timetables_.push_back(std::move(timetable));
+  RebuildCurrent();
+  return static_cast<int>(timetables_.size()) - 1;
+}
+
+int FakeKernel::AddStation(int timetable, std::string name, int key) {
+  auto& t = timetables_[timetable];
+  t.stations.push_back(std::move(name));
+  t.station_keys.push_back(key);
+  return static_cast<int>(t.stations.size()) - 1;
+}
+
+int FakeKernel::AddList(int timetable, int type, std::vector<std::string> names) {
+  auto& t = timetables_[timetable];
+  t.lists.push_back({type, std::move(names), {}});
+  return static_cast<int>(t.lists.size()) - 1;
+}
+
+int FakeKernel::AddItem(int timetable, int list, FakeItem item) {
+  auto& items = timetables_[timetable].lists[list].items;
+  items.push_back(std::move(item));
+  return static_cast<int>(items.size()) - 1;
+}
+
+int FakeKernel::calls(std::string const& name) const {
+  auto it = calls_.find(name);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+bool FakeKernel::BadTimetable(int timetable) {
+  if (timetable >= 0 && timetable < static_cast<int>(timetables_.size())) return false;
+  error_ = kBadTimetable;
+  return true;
+}
+
+FakeList const* FakeKernel::ListOf(int timetable, int list) {
+  if (BadTimetable(timetable)) return nullptr;
+  auto const& lists = timetables_[timetable].lists;
+  if (list < 0 || list >= static_cast<int>(lists.size())) {
+    error_ = kBadList;
+    return nullptr;
+  }
+  return &lists[list];
+}
+
+std::string FakeKernel::Text(std::vector<std::string> const& texts, int language) const {
+  if (language >= 0 && language < static_cast<int>(texts.size()) && !texts[language].empty())
+    return texts[language];
+  return texts.empty() ? std::string() : texts[0];
+}
+
+int FakeKernel::QoError() {
+  Count("QoError");
+  int code = error_;
+  error_ = 0;
+  return code;
+}
+
+std::string FakeKernel::QoErrorText(int code, char) { return "Error " + std::to_string(code); }
+
+int FakeKernel::QoQoCount() { return static_cast<int>(timetables_.size()); }
+
+std::optional<TimetableInfo> FakeKernel::QoQoInfo(int timetable) {
+  Count("QoQoInfo");
+  if (BadTimetable(timetable)) return std::nullopt;
+  auto const& t = timetables_[timetable];
+  TimetableInfo info;
+  info.path = "/fake/" + std::to_string(t.id) + ".qo";
+  info.id = t.id;
+  info.kind = t.kind;
+  info.area = t.area;
+  info.created = t.created;
+  info.data_from = t.first_day;
+  info.data_to = t.last_day;
+  info.first_day = t.first_day;
+  info.last_day = t.last_day;
+  info.letters = t.letters;
+  info.names = t.names;
+  info.names.resize(t.letters.size());
+  info.station_count = static_cast<int>(t.stations.size());
+  info.train_count = static_cast<int>(t.trains.size());
+  info.has_change_times = true;
+  return info;
+}
+
+int FakeKernel::QoTrCategory(int timetable, int* area) {
+  Count("QoTrCategory");
+  if (BadTimetable(timetable)) return 0;
+  if (area) *area = timetables_[timetable].area;
+  return timetables_[timetable].kind;
+}
+
+int FakeKernel::QoGetLangIndex(int timetable, char letter) {
+  Count("QoGetLangIndex");
+  if (BadTimetable(timetable)) return 0;
+  size_t at = timetables_[timetable].letters.find(letter);
+  return at == std::string::npos ? 0 : static_cast<int>(at);
+}
+
+std::string FakeKernel::QoStName(int timetable, int station) {
+  Count("QoStName");
+  if (BadTimetable(timetable)) return {};
+  auto const& t = timetables_[timetable];
+  if (station < 0 || station >= static_cast<int>(t.stations.size())) {
+    error_ = kBadStation;
+    return {};
+  }
+  return t.stations[station];
+}
+
+int FakeKernel::QoStKey(int timetable, int station) {
+  if (BadTimetable(timetable)) return 0;
+  auto const& t = timetables_[timetable];
+  if (station < 0 || station >= static_cast<int>(t.station_keys.size())) {
+    error_ = kBadStation;
+    return 0;
+  }
+  return t.station_keys[station];
+}
+
+int FakeKernel::QoSearchVirtList(int timetable, int language, int type, std::string_view name) {
+  Count("QoSearchVirtList");
+  if (BadTimetable(timetable)) return -1;
+  auto const& t = timetables_[timetable];
+  if (language < 0 || language >= static_cast<int>(t.letters.size())) {
+    error_ = kBadLanguage;
+    return -1;
+  }
+  for (size_t l = 0; l < t.lists.size(); ++l) {
+    if (type > 0 ? t.lists[l].type == type : Lower(Text(t.lists[l].names, language)) == Lower(name))
+      return static_cast<int>(l);
+  }
+  return -1;
+}
+
+bool FakeKernel::QoVirtListInfo(int timetable, int list, int language, int* type, int* count,
+                                std::string* name) {
+  Count("QoVirtListInfo");
+  if (list == -1) {
+    if (BadTimetable(timetable)) return false;
+    if (type) *type = 0;
+    if (count) *count = static_cast<int>(timetables_[timetable].stations.size());
+    if (name) name->clear();
+    return true;
+  }
+  FakeList const* l = ListOf(timetable, list);
+  if (!l) return false;
+  if (type) *type = l->type;
+  if (count) *count = static_cast<int>(l->items.size());
+  if (name) *name = Text(l->names, language);
+  return true;
+}
+
+std::string FakeKernel::QoItemName(int timetable, int list, int language, int item) {
+  Count("QoItemName");
+  if (list == -1) return QoStName(timetable, item);
+  FakeList const* l = ListOf(timetable, list);
+  if (!l) return {};
+  if (item < 0 || item >= static_cast<int>(l->items.size())) {
+    error_ = kBadItem;
+    return {};
+  }
+  FakeItem const& it = l->items[item];
+  std::string name = Text(it.names, language);
+  if (!it.region.empty() && (region_mode_ == 1 || region_mode_ == 3))
+    name += " [" + it.region + "]";
+  return name;
+}
+
+int FakeKernel::QoVirtListItemKey(int timetable, int list, int item) {
+  Count("QoVirtListItemKey");
+  if (list == -1) return QoStKey(timetable, item);
+  FakeList const* l = ListOf(timetable, list);
+  if (!l) return 0;
+  if (item < 0 || item >= static_cast<int>(l->items.size())) return 0;
+  return l->items[item].key;
+}
+
+int FakeKernel::QoSearchStation2(int timetable, int list, int language, int key,
+                                 std::string_view text) {
+  Count("QoSearchStation2");
+  if (list == -1) {
+    if (BadTimetable(timetable)) return -1;
+    auto const& t = timetables_[timetable];
+    for (size_t s = 0; s < t.stations.size(); ++s)
+      if (key != 0 ? t.station_keys[s] == key : t.stations[s] == text) return static_cast<int>(s);
+    return -1;
+  }
+  FakeList const* l = ListOf(timetable, list);
+  if (!l) return -1;
+  bool has_keys =
+      std::any_of(l->items.begin(), l->items.end(), [](FakeItem const& it) { return it.key != 0; });
+  if (key != 0 && has_keys) {
+    for (size_t i = 0; i < l->items.size(); ++i)
+      if (l->items[i].key == key) return static_cast<int>(i);
+    return -1;
+  }
+  for (size_t i = 0; i < l->items.size(); ++i)
+    if (QoItemName(timetable, list, language, static_cast<int>(i)) == text)
+      return static_cast<int>(i);
+  return -1;
+}
+
+int FakeKernel::QoMapVirtListItem2(int timetable, int list, int item, int target_timetable,
+                                   int* target_list) {
+  Count("QoMapVirtListItem2");
+  FakeList const* from = ListOf(timetable, list);
+  if (!from || BadTimetable(target_timetable)) return -1;
+  if (item < 0 || item >= static_cast<int>(from->items.size())) {
+    error_ = kBadItem;
+    return -1;
+  }
+  int target = target_list ? *target_list : -2;
+  if (target == -2) target = QoSearchVirtList(target_timetable, 0, from->type, {});
+  if (target_list) *target_list = target;
+  FakeList const* to = target >= 0 ? ListOf(target_timetable, target) : nullptr;
+  if (!to) return -1;
+  FakeItem const& source = from->items[item];
+  for (size_t i = 0; i < to->items.size(); ++i) {
+    FakeItem const& candidate = to->items[i];
+    if (source.key != 0 ? candidate.key == source.key
+                        : Text(candidate.names, 0) == Text(source.names, 0))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int FakeKernel::QoGetRegMode() { return region_mode_; }
+
+int FakeKernel::QoSetRegMode(int mode) {
+  Count("QoSetRegMode");
+  region_mode_ = mode;
+  return mode;
+}
+
+int FakeKernel::QoGlobalLists(const int* mask, char language, std::vector<GlobalList>* lists,
+                              int* default_type) {
+  Count("QoGlobalLists");
+  std::vector<GlobalList> found;
+  bool all_towns = true, all_stops = true, any = false;
+  for (size_t t = 0; t < timetables_.size(); ++t) {
+    if (!Enabled(mask, static_cast<int>(t))) continue;
+    any = true;
+    int lang = QoGetLangIndex(static_cast<int>(t), language);
+    bool towns = false, stops = false;
+    for (auto const& l : timetables_[t].lists) {
+      towns |= l.type == 1;
+      stops |= l.type == 2;
+      bool known = std::any_of(found.begin(), found.end(),
+                               [&](GlobalList const& g) { return g.id == l.type; });
+      if (!known) found.push_back({l.type, Text(l.names, lang)});
+    }
+    all_towns &= towns;
+    all_stops &= stops;
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](GlobalList const& a, GlobalList const& b) { return a.name < b.name; });
+  if (default_type) {
+    int chosen = found.empty() ? 0 : found[0].id;
+    if (any && all_towns) {
+      chosen = 1;
+    } else if (any && all_stops) {
+      chosen = 2;
+    } else {
+      for (auto const& g : found)
+        if (g.id % 1000 == 3) {
+          chosen = g.id;
+          break;
+        }
+    }
+    *default_type = chosen;
+  }
+  if (lists) *lists = found;
+  return static_cast<int>(found.size());
+}
+
+std::vector<FakeKernel::Hit> FakeKernel::MergedIndex(const int* mask, int type, char language) {
+  std::vector<Hit> hits;
+  for (size_t t = 0; t < timetables_.size(); ++t) {
+    int ti = static_cast<int>(t);
+    if (!Enabled(mask, ti)) continue;
+    auto const& lists = timetables_[t].lists;
+    for (size_t l = 0; l < lists.size(); ++l) {
+      if (lists[l].type != type) continue;
+      int lang = QoGetLangIndex(ti, language);
+      for (size_t i = 0; i < lists[l].items.size(); ++i) {
+        int ii = static_cast<int>(i), li = static_cast<int>(l);
+        hits.push_back({QoItemName(ti, li, lang, ii), lists[l].items[i].key,
+                        Place{static_cast<unsigned char>(t), static_cast<unsigned char>(l), ii},
+                        static_cast<uint8_t>(1u << timetables_[t].kind)});
+      }
+      break;  // the first list of the type only
+    }
+  }
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](Hit const& a, Hit const& b) { return a.name < b.name; });
+  // A place several timetables hold under one name and key stands once,
+  // from the lowest timetable.
+  std::vector<Hit> merged;
+  for (Hit const& hit : hits) {
+    bool same = !merged.empty() && merged.back().name == hit.name && merged.back().key == hit.key;
+    if (same) {
+      merged.back().categories |= hit.categories;
+    } else {
+      merged.push_back(hit);
+    }
+  }
+  return merged;
+}
+
+bool FakeKernel::QoInitGlobalSearch(const int* mask, int type, char language,
+                                    std::string_view text) {
+  Count("QoInitGlobalSearch");
+  search_hits_.clear();
+  search_next_ = 0;
+  std::vector<Hit> all = MergedIndex(mask, type, language);
+  if (all.empty()) {
+    error_ = kNoList;
+    return false;
+  }
+  std::string prefix = Lower(text);
+  for (Hit const& hit : all)
+    if (Lower(hit.name).compare(0, prefix.size(), prefix) == 0) search_hits_.push_back(hit.place);
+  return true;
+}
+
+bool FakeKernel::QoGlobalSearch(Place* place) {
+  Count("QoGlobalSearch");
+  if (search_next_ >= search_hits_.size()) return false;
+  if (place) *place = search_hits_[search_next_];
+  ++search_next_;
+  return true;
+}
+
+int FakeKernel::QoGlobalIndex(const int* mask, int type, char language, const Place** entries,
+                              const uint8_t** categories) {
+  Count("QoGlobalIndex");
+  search_hits_.clear();
+  index_entries_.clear();
+  index_categories_.clear();
+  for (Hit const& hit : MergedIndex(mask, type, language)) {
+    index_entries_.push_back(hit.place);
+    index_categories_.push_back(hit.categories);
+  }
+  if (index_entries_.empty()) {
+    error_ = kNoList;
+    if (entries) *entries = nullptr;
+    return 0;
+  }
+  if (entries) *entries = index_entries_.data();
+  if (categories) *categories = index_categories_.data();
+  return static_cast<int>(index_entries_.size());
+}
+
+int FakeKernel::QoObjectStations(int timetable, int list, int item, const int* mask,
+                                 std::vector<ObjectStation>* stations) {
+  Count("QoObjectStations");
+  std::vector<ObjectStation> found;
+  if (list == -1) {
+    int key = QoStKey(timetable, item);
+    if (error_) return 0;
+    for (size_t t = 0; t < timetables_.size(); ++t) {
+      if (!Enabled(mask, static_cast<int>(t))) continue;
+      for (size_t s = 0; s < timetables_[t].stations.size(); ++s)
+        if ((static_cast<int>(t) == timetable && static_cast<int>(s) == item) ||
+            (key != 0 && timetables_[t].station_keys[s] == key))
+          found.push_back({static_cast<int>(t), static_cast<int>(s), 0});
+    }
+  } else {
+    FakeList const* l = ListOf(timetable, list);
+    if (!l) return 0;
+    if (item < 0 || item >= static_cast<int>(l->items.size())) {
+      error_ = kBadItem;
+      return 0;
+    }
+    FakeItem const& source = l->items[item];
+    for (size_t t = 0; t < timetables_.size(); ++t) {
+      int ti = static_cast<int>(t);
+      if (!Enabled(mask, ti)) continue;
+      FakeItem const* same = nullptr;
+      if (ti == timetable) {
+        same = &source;
+      } else {
+        int target = -2;
+        int mapped = QoMapVirtListItem2(timetable, list, item, ti, &target);
+        error_ = 0;
+        if (mapped >= 0) same = &timetables_[t].lists[target].items[mapped];
+      }
+      if (!same) continue;
+      for (size_t k = 0; k < same->stations.size(); ++k)
+        found.push_back({ti, same->stations[k], k < same->minutes.size() ? same->minutes[k] : 0});
+    }
+  }
+  if (stations) *stations = found;
+  return static_cast<int>(found.size());
+}
+
+const uint8_t* FakeKernel::QoStationsFromVL(int timetable, int item, int list, int target,
+                                            unsigned) {
+  Count("QoStationsFromVL");
+  int count = 0;
+  if (!ListOf(timetable, list) || !QoVirtListInfo(timetable, target, 0, nullptr, &count, nullptr))
+    return nullptr;
+  (void)item;
+  reach_buffer_ = reach_;
+  reach_buffer_.resize(count, 1);
+  return reach_buffer_.data();
+}
+
+const uint8_t* FakeKernel::QoStationsToVL(int timetable, int item, int list, int target,
+                                          unsigned type_mask) {
+  Count("QoStationsToVL");
+  --calls_["QoStationsFromVL"];
+  return QoStationsFromVL(timetable, item, list, target, type_mask);
+}
+
+int FakeKernel::QoFCCount(int timetable) {
+  if (BadTimetable(timetable)) return 0;
+  return static_cast<int>(timetables_[timetable].codes.size());
+}
+
+int FakeKernel::QoFCConn(int timetable, std::string* letters) {
+  if (BadTimetable(timetable)) return 0;
+  if (letters) *letters = timetables_[timetable].filter_letters;
+  return static_cast<int>(timetables_[timetable].filter_letters.size());
+}
+
+void FakeKernel::QoFCEnable(int timetable, std::string_view letters) {
+  Count("QoFCEnable");
+  if (BadTimetable(timetable)) return;
+  enabled_filters_[timetable] = std::string(letters);
+}
+
+std::span<const uint8_t> FakeKernel::QoFCStation(int timetable, int station) {
+  Count("QoFCStation");
+  if (BadTimetable(timetable)) return {};
+  auto const& codes = timetables_[timetable].station_codes;
+  auto it = codes.find(station);
+  if (it == codes.end()) return {};
+  code_buffer_ = it->second;
+  return code_buffer_;
+}
+
+std::span<const uint8_t> FakeKernel::QoFCTrainExt(int timetable, int train, int, int, int) {
+  Count("QoFCTrainExt");
+  if (BadTimetable(timetable)) return {};
+  if (train < 0 || train >= static_cast<int>(timetables_[timetable].trains.size())) return {};
+  code_buffer_ = timetables_[timetable].trains[train].codes;
+  return code_buffer_;
+}
+
+std::span<const uint8_t> FakeKernel::QoFCTrainStation(int timetable, int train, int station) {
+  Count("QoFCTrainStation");
+  if (BadTimetable(timetable)) return {};
+  auto const& codes = timetables_[timetable].train_station_codes;
+  auto it = codes.find({train, station});
+  if (it == codes.end()) return {};
+  code_buffer_ = it->second;
+  return code_buffer_;
+}
+
+bool FakeKernel::QoFCValueExt(int timetable, int, int code, int language, std::string* name,
+                              std::string* symbols, std::string* description) {
+  Count("QoFCValueExt");
+  if (BadTimetable(timetable)) return false;
+  auto const& t = timetables_[timetable];
+  if (code < 0 || code >= static_cast<int>(t.codes.size())) {
+    error_ = kBadCode;
+    return false;
+  }
+  if (language < 0 || language >= static_cast<int>(t.letters.size())) {
+    error_ = kBadLanguage;
+    return false;
+  }
+  FakeCode const& c = t.codes[code];
+  if (name) *name = c.name;
+  if (symbols) *symbols = c.symbols;
+  if (description)
+    *description = language < static_cast<int>(c.descriptions.size()) ? c.descriptions[language]
+                                                                      : std::string();
+  return true;
+}
+
+bool FakeKernel::QoTrStRemExt(int timetable, int language, int train, int station, int n,
+                              std::string* code, std::string* text) {
+  Count("QoTrStRemExt");
+  if (BadTimetable(timetable)) return false;
+  int seen = 0;
+  for (FakeNote const& note : timetables_[timetable].notes) {
+    if (note.train != train || note.station != station) continue;
+    if (seen++ != n) continue;
+    if (code) *code = note.code;
+    if (text)
+      *text = language < static_cast<int>(note.texts.size()) ? note.texts[language] : std::string();
+    return true;
+  }
+  return false;
+}
+
+bool FakeKernel::QoStRemType(int timetable, int station, std::string_view type, std::string* text,
+                             std::string* second) {
+  Count("QoStRemType");
+  if (text) text->clear();
+  if (second) second->clear();
+  if (BadTimetable(timetable)) return false;
+  auto const& remarks = timetables_[timetable].station_remarks;
+  auto it = remarks.find(station);
+  if (it == remarks.end()) return false;
+  std::string tag = "{" + std::string(type.empty() ? "I" : type) + "}";
+  size_t at = it->second.find(tag);
+  if (at == std::string::npos) return false;
+  std::string part = it->second.substr(at + tag.size());
+  part = part.substr(0, part.find('{'));
+  size_t bar = part.find('|');
+  if (text) *text = part.substr(0, bar);
+  if (second && bar != std::string::npos) *second = part.substr(bar + 1);
+  return true;
+}
+
+std::string FakeKernel::QoStZone(int timetable, int station, int) {
+  Count("QoStZone");
+  if (BadTimetable(timetable)) return {};
+  auto const& zones = timetables_[timetable].zones;
+  auto it = zones.find(station);
+  return it == zones.end() ? std::string() : it->second;
+}
+
+bool FakeKernel::QoTrainStationInfoExt(int timetable, int, int train, int, int, int,
+                                       std::string* number, std::string* name, std::string* type,
+                                       int* type_bit, int* physical_type) {
+  Count("QoTrainStationInfoExt");
+  if (BadTimetable(timetable)) return false;
+  auto const& trains = timetables_[timetable].trains;
+  if (train < 0 || train >= static_cast<int>(trains.size())) {
+    error_ = 6;
+    return false;
+  }
+  FakeTrain const& t = trains[train];
+  if (number) *number = t.number;
+  if (name) *name = t.name;
+  if (type) *type = t.type;
+  if (type_bit) *type_bit = 0;
+  if (physical_type) *physical_type = t.physical;
+  return true;
+}
+
+void FakeKernel::QoTrTypePhysInfo(int timetable, int, int type, std::string* abbreviation,
+                                  std::string* description) {
+  Count("QoTrTypePhysInfo");
+  if (BadTimetable(timetable)) return;
+  auto const& types = timetables_[timetable].physical_types;
+  bool known = type >= 0 && type < static_cast<int>(types.size());
+  if (abbreviation) *abbreviation = known ? types[type].first : std::string();
+  if (description) *description = known ? types[type].second : std::string();
+}
+
+int FakeKernel::QoTrTypeCount(int timetable) {
+  if (BadTimetable(timetable)) return 0;
+  return timetables_[timetable].type_count;
+}
+
+void FakeKernel::RebuildCurrent() {
+  CONNPARMS_REC defaults{};
+  defaults.max_changes = 5;
+  defaults.window_direct = 120;
+  defaults.window_changes = 120;
+  defaults.delta_max_percent = 100;
+  defaults.delta_max_metres = 5000;
+  defaults.retries_direct = 2;
+  defaults.retries_changes = 2;
+  defaults.arc_length = 10;
+  defaults.arc_length_city = 10;
+  defaults.arc_length_from = -1;
+  defaults.arc_length_to = -1;
+  int n = QoQoCount();
+  defaults.max_change_times = NewInts(n);
+  defaults.min_change_times = NewInts(n);
+  defaults.default_min_times = NewInts(n);
+  defaults.change_penalties = NewInts(n);
+  defaults.penalty_tables =
+      static_cast<unsigned char***>(std::calloc(std::max(n, 1), sizeof(unsigned char**)));
+  for (int t = 0; t < n; ++t) {
+    defaults.max_change_times[t] = 240;
+    if (!timetables_[t].penalty_table) continue;
+    int types = timetables_[t].type_count;
+    auto** rows = static_cast<unsigned char**>(std::calloc(types, sizeof(unsigned char*)));
+    for (int r = 0; r < types; ++r)
+      rows[r] = static_cast<unsigned char*>(std::calloc(std::max(types, 1), 1));
+    defaults.penalty_tables[t] = rows;
+  }
+  current_ = defaults;
+}
+
+CONNPARMS_REC* FakeKernel::QoGetConnectionParms() {
+  Count("QoGetConnectionParms");
+  return &current_;
+}
+
+CONNPARMS_REC* FakeKernel::QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) {
+  Count("QoCopyConnectionParms");
+  if (!dest || !source) return nullptr;
+  if (dest == source) return dest;
+  QoFreeConnectionParms(dest);
+  *dest = *source;
+  int n = QoQoCount();
+  auto copy_ints = [n](const int* from) {
+    if (!from) return static_cast<int*>(nullptr);
+    int* to = NewInts(n);
+    std::copy(from, from + n, to);
+    return to;
+  };
+  dest->max_change_times = copy_ints(source->max_change_times);
+  dest->min_change_times = copy_ints(source->min_change_times);
+  dest->default_min_times = copy_ints(source->default_min_times);
+  dest->change_penalties = copy_ints(source->change_penalties);
+  dest->penalty_tables = nullptr;
+  if (source->penalty_tables) {
+    dest->penalty_tables =
+        static_cast<unsigned char***>(std::calloc(std::max(n, 1), sizeof(unsigned char**)));
+    for (int t = 0; t < n; ++t) {
+      if (!source->penalty_tables[t]) continue;
+      int types = timetables_[t].type_count;
+      auto** rows = static_cast<unsigned char**>(std::calloc(types, sizeof(unsigned char*)));
+      for (int r = 0; r < types; ++r) {
+        rows[r] = static_cast<unsigned char*>(std::calloc(std::max(types, 1), 1));
+        std::copy(source->penalty_tables[t][r], source->penalty_tables[t][r] + types, rows[r]);
+      }
+      dest->penalty_tables[t] = rows;
+    }
+  }
+  return dest;
+}
+
+void FakeKernel::QoFreeConnectionParms(CONNPARMS_REC* parms) {
+  if (!parms) return;
+  std::free(parms->max_change_times);
+  std::free(parms->min_change_times);
+  std::free(parms->default_min_times);
+  std::free(parms->change_penalties);
+  if (parms->penalty_tables) {
+    for (size_t t = 0; t < timetables_.size(); ++t) {
+      unsigned char** rows = parms->penalty_tables[t];
+      if (!rows) continue;
+      for (int r = 0; r < timetables_[t].type_count; ++r) std::free(rows[r]);
+      std::free(rows);
+    }
+    std::free(parms->penalty_tables);
+  }
+  parms->max_change_times = parms->min_change_times = nullptr;
+  parms->default_min_times = parms->change_penalties = nullptr;
+  parms->penalty_tables = nullptr;
+}
+
+bool FakeKernel::QoParmsEqual(const CONNPARMS_REC* a, const CONNPARMS_REC* b) {
+  Count("QoParmsEqual");
+  CONNPARMS_REC x = *a, y = *b;
+  int n = QoQoCount();
+  auto same_ints = [n](const int* p, const int* q) {
+    if (!p || !q) return p == q;
+    return std::equal(p, p + n, q);
+  };
+  if (!same_ints(x.max_change_times, y.max_change_times) ||
+      !same_ints(x.min_change_times, y.min_change_times) ||
+      !same_ints(x.default_min_times, y.default_min_times) ||
+      !same_ints(x.change_penalties, y.change_penalties))
+    return false;
+  for (int t = 0; t < n && x.penalty_tables && y.penalty_tables; ++t) {
+    unsigned char **p = x.penalty_tables[t], **q = y.penalty_tables[t];
+    if (!p || !q) {
+      if (p != q) return false;
+      continue;
+    }
+    int types = timetables_[t].type_count;
+    for (int r = 0; r < types; ++r)
+      if (!std::equal(p[r], p[r] + types, q[r])) return false;
+  }
+  x.max_change_times = y.max_change_times = x.min_change_times = y.min_change_times = nullptr;
+  x.default_min_times = y.default_min_times = x.change_penalties = y.change_penalties = nullptr;
+  x.penalty_tables = y.penalty_tables = nullptr;
+  x.prefer_trains = y.prefer_trains = 0;
+  return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+int FakeKernel::QoChangeTypePenalSupported(int timetable) {
+  if (BadTimetable(timetable)) return 0;
+  return timetables_[timetable].penalty_table ? 1 : 0;
+}
+
+int FakeKernel::QoPassViaSupported(int timetable) { return BadTimetable(timetable) ? 0 : 0; }
+
+int FakeKernel::QoGetOwnersCount(int timetable) { return BadTimetable(timetable) ? 0 : 1; }
+
+int FakeKernel::QoHasLineRem(int timetable) { return BadTimetable(timetable) ? 0 : 0; }
+
+int FakeKernel::QoGetDefaultMinTimeExt(int timetable, int station, int) {
+  Count("QoGetDefaultMinTimeExt");
+  if (BadTimetable(timetable)) return 0;
+  auto const& times = timetables_[timetable].default_min_times;
+  auto it = times.find(station);
+  return it == times.end() ? 2 : it->second;
+}
+
+void FakeKernel::QoSetConnHandle(void** handle) {
+  Count("QoSetConnHandle");
+  if (!handle || !*handle) return;
+  handles_given_back_.push_back(*handle);
+  *handle = nullptr;
+}
+
+void FakeKernel::QoDeleteConnection(void* handle, int connection) {
+  Count("QoDeleteConnection");
+  deleted_connections_.emplace_back(handle, connection);
+}
+
+}  // namespace vemo::test
