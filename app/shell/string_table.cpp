@@ -79,6 +79,19 @@ char ui_language_letter = 'C';
 void SetUiLanguage() { ui_language_letter = GetResStringChar(500); }
 char UiLanguageLetter() { return ui_language_letter; }
 
+int LanguageIndexOf(char letter) {
+  switch (letter) {
+    case 'E':
+      return 1;
+    case 'G':
+      return 2;
+    case 'S':
+      return 3;
+    default:
+      return 0;
+  }
+}
+
 std::string_view LoadResString(int id) {
   auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                              [](Entry const& e, int key) { return e.id < key; });

@@ -22,6 +22,9 @@ char GetResStringChar(int id);
 // index L is read from its id + 100 x L.
 void SetUiLanguage();
 char UiLanguageLetter();
+// The block index L of a language letter: 1 'E', 2 'G', 3 'S', else 0
+// (Czech).
+int LanguageIndexOf(char letter);
 
 // Numbers and texts to insert.
 using TextArg = std::variant<int64_t, std::string>;
