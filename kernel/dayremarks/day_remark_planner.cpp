@@ -528,6 +528,16 @@ class Planner {
       }
     }
 
+    // A written end on a day outside the pattern would name that day twice,
+    // as the end and again among the extras ("till 31 V. on Su, 31 V."):
+    // the nearest running pattern day ends the segment instead. The days
+    // passed over are extras or not in the set, so the text tells the same.
+    auto runs = [&](int32_t p) { return S(p) && PatternDay(pt, p); };
+    if (till < n_ - 1)
+      while (till > from && !runs(till)) --till;
+    if (from > 0)
+      while (from < till && !runs(from)) ++from;
+
     if (till - from == 1) {
       // Two days take no weekday words: "15, 16 on Fr,Sa" reads as two
       // dates and a pattern of its own. The running days are listed.

@@ -92,7 +92,8 @@ class Reader {
       }
     // Exceptions never hold a running day, so they come off the union.
     std::vector<std::vector<uint8_t>> sets, removed;
-    std::vector<uint8_t> listed(static_cast<size_t>(n_), 0);  // days named by a plain date
+    std::vector<uint8_t> listed(static_cast<size_t>(n_), 0);   // days named by a plain date
+    std::vector<uint8_t> written(static_cast<size_t>(n_), 0);  // days whose date is written
     for (Unit& u : units_) {
       int from = u.from < 0 ? 0 : Position(dates_[static_cast<size_t>(u.from)]);
       int till = u.till < 0 ? n_ - 1 : Position(dates_[static_cast<size_t>(u.till)]);
@@ -100,6 +101,8 @@ class Reader {
         stuck_ = 900000 + static_cast<size_t>(from) * 1000 + static_cast<size_t>(till + 1);
         return false;
       }
+      if (u.from >= 0) twice_ = twice_ || written[static_cast<size_t>(from)]++ > 0;
+      if (u.till >= 0 && till != from) twice_ = twice_ || written[static_cast<size_t>(till)]++ > 0;
       std::vector<uint8_t> set(static_cast<size_t>(n_), 0);
       for (int p = from; p <= till; ++p) {
         int day = first_ + p, w = WeekdayOf(day);
@@ -211,7 +214,7 @@ class Reader {
 
  public:
   size_t stuck_ = 0;
-  bool twice_ = false;  // a date named twice in the same form
+  bool twice_ = false;  // a date written twice, or a day listed twice in one form
  private:
   int first_, n_;
   size_t pos_ = 0;

@@ -173,6 +173,12 @@ TEST(DayRemarkText, DayListsAndPlanSteps) {
       {"first weeks of other classes change early", 2024, 4, 10,
        "01000010100001010000101000000000000000000001000000000",
        "runs till 2 V. on Tu,Th and 23 V."},
+      {"a segment ends on its last Sunday, not on the extra Saturday after it", 2025, 4, 1,
+       "0000010000001000000100000010000001000000100000010000001000001"  // April, May
+       "010000101000010100001010000101",                                // June
+       "runs till 25 V. on Su, 31 V., from 2 VI. on Mo,Sa"},
+      {"a segment starts on its first Thursday, not on the extra Wednesday", 2025, 9, 1,
+       "101111100011110", "runs 1 IX., from 4 IX. on Th-Su, 3 IX."},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> days;
