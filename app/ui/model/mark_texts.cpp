@@ -10,8 +10,11 @@
 namespace vemo {
 namespace {
 
-// Stop flags of a route record.
-constexpr unsigned kNoBoarding = 0x0800, kNoAlighting = 0x1000, kHasMarks = 0x8000;
+// Stop flags of a route record. 0x4000 alone lets nobody board, 0x1000
+// alone nobody alight; the two together mark a request stop, which
+// restricts neither.
+constexpr unsigned kNoBoardingMark = 0x0800, kNoAlighting = 0x1000, kNoBoarding = 0x4000,
+                   kHasMarks = 0x8000;
 
 // Texts of the stop restrictions and the fare-zone labels.
 constexpr int kNeitherText = 201, kAlightOnlyText = 202, kBoardOnlyText = 203;
@@ -160,7 +163,9 @@ std::string MarkTexts::VisibleCode(std::string const& code) {
 }
 
 std::string MarkTexts::RestrictionText(ROUTE2_REC const& stop) const {
-  bool no_boarding = stop.flags & kNoBoarding, no_alighting = stop.flags & kNoAlighting;
+  bool request = (stop.flags & kNoAlighting) && (stop.flags & kNoBoarding);
+  bool no_boarding = (stop.flags & kNoBoardingMark) || ((stop.flags & kNoBoarding) && !request);
+  bool no_alighting = (stop.flags & kNoAlighting) && !request;
   int id = no_boarding && no_alighting ? kNeitherText
            : no_boarding               ? kAlightOnlyText
            : no_alighting              ? kBoardOnlyText

@@ -122,6 +122,10 @@ TEST_F(MarkTextsTest, StopRestrictions) {
       // Mode 2 with an empty opening markup: the label stays, the long form
       // is the explanation alone.
       {2, "", 0x0800, "<", "zastavuje jen pro výstup"},
+      // The kernel's own "no boarding" bit; with the "no alighting" bit it
+      // marks a request stop, which is neither.
+      {2, "{", 0x4000, "{l}", "{l}: zastavuje jen pro výstup"},
+      {2, "{", 0x1000 | 0x4000, "", ""},
   };
   kernel_.timetable(timetable_).zones.clear();
   kernel_.timetable(timetable_).station_remarks.clear();
