@@ -11,7 +11,7 @@
 
 #include "format/stored_bits.h"
 #include "gtfs/cp1250_fit.h"
-#include "map/coor_transform.h"
+#include "gtfs/krovak.h"
 #include "writer/train_stops.h"
 
 namespace qo::gtfs {
@@ -373,10 +373,12 @@ class Importer {
 
   // A stop's point on the map: its position in the S-JTSK plane, negated
   // as the map keeps it (x = -Y, y = -X, metres). The feed's WGS 84 degrees
-  // are taken as they are, without datum shift, which moves the points by
-  // about a hundred metres together and leaves distances between stops
-  // alone. A stop without a position, or one the projection does not
-  // reach, has no point.
+  // are taken as Bessel degrees, without datum shift: the points move by
+  // 110 to 135 m together in the country (a few hundred metres at the far
+  // ends of the area), and lengths between stops change by a part in
+  // 8,000. The map of a feed stands alone, so nothing is there to be off
+  // from. A stop without a position, or one outside the area the plane
+  // serves, has no point.
   std::optional<writer::GisVertex> StopPoint(CsvReader const& csv, std::string_view latText,
                                              std::string_view lonText) {
     if (latText.empty() && lonText.empty()) return std::nullopt;
@@ -387,21 +389,21 @@ class Importer {
       *value = std::strtod(copy.c_str(), &end);
       return !copy.empty() && end == copy.c_str() + copy.size() && std::isfinite(*value);
     };
+    std::string position = "stop position " + Quote(latText) + ", " + Quote(lonText);
     if (!parse(latText, &latitude) || !parse(lonText, &longitude) || latitude < -90 ||
         latitude > 90 || longitude < -180 || longitude > 180) {
       Warn("stop position", csv,
-           "stop position " + Quote(latText) + ", " + Quote(lonText) +
-               " is no latitude and longitude; the stop has no point on the map");
+           position + " is no latitude and longitude; the stop has no point on the map");
       return std::nullopt;
     }
-    double x = longitude * 3600000.0, y = latitude * 3600000.0;
-    if (x == 0 || y == 0) return std::nullopt;
-    FiLambdaToJtsk(&x, &y, 1);
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > INT32_MAX ||
-        std::fabs(y) > INT32_MAX)
+    std::optional<JtskPoint> point = KrovakPoint(latitude, longitude);
+    if (!point) {
+      Warn("stop outside the map", csv,
+           position + " lies outside the area the map can show; the stop has no point on it");
       return std::nullopt;
-    return writer::GisVertex{static_cast<int32_t>(std::lround(x)),
-                             static_cast<int32_t>(std::lround(y))};
+    }
+    return writer::GisVertex{static_cast<int32_t>(std::lround(point->x)),
+                             static_cast<int32_t>(std::lround(point->y))};
   }
 
   void BuildMap() {
