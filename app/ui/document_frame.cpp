@@ -5,6 +5,7 @@
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <random>
@@ -15,6 +16,7 @@
 #include "shell/update_run.h"
 #include "shell/window_policy.h"
 #include "ui/command_art.h"
+#include "ui/gtk_native.h"
 #include "ui/pane_status_bar.h"
 #include "ui/wx_text.h"
 
@@ -147,6 +149,7 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
 
   RestorePlacement();
   ApplyMinSizeAndPlace(random_place);
+  PrepareFirstShow(this);
 
   // The update thread writes its state; the pane shows what it reads.
   if (context_.update) {
@@ -175,12 +178,11 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
   Bind(wxEVT_TOOL_DROPDOWN, [this](wxCommandEvent& event) {
     wxToolBar* bar = GetToolBar();
     int command = cmd::FromWxId(event.GetId());
-    int position = bar->GetToolPos(event.GetId());
-    wxSize button = bar->GetToolSize();
-    // The buttons' rectangles are not told by wx; each is one tool size
-    // wide plus the separation, counted from the left.
-    wxRect rect(position * (button.x + bar->GetToolSeparation()), 0, button.x, bar->GetSize().y);
-    ShowTimetableDropDown(command, rect);
+    // The list opens under the button, from its left edge; a bar that
+    // cannot say where its button is opens it where the mouse is.
+    std::optional<wxRect> rect = ToolRect(bar, bar->GetToolPos(event.GetId()));
+    if (!rect) rect = wxRect(bar->ScreenToClient(wxGetMousePosition()), wxSize(0, 0));
+    ShowTimetableDropDown(command, *rect);
   });
   Bind(
       wxEVT_MENU,
@@ -248,6 +250,7 @@ void DocumentFrame::BuildToolBar() {
                  button.drop_down ? wxITEM_DROPDOWN : wxITEM_NORMAL);
   }
   bar->Realize();
+  ForwardToolbarContextMenu(bar);
   // A right click anywhere on the bar, on a button or beside them.
   auto popup = [this, bar](wxPoint where) {
     std::unique_ptr<wxMenu> menu = ToolbarMenuOf();

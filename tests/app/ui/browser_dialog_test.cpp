@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "loopback_server.h"
 #include "shell/kernel_api.h"
@@ -15,15 +13,7 @@
 namespace vemo {
 namespace {
 
-// Runs the event loop until the condition holds or 20 seconds pass.
-template <class Condition>
-bool WaitFor(Condition condition) {
-  for (int i = 0; i < 2000 && !condition(); ++i) {
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
+using test::WaitFor;
 
 TEST(BrowserDialog, LoopbackPageTitleAndRefusedPort) {
   test::TempDir site;

@@ -7,7 +7,9 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 
 #include "ui/ui_test_support.h"
@@ -32,9 +34,14 @@ TEST(ShellOpen, HandsTheTargetOverWhole) {
   for (std::string const& target : {file, std::string("https://example.invalid/a?b=c&d=e f")}) {
     std::filesystem::remove(seen);
     EXPECT_EQ(ShellOpen(target), std::nullopt) << target;
-    for (int i = 0; i < 200 && !std::filesystem::exists(seen); ++i) usleep(20000);
-    std::ifstream in(seen);
+    // The stand-in's output is complete once its second line has ended.
     std::string count, argument;
+    test::WaitFor([&] {
+      std::ifstream in(seen);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return std::count(text.begin(), text.end(), '\n') >= 2;
+    });
+    std::ifstream in(seen);
     std::getline(in, count);
     std::getline(in, argument);
     EXPECT_EQ(count, "1") << target;

@@ -1,12 +1,20 @@
-// The window tests: a real wx application on the display xvfb-run gives,
-// and a failed wx assertion fails the test instead of opening a dialog.
+// The window tests: a real wx application on the display that on_display.sh
+// gives, and a failed wx assertion fails the test instead of opening a
+// dialog. A warning or critical message of GTK (or GLib) fails the run: it
+// tells of a fault the user would see in the terminal.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/types.h>
 #include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/modalhook.h>
-#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
 
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
@@ -38,14 +46,49 @@ class NoModalDialogs : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 };
 
+// GLib's structured log, as its writer function receives it.
+struct GLogField {
+  const char* key;
+  const void* value;
+  ssize_t length;
+};
+constexpr int kLevelError = 1 << 2, kLevelCritical = 1 << 3, kLevelWarning = 1 << 4;
+using Writer = int (*)(int, GLogField const*, size_t, void*);
+
+std::vector<std::string> gtk_warnings;
+Writer default_writer = nullptr;
+
+int RecordWarnings(int level, GLogField const* fields, size_t count, void* data) {
+  if (level & (kLevelError | kLevelCritical | kLevelWarning)) {
+    std::string domain, message;
+    for (size_t i = 0; i < count; ++i) {
+      std::string key = fields[i].key;
+      if (fields[i].length != -1) continue;  // binary fields
+      if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
+      if (key == "MESSAGE") message = static_cast<const char*>(fields[i].value);
+    }
+    gtk_warnings.push_back(domain + ": " + message);
+  }
+  return default_writer ? default_writer(level, fields, count, data) : 0;
+}
+
+void RecordGtkWarnings() {
+  auto set_writer = reinterpret_cast<void (*)(Writer, void*, void (*)(void*))>(
+      dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
+  default_writer = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
+  if (set_writer && default_writer) set_writer(RecordWarnings, nullptr, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   if (!getenv("DISPLAY")) {
-    fprintf(stderr, "The window tests need a display: run them under xvfb-run -a.\n");
+    fprintf(stderr, "The window tests need a display: run them through on_display.sh.\n");
     return 1;
   }
+  RecordGtkWarnings();
   // One application for the whole run, as in the program; the tests start
   // it on their timetables.
   wxApp::SetInstance(new vemo::VemoApp());
@@ -56,7 +99,19 @@ int main(int argc, char** argv) {
   wxSetAssertHandler(FailOnAssert);
   NoModalDialogs no_dialogs;
   no_dialogs.Register();
-  int result = RUN_ALL_TESTS();
+  int result;
+  {
+    // The loop the tests wait in.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    result = RUN_ALL_TESTS();
+  }
   wxEntryCleanup();
+  if (!gtk_warnings.empty()) {
+    fprintf(stderr, "GTK printed %zu warning(s) during the test; each is a fault:\n",
+            gtk_warnings.size());
+    for (std::string const& warning : gtk_warnings) fprintf(stderr, "  %s\n", warning.c_str());
+    return 1;
+  }
   return result;
 }

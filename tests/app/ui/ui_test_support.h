@@ -1,9 +1,10 @@
 #pragma once
-// Shared by the window tests: a temporary directory, and the answer to a
-// modal dialog that a test expects.
+// Shared by the window tests: a temporary directory, the answer to a modal
+// dialog that a test expects, and waiting for what the windows do.
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <chrono>
 #include <functional>
 
 #include "temp_dir.h"
@@ -15,5 +16,15 @@ namespace vemo::test {
 // Answers the next modal dialog instead of failing the test: it gets the
 // dialog before it is shown and returns the dialog's result.
 inline std::function<int(wxDialog*)> expected_modal;
+
+// Runs the program's events until `done` holds; false when the guard's time
+// runs out first. The guard only catches a fault: a busy machine may take
+// long, and nothing waits for a fixed time.
+bool WaitFor(std::function<bool()> const& done,
+             std::chrono::seconds guard = std::chrono::seconds(120));
+
+// Until every shown top-level window is on the screen and every closed one
+// is gone.
+bool WaitForWindows();
 
 }  // namespace vemo::test

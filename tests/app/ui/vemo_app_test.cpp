@@ -13,10 +13,8 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "shell/command_ids.h"
 #include "loopback_server.h"
@@ -27,6 +25,7 @@
 #include "ui/about_dialog.h"
 #include "ui/app_events.h"
 #include "ui/browser_dialog.h"
+#include "ui/gtk_native.h"
 #include "ui/link_button.h"
 #include "ui/pane_status_bar.h"
 #include "ui/timetable_dialogs.h"
@@ -36,18 +35,13 @@
 namespace vemo {
 namespace {
 
-// Lets the windows appear and paint.
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+// Until the windows are on the screen and the closed ones gone.
+void Settle() { ASSERT_TRUE(test::WaitForWindows()); }
 
+// Tests that never started the program have no kernel loaded.
 void CloseTimetables() {
   void* kernel = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(kernel, nullptr);
+  if (!kernel) return;
   reinterpret_cast<void (*)()>(dlsym(kernel, "QoCloseData"))();
   dlclose(kernel);
 }
@@ -68,12 +62,11 @@ void Command(wxWindow* frame, int command) {
 // What a stand-in xdg-open wrote down: waits until the file has content,
 // since the shell creates it before it writes.
 std::string OpenedByStandIn(std::string const& path) {
-  for (int i = 0; i < 250; ++i) {
+  test::WaitFor([&] {
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
-    if (!error && size > 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return !error && size > 0;
+  });
   std::ifstream in(path);
   std::string opened;
   std::getline(in, opened);
@@ -288,7 +281,7 @@ TEST_F(VemoAppTest, ClosingTheLastFrameEndsTheProgram) {
     ended_by_timeout = true;
     wxTheApp->ExitMainLoop();
   });
-  guard.StartOnce(10000);
+  guard.StartOnce(120000);
   size_t left_after_first = 99;
   wxTheApp->CallAfter([&] {
     App().Frames().at(0)->Close();
@@ -306,6 +299,119 @@ TEST_F(VemoAppTest, ClosingTheLastFrameEndsTheProgram) {
   Profile saved(Profile::DefaultPath());
   EXPECT_TRUE(ParsePlacement(saved.GetProfileStringIds(4055, 4013, "")).has_value());
   EXPECT_EQ(saved.GetProfileIntIds(4057, 4046, -1), 1);
+}
+
+// Under a window manager the window opens where it was when it closed,
+// and saves that place again.
+TEST_F(VemoAppTest, SavedPlacementIsRestored) {
+  WindowPlacement saved;
+  saved.left = 130;
+  saved.top = 90;
+  saved.right = 130 + 1000;
+  saved.bottom = 90 + 700;
+  saved.min_x = saved.min_y = saved.max_x = saved.max_y = -1;
+  {
+    Profile profile(Profile::DefaultPath());
+    profile.WriteProfileStringIds(SectionIdOf(WindowKind::kConnections), 4013,
+                                  FormatPlacement(saved));
+    ASSERT_TRUE(profile.Flush());
+  }
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  DocumentFrame* main = App().Frames().at(0);
+  EXPECT_EQ(main->GetScreenPosition(), wxPoint(130, 90));
+  EXPECT_EQ(main->GetSize(), wxSize(1000, 700));
+  App().CloseAllFrames();
+  Settle();
+  App().SaveSettings();
+  auto again =
+      ParsePlacement(Profile(Profile::DefaultPath())
+                         .GetProfileStringIds(SectionIdOf(WindowKind::kConnections), 4013, ""));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->left, 130);
+  EXPECT_EQ(again->top, 90);
+  EXPECT_EQ(again->right, 1130);
+  EXPECT_EQ(again->bottom, 790);
+}
+
+// Where GTK shows a popup menu, on the screen.
+wxRect MenuOnScreen(wxMenu* menu) {
+  struct Allocation {
+    int x, y, width, height;
+  };
+  auto toplevel =
+      reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+  auto window = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  auto origin =
+      reinterpret_cast<int (*)(void*, int*, int*)>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+  auto size = reinterpret_cast<void (*)(void*, Allocation*)>(
+      dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+  void* top = toplevel(menu->m_menu);
+  Allocation allocation{};
+  size(top, &allocation);
+  int x = 0, y = 0;
+  origin(window(top), &x, &y);
+  return wxRect(x, y, allocation.width, allocation.height);
+}
+
+// The list of timetables of a drop-down button opens under that button,
+// from its left edge, not under the first buttons of the bar.
+TEST_F(VemoAppTest, DropDownOpensUnderItsButton) {
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  DocumentFrame* main = App().Frames().at(0);
+  wxToolBar* bar = main->toolbar();
+  int id = cmd::ToWxId(cmd::kTrainsWindow);
+  ASSERT_GE(bar->GetToolPos(id), 2);
+  // GTK lays the bar out once the window manager has given the window its size.
+  std::optional<wxRect> button;
+  ASSERT_TRUE(test::WaitFor([&] {
+    button = ToolRect(bar, bar->GetToolPos(id));
+    return button.has_value() && ToolRect(bar, 0).has_value();
+  }));
+  wxRect on_screen(bar->ClientToScreen(button->GetPosition()), button->GetSize());
+  wxRect first(bar->ClientToScreen(ToolRect(bar, 0)->GetPosition()), ToolRect(bar, 0)->GetSize());
+  ASSERT_GT(on_screen.x, first.GetRight());
+
+  wxRect shown;
+  wxMenu* opened = nullptr;
+  auto on_open = [&](wxMenuEvent& event) {
+    event.Skip();
+    if (opened) return;
+    opened = event.GetMenu();
+    // Once GTK has placed it: where it is, then close it.
+    wxTheApp->CallAfter([&] {
+      test::WaitFor([&] { return MenuOnScreen(opened).width > 1; });
+      shown = MenuOnScreen(opened);
+      auto popdown = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+      popdown(opened->m_menu);
+    });
+  };
+  wxTheApp->Bind(wxEVT_MENU_OPEN, on_open);
+  wxCommandEvent drop(wxEVT_TOOL_DROPDOWN, id);
+  drop.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(drop);
+  wxTheApp->Unbind(wxEVT_MENU_OPEN, on_open);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(shown.x, on_screen.x);
+  EXPECT_EQ(shown.y, on_screen.GetBottom() + 1);
+}
+
+// A right click beside the buttons offers the toolbar's menu, as one on a
+// button does.
+TEST_F(VemoAppTest, RightClickBesideTheButtons) {
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  wxToolBar* bar = App().Frames().at(0)->toolbar();
+  wxPoint asked = wxDefaultPosition;
+  bar->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent& event) { asked = event.GetPosition(); });
+  // What GTK does on a right click on the bar's empty part.
+  auto emit = reinterpret_cast<void (*)(void*, const char*, ...)>(
+      dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
+  int handled = 0;
+  emit(bar->GTKGetToolbar(), "popup-context-menu", 700, 60, 3, &handled);
+  EXPECT_EQ(asked, wxPoint(700, 60));
+  EXPECT_TRUE(handled);
 }
 
 // A view of the main window that answers with its selection, as the lists
@@ -582,12 +688,11 @@ TEST_F(VemoAppTest, TrainFormationPageFromAContextMenu) {
   // request.
   test::expected_modal = [&](wxDialog* dialog) {
     dialog->Show();
-    for (int i = 0; i < 1000 && request.empty(); ++i) {
-      wxTheApp->Yield(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::WaitFor([&] {
       std::ifstream seen(site / "request");
       std::getline(seen, request);
-    }
+      return !request.empty();
+    });
     title = FromWx(dialog->GetTitle());
     dialog->Hide();
     return wxID_OK;

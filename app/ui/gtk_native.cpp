@@ -1,0 +1,81 @@
+#include "ui/gtk_native.h"
+
+#include <dlfcn.h>
+#include <wx/toolbar.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+namespace vemo {
+namespace {
+
+struct GtkAllocation {
+  int x, y, width, height;
+};
+
+template <class Function>
+Function Bound(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// "popup-context-menu" of a GtkToolbar, at the root coordinates of the click.
+int OnToolbarPopup(void*, int x_root, int y_root, int, void* data) {
+  auto* bar = static_cast<wxToolBar*>(data);
+  wxContextMenuEvent event(wxEVT_CONTEXT_MENU, bar->GetId(), wxPoint(x_root, y_root));
+  event.SetEventObject(bar);
+  return bar->GetEventHandler()->ProcessEvent(event) ? 1 : 0;
+}
+
+}  // namespace
+
+void PrepareFirstShow(wxTopLevelWindow* window) {
+  auto get = Bound<void (*)(void*, GtkAllocation*)>("gtk_widget_get_allocation");
+  auto set = Bound<void (*)(void*, GtkAllocation const*)>("gtk_widget_set_allocation");
+  void* widget = window->GetHandle();
+  if (!get || !set || !widget) return;
+  GtkAllocation allocation{};
+  get(widget, &allocation);
+  // Only GTK's placeholder of a window never laid out (1 x 1 at -1,-1).
+  if (allocation.width > 1 || allocation.height > 1) return;
+  wxSize size = window->GetSize();
+  GtkAllocation real{0, 0, std::max(size.x, 2), std::max(size.y, 2)};
+  set(widget, &real);
+}
+
+std::optional<wxRect> ToolRect(wxToolBar* bar, int position) {
+  auto nth = Bound<void* (*)(void*, int)>("gtk_toolbar_get_nth_item");
+  auto get = Bound<void (*)(void*, GtkAllocation*)>("gtk_widget_get_allocation");
+  if (!nth || !get || !bar || position < 0) return std::nullopt;
+  auto has_window = Bound<int (*)(void*)>("gtk_widget_get_has_window");
+  void* toolbar = bar->GTKGetToolbar();
+  void* item = toolbar ? nth(toolbar, position) : nullptr;
+  if (!item || !has_window) return std::nullopt;
+  GtkAllocation allocation{};
+  get(item, &allocation);
+  if (allocation.width <= 1 && allocation.height <= 1) return std::nullopt;
+  // A toolbar without a GDK window of its own places its items in its
+  // parent's coordinates.
+  if (!has_window(toolbar)) {
+    GtkAllocation own{};
+    get(toolbar, &own);
+    allocation.x -= own.x;
+    allocation.y -= own.y;
+  }
+  return wxRect(allocation.x, allocation.y, allocation.width, allocation.height);
+}
+
+void ForwardToolbarContextMenu(wxToolBar* bar) {
+  using Callback = void (*)();
+  auto connect = Bound<unsigned long (*)(void*, const char*, Callback, void*, void*, int)>(
+      "g_signal_connect_data");
+  if (!connect || !bar || !bar->GTKGetToolbar()) return;
+  connect(bar->GTKGetToolbar(), "popup-context-menu", reinterpret_cast<Callback>(&OnToolbarPopup),
+          bar, nullptr, 0);
+}
+
+bool IsMapped(wxWindow* window) {
+  auto mapped = Bound<int (*)(void*)>("gtk_widget_get_mapped");
+  return window && mapped && window->GetHandle() && mapped(window->GetHandle()) != 0;
+}
+
+}  // namespace vemo
