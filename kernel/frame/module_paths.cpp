@@ -1,6 +1,11 @@
 #include "frame/module_paths.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace qo {
 namespace {
@@ -10,13 +15,27 @@ std::string& DefaultDirectoryStorage() {
   return directory;
 }
 
+// The file as an absolute path, taken while the working directory is still
+// the one the name was given against. A program linked with the kernel is
+// named as it was started, which may be relative or found through PATH.
+std::string AbsoluteFile(const char* name) {
+  char resolved[PATH_MAX];
+  if (std::strchr(name, '/') == nullptr) {
+    const ssize_t n = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (n <= 0) return name;
+    resolved[n] = '\0';
+    return resolved;
+  }
+  return realpath(name, resolved) ? resolved : name;
+}
+
 // Runs when the library is attached to a process (or, linked statically,
 // when the program starts): find our own file through any of our symbols.
 __attribute__((constructor)) void AttachKernel() {
   Dl_info info;
   if (dladdr(reinterpret_cast<void*>(&AttachKernel), &info) && info.dli_fname &&
       info.dli_fname[0] != '\0')
-    DefaultDirectoryStorage() = DirectoryOfPath(info.dli_fname);
+    DefaultDirectoryStorage() = DirectoryOfPath(AbsoluteFile(info.dli_fname));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace qo {
 std::string DirectoryOfPath(std::string_view path);
 
 // Where QoInit and QoMakeListExt look when the caller names no directory: the
-// directory of the library file itself, set when the library is attached.
+// directory of the library file itself, made absolute when the library is
+// attached, so that a later change of the working directory does not move it.
 const std::string& DefaultDataDirectory();
 
 }  // namespace qo
