@@ -325,45 +325,73 @@ TEST_F(SearchRequestTest, SharedStationsLeaveTheLargerSide) {
   }
 }
 
-TEST_F(SearchRequestTest, TheResultBufferHoldsLongConnectionsWhole) {
-  // Many connections of 16 legs: each needs more than the usual growth
-  // step leaves free.
-  ConnectionList list(40);
-  for (size_t c = 0; c < list.size(); ++c) {
-    for (int l = 0; l < 16; ++l) {
-      ConnectionLeg leg;
-      leg.FromStation = l;
-      leg.ToStation = l + 1;
-      leg.DepartureMinute = 10 * l;
-      leg.ArrivalMinute = 10 * l + 5;
-      leg.Train = static_cast<int32_t>(c);
-      leg.Distance = 1000;
-      leg.ConnectionId = static_cast<int32_t>(c + 1);
-      list[c].push_back(leg);
-    }
+// A connection of `legs` legs of train `train`, each 10 minutes after the
+// one before and 1 km long.
+Connection Chain(int legs, int32_t train, int32_t id) {
+  Connection c;
+  for (int l = 0; l < legs; ++l) {
+    ConnectionLeg leg;
+    leg.FromStation = l;
+    leg.ToStation = l + 1;
+    leg.DepartureMinute = 10 * l;
+    leg.ArrivalMinute = 10 * l + 5;
+    leg.Train = train;
+    leg.Distance = 1000;
+    leg.ConnectionId = id;
+    c.push_back(leg);
   }
-  uint8_t const* buffer = BuildConnectionResult(list, false, 0);
-  int32_t bytes;
-  std::memcpy(&bytes, buffer - 8, 4);
-  ASSERT_EQ(bytes, static_cast<int32_t>(list.size() * (20 + 16 * 36)));
+  return c;
+}
+
+// The connections of the result buffer as "id:legs" with each leg's
+// station and train checked against Chain.
+std::string ReadChains(uint8_t const* buffer, size_t count) {
+  std::string out;
   uint8_t const* at = buffer;
-  for (size_t c = 0; c < list.size(); ++c) {
+  for (size_t c = 0; c < count; ++c) {
     CONNHEAD_REC head;
     std::memcpy(&head, at, sizeof head);
-    ASSERT_EQ(head.id, static_cast<int>(c + 1));
-    ASSERT_EQ(head.legs, 16);
-    EXPECT_EQ(head.distance, 16000);
-    EXPECT_EQ(head.duration, 155);
     at += sizeof head;
-    for (int l = 0; l < 16; ++l) {
+    out += (c ? " " : "") + std::to_string(head.id) + ":" + std::to_string(head.legs);
+    for (int l = 0; l < head.legs; ++l) {
       CONNLEG_REC leg;
       std::memcpy(&leg, at, sizeof leg);
-      ASSERT_EQ(leg.from, l);
-      ASSERT_EQ(leg.train, static_cast<int>(c));
-      ASSERT_EQ(leg.arrival, 10 * l + 5);
+      if (leg.from != l || leg.arrival != 10 * l + 5 || leg.train != head.id - 1) out += "!";
       at += sizeof leg;
     }
   }
+  return out;
+}
+
+TEST_F(SearchRequestTest, TheResultBufferHoldsLongConnectionsWhole) {
+  // A connection many growth steps long after connections that nearly fill
+  // the buffer as it starts (10,800 bytes), and a short one after it.
+  ConnectionList list;
+  for (int32_t c = 0; c < 18; ++c) list.push_back(Chain(16, c, c + 1));
+  list.push_back(Chain(2000, 18, 19));
+  list.push_back(Chain(1, 19, 20));
+  uint8_t const* buffer = BuildConnectionResult(list, false, 0);
+  int32_t bytes;
+  std::memcpy(&bytes, buffer - 8, 4);
+  ASSERT_EQ(bytes, 20 * 20 + (18 * 16 + 2000 + 1) * 36);
+  std::string expected;
+  for (int c = 1; c <= 18; ++c) expected += std::to_string(c) + ":16 ";
+  EXPECT_EQ(ReadChains(buffer, list.size()), expected + "19:2000 20:1");
+
+  // Many connections of 16 legs: each needs more than the usual growth
+  // step leaves free.
+  list.clear();
+  for (int32_t c = 0; c < 40; ++c) list.push_back(Chain(16, c, c + 1));
+  buffer = BuildConnectionResult(list, false, 0);
+  std::memcpy(&bytes, buffer - 8, 4);
+  ASSERT_EQ(bytes, static_cast<int32_t>(list.size() * (20 + 16 * 36)));
+  expected.clear();
+  for (int c = 1; c <= 40; ++c) expected += (c > 1 ? " " : "") + std::to_string(c) + ":16";
+  EXPECT_EQ(ReadChains(buffer, list.size()), expected);
+  CONNHEAD_REC head;
+  std::memcpy(&head, buffer, sizeof head);
+  EXPECT_EQ(head.distance, 16000);
+  EXPECT_EQ(head.duration, 155);
 }
 
 TEST_F(SearchRequestTest, TheExportsHandOutCountBufferAndError) {
