@@ -9,6 +9,7 @@
 #include "kernel/search/connection_legs.h"
 #include "kernel/search/engine_test_support.h"
 #include "search/change_rules.h"
+#include "search/change_time.h"
 #include "search/connection_order.h"
 
 namespace qo::test {
@@ -53,6 +54,34 @@ TEST(ConnectionCleanupTest, MoreChangesArrivingNoEarlierAreDominated) {
   cleaned = CleanUp(list);
   ASSERT_EQ(cleaned.size(), 1u);
   EXPECT_EQ(LegDeparture(cleaned[0].front()), 600);
+}
+
+TEST(ConnectionCleanupTest, OfTwoLeavingTogetherFromDifferentStationsTheLaterListedGoes) {
+  // Two connections that leave at the same time from two stations that are
+  // not one place: the one listed second goes when it has no fewer changes
+  // and arrives no earlier.
+  const Connection two = {Leg(1, 0, 5, 600, 640), Leg(2, 5, 9, 650, 700)};
+  struct Case {
+    char const* name;
+    Connection second;
+    size_t left;
+  };
+  const Case cases[] = {
+      {"more changes, the same times",
+       {Leg(3, 1, 6, 600, 630), Leg(4, 6, 7, 640, 660), Leg(5, 7, 9, 670, 700)},
+       1},
+      {"as many changes, the same times", {Leg(3, 1, 6, 600, 630), Leg(4, 6, 9, 640, 700)}, 1},
+      {"more changes, arriving a minute earlier",
+       {Leg(3, 1, 6, 600, 630), Leg(4, 6, 7, 640, 660), Leg(5, 7, 9, 670, 699)},
+       2},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectionList list = {two, c.second};
+    RemoveDominatedConnections(list);
+    ASSERT_EQ(list.size(), c.left);
+    EXPECT_EQ(list[0][0].Train, 1);
+  }
 }
 
 TEST(ConnectionCleanupTest, TheDistancePassAppliesOnlyToJourneysOverFourHours) {
@@ -320,6 +349,21 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesOntoAStationBothTrainsServe) {
   }
 }
 
+TEST_F(CleanupOnTimetableTest, AnAlightingMovedToMidnightIsMinute1440OfTheDayBefore) {
+  // Train 0 reaches 4 at exactly 24:00, eleven minutes before train 1
+  // leaves there; the journey walked from 3 to 4 instead.
+  LoadTrains({{.stops = {Dep(0, 1400), Pass(3, 1420, 1421), Arr(4, 1440)}},
+              {.stops = {Dep(2, 1420), Pass(4, 1450, 1451), Arr(5, 1500)}}},
+             {{.from = 3, .to = 4, .minutes = 3}, {.from = 4, .to = 3, .minutes = 3}});
+  ConnectionList list;
+  ASSERT_TRUE(ConsolidateLegs({Leg(0, 0, 3, 1400, 1420), Leg(1, 4, 5, 1451, 1500)}, list));
+  ASSERT_EQ(list.size(), 1u);
+  ConnectionLeg const& in = list[0][0];
+  EXPECT_EQ(in.ToStation, 4);
+  EXPECT_EQ(in.ArrivalDay, 0);
+  EXPECT_EQ(in.ArrivalMinute, 1440);
+}
+
 TEST_F(CleanupOnTimetableTest, AChangeMovesToTheLongestWaitBothTrainsAllow) {
   // Train 0 runs 0 - 1 - 2 - 3; the journey changes at 2 (or walks from 3
   // to 4) to train 1, which calls at 1 before.
@@ -333,6 +377,12 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesToTheLongestWaitBothTrainsAllow) {
   const Case cases[] = {
       {"10 minutes at 1 instead of 8 at 2",
        {Dep(0, 600), Pass(1, 610, 610), Pass(2, 620, 620), Arr(3, 630)},
+       {Dep(1, 620), Pass(2, 628, 628), Arr(5, 650)},
+       240,
+       {Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 628, 650)},
+       1},
+      {"... also past a stop listed twice in one minute",
+       {Dep(0, 600), Arr(4, 605), Dep(4, 605), Pass(1, 610, 610), Pass(2, 620, 620), Arr(3, 630)},
        {Dep(1, 620), Pass(2, 628, 628), Arr(5, 650)},
        240,
        {Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 628, 650)},
@@ -402,6 +452,40 @@ TEST_F(CleanupOnTimetableTest, InACityTheChangeStaysAtOneStopWithTheStopsOwnChan
     MoveAllChangeStations(list);
     EXPECT_EQ(list[0][0].ToStation, c.changeAt);
     EXPECT_EQ(list[0][1].FromStation, c.changeAt);
+  }
+}
+
+TEST_F(CleanupOnTimetableTest, AnEqualPenalisedArrivalKeepsTheConnectionWithMoreChanges) {
+  // Ten minutes per change: three legs from 5:50 to 11:20 and two from 6:00
+  // to 11:30 both arrive at 11:40 with their penalties. The first leaves
+  // earlier and arrives earlier, so each has its use; one minute later for
+  // the second leaves the first no use.
+  w::TimetableModel m = SmallModel(1, 1, 0, 6);
+  m.search.change_penalty = 10;
+  ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
+  const Connection three = {Leg(1, 0, 1, 590, 620), Leg(2, 1, 2, 630, 650), Leg(3, 2, 5, 660, 680)};
+  for (int32_t arrival : {690, 689}) {
+    SCOPED_TRACE(arrival);
+    ConnectionList list = {three, {Leg(4, 0, 3, 600, 640), Leg(5, 3, 5, 650, arrival)}};
+    RemoveDominatedConnections(list);
+    EXPECT_EQ(list.size(), arrival == 690 ? 2u : 1u);
+    EXPECT_EQ(list.back().size(), 2u);
+  }
+}
+
+TEST_F(CleanupOnTimetableTest, TheHourOfAChangeTimeIsTheHourOfItsOwnDay) {
+  // Hour h takes 2h + 1 minutes; times count from midnight of the search
+  // day and may lie on the days around it.
+  w::TimetableModel m = SmallModel(1, 1, 0, 2);
+  for (int16_t hour = 0; hour < 24; ++hour)
+    m.hourly_change_times.push_back(static_cast<int16_t>(2 * hour + 1));
+  ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
+  struct Case {
+    int32_t minute, hour;
+  };
+  for (Case c : {Case{0, 0}, Case{1439, 23}, Case{-1, 23}, Case{-60, 23}, Case{-61, 22},
+                 Case{-1440, 0}, Case{1440 + 61, 1}}) {
+    EXPECT_EQ(GetChangeTime(*TimetableAt(0), 1, c.minute), 2 * c.hour + 1) << c.minute;
   }
 }
 
