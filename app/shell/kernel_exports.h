@@ -65,6 +65,8 @@
   X(QoStZone)                   \
   X(QoTrTypePhysInfo)           \
   X(QoGetConnectionParms)       \
+  X(QoGetConnectionParmsLimits) \
+  X(QoSetClientVersion)         \
   X(QoCopyConnectionParms)      \
   X(QoFreeConnectionParms)      \
   X(QoParmsEqual)               \

@@ -156,7 +156,7 @@ unsigned CConnDoc::GetTypeMask(bool apply) const {
   unsigned mask = current_timetable >= 0 && current_timetable < static_cast<int>(type_masks.size())
                       ? type_masks[current_timetable]
                       : kDefaultTypeMask;
-  if (apply && context_.active_only) mask &= ~kActiveOnlyBit;
+  if (apply && context_.ActiveOnly()) mask &= ~kActiveOnlyBit;
   return mask;
 }
 
@@ -431,18 +431,18 @@ std::span<const uint8_t> CConnDoc::LoadItemStations(Place const& place, bool fro
   if (GetSingleTimetable() < 0 || !IsPlace(place)) return {};
   int t = place.timetable;
   unsigned type_mask = t < static_cast<int>(type_masks.size()) ? type_masks[t] : kDefaultTypeMask;
-  if (context_.active_only) type_mask &= ~kActiveOnlyBit;
+  if (context_.ActiveOnly()) type_mask &= ~kActiveOnlyBit;
   StationCache& cache = station_cache_;
   bool same = cache.timetable == t && cache.list == place.list && cache.item == place.item &&
               cache.from == from_place && cache.target == target_list &&
-              cache.type_mask == type_mask && cache.active_only == context_.active_only;
+              cache.type_mask == type_mask && cache.active_only == context_.ActiveOnly();
   if (same) return cache.bytes;
   int count = 0;
   if (!kernel().QoVirtListInfo(t, target_list, 0, nullptr, &count, nullptr)) {
     kernel().QoError();
     return {};
   }
-  if (context_.active_only && context_.mark_invalid_trains) context_.mark_invalid_trains(t);
+  if (context_.ActiveOnly() && context_.mark_invalid_trains) context_.mark_invalid_trains(t);
   const uint8_t* bytes =
       from_place ? kernel().QoStationsFromVL(t, place.item, place.list, target_list, type_mask)
                  : kernel().QoStationsToVL(t, place.item, place.list, target_list, type_mask);
@@ -457,7 +457,7 @@ std::span<const uint8_t> CConnDoc::LoadItemStations(Place const& place, bool fro
   cache.from = from_place;
   cache.target = target_list;
   cache.type_mask = type_mask;
-  cache.active_only = context_.active_only;
+  cache.active_only = context_.ActiveOnly();
   cache.bytes.assign(bytes, bytes + count);
   return cache.bytes;
 }

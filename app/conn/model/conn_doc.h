@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "conn/model/conn.h"
+#include "shell/app_settings.h"
 #include "ui/model/history.h"
 #include "ui/model/kernel.h"
 #include "ui/model/object_stations.h"
@@ -56,7 +57,9 @@ struct DocContext {
   ObjectStationMemory* object_stations = nullptr;
   char language_letter = 'C';
   bool direct_default = false;  // "/1" on the command line
-  bool active_only = true;
+  // The options every window follows ("Active only"); null: the defaults.
+  AppSettings const* settings = nullptr;
+  bool ActiveOnly() const { return settings ? settings->active_only : AppSettings{}.active_only; }
   // The timetable chosen last in any window (-1 none).
   int current_timetable = -1;
   // The application's parameters, every document's defaults; null: the

@@ -1,4 +1,5 @@
 // The search state's date and its settings in the profile.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,33 +26,89 @@ constexpr int kHolidays = 505, kWorkingDays = 506, kNoRestriction = 507, kWholeW
               kDateFormat = 509, kNotGiven = 510, kMonday = 514;
 constexpr int kMonthFirst = 156, kFirstWeekday = 157;
 
+// The range a stored value must lie in to be taken; a value a hand edited
+// out of it leaves the default, so that the kernel does not refuse every
+// search.
+enum class Range {
+  kChanges,
+  kChangeTime,
+  kPenalty,
+  kWindow,
+  kPercent,
+  kMetres,
+  kRetries,
+  kFlag,
+  kThree,
+  kWalk,
+  kWalkOrNone
+};
+
+bool InRange(CONNPARMSLIMITS_REC const& limits, Range range, int value) {
+  auto within = [value](int low, int high) { return value >= low && value <= high; };
+  switch (range) {
+    case Range::kChanges:
+      return within(limits.max_changes_low, limits.max_changes_high);
+    case Range::kChangeTime:
+      return within(limits.change_time_low, limits.change_time_high);
+    case Range::kPenalty:
+      return within(limits.change_penalty_low, limits.change_penalty_high);
+    case Range::kWindow:
+      return within(limits.window_low, limits.window_high);
+    case Range::kPercent:
+      return within(limits.delta_percent_low, limits.delta_percent_high);
+    case Range::kMetres:
+      return within(limits.delta_metres_low, limits.delta_metres_high);
+    case Range::kRetries:
+      return within(0, limits.retries_high);
+    case Range::kFlag:
+      return within(0, 1);
+    case Range::kThree:
+      return within(0, 2);
+    case Range::kWalk:
+      return within(0, 120);
+    case Range::kWalkOrNone:
+      return within(-1, 120);
+  }
+  return false;
+}
+
 // The values of the parameter record that apply to every timetable, by
 // profile name.
 struct GlobalValue {
   int name_id;
   int CONNPARMS_REC::*field;
+  Range range;
 };
 constexpr GlobalValue kGlobalValues[] = {
-    {4082, &CONNPARMS_REC::prefer_trains},     {4099, &CONNPARMS_REC::arc_length},
-    {4100, &CONNPARMS_REC::arc_length_city},   {kArcLengthFrom, &CONNPARMS_REC::arc_length_from},
-    {4112, &CONNPARMS_REC::limit_walk_arcs},   {4113, &CONNPARMS_REC::low_floor_only},
-    {4114, &CONNPARMS_REC::auto_strategy},     {4019, &CONNPARMS_REC::max_changes},
-    {4018, &CONNPARMS_REC::window_direct},     {4020, &CONNPARMS_REC::window_changes},
-    {4021, &CONNPARMS_REC::stops_in_via},      {4022, &CONNPARMS_REC::delta_max_type},
-    {4023, &CONNPARMS_REC::delta_max_percent}, {4024, &CONNPARMS_REC::delta_max_metres},
-    {4025, &CONNPARMS_REC::retries_direct},    {4026, &CONNPARMS_REC::retries_changes},
-    {kUseBeds, &CONNPARMS_REC::use_beds},
+    {4082, &CONNPARMS_REC::prefer_trains, Range::kFlag},
+    {4099, &CONNPARMS_REC::arc_length, Range::kWalk},
+    {4100, &CONNPARMS_REC::arc_length_city, Range::kWalk},
+    {kArcLengthFrom, &CONNPARMS_REC::arc_length_from, Range::kWalkOrNone},
+    {4112, &CONNPARMS_REC::limit_walk_arcs, Range::kFlag},
+    {4113, &CONNPARMS_REC::low_floor_only, Range::kFlag},
+    {4114, &CONNPARMS_REC::auto_strategy, Range::kFlag},
+    {4019, &CONNPARMS_REC::max_changes, Range::kChanges},
+    {4018, &CONNPARMS_REC::window_direct, Range::kWindow},
+    {4020, &CONNPARMS_REC::window_changes, Range::kWindow},
+    {4021, &CONNPARMS_REC::stops_in_via, Range::kFlag},
+    {4022, &CONNPARMS_REC::delta_max_type, Range::kThree},
+    {4023, &CONNPARMS_REC::delta_max_percent, Range::kPercent},
+    {4024, &CONNPARMS_REC::delta_max_metres, Range::kMetres},
+    {4025, &CONNPARMS_REC::retries_direct, Range::kRetries},
+    {4026, &CONNPARMS_REC::retries_changes, Range::kRetries},
+    {kUseBeds, &CONNPARMS_REC::use_beds, Range::kThree},
 };
 
 struct TimetableValue {
   int name_id;
   int* CONNPARMS_REC::*array;
+  Range range;
 };
 constexpr TimetableValue kTimetableValues[] = {
-    {kMaxTime, &CONNPARMS_REC::max_change_times},
-    {kMinTime, &CONNPARMS_REC::min_change_times},
-    {kDefaultMinTime, &CONNPARMS_REC::default_min_times},
-    {kChangePenal, &CONNPARMS_REC::change_penalties},
+    {kMaxTime, &CONNPARMS_REC::max_change_times, Range::kChangeTime},
+    {kMinTime, &CONNPARMS_REC::min_change_times, Range::kChangeTime},
+    {kDefaultMinTime, &CONNPARMS_REC::default_min_times, Range::kFlag},
+    {kChangePenal, &CONNPARMS_REC::change_penalties, Range::kPenalty},
 };
 
 std::string Name(int id) { return std::string(LoadResString(id)); }
@@ -226,8 +283,11 @@ void CConnDoc::ReadGlobalValues(std::string const& section) {
   if (!context_.direct_default)
     direct_only = profile.GetInt(section, Name(kDirectConnection), direct_only) != 0;
   CONNPARMS_REC& rec = parameters.rec();
-  for (GlobalValue const& value : kGlobalValues)
-    rec.*value.field = profile.GetInt(section, Name(value.name_id), rec.*value.field);
+  CONNPARMSLIMITS_REC limits = kernel().QoGetConnectionParmsLimits();
+  for (GlobalValue const& value : kGlobalValues) {
+    int stored = profile.GetInt(section, Name(value.name_id), rec.*value.field);
+    if (InRange(limits, value.range, stored)) rec.*value.field = stored;
+  }
   rec.arc_length_to = rec.arc_length_from;
 }
 
@@ -270,9 +330,20 @@ std::string CConnDoc::TimetableKeyToRead(int timetable) const {
 void CConnDoc::ReadTimetableValues(int timetable, std::string const& key) {
   Profile const& profile = *context_.profile;
   CONNPARMS_REC& rec = parameters.rec();
+  CONNPARMSLIMITS_REC limits = kernel().QoGetConnectionParmsLimits();
+  bool times = rec.min_change_times && rec.max_change_times;
+  int old_min = times ? rec.min_change_times[timetable] : 0;
+  int old_max = times ? rec.max_change_times[timetable] : 0;
   for (TimetableValue const& value : kTimetableValues) {
     int* array = rec.*value.array;
-    if (array) array[timetable] = profile.GetInt(key, Name(value.name_id), array[timetable]);
+    if (!array) continue;
+    int stored = profile.GetInt(key, Name(value.name_id), array[timetable]);
+    if (InRange(limits, value.range, stored)) array[timetable] = stored;
+  }
+  // A minimum above the maximum would make the kernel refuse the record.
+  if (times && rec.min_change_times[timetable] > rec.max_change_times[timetable]) {
+    rec.min_change_times[timetable] = old_min;
+    rec.max_change_times[timetable] = old_max;
   }
   unsigned char** table = rec.penalty_tables ? rec.penalty_tables[timetable] : nullptr;
   if (!table || !kernel().QoChangeTypePenalSupported(timetable)) return;

@@ -240,6 +240,10 @@ int BoundKernel::QoTrTypeCount(int timetable) { return api_.QoTrTypeCount(timeta
 
 CONNPARMS_REC* BoundKernel::QoGetConnectionParms() { return api_.QoGetConnectionParms(); }
 
+CONNPARMSLIMITS_REC BoundKernel::QoGetConnectionParmsLimits() {
+  return *api_.QoGetConnectionParmsLimits();
+}
+
 CONNPARMS_REC* BoundKernel::QoCopyConnectionParms(CONNPARMS_REC* dest,
                                                   const CONNPARMS_REC* source) {
   return api_.QoCopyConnectionParms(dest, source);

@@ -134,6 +134,7 @@ class IKernel {
 
   // Search parameters and what the options offer per timetable.
   virtual CONNPARMS_REC* QoGetConnectionParms() = 0;
+  virtual CONNPARMSLIMITS_REC QoGetConnectionParmsLimits() = 0;
   virtual CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest,
                                                const CONNPARMS_REC* source) = 0;
   virtual void QoFreeConnectionParms(CONNPARMS_REC* parms) = 0;

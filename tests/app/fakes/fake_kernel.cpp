@@ -628,6 +628,10 @@ CONNPARMS_REC* FakeKernel::QoGetConnectionParms() {
   return &current_;
 }
 
+CONNPARMSLIMITS_REC FakeKernel::QoGetConnectionParmsLimits() {
+  return {0, 15, 0, 1439, 0, 480, 60, 1440, 0, 1000, 0, 10000000, 32};
+}
+
 CONNPARMS_REC* FakeKernel::QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) {
   Count("QoCopyConnectionParms");
   if (!dest || !source) return nullptr;

@@ -151,6 +151,7 @@ class FakeKernel : public IKernel {
                         std::string* description) override;
   int QoTrTypeCount(int timetable) override;
   CONNPARMS_REC* QoGetConnectionParms() override;
+  CONNPARMSLIMITS_REC QoGetConnectionParmsLimits() override;
   CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) override;
   void QoFreeConnectionParms(CONNPARMS_REC* parms) override;
   bool QoParmsEqual(const CONNPARMS_REC* a, const CONNPARMS_REC* b) override;

@@ -57,6 +57,7 @@ class ConnDocTest : public ::testing::Test {
     context_.kernel = &kernel_;
     context_.profile = &profile_;
     context_.object_stations = &object_stations_;
+    context_.settings = &settings_;
     context_.today = [] { return DmyToDayNumber(2, 3, 2026); };
     context_.minutes_now = [] { return 600; };
   }
@@ -72,6 +73,7 @@ class ConnDocTest : public ::testing::Test {
   test::TempDir dir_;
   Profile profile_{dir_ / "Qo.conf"};
   ObjectStationMemory object_stations_;
+  AppSettings settings_;
   DocContext context_;
   int rail_ = 0, bus_ = 0, city_ = 0;
 };
@@ -324,13 +326,25 @@ TEST_F(ConnDocTest, ProfileValuesThatDoNotFit) {
   profile_.WriteString("Connection\\Parameters\\1\\0\\     3e8", "Change type penal", "1,2,3");
   profile_.WriteInt("Connection\\Parameters\\2\\0\\     7d1", "Min time", 9);
   profile_.WriteString("Connection\\Parameters\\2\\0\\     7d1", "FC", "zz");
+  // Values edited out of their range leave the defaults, so that the kernel
+  // does not refuse every search: too many changes, a window too short, a
+  // minimum change time above the maximum.
+  profile_.WriteInt("Connection\\Parameters", "Interval D", 5);
+  profile_.WriteString("Connection\\Parameters", "Fail retry D", "many");
+  profile_.WriteInt("Connection\\Parameters\\3\\0\\     bb9", "Max time", 30);
+  profile_.WriteInt("Connection\\Parameters\\3\\0\\     bb9", "Min time", 45);
+  profile_.WriteInt("Connection\\Parameters\\3\\0\\     bb9", "Change penal", 9999);
   auto doc = Connections();
   CONNPARMS_REC const& rec = doc->parameters.rec();
   EXPECT_EQ(rec.max_changes, 4);
   EXPECT_EQ(rec.max_change_times[rail_], 50);
   EXPECT_EQ(rec.penalty_tables[rail_][0][0], 0);
   EXPECT_EQ(rec.min_change_times[bus_], 9);
+  EXPECT_EQ(rec.window_direct, 120);
+  EXPECT_EQ(rec.retries_direct, 2);
   EXPECT_EQ(rec.max_change_times[city_], 240);
+  EXPECT_EQ(rec.min_change_times[city_], 0);
+  EXPECT_EQ(rec.change_penalties[city_], 0);
   // Nothing changed: no parameter is written back.
   doc.reset();
   EXPECT_FALSE(profile_.ProfileKeyExists("Connection\\Parameters\\1\\0\\     3e9"));
@@ -428,7 +442,7 @@ TEST_F(ConnDocTest, ChangeTimesAndReachableItems) {
   EXPECT_EQ(kernel_.calls("QoStationsFromVL"), 1);
   EXPECT_EQ(marked, 1);
   EXPECT_EQ(doc->LoadItemStations(kDoverRail, false, 0)[1], 0);
-  context_.active_only = false;
+  settings_.active_only = false;
   doc->LoadItemStations(kDoverRail, false, 0);
   EXPECT_EQ(kernel_.calls("QoStationsToVL"), 2);
 }

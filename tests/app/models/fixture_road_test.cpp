@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "conn/model/conn_doc.h"
+#include "conn/model/window_services.h"
 #include "fixtures/fixture_timetables.h"
 #include "shell/profile.h"
 #include "shell/text_formats.h"
@@ -210,6 +211,22 @@ TEST_F(FixtureRoadTest, MergedIndexCachedOverBothTimetables) {
   city_only[city_] = 1;
   EXPECT_EQ(cache.Lookup(kernel_, city_only, 1, 'C', &again, nullptr), 0);
   EXPECT_EQ(kernel_.QoError(), 21);
+}
+
+TEST_F(FixtureRoadTest, WindowsStartFromTheApplicationsParameters) {
+  AppSettings settings;
+  WindowServices services(test::RealKernel(), &profile_, &settings, false, 'C');
+  CConnDoc doc(services.context(), kConnParameters, kConnHistory, kConnDate, -1);
+  EXPECT_TRUE(doc.IsDefaultParameters());
+  EXPECT_EQ(doc.parameters.rec().max_changes, 4);  // the rail timetable's default
+  doc.parameters.rec().max_changes = 2;
+  EXPECT_FALSE(doc.IsDefaultParameters());
+  doc.ResetToDefaults();
+  EXPECT_TRUE(doc.IsDefaultParameters());
+  // A stop-timetable window works on the city timetable.
+  CConnDoc zjr(services.context(), 4086, 4050, 4085, rail_);
+  EXPECT_EQ(zjr.current_timetable, city_);
+  EXPECT_EQ(services.context().current_timetable, city_);
 }
 
 }  // namespace

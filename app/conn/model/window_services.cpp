@@ -1,0 +1,25 @@
+#include "conn/model/window_services.h"
+
+namespace vemo {
+namespace {
+
+// The layout of the parameter record the program reads and writes.
+constexpr int kClientVersion = 1;
+
+}  // namespace
+
+WindowServices::WindowServices(KernelApi const& api, Profile* profile, AppSettings const* settings,
+                               bool direct_default, char language_letter)
+    : kernel_(api), app_parameters_(kernel_) {
+  api.QoSetClientVersion(kClientVersion);
+  app_parameters_.CopyFrom(kernel_.QoGetConnectionParms());
+  context_.kernel = &kernel_;
+  context_.profile = profile;
+  context_.object_stations = &object_stations_;
+  context_.language_letter = language_letter;
+  context_.direct_default = direct_default;
+  context_.settings = settings;
+  context_.app_parameters = &app_parameters_.rec();
+}
+
+}  // namespace vemo

@@ -1,0 +1,38 @@
+#pragma once
+// What the program holds once for every window's model: the kernel
+// interface over the bound library, the place memory that lives for the
+// whole run, the application's copy of the search parameters (every
+// window's defaults) and the context each search state is built with. The
+// application makes one after the timetables are loaded and keeps it until
+// the last window has closed.
+#include "conn/model/conn_doc.h"
+#include "shell/kernel_api.h"
+#include "ui/model/bound_kernel.h"
+#include "ui/model/global_index_cache.h"
+
+namespace vemo {
+
+class WindowServices {
+ public:
+  // Tells the kernel the parameter layout the program uses and copies its
+  // default parameters as the application's.
+  WindowServices(KernelApi const& api, Profile* profile, AppSettings const* settings,
+                 bool direct_default, char language_letter);
+  WindowServices(WindowServices const&) = delete;
+  WindowServices& operator=(WindowServices const&) = delete;
+
+  IKernel& kernel() { return kernel_; }
+  DocContext& context() { return context_; }
+  CGICache& global_index() { return global_index_; }
+  ObjectStationMemory& object_stations() { return object_stations_; }
+  ConnParms& app_parameters() { return app_parameters_; }
+
+ private:
+  BoundKernel kernel_;
+  ObjectStationMemory object_stations_;
+  CGICache global_index_;
+  ConnParms app_parameters_;
+  DocContext context_;
+};
+
+}  // namespace vemo
