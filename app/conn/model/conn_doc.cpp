@@ -372,9 +372,13 @@ void CConnDoc::ReloadHistories() {
 void CConnDoc::BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool expand, int j) {
   if (j == 0) set->Clear();
   if (!IsPlace(place)) return;
+  bool remembered = context_.object_stations && context_.object_stations->Remembers(place);
+  if (!remembered && !expand) {
+    set->Add(place.timetable, place.list, place.item);
+    return;
+  }
   std::vector<ObjectStation> stations = ObjectStationMemory::StationsOf(kernel(), place, mask());
-  CObjCache const* choice =
-      context_.object_stations ? context_.object_stations->Find(place, stations) : nullptr;
+  CObjCache const* choice = remembered ? context_.object_stations->Find(place, stations) : nullptr;
   if (!choice && !expand) {
     set->Add(place.timetable, place.list, place.item);
     return;
@@ -389,26 +393,25 @@ void CConnDoc::BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool ex
   }
 }
 
-void CConnDoc::BuildPlaceRecords(bool expand) {
-  BuildPlaceRecord(from, &from_set, expand, 0);
-  BuildPlaceRecord(to, &to_set, expand, 0);
-  if (via_list.empty()) {
-    BuildPlaceRecord(via, &via_set, expand, 0);
+void CConnDoc::BuildPlaceRecordsOf(Place const& from_place, Place const& to_place,
+                                   Place const& via_place, std::span<const Place> vias,
+                                   bool expand) {
+  BuildPlaceRecord(from_place, &from_set, expand, 0);
+  BuildPlaceRecord(to_place, &to_set, expand, 0);
+  if (vias.empty()) {
+    BuildPlaceRecord(via_place, &via_set, expand, 0);
     return;
   }
-  for (size_t j = 0; j < via_list.size(); ++j)
-    BuildPlaceRecord(via_list[j], &via_set, true, static_cast<int>(j));
+  for (size_t j = 0; j < vias.size(); ++j)
+    BuildPlaceRecord(vias[j], &via_set, true, static_cast<int>(j));
+}
+
+void CConnDoc::BuildPlaceRecords(bool expand) {
+  BuildPlaceRecordsOf(from, to, via, via_list, expand);
 }
 
 void CConnDoc::BuildPlaceRecordsFromSnapshot(bool expand) {
-  BuildPlaceRecord(result_from, &from_set, expand, 0);
-  BuildPlaceRecord(result_to, &to_set, expand, 0);
-  if (result_via_list.empty()) {
-    BuildPlaceRecord(result_via, &via_set, expand, 0);
-    return;
-  }
-  for (size_t j = 0; j < result_via_list.size(); ++j)
-    BuildPlaceRecord(result_via_list[j], &via_set, true, static_cast<int>(j));
+  BuildPlaceRecordsOf(result_from, result_to, result_via, result_via_list, expand);
 }
 
 std::string CConnDoc::FormatViaText() const {

@@ -258,6 +258,8 @@ class CConnDoc : public MultiPlaceOwner {
   void ReadTimetableValues(int timetable, std::string const& key);
   void WriteTimetableValues(int timetable, std::string const& key);
   void SaveDateSettings();
+  void BuildPlaceRecordsOf(Place const& from_place, Place const& to_place, Place const& via_place,
+                           std::span<const Place> vias, bool expand);
 
   DocContext& context_;
 

@@ -44,6 +44,11 @@ CObjCache const* ObjectStationMemory::Find(Place place,
   return nullptr;
 }
 
+bool ObjectStationMemory::Remembers(Place place) const {
+  return std::any_of(records_.begin(), records_.end(),
+                     [&](CObjCache const& r) { return SamePlace(r.place, place); });
+}
+
 std::vector<int> ObjectStationMemory::FlagsFor(Place place,
                                                std::span<const ObjectStation> stations) const {
   CObjCache const* record = Find(place, stations);

@@ -41,6 +41,9 @@ class ObjectStationMemory {
   CObjCache const* Find(IKernel& kernel, Place place, const int* mask) const {
     return Find(place, StationsOf(kernel, place, mask));
   }
+  // Whether anything is remembered of the place (a cheap test before its
+  // stations are asked for).
+  bool Remembers(Place place) const;
   // The flags of the stations: the remembered choice, or all on.
   std::vector<int> FlagsFor(Place place, std::span<const ObjectStation> stations) const;
 
