@@ -10,11 +10,14 @@
 #include "shell/profile.h"
 #include "shell/string_table.h"
 #include "ui/wx_text.h"
+#include "ui/message_box.h"
 
 namespace vemo {
 namespace {
 
 constexpr int kBrowserSection = 4116;
+// The empty page a web view starts with.
+const wxString kBlankPage = wxS("about:blank");
 
 // The program's own pages are written in windows-1250, and many say no
 // charset: WebKit is told to read such pages so. Bound by name from the
@@ -42,9 +45,7 @@ BrowserDialog::BrowserDialog(wxWindow* parent, Profile* profile, int placement_v
       placement_value_id_(placement_value_id),
       error_text_(error_text),
       title_(title, "Browser") {
-  show_error = [this](std::string const& text) {
-    wxMessageDialog(this, U8(text), U8(LoadResString(57344)), wxOK | wxICON_ERROR).ShowModal();
-  };
+  show_error = [this](std::string const& text) { ShowMessageBox(this, text, wxOK | wxICON_ERROR); };
   SetTitle(U8(title_.caption()));
   view_ = wxWebView::New(this, wxID_ANY);
   DefaultToWindows1250(view_);
@@ -70,6 +71,10 @@ BrowserDialog::BrowserDialog(wxWindow* parent, Profile* profile, int placement_v
     SetSize(width, height);
     CentreOnScreen();
   }
+  view_->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
+    if (event.GetURL() != kBlankPage) left_blank_page_ = true;
+    event.Skip();
+  });
   view_->Bind(wxEVT_WEBVIEW_LOADED, &BrowserDialog::OnLoaded, this);
   view_->Bind(wxEVT_WEBVIEW_ERROR, &BrowserDialog::OnError, this);
   view_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
@@ -94,8 +99,14 @@ BrowserDialog::~BrowserDialog() {
   profile_->WriteProfileStringIds(kBrowserSection, placement_value_id_, FormatPlacement(placement));
 }
 
-void BrowserDialog::OnLoaded(wxWebViewEvent&) {
+void BrowserDialog::OnLoaded(wxWebViewEvent& event) {
   if (title_.failed()) return;
+  // WebKit refuses some addresses (ports it holds unsafe, such as 9)
+  // without an error: it shows an empty page instead of the one asked for.
+  if (left_blank_page_ && event.GetURL() == kBlankPage) {
+    OnError(event);
+    return;
+  }
   std::string page = FromWx(view_->GetCurrentTitle());
   if (!page.empty()) {
     title_.Loaded(page);

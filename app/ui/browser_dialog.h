@@ -36,6 +36,8 @@ class BrowserDialog : public wxDialog {
   std::string error_text_;
   BrowserTitle title_;
   wxWebView* view_ = nullptr;
+  // Set once the view has started on the page asked for.
+  bool left_blank_page_ = false;
 };
 
 }  // namespace vemo

@@ -7,6 +7,7 @@
 #include "shell/string_table.h"
 #include "ui/shell_open.h"
 #include "ui/wx_text.h"
+#include "ui/message_box.h"
 
 namespace vemo {
 
@@ -20,7 +21,7 @@ LinkButton::LinkButton(wxWindow* parent, std::string const& label, std::string c
   SetVisitedColour(link);
   SetHoverColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT));
   show_error = [this](std::string const& text) {
-    wxMessageDialog(this, U8(text), U8(LoadResString(57344)), wxOK | wxICON_WARNING).ShowModal();
+    ShowMessageBox(this, text, wxOK | wxICON_WARNING);
   };
   // Opened here instead of wx's default, which would not report a failure.
   Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { Open(); });

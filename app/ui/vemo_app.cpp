@@ -3,11 +3,14 @@
 #include <wx/html/helpctrl.h>
 #include <wx/kbdstate.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/sysopt.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <clocale>
 #include <random>
 #include <tuple>
 
@@ -26,6 +29,7 @@
 #include "ui/command_art.h"
 #include "ui/app_events.h"
 #include "ui/browser_dialog.h"
+#include "ui/message_box.h"
 #include "ui/pane_status_bar.h"
 #include "ui/shell_open.h"
 #include "ui/splash_window.h"
@@ -76,7 +80,44 @@ VemoApp::~VemoApp() = default;
 bool VemoApp::OnInit() {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(FromWx(argv[i]));
-  return Start(args);
+  // The help text of "/?" is what was asked for: the program ends with
+  // success, without a window.
+  return Start(args) || only_help_shown_;
+}
+
+int VemoApp::OnRun() { return only_help_shown_ ? 0 : wxApp::OnRun(); }
+
+void VemoApp::UseProgramLanguage() {
+  if (locale_) return;
+  wxLanguage language = wxLANGUAGE_CZECH;
+  switch (UiLanguageLetter()) {
+    case 'E':
+      language = wxLANGUAGE_ENGLISH_UK;
+      break;
+    case 'G':
+      language = wxLANGUAGE_GERMAN;
+      break;
+    case 'S':
+      language = wxLANGUAGE_SLOVAK;
+      break;
+    default:
+      break;
+  }
+  locale_ = std::make_unique<wxLocale>();
+  if (wxLocale::IsAvailable(language)) {
+    wxLogNull quiet;
+    // GTK's and the system's texts follow the C library's locale; wx's
+    // own catalogue comes with it.
+    locale_->Init(language);
+    // Numbers keep the point the program and its files write.
+    setlocale(LC_NUMERIC, "C");
+  } else {
+    // Without the system's locale, wx's own texts at least.
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLanguage(language);
+    translations->AddStdCatalog();
+  }
 }
 
 bool VemoApp::Start(std::vector<std::string> const& args) {
@@ -87,10 +128,10 @@ bool VemoApp::Start(std::vector<std::string> const& args) {
   information_target_ = {};
   ParseArgs(args_, 0, &options_, nullptr);
   SetUiLanguage();
+  UseProgramLanguage();
   if (options_.help_requested) {
-    wxMessageDialog(nullptr, U8(LoadResString(178)), U8(LoadResString(57344)),
-                    wxOK | wxICON_INFORMATION)
-        .ShowModal();
+    ShowMessageBox(nullptr, std::string(LoadResString(178)), wxOK | wxICON_INFORMATION);
+    only_help_shown_ = true;
     return false;
   }
   if (help_dir_.empty()) help_dir_ = GetModuleDir() + "help";
@@ -473,11 +514,11 @@ void VemoApp::StartUpdate() {
 
 void VemoApp::OnUpdateDone(int status) {
   if (status != 5) return;
-  wxMessageDialog ask(GetTopWindow(),
-                      U8("Aplikace byla aktualizována. Změny se projeví po jejím opětovném "
-                         "spuštění.\n\nPřejete si aplikaci ukončit a znovu spustit?"),
-                      U8(LoadResString(57344)), wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
-  if (ask.ShowModal() != wxID_YES || !CloseAllFrames()) return;
+  int answer = ShowMessageBox(GetTopWindow(),
+                              "Aplikace byla aktualizována. Změny se projeví po jejím opětovném "
+                              "spuštění.\n\nPřejete si aplikaci ukončit a znovu spustit?",
+                              wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
+  if (answer != wxID_YES || !CloseAllFrames()) return;
   // The program's own file, started again without a shell.
   std::string self = GetModuleFilePath();
   const char* argv[] = {self.c_str(), nullptr};
@@ -546,9 +587,7 @@ BrowserPage VemoApp::UpdateOffer(std::string const& program_dir, DocumentFrame* 
 void VemoApp::ShowBrowserPage(BrowserPage const& page) {
   auto* frame = dynamic_cast<DocumentFrame*>(GetTopWindow());
   if (!page.message.empty()) {
-    wxMessageDialog(frame, U8(page.message), U8(LoadResString(57344)),
-                    wxOK | wxICON_ERROR | wxSTAY_ON_TOP)
-        .ShowModal();
+    ShowMessageBox(frame, page.message, wxOK | wxICON_ERROR | wxSTAY_ON_TOP);
   } else {
     BrowserDialog dialog(frame, profile_.get(), page.placement_value_id, page.url, page.title,
                          page.error_text);
@@ -558,13 +597,14 @@ void VemoApp::ShowBrowserPage(BrowserPage const& page) {
 }
 
 void VemoApp::OpenWithShell(std::string const& target) {
-  if (auto error = ShellOpen(target))
-    wxMessageDialog(GetTopWindow(), U8(*error), U8(LoadResString(57344)), wxOK | wxICON_WARNING)
-        .ShowModal();
+  if (auto error = ShellOpen(target)) ShowMessageBox(GetTopWindow(), *error, wxOK | wxICON_WARNING);
 }
 
 void VemoApp::ShowHelp() {
   if (!help_) {
+    // The desktop's MIME database calls ".htm" XHTML, which wx's help
+    // viewer would show as plain text; its own table says HTML.
+    wxSystemOptions::SetOption(wxS("filesys.no-mimetypesmanager"), 1);
     help_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
     help_->AddBook(U8(help_dir_ + "/vemo.hhp"));
   }

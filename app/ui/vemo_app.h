@@ -22,6 +22,7 @@
 #include "ui/document_frame.h"
 
 class wxHtmlHelpController;
+class wxLocale;
 class wxMenu;
 
 namespace vemo {
@@ -32,6 +33,7 @@ class VemoApp : public wxApp {
   ~VemoApp() override;
 
   bool OnInit() override;
+  int OnRun() override;
   int OnExit() override;
   // The whole start-up for these arguments (after the program name); false
   // when the program is to end at once. Tests start the program with it.
@@ -88,9 +90,15 @@ class VemoApp : public wxApp {
 
   // Where the help book is looked for (the program's directory by default).
   void set_help_dir(std::string dir) { help_dir_ = std::move(dir); }
+  // The help viewer, once the help has been opened.
+  wxHtmlHelpController* help() const { return help_.get(); }
 
  private:
   bool StartUp();
+  // The locale of the program's language (from its string table), for the
+  // texts of wx, GTK and the system: standard buttons, the help viewer,
+  // system error texts.
+  void UseProgramLanguage();
   void OpenFirstWindow();
   void BindCommands();
   void OnCommand(wxCommandEvent& event);
@@ -125,6 +133,8 @@ class VemoApp : public wxApp {
   bool running_from_cd_ = false;
   InformationTarget information_target_;
   bool commands_bound_ = false;
+  bool only_help_shown_ = false;
+  std::unique_ptr<wxLocale> locale_;
 };
 
 VemoApp& App();

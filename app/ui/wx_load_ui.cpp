@@ -7,14 +7,9 @@
 #include "ui/splash_window.h"
 #include "ui/timetable_dialogs.h"
 #include "ui/wx_text.h"
+#include "ui/message_box.h"
 
 namespace vemo {
-namespace {
-
-wxString Caption() { return U8(LoadResString(57344)); }
-
-}  // namespace
-
 void WxLoadUi::SplashText(std::string const& text) {
   if (splash_) splash_->SetStatus(text);
 }
@@ -32,13 +27,12 @@ void WxLoadUi::ShowMessage(int, std::string const& text, MessageIcon icon) {
   style |= icon == MessageIcon::kStop          ? wxICON_ERROR
            : icon == MessageIcon::kExclamation ? wxICON_WARNING
                                                : wxICON_INFORMATION;
-  wxMessageDialog(nullptr, U8(text), Caption(), style).ShowModal();
+  ShowMessageBox(nullptr, text, style);
 }
 
 bool WxLoadUi::AskYesNo(int, std::string const& text) {
-  wxMessageDialog dialog(nullptr, U8(text), Caption(),
-                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxSTAY_ON_TOP);
-  return dialog.ShowModal() == wxID_YES;
+  return ShowMessageBox(nullptr, text, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxSTAY_ON_TOP) ==
+         wxID_YES;
 }
 
 std::optional<std::vector<int>> WxLoadUi::ChooseTimetables(

@@ -5,6 +5,7 @@
 
 #include "shell/string_table.h"
 #include "ui/wx_text.h"
+#include "ui/message_box.h"
 
 namespace vemo {
 
@@ -27,8 +28,7 @@ MessageAnswer WxMessages::Box(int, std::string const& text, MessageIcon icon,
       style |= wxYES_NO | wxCANCEL;
       break;
   }
-  wxMessageDialog dialog(parent_, U8(text), U8(LoadResString(57344)), style);
-  switch (dialog.ShowModal()) {
+  switch (ShowMessageBox(parent_, text, style)) {
     case wxID_YES:
       return MessageAnswer::kYes;
     case wxID_NO:

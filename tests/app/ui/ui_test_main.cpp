@@ -34,16 +34,26 @@ void FailOnAssert(wxString const& file, int line, wxString const& function,
 class NoModalDialogs : public wxModalDialogHook {
  protected:
   int Enter(wxDialog* dialog) override {
+    // A dialog the test let run (answer wxID_NONE) may ask again as it
+    // builds itself.
+    if (dialog == running_) return wxID_NONE;
     if (vemo::test::expected_modal) {
       auto answer = std::move(vemo::test::expected_modal);
       vemo::test::expected_modal = nullptr;
-      return answer(dialog);
+      int result = answer(dialog);
+      if (result == wxID_NONE) running_ = dialog;
+      return result;
     }
     ADD_FAILURE() << "a modal dialog opened: " << vemo::FromWx(dialog->GetTitle()) << " "
                   << vemo::FromWx(dialog->GetLabel());
     return wxID_CANCEL;
   }
-  void Exit(wxDialog*) override {}
+  void Exit(wxDialog* dialog) override {
+    if (dialog == running_) running_ = nullptr;
+  }
+
+ private:
+  wxDialog* running_ = nullptr;
 };
 
 // GLib's structured log, as its writer function receives it.

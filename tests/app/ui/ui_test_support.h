@@ -14,7 +14,8 @@ class wxDialog;
 namespace vemo::test {
 
 // Answers the next modal dialog instead of failing the test: it gets the
-// dialog before it is shown and returns the dialog's result.
+// dialog before it is shown and returns the dialog's result, or wxID_NONE
+// to let it run modally (the test then ends it).
 inline std::function<int(wxDialog*)> expected_modal;
 
 // Runs the program's events until `done` holds; false when the guard's time

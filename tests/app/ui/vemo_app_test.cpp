@@ -2,8 +2,14 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <stdlib.h>
+#include <libintl.h>
+#include <string.h>
+#include <wx/bookctrl.h>
 #include <wx/dcmemory.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmlwin.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -16,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/browser_pages.h"
 #include "shell/command_ids.h"
 #include "loopback_server.h"
 #include "shell/kernel_lookups.h"
@@ -27,6 +34,7 @@
 #include "ui/browser_dialog.h"
 #include "ui/gtk_native.h"
 #include "ui/link_button.h"
+#include "ui/message_box.h"
 #include "ui/pane_status_bar.h"
 #include "ui/timetable_dialogs.h"
 #include "ui/ui_test_support.h"
@@ -412,6 +420,110 @@ TEST_F(VemoAppTest, RightClickBesideTheButtons) {
   emit(bar->GTKGetToolbar(), "popup-context-menu", 700, 60, 3, &handled);
   EXPECT_EQ(asked, wxPoint(700, 60));
   EXPECT_TRUE(handled);
+}
+
+// F1 opens the help book at its first page, shown as a page (its text,
+// not its markup) with its Czech letters, in a viewer whose own labels are
+// Czech.
+TEST_F(VemoAppTest, HelpShowsItsFirstPageInCzech) {
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  Command(App().Frames().at(0), cmd::kHelp);
+  ASSERT_NE(App().help(), nullptr);
+  wxHtmlHelpWindow* viewer = App().help()->GetHelpWindow();
+  ASSERT_NE(viewer, nullptr);
+  wxHtmlWindow* page = viewer->GetHtmlWindow();
+  ASSERT_TRUE(test::WaitFor([&] { return !page->GetOpenedPageTitle().empty(); }));
+  Settle();
+  EXPECT_EQ(FromWx(page->GetOpenedPageTitle()), "Vemo");
+  std::string text = FromWx(page->ToText());
+  EXPECT_NE(text.find("zobrazuje jízdní řády vlaků"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<html"), std::string::npos) << text;
+  wxFrame* frame = App().help()->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Nápověda: Vemo");
+  std::vector<std::string> tabs;
+  std::function<void(wxWindow*)> find_tabs = [&](wxWindow* window) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window))
+      for (size_t i = 0; i < book->GetPageCount(); ++i)
+        tabs.push_back(FromWx(book->GetPageText(i)));
+    for (wxWindow* child : window->GetChildren()) find_tabs(child);
+  };
+  find_tabs(viewer);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Obsah", "Rejstřík", "Hledat"}));
+}
+
+// The standard buttons and the texts of GTK and of the system come in the
+// program's language, and message boxes carry the icon of their kind.
+TEST_F(VemoAppTest, StandardButtonsAndSystemTextsInCzech) {
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  std::vector<std::string> buttons;
+  bool icon = false;
+  test::expected_modal = [&](wxDialog* dialog) {
+    // Runs as shown, so that it has built its buttons.
+    wxTheApp->CallAfter([&, dialog] {
+      for (int id : {wxID_YES, wxID_NO})
+        if (wxWindow* button = dialog->FindWindow(id))
+          buttons.push_back(FromWx(button->GetLabel()));
+      std::function<void(wxWindow*)> find_icon = [&](wxWindow* window) {
+        if (auto* picture = dynamic_cast<wxStaticBitmap*>(window))
+          icon |= picture->GetBitmap().IsOk();
+        for (wxWindow* child : window->GetChildren()) find_icon(child);
+      };
+      find_icon(dialog);
+      dialog->EndModal(wxID_NO);
+    });
+    return wxID_NONE;
+  };
+  EXPECT_EQ(
+      ShowMessageBox(nullptr, "Má se přesto zavést ?", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING),
+      wxID_NO);
+  EXPECT_EQ(buttons, (std::vector<std::string>{"&Ano", "&Ne"}));
+  EXPECT_TRUE(icon);
+  // GTK's own catalogue and the C library's texts.
+  EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "_Zrušit");
+  EXPECT_STREQ(strerror(ENOENT), "Adresář nebo soubor neexistuje");
+  // Numbers keep their point.
+  char number[16];
+  snprintf(number, sizeof number, "%.1f", 1.5);
+  EXPECT_STREQ(number, "1.5");
+}
+
+// The information page installed beside the program opens in the browser
+// dialog and shows as a page with its Czech title.
+TEST_F(VemoAppTest, InformationPageBesideTheProgram) {
+  BrowserPage page = InformationPage(std::string(VEMO_ARTIFACT_DIR) + "/app/ui/");
+  ASSERT_TRUE(page.message.empty()) << page.message;
+  BrowserDialog dialog(nullptr, nullptr, page.placement_value_id, page.url, "*Informace", "chyba");
+  dialog.Show();
+  EXPECT_TRUE(test::WaitFor([&] { return FromWx(dialog.GetTitle()) != "Informace"; }));
+  EXPECT_EQ(FromWx(dialog.GetTitle()), "Informace o aplikaci Vemo");
+}
+
+// An update-offer page whose server cannot be reached shows the offer's
+// error text, and the caption says the page cannot be shown.
+TEST_F(VemoAppTest, UnreachableOfferShowsItsErrorText) {
+  std::vector<std::string> args = Samples();
+  args.insert(args.begin(), "/U:http://127.0.0.1:9/Offer.asp");
+  ASSERT_TRUE(App().Start(args));
+  Settle();
+  std::string shown, caption;
+  test::expected_modal = [&](wxDialog* dialog) {
+    auto* browser = dynamic_cast<BrowserDialog*>(dialog);
+    if (!browser) return wxID_CANCEL;
+    browser->show_error = [&](std::string const& text) { shown = text; };
+    browser->Show();
+    test::WaitFor([&] { return browser->title().failed(); });
+    caption = FromWx(browser->GetTitle());
+    browser->Hide();
+    return wxID_OK;
+  };
+  Command(App().Frames().at(0), cmd::kUpdateOffer);
+  EXPECT_EQ(shown,
+            "Při pokusu o zobrazení nabídky aktualizací z aplikace na adrese "
+            "http://127.0.0.1:9/offer.asp došlo k chybě.\n\nPrověřte dostupnost internetu.");
+  EXPECT_EQ(caption, "CHYBA: stránku nelze zobrazit.");
 }
 
 // A view of the main window that answers with its selection, as the lists
