@@ -1,6 +1,7 @@
 // The connection search entries.
 #include "Qo.h"
 #include "api/export_support.h"
+#include "search/search_control.h"
 #include "search/search_request.h"
 #include "search/search_run.h"
 
@@ -39,6 +40,8 @@ QO_API int QoConnectionExt2(const int* from_items, const int* from_lists,
                             const int* masks, int* count, unsigned char** buffer) {
   if (count) *count = 0;
   if (buffer) *buffer = nullptr;
+  ExclusiveSearch exclusive;
+  if (!exclusive.held()) return Finish(ErrSearchInterrupted, 0, count, buffer);
   return api::GuardedExport<int>(0, [&] {
     ConnectionQuery q;
     q.From = {from_items, from_lists, from_timetables, from_minutes, from_count};
@@ -93,6 +96,8 @@ QO_API int QoConnectionIT(const int* keys, int key_count, int time, int day, int
                           unsigned char** buffer) {
   if (count) *count = 0;
   if (buffer) *buffer = nullptr;
+  ExclusiveSearch exclusive;
+  if (!exclusive.held()) return Finish(ErrSearchInterrupted, 0, count, buffer);
   return api::GuardedExport<int>(0, [&] {
     int found = 0;
     int error = SearchConnectionsByKeys(keys, key_count, time, day, month, year,

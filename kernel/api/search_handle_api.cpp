@@ -6,6 +6,7 @@
 #include "api/export_support.h"
 #include "dates/day_number.h"
 #include "search/next_connections.h"
+#include "search/search_control.h"
 #include "search/search_handle.h"
 #include "search/search_request.h"
 
@@ -158,6 +159,11 @@ QO_API void QoGetConnDate(void* handle, int* first, int* second, int* third) {
 QO_API int QoNextConnection(int earlier, int* first, int* count, unsigned char** buffer) {
   if (count) *count = 0;
   if (buffer) *buffer = nullptr;
+  ExclusiveSearch exclusive;
+  if (!exclusive.held()) {
+    SetKernelError(ErrSearchInterrupted);
+    return 0;
+  }
   return api::GuardedExport<int>(0, [&] {
     int found = 0;
     if (int error = SearchNextConnections(earlier != 0, first, &found)) {

@@ -203,7 +203,11 @@ QO_API int QoSetClientVersion(int version) {
 
 QO_API int QoSetConnectionParms(const CONNPARMS_REC* parms) {
   return api::GuardedExport<int>(ErrAccessViolation, [&] {
-    if (!parms) return 0;
+    // No record is no valid one: said as the export's one failure.
+    if (!parms) {
+      SetKernelError(ErrSearchParmsOutOfRange);
+      return static_cast<int>(ErrSearchParmsOutOfRange);
+    }
     const uint32_t version = CurrentSearchSettings().ClientVersion;
     int error = ApplyConnParms(Unpack(ReadRecord(parms, version), version));
     if (error) SetKernelError(error);

@@ -1,18 +1,18 @@
 #include "frame/kernel_error.h"
 
+#include <atomic>
+
 namespace qo {
 namespace {
 // Process-wide like the rest of the module state; callers serialise calls.
-int g_kernelError = 0;
+// Atomic all the same: a second search refused while one runs writes it
+// from another thread.
+std::atomic<int> g_kernelError{0};
 }  // namespace
 
-void SetKernelError(int code) { g_kernelError = code; }
-int PeekKernelError() { return g_kernelError; }
+void SetKernelError(int code) { g_kernelError.store(code, std::memory_order_relaxed); }
+int PeekKernelError() { return g_kernelError.load(std::memory_order_relaxed); }
 
-int TakeKernelError() {
-  int code = g_kernelError;
-  g_kernelError = 0;
-  return code;
-}
+int TakeKernelError() { return g_kernelError.exchange(0, std::memory_order_relaxed); }
 
 }  // namespace qo

@@ -1560,8 +1560,10 @@ QO_API void QoQMapJTSK2FiLambda(double* x, double* y, int count);
  * their number with three parallel arrays (each out may be NULL; NULL when
  * none), sorted by timetable: the timetable index, the station and the
  * minutes to reach it within its place. Marks the timetables of the
- * selection as taking part in the next search. Failure: 0 with error 3, 4,
- * 14 or 22 for a bad place, 31 on an internal fault. Lifetime: kernel-owned
+ * selection as taking part in the next search. A pass-through point
+ * (list -3) gives itself as the station minus its key. Failure: 0 with
+ * error 3, 4, 14 or 22 for a bad place (4 also for a pass-through key of 0
+ * or less), 31 on an internal fault. Lifetime: kernel-owned
  * until the next QoObjectStations. */
 QO_API int QoObjectStations(int timetable, int list, int item, const int* selection,
                             const int** timetables, const int** stations, const int** minutes);
@@ -1838,10 +1840,10 @@ QO_API CONNPARMSLIMITS_REC* QoGetConnectionParmsLimits(void);
 QO_API int QoSetClientVersion(int version);
 
 /* Checks the whole record (as much of it as the client version reads) and
- * applies it. Returns 0. Failure: 19 with error 19 when a value is out of
- * range or a minimum change time lies above the maximum that would be in
- * force (given in the record or else the current one); nothing is changed
- * then. Error 31 on an internal fault. */
+ * applies it. Returns 0. Failure: 19 with error 19 for a NULL record, a
+ * value out of range or a minimum change time above the maximum that
+ * would be in force (given in the record or else the current one);
+ * nothing is changed then. Error 31 on an internal fault. */
 QO_API int QoSetConnectionParms(const CONNPARMS_REC* parms);
 
 /* The settings in force, with arrays for the timetables now loaded.
@@ -2182,14 +2184,17 @@ typedef struct tagCONNLEG_REC {
  * connections; with `buffer` not NULL, *buffer gets the result buffer
  * (CONNHEAD_REC and CONNLEG_REC records; NULL on failure). The connections
  * also go to the current search handle. Returns *count. Failure: 0 with
- * error 3, 4, 14 (also -3 outside a via list), 22 for a bad place; 13 for
- * an empty From or To; 10 for identical From and To lists or overlapping
- * places; 9 for a bad date, day type or time; 8 for more than 16 via
+ * error 3, 4, 14 (also -3 outside a via list), 22 for a bad place (4 also
+ * for a pass-through key of 0 or less); 13 for an empty From or To; 10 for
+ * identical From and To lists or overlapping places; 9 for a bad date, day
+ * type or time; 8 for access minutes outside 0..1440, more than 16 via
  * points, more than 600 From stations in one timetable or places without
  * stations on a valid day; 32 for places without barrier-free stations;
  * 18 for a date outside validity; 11 stopped (QoStopSearch) before
- * anything was found; 12 nothing found; 31 on an internal fault. Lifetime
- * of the buffer: kernel-owned until the next call that builds one. */
+ * anything was found, or called while another search runs (one search at
+ * a time: the running one goes on undisturbed); 12 nothing found; 31 on an
+ * internal fault. Lifetime of the buffer: kernel-owned until the next call
+ * that builds one. */
 QO_API int QoConnectionExt2(const int* from_items, const int* from_lists,
                             const int* from_timetables, const int* from_minutes, int from_count,
                             const int* to_items, const int* to_lists, const int* to_timetables,
@@ -2285,8 +2290,8 @@ QO_API void QoGetConnDate(void* handle, int* first, int* second, int* third);
  * 15 for an empty current handle, 16 when that direction is no longer
  * allowed, 17 when the window would move more than two days from the
  * search day, 11 when stopped before anything new was found (the searched
- * range stays as it was), 12 when nothing was found; 17 and 12 disallow
- * that direction. */
+ * range stays as it was) or called while another search runs, 12 when
+ * nothing was found; 17 and 12 disallow that direction. */
 QO_API int QoNextConnection(int earlier, int* first, int* count, unsigned char** buffer);
 
 /* ---- Connection search: details of one connection ------------------------- */

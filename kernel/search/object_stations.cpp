@@ -170,14 +170,17 @@ void ExpandPlaceStations(PlaceEntry const* entries, size_t count, ExpansionOptio
   expansion.AddSameGroup();
 }
 
+int CheckPassThroughPlace(int timetable, int key) {
+  if (!TimetableAt(timetable)) return ErrTimetableIndex;
+  return key > 0 ? 0 : ErrStationIndex;
+}
+
 int ObjectStations(int timetable, int list, int item, int const* selection,
                    std::vector<PlaceStation>& out) {
   out.clear();
-  if (list != kPlacePassThrough) {
-    if (int error = CheckSearchPlace(timetable, list, item)) return error;
-  } else if (!TimetableAt(timetable)) {
-    return ErrTimetableIndex;
-  }
+  if (int error = list == kPlacePassThrough ? CheckPassThroughPlace(timetable, item)
+                                            : CheckSearchPlace(timetable, list, item))
+    return error;
   for (int i = 0; i < LoadedCount(); ++i) {
     DayTypesOf(*TimetableAt(i)).Filter.TypeMask =
         !selection || selection[i] != 0 ? kIncludeAll : kIncludeNone;

@@ -37,6 +37,11 @@ struct PlaceEntry {
   int32_t minutes = 0;
 };
 
+// Checks a pass-through entry: a timetable index and a place key. A key is
+// positive; the entry stands in a station set as its negated key, so a key
+// of 0 or below would be taken for a station index. Returns 0, 3 or 4.
+int CheckPassThroughPlace(int timetable, int key);
+
 // Expands the entries into their stations in the timetables that take part
 // (inclusion word not 0), each station once with its smallest minutes, in
 // the order found. The entries are checked by the caller.

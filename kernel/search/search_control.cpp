@@ -5,6 +5,7 @@
 namespace qo {
 namespace {
 
+std::atomic<bool> g_searching{false};
 std::atomic<bool> g_stop{false};
 std::atomic<int32_t> g_timeLimit{0};
 std::atomic<int64_t> g_startTick{0};
@@ -52,6 +53,15 @@ void SetSearchPhase(SearchPhase phase) {
 }
 
 void AddSearchStep() { CurrentSearchProgress().StepsDone.fetch_add(1, std::memory_order_relaxed); }
+
+// Acquire and release: a search that follows another one from a different
+// thread sees everything the first one wrote.
+ExclusiveSearch::ExclusiveSearch()
+    : held_(!g_searching.exchange(true, std::memory_order_acquire)) {}
+
+ExclusiveSearch::~ExclusiveSearch() {
+  if (held_) g_searching.store(false, std::memory_order_release);
+}
 
 void RequestSearchStop() { g_stop.store(true, std::memory_order_relaxed); }
 

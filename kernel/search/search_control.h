@@ -39,6 +39,22 @@ void BeginSearchPass(int32_t windowTime, int32_t maxChanges);
 void SetSearchPhase(SearchPhase phase);
 void AddSearchStep();
 
+// One search at a time. The search works on kernel-wide state; a second
+// caller while a search runs is refused (the exports answer error 11)
+// instead of being let into that state. Held for the whole export, outside
+// its access-violation guard, so that a fault cannot leave it taken.
+class ExclusiveSearch {
+ public:
+  ExclusiveSearch();
+  ~ExclusiveSearch();
+  ExclusiveSearch(ExclusiveSearch const&) = delete;
+  ExclusiveSearch& operator=(ExclusiveSearch const&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
+};
+
 // The stop flag.
 void RequestSearchStop();
 bool SearchStopRequested();

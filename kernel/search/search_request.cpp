@@ -38,18 +38,21 @@ int TimetableOf(PlaceArrays const& p, int i) {
 }
 
 // Checks every entry of a list; pass-through entries only where they may
-// stand (via lists), and only their timetable.
+// stand (via lists), and only their timetable and the form of their key.
 int CheckPlaces(PlaceArrays const& p, bool passThroughAllowed) {
   for (int i = 0; i < p.count; ++i) {
     const int timetable = passThroughAllowed ? TimetableOf(p, i) : p.timetables[i];
     if (p.lists[i] == kPlacePassThrough) {
       if (!passThroughAllowed) return ErrVirtListIndex;
-      if (!TimetableAt(timetable)) return ErrTimetableIndex;
+      if (int error = CheckPassThroughPlace(timetable, p.items[i])) return error;
       continue;
     }
     if (p.lists[i] < kPlaceStation)
       return TimetableAt(timetable) ? ErrVirtListIndex : ErrTimetableIndex;
     if (int error = CheckSearchPlace(timetable, p.lists[i], p.items[i])) return error;
+    // More than a day's walk is no access time, and would overflow the
+    // search's minutes.
+    if (p.minutes && (p.minutes[i] < 0 || p.minutes[i] > kMinutesPerDay)) return ErrParameters;
   }
   return 0;
 }
@@ -307,6 +310,10 @@ int SearchConnections(ConnectionQuery const& q, int* count) {
     case BuildResult::TooMany:
       return ErrParameters;
     case BuildResult::Failed:
+      // Far from the validity no timetable takes part and no place has
+      // stations: that is the day's fault, not the places'.
+      if (!r.ByDayType && !EntriesInValidity(q.ByDeparture ? q.From : q.To, r.Day))
+        return ErrDateOutOfRange;
       if (CurrentSearchSettings().Parms.LowFloorOnly) return ErrViaMissing;
       if (r.ByDayType || (EntriesInValidity(q.From, r.Day) && EntriesInValidity(q.To, r.Day)))
         return ErrParameters;

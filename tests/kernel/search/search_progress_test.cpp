@@ -1,6 +1,7 @@
 // A reader thread polls the progress and stops the search while the
-// searching thread runs a long engine. Run under ThreadSanitizer by the
-// tsan preset (tests named "Threads").
+// searching thread runs a long engine; a second searching thread is
+// refused meanwhile. Run under ThreadSanitizer by the tsan preset (tests
+// named "Threads").
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,8 +18,11 @@
 namespace qo::test {
 namespace {
 
+std::atomic<int> g_passesBegun{0};
+
 // Passes that report like an engine and run until they are stopped.
 int LongEngine(SearchRun& run, EngineCall const&) {
+  ++g_passesBegun;
   BeginSearchPass(run.WindowTime, CurrentSearchSettings().Parms.MaxChanges);
   SetSearchPhase(PhaseStartLabelled);
   for (int step = 0; !SearchStopRequested(); ++step) {
@@ -61,6 +65,50 @@ TEST_F(Threads, AReaderPollsTheProgressAndStopsTheSearch) {
   EXPECT_EQ(p->passes, 1);  // the stop ended the window loop
   EXPECT_EQ(p->phase, PhaseExtracting);
   EXPECT_EQ(p->steps_total, CurrentSearchSettings().Parms.MaxChanges + 3);
+}
+
+// A search started while another one runs would work on the same
+// kernel-wide state: it is refused with error 11 and leaves the running
+// one alone, which still finds its stop; afterwards searches run again.
+TEST_F(Threads, ASecondSearchIsRefusedWhileOneRuns) {
+  ASSERT_EQ(Load({dir_.Write("a.qo", SmallModel(1, 1, 0, 3))}), 1);
+  SetSearchEngineForTesting(&LongEngine);
+  int const item = 0, list = -1, timetable = 0, to = 2;
+  auto search = [&](int* count) {
+    return QoConnection(&item, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
+                        nullptr, 0, 600, 10, 3, 2025, 1, 1, nullptr, count, nullptr);
+  };
+  std::atomic<int> firstError{-1};
+  const int begun = g_passesBegun;
+  std::thread first([&] {
+    int count = -1;
+    search(&count);
+    firstError = QoError();
+  });
+  while (g_passesBegun == begun) std::this_thread::yield();
+  SEARCHPROGRESS_REC* p = QoGetSearchProgress();
+
+  int count = -1;
+  EXPECT_EQ(search(&count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(QoError(), ErrSearchInterrupted);
+  int const keys[] = {100, 300};
+  unsigned char* buffer = reinterpret_cast<unsigned char*>(1);
+  EXPECT_EQ(QoConnectionIT(keys, 2, 600, 10, 3, 2025, 1, 1, nullptr, &count, &buffer), 0);
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(QoError(), ErrSearchInterrupted);
+  EXPECT_EQ(QoNextConnection(0, nullptr, &count, nullptr), 0);
+  EXPECT_EQ(QoError(), ErrSearchInterrupted);
+  // The running search was not reset by the refused ones: it is still in
+  // its first pass.
+  EXPECT_EQ(__atomic_load_n(&p->passes, __ATOMIC_RELAXED), 1);
+
+  QoStopSearch();
+  first.join();
+  EXPECT_EQ(firstError.load(), ErrSearchInterrupted);
+  SetSearchEngineForTesting(nullptr);
+  EXPECT_EQ(search(&count), 0);
+  EXPECT_EQ(QoError(), ErrConnectionNotFound);
 }
 
 }  // namespace

@@ -163,10 +163,16 @@ TEST_F(SearchRequestTest, ChecksComeInOrderWithTheirErrors) {
       {"date just before validity",
        with(Query(a, b), [](ConnectionQuery& q) { q.Day = 25, q.Month = 12, q.Year = 2024; }),
        ErrDateOutOfRange},
-      // Further away no timetable takes part: no stations on a day of no
-      // timetable.
+      // Further away no timetable takes part and the places have no
+      // stations; it is still the day that is wrong.
       {"date far outside validity", with(Query(a, b), [](ConnectionQuery& q) { q.Year = 2026; }),
-       ErrConnectionNotFound},
+       ErrDateOutOfRange},
+      {"1 January of year 1 (2001)",
+       with(Query(a, b), [](ConnectionQuery& q) { q.Day = 1, q.Month = 1, q.Year = 1; }),
+       ErrDateOutOfRange},
+      {"date far outside validity, by arrival",
+       with(Query(a, b), [](ConnectionQuery& q) { q.Year = 2070, q.ByDeparture = false; }),
+       ErrDateOutOfRange},
       {"nothing found", Query(a, b), ErrConnectionNotFound},
   };
   for (Case const& c : cases) {
