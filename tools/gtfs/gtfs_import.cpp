@@ -1040,14 +1040,13 @@ class Importer {
       if (transferType == 2 && seconds < 0) {
         Warn("transfer time", csv, "transfer_type 2 without min_transfer_time (taken as 0)");
       }
-      // Checked against the cut before any arithmetic: a time near INT_MAX
-      // must not overflow on its way to minutes.
-      int minutes = seconds < 0 ? 0 : seconds > 127 * 60 ? 128 : (seconds + 59) / 60;
-      if (minutes > 127) {
+      // In 64 bits: a time near INT_MAX must not overflow on its way to
+      // minutes, and the warning says the time the feed gives.
+      const int64_t wanted = seconds < 0 ? 0 : (int64_t{seconds} + 59) / 60;
+      int minutes = static_cast<int>(std::min<int64_t>(wanted, 127));
+      if (wanted > 127)
         Warn("long transfer", csv,
-             "a transfer of " + std::to_string(minutes) + " minutes (cut to 127)");
-        minutes = 127;
-      }
+             "a transfer of " + std::to_string(wanted) + " minutes (cut to 127)");
       if (transferType == 3) minutes = -1;  // a link switched off: no change there
       for (uint16_t a : fromStations) {
         for (uint16_t b : toStations) {

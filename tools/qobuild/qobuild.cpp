@@ -6,6 +6,7 @@
 //   qobuild plzen-gtfs.zip -o plzen.qo
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -126,6 +127,10 @@ int Compile(std::string const& source, std::string const& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit the write should fail like a full disk, so that
+  // the temporary file is removed and the target kept, rather than the
+  // signal ending the program half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string source, output;
   bool strict = false;
   for (int i = 1; i < argc; ++i) {

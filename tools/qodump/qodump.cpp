@@ -11,6 +11,7 @@
 #include "core/string_pool.h"
 #include "dates/day_number.h"
 #include "format/file_signatures.h"
+#include "load/file_image.h"
 #include "load/read_extension.h"
 #include "load/read_timetable.h"
 #include "text/cp1250.h"
@@ -149,8 +150,10 @@ void PrintTimetable(const TimetableRecord& t) {
   std::printf("  extension names: %s\n", First(t.ExtensionNames, 10).c_str());
 }
 
+// Opened as the kernel opens its files: a FIFO or a device is no file and
+// must not hold the dump until someone writes to it.
 bool IsExtensionFile(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = qo::OpenBinaryFile(path);
   if (!file) return false;
   char head[qo::kExtensionSignatureCompared];
   bool is = std::fread(head, 1, sizeof head, file) == sizeof head &&

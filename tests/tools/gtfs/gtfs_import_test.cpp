@@ -529,9 +529,15 @@ TEST(GtfsImport, FeedsAsPublished) {
   // Only calendar_dates.txt: the working-day service is its added dates.
   EXPECT_EQ(trips["T1"].second,
             (std::vector<uint16_t>{DayNumberOf(2026, 3, 3), DayNumberOf(2026, 3, 5)}));
-  // The transfer time is cut, not overflowed.
+  // The transfer time is cut, not overflowed, and the warning says the
+  // time the feed gives.
   ASSERT_EQ(r.model.transfers.size(), 6u);
   EXPECT_EQ(r.model.transfers.back().minutes, 127);
+  std::vector<std::string> cut;
+  for (Warning const& w : r.warnings)
+    if (w.text.find("cut to 127") != std::string::npos) cut.push_back(w.text);
+  EXPECT_EQ(cut, std::vector<std::string>{
+                     "transfers.txt:8: a transfer of 35791395 minutes (cut to 127)"});
 }
 
 TEST(GtfsImport, MoreStopsThanATimetableIndexesAreRefused) {

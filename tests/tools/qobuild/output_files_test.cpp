@@ -54,10 +54,12 @@ class OutputFiles : public ::testing::Test {
       if (e.is_regular_file()) names.insert(fs::relative(e.path(), dir_).string());
     return names;
   }
-  // Runs qobuild in the folder; returns its exit status and its messages.
-  int Qobuild(std::string const& args, std::string* messages = nullptr) const {
-    std::string command =
-        "cd '" + dir_.string() + "' && '" QO_QOBUILD_PATH "' " + args + " >out.log 2>&1";
+  // Runs qobuild in the folder, after the shell commands in `before`;
+  // returns its exit status and its messages.
+  int Qobuild(std::string const& args, std::string* messages = nullptr,
+              std::string const& before = "") const {
+    std::string command = "cd '" + dir_.string() + "' && " + before + "'" QO_QOBUILD_PATH "' " +
+                          args + " >out.log 2>&1";
     int status = std::system(command.c_str());
     if (messages) *messages = Get("out.log");
     fs::remove(Path("out.log"));
@@ -73,6 +75,7 @@ TEST_F(OutputFiles, FailuresLeaveEveryOutputAsItWas) {
     std::string source;  // written as t.txt
     char const* args;
     char const* message;  // part of what qobuild says
+    char const* before = "";
   };
   std::string const good = kSource;
   Case const cases[] = {
@@ -90,6 +93,9 @@ TEST_F(OutputFiles, FailuresLeaveEveryOutputAsItWas) {
       {"output inside the feed folder", good, "feed -o feed/t.qo",
        "feed/t.qo: the timetable file would lie inside the feed folder feed"},
       {"broken feed", good, "feed -o t.qo", "stops.txt"},
+      // A limit of 512 bytes a file, below a timetable's size.
+      {"file-size limit", good, "t.txt", "cannot write t.qo (the timetable file): File too large",
+       "ulimit -f 1 && "},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,7 +107,7 @@ TEST_F(OutputFiles, FailuresLeaveEveryOutputAsItWas) {
     Put("feed/agency.txt", "agency_name\nA\n");
     std::set<std::string> before = Files();
     std::string messages;
-    EXPECT_EQ(Qobuild(c.args, &messages), 1);
+    EXPECT_EQ(Qobuild(c.args, &messages, c.before), 1);
     EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     EXPECT_EQ(Get("t.txt"), c.source);
     EXPECT_EQ(Get("t.qo"), "old timetable");
