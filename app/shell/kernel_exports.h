@@ -31,6 +31,17 @@
   X(QoTrTypeCount)              \
   X(QoGetExtensions)            \
   X(QoTrainRoute)               \
+  X(QoTrainRunsAlways)          \
+  X(QoTrType)                   \
+  X(QoTrLine)                   \
+  X(QoLineDesc)                 \
+  X(QoTrRem1Count)              \
+  X(QoTrRem1ProcessExt)         \
+  X(QoTrRem2Count)              \
+  X(QoTrRem2)                   \
+  X(QoTrOwnerExt)               \
+  X(QoOwnerDescProcess)         \
+  X(QoGetConnDateRem)           \
   X(QoTrainStationInfo)         \
   X(QoTrainStationInfoExt)      \
   X(QoStName)                   \

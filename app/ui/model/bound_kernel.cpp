@@ -238,6 +238,68 @@ void BoundKernel::QoTrTypePhysInfo(int timetable, int language, int type, std::s
 
 int BoundKernel::QoTrTypeCount(int timetable) { return api_.QoTrTypeCount(timetable); }
 
+std::span<const ROUTE2_REC> BoundKernel::QoTrainRoute(int timetable, int train) {
+  ROUTE2_REC* route = nullptr;
+  int count = api_.QoTrainRoute(timetable, train, &route);
+  if (count <= 0 || !route) return {};
+  return {route, static_cast<size_t>(count)};
+}
+
+int BoundKernel::QoTrainRunsAlways(int timetable, int train) {
+  return api_.QoTrainRunsAlways(timetable, train);
+}
+
+unsigned BoundKernel::QoTrType(int timetable, int train) { return api_.QoTrType(timetable, train); }
+
+int BoundKernel::QoTrLine(int timetable, int train) { return api_.QoTrLine(timetable, train); }
+
+std::string BoundKernel::QoLineDesc(int timetable, int language, int line) {
+  return From(api_.QoLineDesc(timetable, language, line));
+}
+
+int BoundKernel::QoTrRem1Count(int timetable, int train) {
+  return api_.QoTrRem1Count(timetable, train);
+}
+
+bool BoundKernel::QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to,
+                                     int date, int i, int flags, std::string* text, bool* essential,
+                                     std::string* code) {
+  int flag = 0;
+  const char *c = nullptr, *control = nullptr;
+  const char* found = api_.QoTrRem1ProcessExt(timetable, language, train, from, to, date, i, flags,
+                                              &flag, &c, &control);
+  if (!found) return false;
+  Assign(text, From(found));
+  if (essential) *essential = flag != 0;
+  Assign(code, From(c));
+  return true;
+}
+
+int BoundKernel::QoTrRem2Count(int timetable, int train) {
+  return api_.QoTrRem2Count(timetable, train);
+}
+
+std::string BoundKernel::QoTrRem2(int timetable, int language, int train, int i, int day_offset) {
+  return From(api_.QoTrRem2(timetable, language, train, i, day_offset, 0));
+}
+
+int BoundKernel::QoTrOwnerExt(int timetable, int train, int from, int to, int date,
+                              std::vector<TrainOwner>* owners) {
+  const int* found = nullptr;
+  const char* const* sections = nullptr;
+  int count = api_.QoTrOwnerExt(timetable, train, from, to, date, &found, &sections);
+  if (owners) {
+    owners->clear();
+    for (int k = 0; k < count && found; ++k)
+      owners->push_back({found[k], sections ? From(sections[k]) : std::string()});
+  }
+  return count;
+}
+
+std::string BoundKernel::QoOwnerDescProcess(int timetable, int language, int owner) {
+  return From(api_.QoOwnerDescProcess(timetable, language, owner));
+}
+
 CONNPARMS_REC* BoundKernel::QoGetConnectionParms() { return api_.QoGetConnectionParms(); }
 
 CONNPARMSLIMITS_REC BoundKernel::QoGetConnectionParmsLimits() {
@@ -270,6 +332,10 @@ void BoundKernel::QoSetConnHandle(void** handle) { api_.QoSetConnHandle(handle);
 
 void BoundKernel::QoDeleteConnection(void* handle, int connection) {
   api_.QoDeleteConnection(handle, connection);
+}
+
+std::string BoundKernel::QoGetConnDateRem(void* handle, int connection, char language) {
+  return From(api_.QoGetConnDateRem(handle, connection, language));
 }
 
 }  // namespace vemo

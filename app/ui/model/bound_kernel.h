@@ -63,6 +63,20 @@ class BoundKernel : public IKernel {
   void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
                         std::string* description) override;
   int QoTrTypeCount(int timetable) override;
+  std::span<const ROUTE2_REC> QoTrainRoute(int timetable, int train) override;
+  int QoTrainRunsAlways(int timetable, int train) override;
+  unsigned QoTrType(int timetable, int train) override;
+  int QoTrLine(int timetable, int train) override;
+  std::string QoLineDesc(int timetable, int language, int line) override;
+  int QoTrRem1Count(int timetable, int train) override;
+  bool QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to, int date, int i,
+                          int flags, std::string* text, bool* essential,
+                          std::string* code) override;
+  int QoTrRem2Count(int timetable, int train) override;
+  std::string QoTrRem2(int timetable, int language, int train, int i, int day_offset) override;
+  int QoTrOwnerExt(int timetable, int train, int from, int to, int date,
+                   std::vector<TrainOwner>* owners) override;
+  std::string QoOwnerDescProcess(int timetable, int language, int owner) override;
   CONNPARMS_REC* QoGetConnectionParms() override;
   CONNPARMSLIMITS_REC QoGetConnectionParmsLimits() override;
   CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) override;
@@ -75,6 +89,7 @@ class BoundKernel : public IKernel {
   int QoGetDefaultMinTimeExt(int timetable, int station, int minute) override;
   void QoSetConnHandle(void** handle) override;
   void QoDeleteConnection(void* handle, int connection) override;
+  std::string QoGetConnDateRem(void* handle, int connection, char language) override;
 
  private:
   std::string From(const char* text) const { return api_.FromKernel(text); }

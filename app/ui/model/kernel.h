@@ -57,6 +57,14 @@ struct ObjectStation {
   bool operator==(ObjectStation const&) const = default;
 };
 
+// A carrier of a train on a journey (QoTrOwnerExt): the owner and the
+// sections its remark names ("" for none).
+struct TrainOwner {
+  int owner = 0;
+  std::string section;
+  bool operator==(TrainOwner const&) const = default;
+};
+
 class IKernel {
  public:
   virtual ~IKernel() = default;
@@ -131,6 +139,28 @@ class IKernel {
   virtual void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
                                 std::string* description) = 0;
   virtual int QoTrTypeCount(int timetable) = 0;
+  // The stops of the train; empty on failure.
+  virtual std::span<const ROUTE2_REC> QoTrainRoute(int timetable, int train) = 0;
+  virtual int QoTrainRunsAlways(int timetable, int train) = 0;
+  virtual unsigned QoTrType(int timetable, int train) = 0;
+  virtual int QoTrLine(int timetable, int train) = 0;
+  virtual std::string QoLineDesc(int timetable, int language, int line) = 0;
+
+  // Remarks and carriers of a train, for a journey from station `from` to
+  // `to` (-1 none) on `date` (a day number, 0 none).
+  virtual int QoTrRem1Count(int timetable, int train) = 0;
+  // General remark i when it holds for the journey: false when it is empty
+  // or does not. *essential: it began with "$"; *code: its type code in
+  // braces ("L", "R", "r"; "" for none).
+  virtual bool QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to,
+                                  int date, int i, int flags, std::string* text, bool* essential,
+                                  std::string* code) = 0;
+  virtual int QoTrRem2Count(int timetable, int train) = 0;
+  // Day remark i ("" on failure); a nonzero day offset moves its dates.
+  virtual std::string QoTrRem2(int timetable, int language, int train, int i, int day_offset) = 0;
+  virtual int QoTrOwnerExt(int timetable, int train, int from, int to, int date,
+                           std::vector<TrainOwner>* owners) = 0;
+  virtual std::string QoOwnerDescProcess(int timetable, int language, int owner) = 0;
 
   // Search parameters and what the options offer per timetable.
   virtual CONNPARMS_REC* QoGetConnectionParms() = 0;
@@ -148,6 +178,8 @@ class IKernel {
   // Search handles: given back, and connections removed from them.
   virtual void QoSetConnHandle(void** handle) = 0;
   virtual void QoDeleteConnection(void* handle, int connection) = 0;
+  // The running days of a found connection in words; "" on failure.
+  virtual std::string QoGetConnDateRem(void* handle, int connection, char language) = 0;
 };
 
 // Sets the region display mode for a scope and restores the one before.

@@ -8,7 +8,7 @@ namespace vemo::test {
 namespace {
 
 constexpr int kBadTimetable = 3, kBadStation = 4, kBadLanguage = 5, kBadList = 14, kBadItem = 22,
-              kBadCode = 20, kNoList = 21;
+              kBadCode = 20, kNoList = 21, kBadTrain = 6;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -564,7 +564,7 @@ bool FakeKernel::QoTrainStationInfoExt(int timetable, int, int train, int, int, 
   if (BadTimetable(timetable)) return false;
   auto const& trains = timetables_[timetable].trains;
   if (train < 0 || train >= static_cast<int>(trains.size())) {
-    error_ = 6;
+    error_ = kBadTrain;
     return false;
   }
   FakeTrain const& t = trains[train];
@@ -589,6 +589,121 @@ void FakeKernel::QoTrTypePhysInfo(int timetable, int, int type, std::string* abb
 int FakeKernel::QoTrTypeCount(int timetable) {
   if (BadTimetable(timetable)) return 0;
   return timetables_[timetable].type_count;
+}
+
+FakeTrain const* FakeKernel::TrainOf(int timetable, int train) {
+  if (BadTimetable(timetable)) return nullptr;
+  auto const& trains = timetables_[timetable].trains;
+  if (train < 0 || train >= static_cast<int>(trains.size())) {
+    error_ = kBadTrain;
+    return nullptr;
+  }
+  return &trains[train];
+}
+
+int FakeKernel::StopOf(FakeTrain const& train, int station) {
+  for (size_t i = 0; i < train.route.size(); ++i)
+    if (train.route[i].station == station) return static_cast<int>(i);
+  return -1;
+}
+
+std::span<const ROUTE2_REC> FakeKernel::QoTrainRoute(int timetable, int train) {
+  Count("QoTrainRoute");
+  FakeTrain const* t = TrainOf(timetable, train);
+  if (!t) return {};
+  route_buffer_ = t->route;
+  return route_buffer_;
+}
+
+int FakeKernel::QoTrainRunsAlways(int timetable, int train) {
+  Count("QoTrainRunsAlways");
+  FakeTrain const* t = TrainOf(timetable, train);
+  return t && t->runs_always ? 1 : 0;
+}
+
+unsigned FakeKernel::QoTrType(int timetable, int train) {
+  Count("QoTrType");
+  FakeTrain const* t = TrainOf(timetable, train);
+  return t ? t->type_word : 0;
+}
+
+int FakeKernel::QoTrLine(int timetable, int train) {
+  Count("QoTrLine");
+  FakeTrain const* t = TrainOf(timetable, train);
+  return t ? t->line : -1;
+}
+
+std::string FakeKernel::QoLineDesc(int timetable, int language, int line) {
+  Count("QoLineDesc");
+  if (BadTimetable(timetable)) return {};
+  auto const& lines = timetables_[timetable].lines;
+  if (line < 0 || line >= static_cast<int>(lines.size())) return {};
+  return Text(lines[line], language);
+}
+
+int FakeKernel::QoTrRem1Count(int timetable, int train) {
+  Count("QoTrRem1Count");
+  FakeTrain const* t = TrainOf(timetable, train);
+  return t ? static_cast<int>(t->remarks.size()) : 0;
+}
+
+bool FakeKernel::QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to, int,
+                                    int i, int, std::string* text, bool* essential,
+                                    std::string* code) {
+  Count("QoTrRem1ProcessExt");
+  FakeTrain const* t = TrainOf(timetable, train);
+  if (!t) return false;
+  if (i < 0 || i >= static_cast<int>(t->remarks.size())) {
+    error_ = kBadCode;
+    return false;
+  }
+  FakeRemark const& remark = t->remarks[i];
+  // A remark of a section holds for a journey that shares a stretch of it.
+  int board = from < 0 ? 0 : StopOf(*t, from);
+  int alight = to < 0 ? static_cast<int>(t->route.size()) - 1 : StopOf(*t, to);
+  if (remark.from_stop >= 0 && alight >= 0 && alight <= remark.from_stop) return false;
+  if (remark.to_stop >= 0 && board >= remark.to_stop) return false;
+  std::string found = Text(remark.texts, language);
+  if (found.empty()) return false;
+  if (text) *text = found;
+  if (essential) *essential = remark.essential;
+  if (code) *code = remark.code;
+  return true;
+}
+
+int FakeKernel::QoTrRem2Count(int timetable, int train) {
+  Count("QoTrRem2Count");
+  FakeTrain const* t = TrainOf(timetable, train);
+  return t ? static_cast<int>(t->day_remarks.size()) : 0;
+}
+
+std::string FakeKernel::QoTrRem2(int timetable, int language, int train, int i, int day_offset) {
+  Count("QoTrRem2");
+  FakeTrain const* t = TrainOf(timetable, train);
+  if (!t || i < 0 || i >= static_cast<int>(t->day_remarks.size())) return {};
+  std::string text = Text(t->day_remarks[i], language);
+  if (day_offset != 0)
+    text += std::string(" (") + (day_offset > 0 ? "+" : "") + std::to_string(day_offset) + ")";
+  return text;
+}
+
+int FakeKernel::QoTrOwnerExt(int timetable, int train, int, int, int,
+                             std::vector<TrainOwner>* owners) {
+  Count("QoTrOwnerExt");
+  if (owners) owners->clear();
+  FakeTrain const* t = TrainOf(timetable, train);
+  if (!t) return 0;
+  if (owners)
+    for (FakeOwner const& owner : t->owners) owners->push_back({owner.owner, owner.section});
+  return static_cast<int>(t->owners.size());
+}
+
+std::string FakeKernel::QoOwnerDescProcess(int timetable, int language, int owner) {
+  Count("QoOwnerDescProcess");
+  if (BadTimetable(timetable)) return {};
+  auto const& owners = timetables_[timetable].owners;
+  if (owner < 0 || owner >= static_cast<int>(owners.size())) return {};
+  return Text(owners[owner], language);
 }
 
 void FakeKernel::RebuildCurrent() {
@@ -746,6 +861,16 @@ void FakeKernel::QoSetConnHandle(void** handle) {
 void FakeKernel::QoDeleteConnection(void* handle, int connection) {
   Count("QoDeleteConnection");
   deleted_connections_.emplace_back(handle, connection);
+}
+
+std::string FakeKernel::QoGetConnDateRem(void* handle, int connection, char) {
+  Count("QoGetConnDateRem");
+  auto it = conn_date_rems_.find({handle, connection});
+  if (it == conn_date_rems_.end()) {
+    error_ = kBadCode;
+    return {};
+  }
+  return it->second;
 }
 
 }  // namespace vemo::test

@@ -40,10 +40,31 @@ struct FakeNote {
   std::vector<std::string> texts;  // per data language
 };
 
+// A general remark of a train; `from`/`to` limit it to the journeys that
+// share a stretch of the route between those stops (-1 open).
+struct FakeRemark {
+  std::vector<std::string> texts;  // per data language
+  bool essential = false;
+  std::string code;  // "L", "R", "r" or ""
+  int from_stop = -1, to_stop = -1;
+};
+
+struct FakeOwner {
+  int owner = 0;
+  std::string section;
+};
+
 struct FakeTrain {
   std::string number, name, type;
   int physical = -1;
   std::vector<uint8_t> codes;
+  std::vector<ROUTE2_REC> route{};
+  unsigned type_word = 0;
+  bool runs_always = true;
+  int line = -1;
+  std::vector<FakeRemark> remarks{};
+  std::vector<std::vector<std::string>> day_remarks{};  // each per data language
+  std::vector<FakeOwner> owners{};
 };
 
 struct FakeTimetable {
@@ -67,7 +88,9 @@ struct FakeTimetable {
   std::map<int, std::string> station_remarks;  // "{I}text|explanation{Z}zone"
   std::map<int, std::string> zones;
   std::vector<std::pair<std::string, std::string>> physical_types;
-  std::map<int, int> default_min_times;  // per station
+  std::map<int, int> default_min_times;          // per station
+  std::vector<std::vector<std::string>> lines;   // descriptions per data language
+  std::vector<std::vector<std::string>> owners;  // display texts per data language
 };
 
 class FakeKernel : public IKernel {
@@ -98,6 +121,10 @@ class FakeKernel : public IKernel {
   // Bytes QoStationsFromVL / QoStationsToVL hand out (one per target item);
   // all 1 when not set.
   void SetReach(std::vector<uint8_t> bytes) { reach_ = std::move(bytes); }
+  // What QoGetConnDateRem says of (handle, connection).
+  void SetConnDateRem(void* handle, int connection, std::string text) {
+    conn_date_rems_[{handle, connection}] = std::move(text);
+  }
 
   int QoError() override;
   std::string QoErrorText(int code, char language) override;
@@ -150,6 +177,20 @@ class FakeKernel : public IKernel {
   void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
                         std::string* description) override;
   int QoTrTypeCount(int timetable) override;
+  std::span<const ROUTE2_REC> QoTrainRoute(int timetable, int train) override;
+  int QoTrainRunsAlways(int timetable, int train) override;
+  unsigned QoTrType(int timetable, int train) override;
+  int QoTrLine(int timetable, int train) override;
+  std::string QoLineDesc(int timetable, int language, int line) override;
+  int QoTrRem1Count(int timetable, int train) override;
+  bool QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to, int date, int i,
+                          int flags, std::string* text, bool* essential,
+                          std::string* code) override;
+  int QoTrRem2Count(int timetable, int train) override;
+  std::string QoTrRem2(int timetable, int language, int train, int i, int day_offset) override;
+  int QoTrOwnerExt(int timetable, int train, int from, int to, int date,
+                   std::vector<TrainOwner>* owners) override;
+  std::string QoOwnerDescProcess(int timetable, int language, int owner) override;
   CONNPARMS_REC* QoGetConnectionParms() override;
   CONNPARMSLIMITS_REC QoGetConnectionParmsLimits() override;
   CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) override;
@@ -162,6 +203,7 @@ class FakeKernel : public IKernel {
   int QoGetDefaultMinTimeExt(int timetable, int station, int minute) override;
   void QoSetConnHandle(void** handle) override;
   void QoDeleteConnection(void* handle, int connection) override;
+  std::string QoGetConnDateRem(void* handle, int connection, char language) override;
 
  private:
   struct Hit {
@@ -173,6 +215,10 @@ class FakeKernel : public IKernel {
 
   void Count(char const* name) { ++calls_[name]; }
   bool BadTimetable(int timetable);
+  // The train, or nullptr with error 3 or 6.
+  FakeTrain const* TrainOf(int timetable, int train);
+  // The position of the station on the train's route, -1.
+  static int StopOf(FakeTrain const& train, int station);
   FakeList const* ListOf(int timetable, int list);
   std::string Text(std::vector<std::string> const& texts, int language) const;
   std::vector<Hit> MergedIndex(const int* mask, int type, char language);
@@ -191,6 +237,8 @@ class FakeKernel : public IKernel {
   std::vector<void*> handles_given_back_;
   std::vector<std::pair<void*, int>> deleted_connections_;
   std::map<int, std::string> enabled_filters_;
+  std::map<std::pair<void*, int>, std::string> conn_date_rems_;
+  std::vector<ROUTE2_REC> route_buffer_;
   CONNPARMS_REC current_{};
 };
 
