@@ -90,6 +90,17 @@ TEST_F(LineDirectionsTest, WeekModesChooseTheDaysOfAWeekRequest) {
   EXPECT_EQ(QoError(), 6);
 }
 
+TEST_F(LineDirectionsTest, AnAbsorbedTripCountsForTheLineAskedThroughAnyOfItsTrips) {
+  // A-B-C-D takes in B-C and so outranks E-F-G-A-B, run as often but longer.
+  w::TimetableModel m = Model();
+  m.trains = {Trip("1", {kA, kB, kC, kD}, 360), Trip("1", {kB, kC}, 400),
+              Trip("1", {kE, kF, kG, kA, kB}, 420), Trip("2", {kA, kE}, 500)};
+  LoadModel(m);
+  for (int train : {0, 1, 2}) {
+    EXPECT_EQ(Directions(train), (std::vector<std::string>{"A-B-C-D", "E-F-G-A-B"})) << train;
+  }
+}
+
 // A line of three directions with 41, 9 and 10 trips.
 w::TimetableModel WeightedLine() {
   w::TimetableModel m = CityModel({"A", "B", "C", "D", "E", "F", "G"});

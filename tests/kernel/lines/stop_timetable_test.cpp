@@ -10,6 +10,8 @@
 
 #include "dates/clock.h"
 #include "kernel/lines/line_test_support.h"
+#include "lines/line_validity.h"
+#include "lines/stop_timetable.h"
 
 namespace qo::test {
 namespace {
@@ -217,6 +219,33 @@ TEST_F(StopTimetableTest, ValidityRecordsGiveASecondKindOfWorkingDaysAndTheInter
   for (Case const& c : cases) {
     EXPECT_EQ(QoZJRLineSubstitute(0, c.train, c.day), c.result) << c.train;
     EXPECT_EQ(QoError(), c.error);
+  }
+}
+
+TEST_F(StopTimetableTest, ATripPastMidnightStandsUnderHourZero) {
+  w::TimetableModel m = CityModel({"A", "B", "C", "D"});
+  m.trains = {Trip("1", {kA, kB, kC, kD}, 600, -1, 15), Trip("1", {kA, kB, kC, kD}, 1430, -1, 15)};
+  LoadModel(m);
+  EXPECT_EQ(StopTimetable({kA, kB, kC, kD}, 1, 4, 6, 2025, 0).text, "00: 0:05 10:15");
+}
+
+TEST(StopTimetableLimits, TheStartIsTheEarliestFirstDayWithinAWeekOfTheLatest) {
+  struct Case {
+    std::vector<int32_t> firstDays;
+    int32_t from;
+  };
+  const Case cases[] = {
+      {{Day(6, 1), Day(5, 26)}, Day(5, 26)},
+      {{Day(6, 1), Day(5, 25)}, Day(6, 1)},  // exactly a week before
+      {{Day(5, 25), Day(5, 28), Day(6, 1)}, Day(5, 28)},
+  };
+  for (Case const& c : cases) {
+    ValidityTrace trace;
+    for (int32_t day : c.firstDays) trace.Add(day, Day(6, 30));
+    int32_t from = -1, until = -1;
+    EXPECT_TRUE(StopTimetableLimits(trace, &from, &until));
+    EXPECT_EQ(from, c.from) << c.firstDays.size();
+    EXPECT_EQ(until, Day(6, 30));
   }
 }
 
