@@ -203,6 +203,40 @@ TEST_F(FareTest, DayRulesFollowTheTimetablesDaysOff) {
   }
 }
 
+TEST_F(FareTest, ARuleHoldsThroughItsLastDayAndItsLastStop) {
+  // A-B-C-D passes four stops, counted as three; the travel day is Tuesday.
+  struct Case {
+    char const* name;
+    uint16_t from, to;
+    int16_t fewest, most;
+    bool applies;
+  };
+  const DayNumber monday = kTuesday - 1, wednesday = kTuesday + 1;
+  const Case cases[] = {
+      {"valid until the travel day", 0, kTuesday, -1, -1, true},
+      {"valid until the day before", 0, monday, -1, -1, false},
+      {"valid from the travel day", kTuesday, 0, -1, -1, true},
+      {"valid from the day after", wednesday, 0, -1, -1, false},
+      {"at most three stops", 0, 0, -1, 3, true},
+      {"at most two stops", 0, 0, -1, 2, false},
+      {"at least three stops", 0, 0, 3, -1, true},
+      {"at least four stops", 0, 0, 4, -1, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::FareModel f;
+    f.currencies = {Crowns()};
+    f.rules = {FixedRule("Omezené", 1000), FixedRule("Jiné", 2000)};
+    f.rules[0].valid_from = c.from;
+    f.rules[0].valid_to = c.to;
+    f.rules[0].stops[0] = c.fewest;
+    f.rules[0].stops[1] = c.most;
+    LoadRail(&f);
+    ASSERT_EQ(Price({Leg(0, 0, 3, 480, 560)}), FareAllPriced);
+    EXPECT_EQ(tables_.Sections[0].Lines[0].Rule, Cp(c.applies ? "Omezené" : "Jiné"));
+  }
+}
+
 TEST_F(FareTest, CategoryAndSecondPrice) {
   w::FareModel f = DistanceFares();
   f.flags = kFareFlagTwoVariants;
