@@ -193,5 +193,25 @@ TEST_F(QMapNet, PathToAStation) {
   EXPECT_EQ(QoError(), ErrStationIndex);
 }
 
+// A point as far from the foot on one edge as from the bend of two others
+// enters the network at the bend.
+TEST_F(MapTest, APointEquallyNearAFootAndABendEntersAtTheBend) {
+  w::QMapModel q;
+  q.coors = {{QKey(0), kQOld, {10, 15}}};
+  // A straight edge along y = 0 below the point (5, 3), a bend at (5, 6)
+  // above it whose edges lean away, and station 0 reached from both.
+  q.nodes = {{{0, 0}, -1, {{1, 10}}},          {{10, 0}, -1, {{0, 10}, {5, 15}}},
+             {{5, 6}, -1, {{3, 6}, {4, 6}}},   {{0, 10}, -1, {{2, 6}}},
+             {{10, 10}, -1, {{2, 6}, {5, 5}}}, {{10, 15}, 0, {}}};
+  dir_.Save("a.qmap", w::WriteExtension({.type = w::ExtensionType::kQMap, .qmap = q}).bytes);
+  ASSERT_EQ(Load({dir_.Write("a.qo", QMapTimetable())}), 1);
+  const double *x = nullptr, *y = nullptr;
+  int distance = -1;
+  const int n = QoQMapShpNearStationPath(0, 5, 3, 0, kQNew, &x, &y, &distance, 50, 1000);
+  EXPECT_EQ(Vec(x, n), (std::vector<double>{5, 5, 10, 10}));
+  EXPECT_EQ(Vec(y, n), (std::vector<double>{6, 6, 10, 15}));
+  EXPECT_EQ(distance, 14);
+}
+
 }  // namespace
 }  // namespace qo::test
