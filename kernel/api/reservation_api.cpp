@@ -76,13 +76,16 @@ struct ReservedSearch {
     hits.stations.push_back(boarding);
   }
 
-  // The reservation trains of the number; with stations to pass, only those
-  // that call at a From station and after it at a To station.
+  // The reservation trains of the number: the run of trains that carry it
+  // from the first one on, as a train's variants stand together; with
+  // stations to pass, only those that call at a From station and after it
+  // at a To station.
   void ByNumber(TimetableRecord& t, int timetable, int32_t number, Hits& hits) {
     ImageArray<int32_t> const& numbers = t.MainNumbers.Values;
-    for (int32_t train = 0; train < numbers.size(); ++train) {
-      if (numbers[train] != number || !IsReservationTrain(t, static_cast<uint32_t>(train)))
-        continue;
+    int32_t train = 0;
+    while (train < numbers.size() && numbers[train] != number) ++train;
+    for (; train < numbers.size() && numbers[train] == number; ++train) {
+      if (!IsReservationTrain(t, static_cast<uint32_t>(train))) continue;
       int32_t boarding = -1;
       bool boarded = from.empty(), arrived = to.empty();
       StopRange words(t, static_cast<uint32_t>(train));

@@ -25,6 +25,7 @@ constexpr int kDay = w::DayNumberOf(2025, 3, 10);
 //   2 "502" beds   10 7:00, 11 9:20
 //   3 "503" seats  11 6:00, 0 7:00
 //   4 "504" seats   3 10:00, 4 10:10, 11 10:40   on kDay only
+//   5 "501" seats  12 11:00, 6 11:30             another train of the number
 w::TimetableModel Rail() {
   w::TimetableModel m = SmallModel(1, 1, 0, 13);
   for (int s : {1, 2, 12}) m.stations[static_cast<size_t>(s)].type = kReservationStation;
@@ -40,6 +41,7 @@ w::TimetableModel Rail() {
        .number = "504",
        .attributes = kSeats,
        .calendar = 0},
+      {.stops = {Dep(12, 660), Arr(6, 690)}, .number = "501", .attributes = kSeats},
   };
   m.virtual_lists = {{.type = 1,
                       .name = {"Places"},
@@ -138,7 +140,8 @@ TEST_F(Reservation, TrainsBetweenReservationKeys) {
 TEST_F(Reservation, TrainsByNumber) {
   int const r = rail_;
   EXPECT_EQ(Search(501, 0, 0), (std::vector<Hit>{{r, 0, -1}}))
-      << "train 1 has the number but no reservation; the bus timetable is not searched";
+      << "train 1 has the number but no reservation; train 5 has it again after other "
+         "numbers; the bus timetable is not searched";
   EXPECT_EQ(Search(501, 7000, 8000), (std::vector<Hit>{{r, 0, 0}}));
   EXPECT_EQ(Search(501, 0, 8000), (std::vector<Hit>{{r, 0, -1}}));
   EXPECT_EQ(Search(503, 7000, 8000), std::vector<Hit>{}) << "it calls at To before From";
@@ -153,6 +156,8 @@ TEST_F(Reservation, RunningTestAndSelection) {
   EXPECT_EQ(Search(0, 7000, 8000, day, month, year), (std::vector<Hit>{{r, 0, 0}, {r, 4, 3}}));
   EXPECT_EQ(Search(0, 7000, 8000, day + 1, month, year), (std::vector<Hit>{{r, 0, 0}}))
       << "train 4 does not run that day";
+  EXPECT_EQ(Search(0, 7000, 8000, 1, month, year), (std::vector<Hit>{{r, 0, 0}}))
+      << "nor on the first of the month";
   EXPECT_EQ(Search(504, 0, 8000, day + 1, month, year), (std::vector<Hit>{{r, 4, -1}}))
       << "no boarding station: no running test";
   EXPECT_EQ(Search(0, 7000, 8000, 0, month, year), (std::vector<Hit>{{r, 0, 0}, {r, 4, 3}}))
