@@ -225,6 +225,25 @@ TEST_F(BoardTest, SetsOfStationsAndTheEqualNamedStation) {
   EXPECT_EQ(QoError(), ErrStationIndex);
 }
 
+// Station events may keep the flag bits of their stop word above the
+// minute (bits 0-10), as files of other writers store them: the order of a
+// board of several stations reads the minute alone.
+TEST_F(LoadingTest, ABoardOfSeveralStationsSortsByTheMinuteBelowTheFlags) {
+  w::TimetableModel m = SmallModel(1, 1, 0, 3);
+  m.trains = {{.stops = {Dep(1, 610), Arr(2, 620)}}, {.stops = {Dep(0, 605), Arr(2, 625)}}};
+  const w::WrittenFile f = w::WriteTimetable(m);
+  // Station 0's one event comes first: its minute's high byte gets 0x80.
+  const size_t minuteHigh = f.ArrayOffset("StationEvents") + 8 + 1;
+  ASSERT_EQ(f.bytes[minuteHigh], 605 >> 8);
+  ASSERT_EQ(Load({dir_.Save("a.qo", w::PatchU8(f, minuteHigh, 0x80 | (605 >> 8)))}), 1);
+  ARRDEP_REC* r = nullptr;
+  int from[] = {1, 0};
+  const int n = QoArrDepExt(0, from, 2, nullptr, 0, 1, kAll, kAll, &r);
+  std::vector<int> trains;
+  for (int i = 0; i < n; ++i) trains.push_back(r[i].train);
+  EXPECT_EQ(trains, (std::vector<int>{1, 0}));
+}
+
 TEST_F(BoardTest, AnEarlierErrorDoesNotEmptyTheBoard) {
   ARRDEP_REC* r = nullptr;
   EXPECT_EQ(QoArrDep(0, 99, -1, 1, kAll, kAll, &r), 0);  // leaves error 4
