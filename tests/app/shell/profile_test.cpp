@@ -79,6 +79,10 @@ TEST_F(ProfileTest, KeysAndSubkeys) {
   EXPECT_FALSE(profile.ProfileKeyExists("Presets\\10"));
   EXPECT_FALSE(profile.DeleteProfileKey("Presets\\10"));
   EXPECT_EQ(profile.GetGreatestSubkeyName("Presets"), "9");
+  // One subkey is enough to keep it.
+  EXPECT_TRUE(profile.DeleteProfileKey("Presets\\2"));
+  EXPECT_FALSE(profile.DeleteProfileKey("Presets"));
+  EXPECT_TRUE(profile.ProfileKeyExists("Presets\\9"));
 }
 
 // Names the settings file could change on the way: a value name with a
