@@ -82,6 +82,22 @@ void LongSwitch(std::string const& rest, std::string const& original, int pass,
   }
 }
 
+// On this system "/" also starts an absolute path. Such an argument is a
+// path when it names something that is there, or when it reads as one: a
+// further "/" outside the switches that carry any text ("U:", "Z:", "2:"),
+// or the timetables' extension. A path that is not there is then named to
+// the user instead of being ignored as a switch.
+bool IsAbsolutePath(std::string const& arg) {
+  if (arg.size() < 2 || arg[0] != '/') return false;
+  std::error_code error;
+  if (std::filesystem::exists(arg, error)) return true;
+  std::string rest = Upper(arg.substr(1));
+  for (const char* prefix : {"U:", "Z:", "2:"})
+    if (StartsWith(rest, prefix)) return false;
+  return arg.find('/', 1) != std::string::npos ||
+         (rest.size() > 3 && rest.compare(rest.size() - 3, 3, ".QO") == 0);
+}
+
 }  // namespace
 
 void ParseArgs(std::vector<std::string> const& args, int pass, CommandLineOptions* options,
@@ -90,10 +106,7 @@ void ParseArgs(std::vector<std::string> const& args, int pass, CommandLineOption
   options->help_requested = false;
   for (std::string const& arg : args) {
     if (arg.empty()) continue;
-    // On this system "/" also starts an absolute path: an argument that
-    // names an existing file is a file, whatever its first character.
-    if ((arg[0] != '-' && arg[0] != '/') ||
-        (arg[0] == '/' && std::filesystem::is_regular_file(arg))) {
+    if ((arg[0] != '-' && arg[0] != '/') || IsAbsolutePath(arg)) {
       if (pass == 0) options->timetable_files.push_back(arg);
       continue;
     }

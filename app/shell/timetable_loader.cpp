@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shell/paths.h"
 #include "shell/string_table.h"
 #include "shell/text_fields.h"
 #include "shell/text_formats.h"
@@ -72,15 +73,20 @@ std::string TimetableLoader::NameOf(int index) {
   return api_->FromKernel(info->names[language]);
 }
 
-bool TimetableLoader::DiscoverFiles() {
+bool TimetableLoader::DiscoverFiles(std::string const& folder) {
   ui_->SplashText(std::string(LoadResString(409)));
   TIMETABLEFILE_REC* list = nullptr;
-  int n = api_->QoMakeListExt("./*.qo", options_.language_letter, &list, 1, -1);
+  std::string pattern = (folder.empty() ? std::string(".") : folder) + "/*.qo";
+  int n = api_->QoMakeListExt(pattern.c_str(), options_.language_letter, &list, 1, -1);
   ui_->SplashText(FormatResString(410, {n}));
   if (n <= 0 || !list) {
-    char directory[4096] = "";
-    if (!getcwd(directory, sizeof directory)) directory[0] = 0;
-    std::string shown(directory);
+    // The folder the user named, else the current one.
+    std::string shown = folder;
+    if (shown.empty()) {
+      char directory[4096] = "";
+      if (!getcwd(directory, sizeof directory)) directory[0] = 0;
+      shown = directory;
+    }
     if (shown.size() > 260) shown.resize(260);
     ui_->ShowMessage(10001, FormatResString(10001, {shown}), MessageIcon::kStop);
     return false;
@@ -112,8 +118,21 @@ bool TimetableLoader::DiscoverFiles() {
 
 bool TimetableLoader::LoadTimetables() {
   api_->QoNameCompare(1);
-  files_ = options_.timetable_files;
-  if (files_.empty() && !DiscoverFiles()) return false;
+  files_.clear();
+  if (options_.timetable_files.empty() && !DiscoverFiles({})) return false;
+  // A folder named on the command line is searched as the current one
+  // would be; a file that is not there is named to the user and left out.
+  for (std::string const& named : options_.timetable_files) {
+    if (IsDirectory(named)) {
+      if (!DiscoverFiles(named)) return false;
+    } else if (access(named.c_str(), F_OK) != 0) {
+      ui_->ShowMessage(0, FormatText("Soubor s jízdním řádem '%s' nebyl nalezen.", {named}),
+                       MessageIcon::kStop);
+    } else {
+      files_.push_back(named);
+    }
+  }
+  if (files_.empty()) return false;
 
   std::vector<const char*> paths;
   for (auto const& file : files_) paths.push_back(file.c_str());

@@ -14,8 +14,8 @@
 namespace vemo {
 
 struct LoadOptions {
-  // From the command line; empty: discover the files in the current
-  // directory (or its subdirectories).
+  // From the command line, files or folders to search; empty: discover
+  // the files in the current directory (or its subdirectories).
   std::vector<std::string> timetable_files;
   bool load_all_found = false;
   bool skip_integrity_check = false;
@@ -39,7 +39,9 @@ class TimetableLoader {
   intptr_t OnKernelLoadEvent(int event, intptr_t value);
 
  private:
-  bool DiscoverFiles();
+  // The timetable files in the folder (empty: the current one) or, when it
+  // holds none, its subfolders; the user chooses when there are several.
+  bool DiscoverFiles(std::string const& folder);
   intptr_t OnParsed(int index);
   void CloseContainedTimetables();
   std::string NameOf(int index);

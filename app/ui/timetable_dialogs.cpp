@@ -1,6 +1,7 @@
 #include "ui/timetable_dialogs.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/icon.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -8,6 +9,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "shell/command_ids.h"
 #include "ui/command_art.h"
@@ -53,6 +56,13 @@ TimetableChoiceDialog::TimetableChoiceDialog(wxWindow* parent,
     int kind = entries[i].kind >= 1 && entries[i].kind <= 4 ? entries[i].kind : 1;
     list_->InsertItem(static_cast<long>(i), U8(rows[i]), kind - 1);
   }
+  // The column is as wide as its longest name, and the list shows it whole
+  // (as far as the screen allows).
+  list_->SetColumnWidth(0, wxLIST_AUTOSIZE);
+  int widest = std::max(list_->GetColumnWidth(0), 400);
+  list_->SetColumnWidth(0, widest);
+  int screen = wxDisplay(0u).GetClientArea().width;
+  list_->SetMinSize(wxSize(std::min(widest + 40, screen - 60), 220));
   if (!rows.empty())
     list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);

@@ -1,8 +1,10 @@
 // The program Vemo.
 #include <wx/app.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -22,6 +24,32 @@ void FailOnAssert(wxString const& file, int line, wxString const& function,
 class VemoMain : public vemo::VemoApp {
  public:
   VemoMain() { wxSetAssertHandler(FailOnAssert); }
+
+  // Without a display GTK cannot start; say so in one line, with the
+  // command that gives the program a virtual display.
+  bool Initialize(int& argc, wxChar** argv) override {
+    std::string command = "xvfb-run -a";
+    for (int i = 0; i < argc; ++i) command += " " + Quoted(vemo::FromWx(argv[i]));
+    {
+      wxLogNull quiet;
+      if (vemo::VemoApp::Initialize(argc, argv)) return true;
+    }
+    std::fprintf(stderr, "Vemo needs a display; without one, run it on a virtual display: %s\n",
+                 command.c_str());
+    return false;
+  }
+
+ private:
+  // As a shell reads it back.
+  static std::string Quoted(std::string const& arg) {
+    if (arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                              "/._-+:,=@%") == std::string::npos &&
+        !arg.empty())
+      return arg;
+    std::string quoted = "'";
+    for (char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return quoted + "'";
+  }
 };
 
 }  // namespace

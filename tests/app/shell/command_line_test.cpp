@@ -53,10 +53,17 @@ TEST(CommandLine, FilesAndProgramSwitches) {
   EXPECT_FALSE(options.help_requested);
   EXPECT_TRUE(kernel.calls.empty());
 
-  // An absolute path is a file, not a switch.
+  // An absolute path names a file or folder, whether it is there or not,
+  // and is no switch; switches that carry a text may hold a "/".
   CommandLineOptions paths;
-  ParseArgs({"/", "/etc/hostname", "/nonexistent/c.qo"}, 0, &paths, nullptr);
-  EXPECT_EQ(paths.timetable_files, std::vector<std::string>{"/etc/hostname"});
+  ParseArgs({"/", "/etc/hostname", "/nonexistent/c.qo", "/tmp", "/jr.QO", "/U:http://a/b",
+             "/z:Praha/Brno", "/CX"},
+            0, &paths, nullptr);
+  EXPECT_EQ(paths.timetable_files,
+            (std::vector<std::string>{"/etc/hostname", "/nonexistent/c.qo", "/tmp", "/jr.QO"}));
+  EXPECT_EQ(paths.update_offer_address, "http://a/b");
+  EXPECT_EQ(paths.required_from_to, "PRAHA/BRNO");
+  EXPECT_TRUE(paths.skip_integrity_check);
 
   CommandLineOptions help;
   ParseArgs({"/?"}, 0, &help, nullptr);

@@ -143,10 +143,11 @@ TEST_F(LoaderTest, DamagedFilesAndSwitches) {
 
 TEST_F(LoaderTest, KernelErrorsAndNothingLoaded) {
   std::string good = Compile(dir_, "good", SmallSource(Header(2020, "Dobrá", 1)));
-  ASSERT_TRUE(Load({dir_ / "missing.qo", good}));
+  std::ofstream(dir_ / "foreign.qo") << "no timetable at all";
+  ASSERT_TRUE(Load({dir_ / "foreign.qo", good}));
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].rfind("200: Při pokusu o zavedení", 0), 0u) << ui_.messages[0];
-  EXPECT_NE(ui_.messages[0].find("Chyba 1: "), std::string::npos) << ui_.messages[0];
+  EXPECT_NE(ui_.messages[0].find("Chyba "), std::string::npos) << ui_.messages[0];
   EXPECT_EQ(api_.QoPeekError(), 0);
   EXPECT_EQ(api_.QoQoCount(), 1);
 
@@ -157,6 +158,40 @@ TEST_F(LoaderTest, KernelErrorsAndNothingLoaded) {
   EXPECT_FALSE(Load({old}));
   ASSERT_EQ(ui_.messages.size(), 2u);
   EXPECT_EQ(ui_.messages[1], "10002: " + std::string(LoadResString(10002)));
+}
+
+// A file named on the command line that is not there is named in the
+// message, as typed; the others load. Nothing left to load ends the start.
+TEST_F(LoaderTest, MissingNamedFileIsNamed) {
+  std::string good = Compile(dir_, "good", SmallSource(Header(2022, "Dobrá", 1)));
+  ASSERT_TRUE(Load({dir_ / "nonexist.qo", good}));
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{"0: Soubor s jízdním řádem '" +
+                                                   (dir_ / "nonexist.qo") + "' nebyl nalezen."});
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"Dobrá"});
+
+  test::CloseAllTimetables();
+  ui_ = {};
+  EXPECT_FALSE(Load({"/home/user/nonexist.qo"}));
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{
+                              "0: Soubor s jízdním řádem '/home/user/nonexist.qo' nebyl nalezen."});
+  EXPECT_EQ(api_.QoQoCount(), 0);
+}
+
+// A folder named on the command line is searched as the current one is:
+// its files, or those of its subfolders; one found loads without a choice.
+TEST_F(LoaderTest, NamedFolderIsSearched) {
+  std::filesystem::create_directories(dir_ / "jr/vlaky");
+  std::filesystem::create_directory(dir_ / "prazdna");
+  Compile(dir_, "jr/vlaky/one", SmallSource(Header(2040, "Vlaky", 1)));
+  ASSERT_TRUE(Load({dir_ / "jr"}));
+  EXPECT_FALSE(ui_.asked_to_choose);
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"Vlaky"});
+
+  test::CloseAllTimetables();
+  ui_ = {};
+  EXPECT_FALSE(Load({dir_ / "prazdna"}));
+  EXPECT_EQ(ui_.messages,
+            std::vector<std::string>{"10001: " + FormatResString(10001, {dir_ / "prazdna"})});
 }
 
 // Without files on the command line the current directory is searched.

@@ -16,6 +16,7 @@
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
@@ -256,8 +257,15 @@ TEST_F(VemoAppTest, TimetableDialogs) {
   entries[0].name = entries[1].name = "Vlaky";
   entries[2].name = "MHD";
   entries[2].kind = 3;
+  entries.push_back(entries[2]);
+  entries[3].name =
+      "Městská hromadná doprava Plzeň – tramvaje, trolejbusy a autobusy od 14.12.2025";
   TimetableChoiceDialog choice(nullptr, entries);
   EXPECT_EQ(FromWx(choice.list()->GetItemText(0)), "Vlaky (00.00.0)");
+  // The longest name is shown whole.
+  EXPECT_GE(choice.list()->GetColumnWidth(0),
+            choice.list()->GetTextExtent(choice.list()->GetItemText(3)).x + 16);
+  EXPECT_GE(choice.list()->GetMinSize().x, choice.list()->GetColumnWidth(0));
   EXPECT_EQ(FromWx(choice.list()->GetItemText(2)), "MHD");
   // The first row is selected: it is the choice until rows are ticked.
   EXPECT_EQ(choice.chosen(), std::vector<int>{0});
@@ -524,6 +532,32 @@ TEST_F(VemoAppTest, UnreachableOfferShowsItsErrorText) {
             "Při pokusu o zobrazení nabídky aktualizací z aplikace na adrese "
             "http://127.0.0.1:9/offer.asp došlo k chybě.\n\nPrověřte dostupnost internetu.");
   EXPECT_EQ(caption, "CHYBA: stránku nelze zobrazit.");
+}
+
+// "/?" shows the help text and ends the program with success.
+TEST_F(VemoAppTest, HelpTextOfTheCommandLine) {
+  std::string text;
+  test::expected_modal = [&](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) text = FromWx(box->GetMessage());
+    return wxID_OK;
+  };
+  EXPECT_FALSE(App().Start({"/?"}));
+  EXPECT_EQ(text.rfind("Na příkazovém řádku zadejte název jízdního řádu", 0), 0u) << text;
+  EXPECT_TRUE(App().Frames().empty());
+  EXPECT_EQ(App().OnRun(), 0);
+}
+
+// A path the user typed that is not there is named in the message, and
+// the program ends without a window.
+TEST_F(VemoAppTest, MissingPathIsNamed) {
+  std::string text;
+  test::expected_modal = [&](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) text = FromWx(box->GetMessage());
+    return wxID_OK;
+  };
+  EXPECT_FALSE(App().Start({"/home/user/nonexist.qo"}));
+  EXPECT_EQ(text, "Soubor s jízdním řádem '/home/user/nonexist.qo' nebyl nalezen.");
+  EXPECT_TRUE(App().Frames().empty());
 }
 
 // A view of the main window that answers with its selection, as the lists
