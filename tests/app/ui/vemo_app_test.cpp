@@ -534,13 +534,18 @@ TEST_F(VemoAppTest, UnreachableOfferShowsItsErrorText) {
   EXPECT_EQ(caption, "CHYBA: stránku nelze zobrazit.");
 }
 
+// Answers the next message box with OK and keeps its text.
+void AnswerMessageBox(std::string* text) {
+  test::expected_modal = [text](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) *text = FromWx(box->GetMessage());
+    return wxID_OK;
+  };
+}
+
 // "/?" shows the help text and ends the program with success.
 TEST_F(VemoAppTest, HelpTextOfTheCommandLine) {
   std::string text;
-  test::expected_modal = [&](wxDialog* dialog) {
-    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) text = FromWx(box->GetMessage());
-    return wxID_OK;
-  };
+  AnswerMessageBox(&text);
   EXPECT_FALSE(App().Start({"/?"}));
   EXPECT_EQ(text.rfind("Na příkazovém řádku zadejte název jízdního řádu", 0), 0u) << text;
   EXPECT_TRUE(App().Frames().empty());
@@ -551,10 +556,7 @@ TEST_F(VemoAppTest, HelpTextOfTheCommandLine) {
 // the program ends without a window.
 TEST_F(VemoAppTest, MissingPathIsNamed) {
   std::string text;
-  test::expected_modal = [&](wxDialog* dialog) {
-    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) text = FromWx(box->GetMessage());
-    return wxID_OK;
-  };
+  AnswerMessageBox(&text);
   EXPECT_FALSE(App().Start({"/home/user/nonexist.qo"}));
   EXPECT_EQ(text, "Soubor s jízdním řádem '/home/user/nonexist.qo' nebyl nalezen.");
   EXPECT_TRUE(App().Frames().empty());
