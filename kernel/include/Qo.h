@@ -2066,8 +2066,9 @@ QO_API void QoZJRResolve(int timetable, unsigned int mask, const char* from_text
 
 /* One byte per station, 1 where a trip of the line named `line_text`
  * calls (trips whose type word shares a bit with `mask`). NULL for an empty
- * text or no such line. Failure: NULL with error 3. Lifetime: kernel-owned
- * until the next QoZJRStationsOnLine. */
+ * text or no such line among the trains whose type word lies inside
+ * `mask`. Failure: NULL with error 3. Lifetime: kernel-owned until the next
+ * QoZJRStationsOnLine. */
 QO_API const unsigned char* QoZJRStationsOnLine(int timetable, unsigned int mask,
                                                 const char* line_text);
 

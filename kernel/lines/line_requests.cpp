@@ -194,7 +194,7 @@ void ResolveLineRequest(TimetableRecord& t, ResolveRequest const& request, Resol
 
 bool MarkStationsOnLine(TimetableRecord& t, uint32_t mask, std::string_view line,
                         std::vector<uint8_t>& out) {
-  const int32_t train = FindLine(t, 0xFFFFFFFF, line, false);
+  const int32_t train = FindLine(t, mask, line, false);
   if (train < 0) return false;
   out.assign(t.StationCount, 0);
   const uint32_t end = LineRunEnd(t, static_cast<uint32_t>(train));

@@ -72,6 +72,8 @@ TEST_F(LineRequestsTest, StationsOnALine) {
   EXPECT_EQ(std::vector<int>(on, on + 6), (std::vector<int>{0, 1, 0, 0, 1, 0}));
   EXPECT_EQ(QoZJRStationsOnLine(0, kAll, ""), nullptr);
   EXPECT_EQ(QoZJRStationsOnLine(0, kAll, "7"), nullptr);
+  // A mask that leaves out the line's type finds no line.
+  EXPECT_EQ(QoZJRStationsOnLine(0, 0x2, "12"), nullptr);
   EXPECT_EQ(QoError(), 0);
 }
 
