@@ -338,12 +338,12 @@ void SetUpGis(const TimetableRecord& t, GisData& gis) {
 
   gis.StationPoint.assign(t.StationCount, 0);
   gis.PointStation.clear();
-  if (gis.Layers[2].empty()) return;
+  // Without station keys in key order no station claims a point, and the
+  // points keep the station field they were stored with: the key.
+  if (gis.Layers[2].empty() || !HasKeyOrder(t)) return;
   const RecordArray& points = gis.Layers[2][0].Points;
-  // A point no station claims is -1; its stored key is never mistaken for a
-  // station index, also in a timetable whose stations have no key order.
+  // A point no station claims is -1.
   gis.PointStation.assign(static_cast<size_t>(points.size()), -1);
-  if (!HasKeyOrder(t)) return;
   // Both sides in ascending key order at once; stations sharing a key all
   // get the first point of that key.
   int32_t s = 0, p = 0;

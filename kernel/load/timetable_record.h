@@ -134,8 +134,9 @@ struct GisData {
   // Derived: per station the 1-based position in the station point table
   // (the points of the first layer of layer array 3), 0 = no point.
   std::vector<int32_t> StationPoint;
-  // Derived: per point of that table, the station index (-1 none); without
-  // station keys the stored station field.
+  // Derived: per point of that table, the station index (-1 none); empty
+  // without station keys in key order, when the points keep their stored
+  // station field.
   std::vector<int32_t> PointStation;
   // The layers as callers receive them, built on first use (map/gis_layers.h).
   std::shared_ptr<GisClientLayers> ClientLayers;

@@ -191,8 +191,8 @@ TEST_F(ReadExtension, GisExtentAndStationPoints) {
   // The stored points keep their keys: derived values live beside the image.
   EXPECT_EQ(std::memcmp(gis.File.Image.get(), bytes.data(), bytes.size()), 0);
 
-  // Without key order no station claims a point, and no stored key may pass
-  // for a station index: every point is -1.
+  // Without key order no station claims a point, and the points keep their
+  // stored keys.
   w::TimetableModel unkeyed = RichModel(23);
   unkeyed.write_station_keys = false;
   TimetableRecord plain;
@@ -201,7 +201,7 @@ TEST_F(ReadExtension, GisExtentAndStationPoints) {
   ASSERT_EQ(ReadExtensionBytes(&plain, "x.ext", bytes.data(), bytes.size(), options, &attached), 0);
   ASSERT_TRUE(attached);
   EXPECT_EQ(plain.Gis->StationPoint, (std::vector<int32_t>{0, 0, 0, 0}));
-  EXPECT_EQ(plain.Gis->PointStation, (std::vector<int32_t>{-1, -1, -1}));
+  EXPECT_TRUE(plain.Gis->PointStation.empty());
 
   // A label text that runs into the trailer is a damaged file.
   std::vector<uint8_t> cut = GisFile();

@@ -145,6 +145,26 @@ TEST_F(GisMap, LayersAsCallersReceiveThem) {
   EXPECT_EQ(again, a2);
 }
 
+TEST_F(GisMap, WithoutStationKeysThePointsKeepTheirStoredKeys) {
+  w::GisModel gis = SampleMap();
+  w::TimetableModel m = MapModel(1, 4);
+  m.write_station_keys = false;
+  ASSERT_EQ(Load({WriteWithMap("t", m, &gis)}), 1);
+  const GISLAYER_REC* a3 = nullptr;
+  ASSERT_EQ(QoGetLayersGIS(0, nullptr, nullptr, &a3), 1);
+  const GISPOINT_REC* table = a3[0].points;
+  ASSERT_EQ(Count(table), 3);
+  EXPECT_EQ(table[0].station, 100);
+  EXPECT_EQ(table[1].station, 300);
+  EXPECT_EQ(table[2].station, 999);
+  int x = 0, y = 0;
+  QoExtMapGetStCoors(0, 0, &x, &y);
+  EXPECT_EQ(x, -1) << "no station has a point";
+  QoExtMapGetKeyCoors(0, 300, &x, &y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(QoError(), 0);
+}
+
 TEST_F(GisMap, PenBrushAndFont) {
   w::GisModel gis = SampleMap();
   ASSERT_EQ(Load({WriteWithMap("t", MapModel(1, 4), &gis)}), 1);
