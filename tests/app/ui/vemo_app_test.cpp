@@ -148,9 +148,13 @@ TEST_F(VemoAppTest, StartsOnTheSamplesWithMenusToolbarAndPanes) {
   EXPECT_EQ(panes->PaneAt(rect.GetPosition() + wxPoint(2, 2)), 45007);
   EXPECT_GT(rect.width, 0);
 
-  // The screenshot CI keeps.
+  // The screenshot CI keeps, once GTK has laid out the toolbar made anew
+  // and the window has painted over what the splash left on the screen.
   main->Raise();
   Settle();
+  ASSERT_TRUE(test::WaitFor([&] { return main->toolbar()->GetSize().y > 16; }));
+  main->Refresh();
+  main->Update();
   wxRect area = main->GetScreenRect();
   wxBitmap shot(area.width, area.height);
   {
