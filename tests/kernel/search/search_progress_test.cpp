@@ -22,8 +22,10 @@ std::atomic<int> g_passesBegun{0};
 
 // Passes that report like an engine and run until they are stopped.
 int LongEngine(SearchRun& run, EngineCall const&) {
-  ++g_passesBegun;
   BeginSearchPass(run.WindowTime, CurrentSearchSettings().Parms.MaxChanges);
+  // Counted once the progress record shows the pass, which a waiting test
+  // reads next.
+  ++g_passesBegun;
   SetSearchPhase(PhaseStartLabelled);
   for (int step = 0; !SearchStopRequested(); ++step) {
     AddSearchStep();
