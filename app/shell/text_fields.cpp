@@ -1,11 +1,15 @@
 #include "shell/text_fields.h"
 
+#include <algorithm>
+
 #include "shell/string_table.h"
 
 namespace vemo {
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+bool IsBlank(char ch) { return kBlanks.find(ch) != std::string_view::npos; }
 
 std::string_view TrimLeft(std::string_view text) {
   size_t start = text.find_first_not_of(kBlanks);
@@ -97,6 +101,59 @@ std::string GetColonValue(std::string_view text) {
 std::string NamePart(std::string_view path) {
   size_t at = path.find_last_of("\\/:");
   return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+void JoinPart(std::string* out, std::string_view part, std::string_view separator) {
+  if (part.empty()) return;
+  if (!out->empty()) *out += separator;
+  *out += part;
+}
+
+std::string& PadRight(std::string& text, int width, char fill, bool cut) {
+  size_t size = static_cast<size_t>(std::max(width, 0));
+  if (text.size() < size || cut) text.resize(size, fill);
+  return text;
+}
+
+std::string& PadLeft(std::string& text, int width, char fill) {
+  size_t size = static_cast<size_t>(std::max(width, 0));
+  if (text.size() < size) text.insert(0, size - text.size(), fill);
+  return text;
+}
+
+std::string& PadCenter(std::string& text, int width, char fill) {
+  int length = static_cast<int>(text.size());
+  if (length >= width) return text;
+  PadLeft(text, width / 2 + length / 2, fill);
+  return PadRight(text, width, fill);
+}
+
+std::string TakeWrappedLine(std::string& text, int width) {
+  width = std::max(width, 1);
+  size_t start = 0;
+  while (start < text.size() && (IsBlank(text[start]) || text[start] == '|')) ++start;
+  text.erase(0, start);
+  size_t end = std::min(text.size(), static_cast<size_t>(width));
+  if (text.size() > end && text[end] != ' ') {
+    size_t at = 0;
+    for (size_t i = end - 1; i >= 1 && at == 0; --i)
+      if (text[i] == ' ' || text[i] == '|') at = i;
+    if (at == 0)
+      for (size_t i = end - 1; i >= 1 && at == 0; --i)
+        if (text[i] == ',') at = i + 1;
+    if (at > 0) end = at;
+  }
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  std::string line = text.substr(0, end);
+  if (size_t bar = line.find('|'); bar != std::string::npos) line.resize(bar);
+  text.erase(0, line.size());
+  return line;
+}
+
+std::string& TrimBoth(std::string& text) {
+  std::string_view trimmed = Trim(text);
+  if (trimmed.size() != text.size()) text = std::string(trimmed);
+  return text;
 }
 
 }  // namespace vemo

@@ -30,7 +30,31 @@ bool HasColonLabel(std::string_view text);
 std::string GetColonLabel(std::string_view text);
 std::string GetColonValue(std::string_view text);
 
+// Appends a part that is not empty, after the separator when *out is not
+// empty.
+void JoinPart(std::string* out, std::string_view part, std::string_view separator);
+
 // The name after the last '\', '/' or ':', as messages name files.
 std::string NamePart(std::string_view path);
+
+// Helpers of printed and exported text. They count bytes, one a character,
+// as the Windows-1250 text of a printout has them; each changes the text in
+// place and returns it.
+// Appends fill characters up to the width; a longer text is cut to it when
+// `cut` is set.
+std::string& PadRight(std::string& text, int width, char fill = ' ', bool cut = false);
+// Puts fill characters before the text up to the width; never cuts.
+std::string& PadLeft(std::string& text, int width, char fill = ' ');
+// A shorter text centred in the width (an odd fill character goes after
+// it); a text as long or longer is left as it is.
+std::string& PadCenter(std::string& text, int width, char fill = ' ');
+// Takes the next line of at most `width` characters off the front of the
+// text: it breaks at the last blank or "|" before the width, else just
+// after the last ",", else at the width; a "|" is a forced break and is
+// dropped with the white space before the next line. A width below 1
+// counts as 1, so that a caller looping until the text is empty ends.
+std::string TakeWrappedLine(std::string& text, int width);
+// Removes white space at both ends.
+std::string& TrimBoth(std::string& text);
 
 }  // namespace vemo

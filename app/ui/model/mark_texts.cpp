@@ -32,12 +32,6 @@ struct Codes {
   std::span<const uint8_t> span() const { return {bytes.data(), count}; }
 };
 
-void JoinPart(std::string* out, std::string_view part, std::string_view separator) {
-  if (part.empty()) return;
-  if (!out->empty()) *out += separator;
-  *out += part;
-}
-
 }  // namespace
 
 bool ContainsItem(std::string_view text, std::string_view item, std::string_view separator) {
@@ -317,11 +311,11 @@ std::string MarkTexts::FormatTrainTypeText(int timetable, int train, int station
 }
 
 std::string MarkTexts::FormatTrainTitle(int timetable, int language, int train, int station,
-                                        int first, int last) {
+                                        int first, int last, int* type_index) {
   if (train < 0) return {};
   std::string number, name, type;
   if (!kernel_.QoTrainStationInfoExt(timetable, language, train, station, first, last, &number,
-                                     &name, &type, nullptr, nullptr)) {
+                                     &name, &type, type_index, nullptr)) {
     kernel_.QoError();
     return {};
   }

@@ -89,9 +89,10 @@ class MarkTexts {
   std::string GetTrainTypeText(int timetable, int train, bool description_only, int language);
   std::string FormatTrainTypeText(int timetable, int train, int station, bool description_only,
                                   int language);
-  // Type, number and name as valid at the station, joined by blanks.
+  // Type, number and name as valid at the station, joined by blanks;
+  // *type_index (may be null) gets the train-type index.
   std::string FormatTrainTitle(int timetable, int language, int train, int station, int first,
-                               int last);
+                               int last, int* type_index = nullptr);
 
  private:
   bool UseSymbol(std::string_view symbol, std::string_view open) const {

@@ -121,5 +121,86 @@ TEST(TextFields, FieldsAndLabels) {
   EXPECT_EQ(NamePart("bus.qo"), "bus.qo");
 }
 
+TEST(TextFields, Padding) {
+  struct Case {
+    std::string text;
+    int width;
+    char kind;  // R right, C right with cut, L left, M centre
+    std::string expected;
+  } cases[] = {
+      {"ab", 5, 'R', "ab..."},
+      {"abcdef", 4, 'R', "abcdef"},
+      {"abcdef", 4, 'C', "abcd"},
+      {"ab", 5, 'L', "...ab"},
+      {"abcdef", 4, 'L', "abcdef"},
+      {"ab", 7, 'M', "..ab..."},
+      {"abc", 8, 'M', "..abc..."},
+      {"abcdef", 4, 'M', "abcdef"},
+      {"", 3, 'M', "..."},
+      {"ab", -2, 'R', "ab"},
+      {"ab", -2, 'C', ""},
+      // Windows-1250 letters count one byte each.
+      {"\xe8\x9a", 4, 'R', "\xe8\x9a.."},
+  };
+  for (Case const& c : cases) {
+    std::string text = c.text;
+    std::string& out = c.kind == 'L'   ? PadLeft(text, c.width, '.')
+                       : c.kind == 'M' ? PadCenter(text, c.width, '.')
+                                       : PadRight(text, c.width, '.', c.kind == 'C');
+    EXPECT_EQ(&out, &text);
+    EXPECT_EQ(text, c.expected) << c.text << " " << c.width << c.kind;
+  }
+  std::string padded = "x";
+  EXPECT_EQ(PadLeft(padded, 3), "  x");
+  std::string blanks = " \t a b \r\n";
+  EXPECT_EQ(TrimBoth(blanks), "a b");
+  std::string empty = " \t ";
+  EXPECT_EQ(TrimBoth(empty), "");
+}
+
+// The lines one text wraps into, taken until it is empty.
+std::vector<std::string> Wrap(std::string text, int width) {
+  std::vector<std::string> lines;
+  for (int guard = 0; !text.empty() && guard < 100; ++guard)
+    lines.push_back(TakeWrappedLine(text, width));
+  EXPECT_TRUE(text.empty()) << "no progress on: " << text;
+  return lines;
+}
+
+TEST(TextFields, TakeWrappedLine) {
+  // One call: the line and what stays.
+  struct Case {
+    std::string text;
+    int width;
+    std::string line, rest;
+  } cases[] = {
+      // The only blank at 5, a letter at the width.
+      {"abcde fghijklmno", 12, "abcde", " fghijklmno"},
+      {"abcde fghijklmno", 6, "abcde", " fghijklmno"},
+      // No blank before the width, a comma at 8: broken after it.
+      {"abcdefgh,ijklmnop", 12, "abcdefgh,", "ijklmnop"},
+      // A blank right at the width: the line is the width long.
+      {"abcdef ghij", 6, "abcdef", " ghij"},
+      // Neither: cut at the width.
+      {"abcdefghijkl", 5, "abcde", "fghijkl"},
+      // A forced break inside the width; leading white space and "|" go.
+      {" |  ab|cd ef", 8, "ab", "|cd ef"},
+      {"ab cd", 10, "ab cd", ""},
+      {"   ", 4, "", ""},
+      // A width below 1 counts as 1.
+      {"abc", 0, "a", "bc"},
+      {"abc", -3, "a", "bc"},
+  };
+  for (Case const& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(TakeWrappedLine(text, c.width), c.line) << c.text << " " << c.width;
+    EXPECT_EQ(text, c.rest) << c.text << " " << c.width;
+  }
+  // Whole texts, as the print loop takes them.
+  EXPECT_EQ(Wrap("one two three four", 9), (std::vector<std::string>{"one two", "three", "four"}));
+  EXPECT_EQ(Wrap("first|second", 20), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(Wrap("abc", 0), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 }  // namespace
 }  // namespace vemo
