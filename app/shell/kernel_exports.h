@@ -87,4 +87,14 @@
   X(QoHasLineRem)               \
   X(QoGetDefaultMinTimeExt)     \
   X(QoSetConnHandle)            \
-  X(QoDeleteConnection)
+  X(QoDeleteConnection)         \
+  X(QoMapTrainDate)             \
+  X(QoGetLinkDistExt)           \
+  X(QoConnection)               \
+  X(QoNextConnection)           \
+  X(QoGetConnHandle)            \
+  X(QoGetConnCount)             \
+  X(QoGetConnection)            \
+  X(QoGetConnChangeTime)        \
+  X(QoGetPriceExt2)             \
+  X(QoGetOpp)

@@ -479,12 +479,110 @@ void CConnDoc::SnapshotQuery() {
   result_year = GetQueryYear();
 }
 
+bool CConnDoc::FillConnection(CConn& conn, int connection) {
+  CONNHEAD_REC head;
+  std::vector<CONNLEG_REC> legs;
+  if (!kernel().QoGetConnection(handle, connection, &head, &legs)) {
+    kernel().QoError();
+    return false;
+  }
+  conn.head = head;
+  // The same number of legs (a change moved to another station) keeps how
+  // each leg is shown.
+  if (conn.legs.size() != legs.size()) conn.legs.assign(legs.size(), CConnTr{});
+  for (size_t k = 0; k < legs.size(); ++k) {
+    conn.legs[k].leg = legs[k];
+    conn.legs[k].FillFromKernel(*this, conn);
+    conn.legs[k].fare_marked = false;
+  }
+  conn.UpdateDerived();
+  conn.LoadFare(0);
+  return true;
+}
+
+namespace {
+
+int NewestKept(std::vector<std::unique_ptr<CConn>> const& connections) {
+  int newest = 0;
+  for (auto const& conn : connections) newest = std::max(newest, conn->kept_from);
+  return newest;
+}
+
+}  // namespace
+
+void CConnDoc::RebuildResults(std::string const& from_text, std::string const& to_text) {
+  DeleteUnlockedConnections();
+  int kept = NewestKept(connections) + 1;
+  for (auto& conn : connections)
+    if (conn->kept_from == 0) conn->kept_from = kept;
+  int found = kernel().QoGetConnCount(handle);
+  auto at = connections.begin();
+  for (int j = 0; j < found; ++j) {
+    auto conn = std::make_unique<CConn>(*this);
+    conn->TakeDateContext();
+    if (!FillConnection(*conn, j)) continue;
+    conn->from_text = from_text;
+    conn->to_text = to_text;
+    at = connections.insert(at, std::move(conn)) + 1;
+  }
+  connection_count = static_cast<int>(connections.size());
+}
+
+void CConnDoc::MergeResults(std::string const& from_text, std::string const& to_text) {
+  for (auto& conn : connections) {
+    conn->from_previous = true;
+    conn->found_again = false;
+  }
+  int found = kernel().QoGetConnCount(handle);
+  size_t at = 0;
+  for (int j = 0; j < found; ++j) {
+    CONNHEAD_REC head;
+    if (!kernel().QoGetConnection(handle, j, &head, nullptr)) {
+      kernel().QoError();
+      continue;
+    }
+    auto same = std::find_if(connections.begin(), connections.end(), [&](auto const& conn) {
+      return conn->kept_from == 0 && conn->head.id == head.id;
+    });
+    if (same != connections.end()) {
+      (*same)->found_again = true;
+      at = static_cast<size_t>(same - connections.begin()) + 1;
+      continue;
+    }
+    auto conn = std::make_unique<CConn>(*this);
+    conn->TakeDateContext();
+    if (!FillConnection(*conn, -head.id)) continue;
+    conn->from_text = from_text;
+    conn->to_text = to_text;
+    connections.insert(connections.begin() + static_cast<std::ptrdiff_t>(at++), std::move(conn));
+  }
+  // What the kernel no longer holds goes; a locked one stays, but as kept
+  // from an earlier list, so that nothing asks the kernel about it again.
+  int kept = NewestKept(connections) + 1;
+  for (size_t i = connections.size(); i-- > 0;) {
+    CConn& conn = *connections[i];
+    if (!conn.from_previous || conn.found_again) continue;
+    if (!conn.locked)
+      connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+    else if (conn.kept_from == 0)
+      conn.kept_from = kept;
+  }
+  connection_count = static_cast<int>(connections.size());
+}
+
 void CConnDoc::DeleteConnection(int index) {
   if (index < 0 || index >= static_cast<int>(connections.size())) return;
-  // Only the connections of the current search are in the kernel's handle.
-  if (connections[index]->kept_from == 0) kernel().QoDeleteConnection(handle, index);
+  // Only the connections of the current search are in the kernel's handle,
+  // found there by their ID: the two lists need not be in step.
+  if (connections[index]->kept_from == 0)
+    kernel().QoDeleteConnection(handle, connections[index]->KernelRef());
   connections.erase(connections.begin() + index);
   connection_count = static_cast<int>(connections.size());
+}
+
+MarkTexts CConnDoc::Marks() const {
+  int mode = context_.settings ? context_.settings->marks_mode : AppSettings{}.marks_mode;
+  return MarkTexts(kernel(), mode, context_.language_letter);
 }
 
 void CConnDoc::DeleteAllConnections() {

@@ -23,6 +23,7 @@
 #include "shell/app_settings.h"
 #include "ui/model/history.h"
 #include "ui/model/kernel.h"
+#include "ui/model/mark_texts.h"
 #include "ui/model/object_stations.h"
 
 namespace vemo {
@@ -171,6 +172,18 @@ class CConnDoc : public MultiPlaceOwner {
 
   // ---- Results ----
   void SnapshotQuery();
+  // After a new search: the unlocked connections go, the locked ones stay
+  // behind the new ones as kept from an earlier list.
+  void RebuildResults(std::string const& from_text, std::string const& to_text);
+  // After later or earlier connections: the new ones are put in by the
+  // kernel's order, those it no longer holds go unless locked, and a locked
+  // one it dropped stays where it was, kept from an earlier list.
+  void MergeResults(std::string const& from_text, std::string const& to_text);
+  // The connection (an index or a negated ID) of the handle copied into
+  // `conn` with its legs completed and its fare; false when the kernel has
+  // no such connection.
+  bool FillConnection(CConn& conn, int connection);
+  // Removes it from the handle too when it is the handle's.
   void DeleteConnection(int index);
   void DeleteAllConnections();
   void DeleteUnlockedConnections();
@@ -180,6 +193,11 @@ class CConnDoc : public MultiPlaceOwner {
   void CollectTitleTexts(int index, std::string* from_text, std::string* to_text) const;
   bool IsChangeTimeAllowed(int timetable, int station, int minute, int value);
   void SetFixedCodes(bool on);
+
+  IKernel& kernel() const { return *context_.kernel; }
+  DocContext const& context() const { return context_; }
+  // The texts of marks and notes as this window shows them.
+  MarkTexts Marks() const;
 
   // ---- Profile ----
   void LoadDateSettings();
@@ -241,7 +259,6 @@ class CConnDoc : public MultiPlaceOwner {
   int parameter_section = 0, history_section = 0, date_section = 0;
 
  private:
-  IKernel& kernel() const { return *context_.kernel; }
   int Kind(int timetable) const;
   int Today() const;
   int TimetableCount() const { return kernel().QoQoCount(); }

@@ -1,5 +1,9 @@
 #include "ui/model/bound_kernel.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace vemo {
 namespace {
 
@@ -300,6 +304,16 @@ std::string BoundKernel::QoOwnerDescProcess(int timetable, int language, int own
   return From(api_.QoOwnerDescProcess(timetable, language, owner));
 }
 
+int BoundKernel::QoMapTrainDate(int timetable, int train, int station, int day, int month, int year,
+                                int departure) {
+  return api_.QoMapTrainDate(timetable, train, station, day, month, year, departure);
+}
+
+int BoundKernel::QoGetLinkDistExt(int timetable_a, int station_a, int timetable_b, int station_b,
+                                  int barrier_free) {
+  return api_.QoGetLinkDistExt(timetable_a, station_a, timetable_b, station_b, barrier_free);
+}
+
 CONNPARMS_REC* BoundKernel::QoGetConnectionParms() { return api_.QoGetConnectionParms(); }
 
 CONNPARMSLIMITS_REC BoundKernel::QoGetConnectionParmsLimits() {
@@ -336,6 +350,95 @@ void BoundKernel::QoDeleteConnection(void* handle, int connection) {
 
 std::string BoundKernel::QoGetConnDateRem(void* handle, int connection, char language) {
   return From(api_.QoGetConnDateRem(handle, connection, language));
+}
+
+int BoundKernel::QoConnection(const int* from_items, const int* from_lists,
+                              const int* from_timetables, int from_count, const int* to_items,
+                              const int* to_lists, const int* to_timetables, int to_count,
+                              const int* via_items, const int* via_lists, const int* via_timetables,
+                              int via_count, int time, int day, int month, int year,
+                              int changes_allowed, int by_departure, const int* masks, int* count) {
+  return api_.QoConnection(from_items, from_lists, from_timetables, from_count, to_items, to_lists,
+                           to_timetables, to_count, via_items, via_lists, via_timetables, via_count,
+                           time, day, month, year, changes_allowed, by_departure, masks, count,
+                           nullptr);
+}
+
+int BoundKernel::QoNextConnection(int earlier, int* first, int* count) {
+  return api_.QoNextConnection(earlier, first, count, nullptr);
+}
+
+void* BoundKernel::QoGetConnHandle() { return api_.QoGetConnHandle(); }
+
+int BoundKernel::QoGetConnCount(void* handle) { return api_.QoGetConnCount(handle); }
+
+bool BoundKernel::QoGetConnection(void* handle, int connection, CONNHEAD_REC* head,
+                                  std::vector<CONNLEG_REC>* legs) {
+  const unsigned char* buffer = api_.QoGetConnection(handle, connection);
+  if (!buffer) return false;
+  // The buffer is bytes: the records are copied out, never read in place.
+  CONNHEAD_REC read;
+  std::memcpy(&read, buffer, sizeof read);
+  if (head) *head = read;
+  if (legs) {
+    legs->resize(static_cast<size_t>(std::max(read.legs, 0)));
+    for (size_t k = 0; k < legs->size(); ++k)
+      std::memcpy(&(*legs)[k], buffer + sizeof read + k * sizeof(CONNLEG_REC), sizeof(CONNLEG_REC));
+  }
+  return true;
+}
+
+std::span<const int> BoundKernel::QoGetConnChangeTime(void* handle, int connection, int leg,
+                                                      int before, int after) {
+  const int* times = nullptr;
+  int count = api_.QoGetConnChangeTime(handle, connection, leg, &times, before, after);
+  if (count <= 0 || !times) return {};
+  return {times, static_cast<size_t>(count)};
+}
+
+int BoundKernel::QoGetPriceExt2(void* handle, int connection, char language, int option,
+                                std::vector<FareLine>* lines, std::vector<FareSection>* sections,
+                                int category) {
+  PRICEDESC_REC* found_lines = nullptr;
+  SECTION_REC* found_sections = nullptr;
+  int line_count = 0, section_count = 0;
+  int status = api_.QoGetPriceExt2(handle, connection, language, option, &found_lines, &line_count,
+                                   &found_sections, &section_count, category);
+  // Each text ends at its field's end even when the kernel filled it whole.
+  auto text = [this](const char* field, size_t size) {
+    return From(std::string(field, strnlen(field, size)).c_str());
+  };
+  auto line_of = [&](PRICEDESC_REC const& rec) {
+    return FareLine{rec.price,
+                    text(rec.price_text, sizeof rec.price_text),
+                    text(rec.rule, sizeof rec.rule),
+                    text(rec.measure, sizeof rec.measure),
+                    rec.flag,
+                    rec.mark};
+  };
+  if (lines) {
+    lines->clear();
+    for (int i = 0; i < line_count && found_lines; ++i) lines->push_back(line_of(found_lines[i]));
+  }
+  if (sections) {
+    sections->clear();
+    for (int i = 0; i < section_count && found_sections; ++i) {
+      SECTION_REC const& rec = found_sections[i];
+      FareSection section{
+          rec.from_timetable, rec.from_station, rec.to_timetable, rec.to_station, {}};
+      int count = std::clamp(rec.count, 0, static_cast<int>(std::size(rec.lines)));
+      for (int k = 0; k < count; ++k) section.lines.push_back(line_of(rec.lines[k]));
+      sections->push_back(std::move(section));
+    }
+  }
+  return status;
+}
+
+std::span<const int> BoundKernel::QoGetOpp() {
+  const int* list = nullptr;
+  int count = api_.QoGetOpp(&list);
+  if (count <= 0 || !list) return {};
+  return {list, static_cast<size_t>(count)};
 }
 
 }  // namespace vemo

@@ -77,6 +77,10 @@ class BoundKernel : public IKernel {
   int QoTrOwnerExt(int timetable, int train, int from, int to, int date,
                    std::vector<TrainOwner>* owners) override;
   std::string QoOwnerDescProcess(int timetable, int language, int owner) override;
+  int QoMapTrainDate(int timetable, int train, int station, int day, int month, int year,
+                     int departure) override;
+  int QoGetLinkDistExt(int timetable_a, int station_a, int timetable_b, int station_b,
+                       int barrier_free) override;
   CONNPARMS_REC* QoGetConnectionParms() override;
   CONNPARMSLIMITS_REC QoGetConnectionParmsLimits() override;
   CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) override;
@@ -90,6 +94,23 @@ class BoundKernel : public IKernel {
   void QoSetConnHandle(void** handle) override;
   void QoDeleteConnection(void* handle, int connection) override;
   std::string QoGetConnDateRem(void* handle, int connection, char language) override;
+  int QoConnection(const int* from_items, const int* from_lists, const int* from_timetables,
+                   int from_count, const int* to_items, const int* to_lists,
+                   const int* to_timetables, int to_count, const int* via_items,
+                   const int* via_lists, const int* via_timetables, int via_count, int time,
+                   int day, int month, int year, int changes_allowed, int by_departure,
+                   const int* masks, int* count) override;
+  int QoNextConnection(int earlier, int* first, int* count) override;
+  void* QoGetConnHandle() override;
+  int QoGetConnCount(void* handle) override;
+  bool QoGetConnection(void* handle, int connection, CONNHEAD_REC* head,
+                       std::vector<CONNLEG_REC>* legs) override;
+  std::span<const int> QoGetConnChangeTime(void* handle, int connection, int leg, int before,
+                                           int after) override;
+  int QoGetPriceExt2(void* handle, int connection, char language, int option,
+                     std::vector<FareLine>* lines, std::vector<FareSection>* sections,
+                     int category) override;
+  std::span<const int> QoGetOpp() override;
 
  private:
   std::string From(const char* text) const { return api_.FromKernel(text); }

@@ -65,6 +65,28 @@ struct TrainOwner {
   bool operator==(TrainOwner const&) const = default;
 };
 
+// One fare line of a priced connection (PRICEDESC_REC) with its texts in
+// UTF-8. The kernel's record holds each text in a field of so many bytes,
+// the last one its end: a text made from them keeps within a field's size
+// less one character.
+struct FareLine {
+  static constexpr int kPriceTextSize = 32, kRuleSize = 100, kMeasureSize = 100;
+  int price = 0;           // hundredths of the currency's unit
+  std::string price_text;  // the price in the currency's format
+  std::string rule;        // the tariff's name
+  std::string measure;     // what it was measured by, e.g. the distance
+  uint8_t flag = 0, mark = 0;
+  bool operator==(FareLine const&) const = default;
+};
+
+// One tariff section of a priced connection (SECTION_REC): from where to
+// where, and its lines (at most six).
+struct FareSection {
+  int from_timetable = 0, from_station = 0, to_timetable = 0, to_station = 0;
+  std::vector<FareLine> lines;
+  bool operator==(FareSection const&) const = default;
+};
+
 class IKernel {
  public:
   virtual ~IKernel() = default;
@@ -161,6 +183,13 @@ class IKernel {
   virtual int QoTrOwnerExt(int timetable, int train, int from, int to, int date,
                            std::vector<TrainOwner>* owners) = 0;
   virtual std::string QoOwnerDescProcess(int timetable, int language, int owner) = 0;
+  // The variant of the train that runs on the date (by day type: day type,
+  // week-day mask and year 0); the train itself when none differs.
+  virtual int QoMapTrainDate(int timetable, int train, int station, int day, int month, int year,
+                             int departure) = 0;
+  // Walking minutes of a change from station a to station b, 0 for none.
+  virtual int QoGetLinkDistExt(int timetable_a, int station_a, int timetable_b, int station_b,
+                               int barrier_free) = 0;
 
   // Search parameters and what the options offer per timetable.
   virtual CONNPARMS_REC* QoGetConnectionParms() = 0;
@@ -180,6 +209,38 @@ class IKernel {
   virtual void QoDeleteConnection(void* handle, int connection) = 0;
   // The running days of a found connection in words; "" on failure.
   virtual std::string QoGetConnDateRem(void* handle, int connection, char language) = 0;
+
+  // Found connections. A handle of nullptr is the kernel's current one; a
+  // connection is an index into the handle's list or, negative, its
+  // negated connection ID, which stays with it when the list changes.
+  //
+  // A new search: each place set as parallel arrays (item, list, timetable);
+  // `masks` one type mask per timetable (0 leaves it out; nullptr all).
+  virtual int QoConnection(const int* from_items, const int* from_lists, const int* from_timetables,
+                           int from_count, const int* to_items, const int* to_lists,
+                           const int* to_timetables, int to_count, const int* via_items,
+                           const int* via_lists, const int* via_timetables, int via_count, int time,
+                           int day, int month, int year, int changes_allowed, int by_departure,
+                           const int* masks, int* count) = 0;
+  // Later (earlier 0) or earlier connections merged into the current handle.
+  virtual int QoNextConnection(int earlier, int* first, int* count) = 0;
+  // Takes the current handle out; the caller owns it.
+  virtual void* QoGetConnHandle() = 0;
+  virtual int QoGetConnCount(void* handle) = 0;
+  // The connection's head and legs, copied; false on failure.
+  virtual bool QoGetConnection(void* handle, int connection, CONNHEAD_REC* head,
+                               std::vector<CONNLEG_REC>* legs) = 0;
+  // Per stop of the leg's train route the change time there (-1 none).
+  virtual std::span<const int> QoGetConnChangeTime(void* handle, int connection, int leg,
+                                                   int before, int after) = 0;
+
+  // Fares: 0 all priced, 1 partly, 2 none (or an error). `category` 0 is
+  // the ordinary fare, 1 the customer fare.
+  virtual int QoGetPriceExt2(void* handle, int connection, char language, int option,
+                             std::vector<FareLine>* lines, std::vector<FareSection>* sections,
+                             int category) = 0;
+  // The legs the last fare call marked.
+  virtual std::span<const int> QoGetOpp() = 0;
 };
 
 // Sets the region display mode for a scope and restores the one before.

@@ -8,7 +8,8 @@ namespace vemo::test {
 namespace {
 
 constexpr int kBadTimetable = 3, kBadStation = 4, kBadLanguage = 5, kBadList = 14, kBadItem = 22,
-              kBadCode = 20, kNoList = 21, kBadTrain = 6;
+              kBadCode = 20, kNoList = 21, kBadTrain = 6, kNoConnections = 15, kNothingFound = 12,
+              kBadIndex = 20, kUnknownId = 33;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -473,8 +474,9 @@ std::span<const uint8_t> FakeKernel::QoFCStation(int timetable, int station) {
   return code_buffer_;
 }
 
-std::span<const uint8_t> FakeKernel::QoFCTrainExt(int timetable, int train, int, int, int) {
+std::span<const uint8_t> FakeKernel::QoFCTrainExt(int timetable, int train, int, int, int day) {
   Count("QoFCTrainExt");
+  code_days_.push_back(day);
   if (BadTimetable(timetable)) return {};
   if (train < 0 || train >= static_cast<int>(timetables_[timetable].trains.size())) return {};
   code_buffer_ = timetables_[timetable].trains[train].codes;
@@ -571,7 +573,7 @@ bool FakeKernel::QoTrainStationInfoExt(int timetable, int, int train, int, int, 
   if (number) *number = t.number;
   if (name) *name = t.name;
   if (type) *type = t.type;
-  if (type_bit) *type_bit = 0;
+  if (type_bit) *type_bit = t.type_index;
   if (physical_type) *physical_type = t.physical;
   return true;
 }
@@ -855,12 +857,153 @@ void FakeKernel::QoSetConnHandle(void** handle) {
   Count("QoSetConnHandle");
   if (!handle || !*handle) return;
   handles_given_back_.push_back(*handle);
+  // One of the fake's own handles becomes the current one again.
+  if (Handle* h = HandleOf(*handle)) current_handle_ = h;
   *handle = nullptr;
 }
 
 void FakeKernel::QoDeleteConnection(void* handle, int connection) {
   Count("QoDeleteConnection");
   deleted_connections_.emplace_back(handle, connection);
+  int index = -1;
+  if (ConnectionOf(handle, connection, &index)) {
+    Handle* h = HandleOf(handle);
+    h->erase(h->begin() + index);
+  }
+}
+
+int FakeKernel::QoMapTrainDate(int timetable, int train, int station, int day, int month, int year,
+                               int) {
+  Count("QoMapTrainDate");
+  map_calls_.push_back({station, day, month, year});
+  if (!TrainOf(timetable, train)) return -1;
+  auto it = dated_.find({timetable, train});
+  return it == dated_.end() ? train : it->second;
+}
+
+int FakeKernel::QoGetLinkDistExt(int timetable_a, int station_a, int timetable_b, int station_b,
+                                 int) {
+  Count("QoGetLinkDistExt");
+  auto it = link_minutes_.find({timetable_a, station_a, timetable_b, station_b});
+  return it == link_minutes_.end() ? 0 : it->second;
+}
+
+void* FakeKernel::NewHandle(std::vector<FakeConnection> connections) {
+  handles_.push_back(std::make_unique<Handle>(std::move(connections)));
+  return handles_.back().get();
+}
+
+FakeKernel::Handle* FakeKernel::HandleOf(void* handle) {
+  if (!handle) {
+    if (!current_handle_) current_handle_ = static_cast<Handle*>(NewHandle({}));
+    return current_handle_;
+  }
+  for (auto const& h : handles_)
+    if (h.get() == handle) return h.get();
+  return nullptr;
+}
+
+FakeConnection* FakeKernel::ConnectionOf(void* handle, int connection, int* index) {
+  Handle* h = HandleOf(handle);
+  if (!h) return nullptr;
+  for (size_t i = 0; i < h->size(); ++i) {
+    bool named =
+        connection >= 0 ? static_cast<int>(i) == connection : (*h)[i].head.id == -connection;
+    if (!named) continue;
+    if (index) *index = static_cast<int>(i);
+    return &(*h)[i];
+  }
+  error_ = connection >= 0 ? kBadIndex : kUnknownId;
+  return nullptr;
+}
+
+int FakeKernel::QoConnection(const int*, const int*, const int*, int, const int*, const int*,
+                             const int*, int, const int*, const int*, const int*, int, int, int,
+                             int, int, int, int, const int*, int* count) {
+  Count("QoConnection");
+  *HandleOf(nullptr) = search_result_;
+  if (count) *count = static_cast<int>(search_result_.size());
+  if (search_result_.empty()) error_ = kNothingFound;
+  return static_cast<int>(search_result_.size());
+}
+
+int FakeKernel::QoNextConnection(int, int* first, int* count) {
+  Count("QoNextConnection");
+  if (first) *first = 0;
+  if (count) *count = 0;
+  Handle* h = HandleOf(nullptr);
+  if (h->empty()) {
+    error_ = kNoConnections;
+    return 0;
+  }
+  if (next_result_.empty()) {
+    error_ = kNothingFound;
+    return 0;
+  }
+  *h = next_result_;
+  if (first) *first = next_first_;
+  if (count) *count = static_cast<int>(h->size());
+  return static_cast<int>(h->size());
+}
+
+void* FakeKernel::QoGetConnHandle() {
+  Count("QoGetConnHandle");
+  Handle* h = HandleOf(nullptr);
+  current_handle_ = nullptr;
+  return h;
+}
+
+int FakeKernel::QoGetConnCount(void* handle) {
+  Count("QoGetConnCount");
+  Handle* h = HandleOf(handle);
+  return h ? static_cast<int>(h->size()) : 0;
+}
+
+bool FakeKernel::QoGetConnection(void* handle, int connection, CONNHEAD_REC* head,
+                                 std::vector<CONNLEG_REC>* legs) {
+  Count("QoGetConnection");
+  FakeConnection const* c = ConnectionOf(handle, connection);
+  if (!c) return false;
+  if (head) {
+    *head = c->head;
+    head->legs = static_cast<int>(c->legs.size());
+  }
+  if (legs) *legs = c->legs;
+  return true;
+}
+
+std::span<const int> FakeKernel::QoGetConnChangeTime(void* handle, int connection, int leg, int,
+                                                     int) {
+  Count("QoGetConnChangeTime");
+  FakeConnection const* c = ConnectionOf(handle, connection);
+  if (!c) return {};
+  auto it = change_times_.find({c->head.id, leg});
+  if (it == change_times_.end()) return {};
+  times_buffer_ = it->second;
+  return times_buffer_;
+}
+
+int FakeKernel::QoGetPriceExt2(void* handle, int connection, char, int,
+                               std::vector<FareLine>* lines, std::vector<FareSection>* sections,
+                               int category) {
+  Count("QoGetPriceExt2");
+  price_calls_.emplace_back(connection, category);
+  if (lines) lines->clear();
+  if (sections) sections->clear();
+  opp_buffer_.clear();
+  FakeConnection const* c = ConnectionOf(handle, connection);
+  if (!c) return 2;
+  auto it = fares_.find({c->head.id, category});
+  if (it == fares_.end()) return 2;
+  if (lines) *lines = it->second.lines;
+  if (sections) *sections = it->second.sections;
+  opp_buffer_ = it->second.marked_legs;
+  return it->second.status;
+}
+
+std::span<const int> FakeKernel::QoGetOpp() {
+  Count("QoGetOpp");
+  return opp_buffer_;
 }
 
 std::string FakeKernel::QoGetConnDateRem(void* handle, int connection, char) {

@@ -6,8 +6,11 @@
 // per-timetable arrays. It follows the exports' contracts as far as the
 // models rely on them, sets the same error codes, and counts every call so
 // that a test can tell what a model asked.
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,6 +68,21 @@ struct FakeTrain {
   std::vector<FakeRemark> remarks{};
   std::vector<std::vector<std::string>> day_remarks{};  // each per data language
   std::vector<FakeOwner> owners{};
+  int type_index = 0;  // the train-type index QoTrainStationInfoExt gives
+};
+
+// A found connection as a fake search handle holds it.
+struct FakeConnection {
+  CONNHEAD_REC head{};
+  std::vector<CONNLEG_REC> legs;
+};
+
+// What pricing one connection in one fare category gives.
+struct FakeFare {
+  int status = 2;
+  std::vector<FareLine> lines;
+  std::vector<FareSection> sections;
+  std::vector<int> marked_legs;  // what QoGetOpp tells after it
 };
 
 struct FakeTimetable {
@@ -125,6 +143,35 @@ class FakeKernel : public IKernel {
   void SetConnDateRem(void* handle, int connection, std::string text) {
     conn_date_rems_[{handle, connection}] = std::move(text);
   }
+
+  // Found connections. A handle the fake made: QoGetConnHandle detaches the
+  // current one, QoSetConnHandle makes one current again, QoDeleteConnection
+  // removes from it.
+  void* NewHandle(std::vector<FakeConnection> connections);
+  // What the next QoConnection finds, and what the next QoNextConnection
+  // makes of the current handle's list (with the first new one).
+  void SetSearchResult(std::vector<FakeConnection> found) { search_result_ = std::move(found); }
+  void SetNextResult(std::vector<FakeConnection> merged, int first) {
+    next_result_ = std::move(merged);
+    next_first_ = first;
+  }
+  // Keyed by connection ID: its fare per category, its change times per leg.
+  void SetFare(int id, int category, FakeFare fare) { fares_[{id, category}] = std::move(fare); }
+  void SetChangeTimes(int id, int leg, std::vector<int> times) {
+    change_times_[{id, leg}] = std::move(times);
+  }
+  void SetLinkMinutes(int timetable_a, int station_a, int timetable_b, int station_b, int minutes) {
+    link_minutes_[{timetable_a, station_a, timetable_b, station_b}] = minutes;
+  }
+  // QoMapTrainDate gives `dated` for the train (else the train itself).
+  void SetDatedTrain(int timetable, int train, int dated) { dated_[{timetable, train}] = dated; }
+  // The arguments of every QoMapTrainDate after the timetable and train:
+  // station, day, month, year.
+  std::vector<std::array<int, 4>> const& map_train_date_calls() const { return map_calls_; }
+  // The day of every QoFCTrainExt, and the connection and category of
+  // every QoGetPriceExt2.
+  std::vector<int> const& train_code_days() const { return code_days_; }
+  std::vector<std::pair<int, int>> const& price_calls() const { return price_calls_; }
 
   int QoError() override;
   std::string QoErrorText(int code, char language) override;
@@ -204,8 +251,30 @@ class FakeKernel : public IKernel {
   void QoSetConnHandle(void** handle) override;
   void QoDeleteConnection(void* handle, int connection) override;
   std::string QoGetConnDateRem(void* handle, int connection, char language) override;
+  int QoMapTrainDate(int timetable, int train, int station, int day, int month, int year,
+                     int departure) override;
+  int QoGetLinkDistExt(int timetable_a, int station_a, int timetable_b, int station_b,
+                       int barrier_free) override;
+  int QoConnection(const int* from_items, const int* from_lists, const int* from_timetables,
+                   int from_count, const int* to_items, const int* to_lists,
+                   const int* to_timetables, int to_count, const int* via_items,
+                   const int* via_lists, const int* via_timetables, int via_count, int time,
+                   int day, int month, int year, int changes_allowed, int by_departure,
+                   const int* masks, int* count) override;
+  int QoNextConnection(int earlier, int* first, int* count) override;
+  void* QoGetConnHandle() override;
+  int QoGetConnCount(void* handle) override;
+  bool QoGetConnection(void* handle, int connection, CONNHEAD_REC* head,
+                       std::vector<CONNLEG_REC>* legs) override;
+  std::span<const int> QoGetConnChangeTime(void* handle, int connection, int leg, int before,
+                                           int after) override;
+  int QoGetPriceExt2(void* handle, int connection, char language, int option,
+                     std::vector<FareLine>* lines, std::vector<FareSection>* sections,
+                     int category) override;
+  std::span<const int> QoGetOpp() override;
 
  private:
+  using Handle = std::vector<FakeConnection>;
   struct Hit {
     std::string name;
     int key;
@@ -223,6 +292,10 @@ class FakeKernel : public IKernel {
   std::string Text(std::vector<std::string> const& texts, int language) const;
   std::vector<Hit> MergedIndex(const int* mask, int type, char language);
   void RebuildCurrent();
+  Handle* HandleOf(void* handle);
+  // The connection an argument names (index or negated ID), else nullptr
+  // with the kernel's error.
+  FakeConnection* ConnectionOf(void* handle, int connection, int* index = nullptr);
 
   std::vector<FakeTimetable> timetables_;
   std::map<std::string, int> calls_;
@@ -240,6 +313,19 @@ class FakeKernel : public IKernel {
   std::map<std::pair<void*, int>, std::string> conn_date_rems_;
   std::vector<ROUTE2_REC> route_buffer_;
   CONNPARMS_REC current_{};
+
+  std::vector<std::unique_ptr<Handle>> handles_;
+  Handle* current_handle_ = nullptr;
+  std::vector<FakeConnection> search_result_, next_result_;
+  int next_first_ = 0;
+  std::map<std::pair<int, int>, FakeFare> fares_;
+  std::map<std::pair<int, int>, std::vector<int>> change_times_;
+  std::map<std::tuple<int, int, int, int>, int> link_minutes_;
+  std::map<std::pair<int, int>, int> dated_;
+  std::vector<std::array<int, 4>> map_calls_;
+  std::vector<int> code_days_;
+  std::vector<std::pair<int, int>> price_calls_;
+  std::vector<int> times_buffer_, opp_buffer_;
 };
 
 }  // namespace vemo::test

@@ -392,7 +392,8 @@ TEST_F(ConnDocTest, FoundConnections) {
   int handle_storage = 0;
   doc->handle = &handle_storage;
   for (int i = 0; i < 4; ++i) {
-    auto conn = std::make_unique<CConn>();
+    auto conn = std::make_unique<CConn>(*doc);
+    conn->head.id = 10 + i;
     conn->kept_from = i == 1 ? 2 : 0;  // the second one kept from an earlier list
     conn->locked = i == 1 || i == 3;
     conn->marked = i >= 2;
@@ -410,7 +411,8 @@ TEST_F(ConnDocTest, FoundConnections) {
   EXPECT_TRUE(kernel_.deleted_connections().empty());
   doc->DeleteConnection(0);
   ASSERT_EQ(kernel_.deleted_connections().size(), 1u);
-  EXPECT_EQ(kernel_.deleted_connections()[0].second, 0);
+  // By its ID: the kernel's list and the window's need not be in step.
+  EXPECT_EQ(kernel_.deleted_connections()[0].second, -10);
   doc->DeleteUnlockedConnections();
   EXPECT_EQ(doc->connection_count, 1);
   EXPECT_EQ(doc->connections[0]->from_text, "Bexley");
