@@ -56,15 +56,7 @@ class FixtureRoadTest : public ::testing::Test {
     return place;
   }
   int Station(int timetable, std::string const& name) {
-    for (int s = 0;; ++s) {
-      std::string found = kernel_.QoStName(timetable, s);
-      if (found == name) return s;
-      if (found.empty()) {
-        kernel_.QoError();
-        ADD_FAILURE() << name;
-        return -1;
-      }
-    }
+    return test::FixtureStation(kernel_, timetable, name);
   }
 
   test::TempDir dir_;

@@ -62,15 +62,7 @@ class FoundConnectionsTest : public ::testing::Test {
   }
 
   int Station(int timetable, std::string const& name) {
-    for (int s = 0;; ++s) {
-      std::string found = kernel_.QoStName(timetable, s);
-      if (found == name) return s;
-      if (found.empty()) {
-        kernel_.QoError();
-        ADD_FAILURE() << name;
-        return -1;
-      }
-    }
+    return test::FixtureStation(kernel_, timetable, name);
   }
 
   // A new search between two stations, as the search run makes it, and the
