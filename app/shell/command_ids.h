@@ -11,6 +11,12 @@ inline constexpr int kArrDepWindow = 32801, kArrDepWindowAir = 32928;
 inline constexpr int kTrainsWindow = 32813, kTrainsWindowAir = 32929;
 inline constexpr int kZjrWindow = 32861;
 inline constexpr int kMapWindow = 32849;
+// The stations of a place (object settings) share the map's number.
+inline constexpr int kObjectStations = kMapWindow;
+inline constexpr int kRegionDisplay = 32853;
+inline constexpr int kPrint = 32788, kCopy = 32953, kFind = 32820, kFindNext = 32821;
+// The context-menu key and Shift+F10, sent to the focused window.
+inline constexpr int kContextMenuKey = 39001;
 inline constexpr int kShownTimetable = 32818;
 inline constexpr int kOptions = 32807, kOptionsChanged = 32825;
 inline constexpr int kToggleTooltips = 32816, kActiveOnly = 32819, kLowDeck = 32962,

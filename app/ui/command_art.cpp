@@ -38,6 +38,10 @@ wxBitmap CommandBitmap(int command, int size) {
   Art art{command, 0x95A5A6, "·"};
   for (Art const& a : kArt)
     if (a.command == command) art = a;
+  return LetterTile(art.colour, art.letter, size);
+}
+
+wxBitmap LetterTile(unsigned colour, std::string_view letter, int size) {
   wxImage image(size, size);
   image.InitAlpha();
   for (int y = 0; y < size; ++y)
@@ -47,16 +51,16 @@ wxBitmap CommandBitmap(int command, int size) {
     wxMemoryDC dc(bitmap);
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
     if (gc) {
-      wxColour fill((art.colour >> 16) & 0xFF, (art.colour >> 8) & 0xFF, art.colour & 0xFF);
+      wxColour fill((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
       gc->SetBrush(wxBrush(fill));
       gc->SetPen(wxPen(fill.ChangeLightness(70)));
       gc->DrawRoundedRectangle(0.5, 0.5, size - 1.5, size - 1.5, size / 5.0);
       wxFont font(wxFontInfo(size * 0.55).Bold().Family(wxFONTFAMILY_SWISS));
       gc->SetFont(font, *wxWHITE);
-      wxString letter = U8(art.letter);
+      wxString text = U8(letter);
       double w = 0, h = 0;
-      gc->GetTextExtent(letter, &w, &h);
-      gc->DrawText(letter, (size - w) / 2, (size - h) / 2);
+      gc->GetTextExtent(text, &w, &h);
+      gc->DrawText(text, (size - w) / 2, (size - h) / 2);
     }
   }
   return bitmap;

@@ -5,10 +5,13 @@
 #include <wx/bitmap.h>
 
 #include <string>
+#include <string_view>
 
 namespace vemo {
 
 wxBitmap CommandBitmap(int command, int size = 16);
+// A rounded tile in the colour (0xRRGGBB) with a white letter on it.
+wxBitmap LetterTile(unsigned colour, std::string_view letter, int size = 16);
 
 // The program's icon (the frames' and dialogs' picture when nothing more
 // particular applies).

@@ -48,30 +48,6 @@ void SetEntryBitmap(wxMenuItem* entry, int command, FrameContext const& context)
   }
 }
 
-wxMenu* MakeMenu(std::vector<MenuItem> const& items, FrameContext const& context) {
-  auto* menu = new wxMenu;
-  for (MenuItem const& item : items) {
-    switch (item.type) {
-      case ItemType::kSeparator:
-        menu->AppendSeparator();
-        break;
-      case ItemType::kSubmenu:
-        menu->AppendSubMenu(MakeMenu(item.items, context), U8(item.text));
-        break;
-      case ItemType::kCheck:
-        menu->AppendCheckItem(cmd::ToWxId(item.command), U8(item.text));
-        break;
-      case ItemType::kCommand: {
-        auto* entry = new wxMenuItem(menu, cmd::ToWxId(item.command), U8(item.text));
-        SetEntryBitmap(entry, item.command, context);
-        menu->Append(entry);
-        break;
-      }
-    }
-  }
-  return menu;
-}
-
 // Each kind of window shows the picture of the command that opens it; the
 // map, which no command of the frames opens, shows the program's.
 wxIconBundle KindIcons(WindowKind kind) {
@@ -102,6 +78,30 @@ wxIconBundle KindIcons(WindowKind kind) {
 }
 
 }  // namespace
+
+wxMenu* MakeMenu(std::vector<MenuItem> const& items, FrameContext const& context) {
+  auto* menu = new wxMenu;
+  for (MenuItem const& item : items) {
+    switch (item.type) {
+      case ItemType::kSeparator:
+        menu->AppendSeparator();
+        break;
+      case ItemType::kSubmenu:
+        menu->AppendSubMenu(MakeMenu(item.items, context), U8(item.text));
+        break;
+      case ItemType::kCheck:
+        menu->AppendCheckItem(cmd::ToWxId(item.command), U8(item.text));
+        break;
+      case ItemType::kCommand: {
+        auto* entry = new wxMenuItem(menu, cmd::ToWxId(item.command), U8(item.text));
+        SetEntryBitmap(entry, item.command, context);
+        menu->Append(entry);
+        break;
+      }
+    }
+  }
+  return menu;
+}
 
 int SectionIdOf(WindowKind kind) {
   switch (kind) {

@@ -49,6 +49,10 @@ struct FrameContext {
   bool menu_icons = true;
 };
 
+// A menu made of items as data, with the commands' pictures when the
+// context asks for menu icons.
+wxMenu* MakeMenu(std::vector<MenuItem> const& items, FrameContext const& context);
+
 class DocumentFrame : public wxFrame {
  public:
   // `timetable` is the one the window shows, -1 for none.

@@ -334,7 +334,7 @@ bool ReportRows::Rewrap(int old_width, int new_width, TextMetrics const& metrics
 }
 
 void LayoutCellText(std::string_view text, int left, int right, ColumnAlign align,
-                    TextMetrics const& metrics, CellLayout* out, StyleState start) {
+                    TextMetrics const& metrics, CellLayout* out, StyleState start, bool styled) {
   out->runs.clear();
   out->ellipsis_x = -1;
   out->right = right;
@@ -342,12 +342,13 @@ void LayoutCellText(std::string_view text, int left, int right, ColumnAlign alig
   int x = left;
   if (align != ColumnAlign::kLeft) {
     out->right = right - 6;
-    int total = StyledTextWidth(text, metrics, start);
+    int total =
+        styled ? StyledTextWidth(text, metrics, start) : metrics.RunWidth(text, RunFont::kList);
     x = align == ColumnAlign::kRight ? out->right - total : left + (out->right - left - total) / 2;
     x = std::max(x, left);
   }
   bool cut = false;
-  VisitStyledText(text, start, [&](std::string_view piece, StyleState style) {
+  auto place = [&](std::string_view piece, StyleState style) {
     if (cut) return;
     RunFont font = FontOf(style);
     int width = metrics.RunWidth(piece, font);
@@ -358,7 +359,11 @@ void LayoutCellText(std::string_view text, int left, int right, ColumnAlign alig
       int ellipsis = metrics.RunWidth(kEllipsis, RunFont::kList);
       out->ellipsis_x = std::max(left, out->right - ellipsis - 1);
     }
-  });
+  };
+  if (styled)
+    VisitStyledText(text, start, place);
+  else
+    place(text, StyleState{});
 }
 
 int SelectItemTop(int row, int position, bool force, int top, int page_rows, int row_count) {

@@ -176,9 +176,11 @@ struct CellLayout {
   int right = 0;        // the edge runs are clipped at
 };
 inline constexpr std::string_view kEllipsis = "...";
-// Fills *out, reusing its room.
+// Fills *out, reusing its room. A text that is not `styled` is one plain
+// run, its markers shown as they are.
 void LayoutCellText(std::string_view text, int left, int right, ColumnAlign align,
-                    TextMetrics const& metrics, CellLayout* out, StyleState start = {});
+                    TextMetrics const& metrics, CellLayout* out, StyleState start = {},
+                    bool styled = true);
 
 // The top row after SelectItem(row, rows from the top, force): -1 when
 // the list does not scroll (not forced and the row lies on the visible
