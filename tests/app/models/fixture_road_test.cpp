@@ -160,8 +160,6 @@ TEST_F(FixtureRoadTest, MarksAndNotesAtTheStops) {
 
   // The Os along its route: a zone and a station remark at Ashford, a note
   // at Bexley, alighting only at Carlton.
-  using Route = int (*)(int, int, ROUTE2_REC**);
-  auto route_of = Export<Route>("QoTrainRoute");
   int os = -1;
   for (int train = 0; os < 0; ++train) {
     std::string number;
@@ -170,10 +168,9 @@ TEST_F(FixtureRoadTest, MarksAndNotesAtTheStops) {
     if (number == "1001") os = train;
   }
   EXPECT_EQ(symbols.FormatTrainTitle(rail_, 0, os, ashford, -1, -1), "Os 1001");
-  ROUTE2_REC* route = nullptr;
-  int stops = route_of(rail_, os, &route);
-  ASSERT_EQ(stops, 3);
-  std::vector<ROUTE2_REC> copy(route, route + stops);
+  std::span<const ROUTE2_REC> route = kernel_.QoTrainRoute(rail_, os);
+  ASSERT_EQ(route.size(), 3u);
+  std::vector<ROUTE2_REC> copy(route.begin(), route.end());
   std::vector<std::string> short_notes, long_notes;
   for (ROUTE2_REC const& stop : copy) {
     short_notes.push_back(symbols.GetTrainStopNotesText(rail_, 'C', os, stop, "{", "}"));

@@ -1,0 +1,93 @@
+#include "timetable/remarks_list.h"
+
+#include "ui/app_events.h"
+#include "ui/list_images.h"
+
+namespace vemo {
+
+CListRem::CListRem(wxWindow* parent, CConnDoc& doc, DocContext& context, int pane_kind)
+    : CListCtr2(parent, wxID_ANY),
+      doc_(doc),
+      context_(context),
+      pane_kind_(pane_kind),
+      follower_(kDelayMs, [this](CSelTrainRec const& record) { Refill(record); }) {
+  SetWrapEnabled(true);
+  Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent&) { follower().RemarksChanged(); });
+}
+
+void CListRem::SetupList() {
+  SetImageList(SmallImageList());
+  LoadColumns(1016);
+}
+
+void CListRem::DeleteAllRows() {
+  DeleteAllItems();
+  follower().Forget();
+}
+
+void CListRem::SetPaneLists(CListCtr2* source, CListCtr2* route) {
+  source_list_ = source;
+  route_ = route;
+}
+
+void CListRem::OnListSelChange(CListCtr2* source) { follower_.Notice(source); }
+
+void CListRem::Refill(CSelTrainRec const& record) {
+  SetRedraw(false);
+  DeleteAllItems();
+  int marks_mode = context_.settings ? context_.settings->marks_mode : AppSettings{}.marks_mode;
+  MarkTexts texts(*context_.kernel, marks_mode, context_.language_letter);
+  std::vector<RemarkLeg> legs;
+  if (record.whole_connection && record.connection >= 0 && legs_of_)
+    legs = legs_of_(record.connection);
+  RemarksQuery query{record,
+                     heading_,
+                     marks_mode,
+                     context_.language_letter,
+                     doc_.handle,
+                     doc_.result_date,
+                     doc_.result_day_type_mode,
+                     legs};
+  RemarkRows rows = BuildRemarkRows(*context_.kernel, texts, query);
+  if (rows.forget) follower().Forget();
+  for (RemarkRow const& row : rows.rows)
+    InsertItemWrapped(GetItemCount(), row.text, row.image, row.data);
+  SetRedraw(true);
+  if (refill_notice_) refill_notice_();
+}
+
+bool CListRem::IsStyledRow(int row) { return GetItemData(row) & kRemStyled; }
+
+std::string CListRem::GetCellTooltip(int row, int) {
+  if (row < 0 || row >= GetItemCount()) return {};
+  return RemarkTooltip(GetItemData(row));
+}
+
+void CListRem::OnKeyDown(wxKeyEvent& event) {
+  int key = event.GetKeyCode();
+  if (key != WXK_LEFT && key != WXK_RIGHT) return CListCtr2::OnKeyDown(event);
+  CListCtr2* target = nullptr;
+  switch (pane_kind_) {
+    case kArrDepPane:
+      target = key == WXK_LEFT ? source_list_ : route_;
+      break;
+    case kConnectionPane:
+      target = source_list_;
+      break;
+    case kTrainsPane:
+      if (key == WXK_RIGHT && route_) {
+        route_->FocusList();
+        return;
+      }
+      target = source_list_;
+      break;
+  }
+  if (!target) return CListCtr2::OnKeyDown(event);
+  target->SetFocus();
+}
+
+void CListRem::OnListFocused() {
+  if (GetSelectedItem() < 0 && GetItemCount() > 0) SelectItem(0, 1, false);
+}
+
+}  // namespace vemo

@@ -1,0 +1,61 @@
+#pragma once
+// The route list: the stops of the train selected in the pane's source
+// list (a board or the trains list), with the selected stop bold and placed
+// so that the stops that matter are in view. It follows its source 100 ms
+// after the selection changed, and only when the selected train did.
+#include <functional>
+#include <memory>
+
+#include "conn/model/conn_doc.h"
+#include "timetable/model/route_list_model.h"
+#include "ui/list_follower.h"
+#include "ui/report_list.h"
+
+namespace vemo {
+
+class CListRoute : public CListCtr2 {
+ public:
+  static constexpr int kDelayMs = 100;
+  static constexpr int kArrDepPane = 2, kTrainsPane = 3;
+
+  CListRoute(wxWindow* parent, CConnDoc& doc, DocContext& context, int pane_kind);
+
+  // The columns for the document's kind of timetable (again when it
+  // changes).
+  void SetupList();
+  void LoadColumns();
+  // The pane's source list and remarks list, where Left and Right go.
+  void SetPaneLists(CListCtr2* source, CListCtr2* remarks);
+  // Fits the web-page items of the menu (train formation, station and
+  // town pages) to the train and stop, or drops them.
+  using MenuPreparer = std::function<void(wxMenu* menu, int timetable, int train, int station)>;
+  void SetMenuPreparer(MenuPreparer preparer) { prepare_menu_ = std::move(preparer); }
+
+  void Refill(CSelTrainRec const& record);
+  SelectionFollower& follower() { return follower_.model(); }
+  std::vector<ROUTE2_REC> const& route() const { return rows_.route; }
+
+  void OnListSelChange(CListCtr2* source) override;
+  std::unique_ptr<wxMenu> GetContextMenu() override;
+
+ protected:
+  bool IsStyledRow(int row) override;
+  wxFont const* GetRowFont(int row) override;
+  std::string GetCellTooltip(int row, int column) override;
+  void OnKeyDown(wxKeyEvent& event) override;
+  void OnListFocused() override;
+
+ private:
+  MarkTexts Texts() const;
+
+  CConnDoc& doc_;
+  DocContext& context_;
+  int pane_kind_;
+  RouteRows rows_;
+  ListFollower follower_;
+  CListCtr2* source_list_ = nullptr;
+  CListCtr2* remarks_ = nullptr;
+  MenuPreparer prepare_menu_;
+};
+
+}  // namespace vemo
