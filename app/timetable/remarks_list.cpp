@@ -5,10 +5,9 @@
 
 namespace vemo {
 
-CListRem::CListRem(wxWindow* parent, CConnDoc& doc, DocContext& context, int pane_kind)
+CListRem::CListRem(wxWindow* parent, CConnDoc& doc, int pane_kind)
     : CListCtr2(parent, wxID_ANY),
       doc_(doc),
-      context_(context),
       pane_kind_(pane_kind),
       follower_(kDelayMs, [this](CSelTrainRec const& record) { Refill(record); }) {
   SetWrapEnabled(true);
@@ -35,20 +34,26 @@ void CListRem::OnListSelChange(CListCtr2* source) { follower_.Notice(source); }
 void CListRem::Refill(CSelTrainRec const& record) {
   SetRedraw(false);
   DeleteAllItems();
-  int marks_mode = context_.settings ? context_.settings->marks_mode : AppSettings{}.marks_mode;
-  MarkTexts texts(*context_.kernel, marks_mode, context_.language_letter);
+  MarkTexts texts = doc_.Marks();
+  RemarksQuery query;
+  query.record = record;
+  query.heading = heading_;
+  query.marks_mode =
+      doc_.context().settings ? doc_.context().settings->marks_mode : AppSettings{}.marks_mode;
+  query.language = doc_.context().language_letter;
+  query.handle = doc_.handle;
+  query.result_date = doc_.result_date;
+  query.result_day_type = doc_.result_day_type_mode;
   std::vector<RemarkLeg> legs;
-  if (record.whole_connection && record.connection >= 0 && legs_of_)
-    legs = legs_of_(record.connection);
-  RemarksQuery query{record,
-                     heading_,
-                     marks_mode,
-                     context_.language_letter,
-                     doc_.handle,
-                     doc_.result_date,
-                     doc_.result_day_type_mode,
-                     legs};
-  RemarkRows rows = BuildRemarkRows(*context_.kernel, texts, query);
+  int index = record.connection;
+  if (record.whole_connection && index >= 0 && index < static_cast<int>(doc_.connections.size()) &&
+      doc_.connections[index]) {
+    CConn const& conn = *doc_.connections[index];
+    legs = RemarkLegsOf(conn);
+    query.connection_ref = conn.KernelRef();
+  }
+  query.legs = legs;
+  RemarkRows rows = BuildRemarkRows(doc_.kernel(), texts, query);
   if (rows.forget) follower().Forget();
   for (RemarkRow const& row : rows.rows)
     InsertItemWrapped(GetItemCount(), row.text, row.image, row.data);

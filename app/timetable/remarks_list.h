@@ -19,7 +19,7 @@ class CListRem : public CListCtr2 {
   static constexpr int kDelayMs = 200;
   static constexpr int kConnectionPane = 1, kArrDepPane = 2, kTrainsPane = 3;
 
-  CListRem(wxWindow* parent, CConnDoc& doc, DocContext& context, int pane_kind);
+  CListRem(wxWindow* parent, CConnDoc& doc, int pane_kind);
 
   void SetupList();
   // Empties the list and forgets what it showed, so that the next valid
@@ -27,9 +27,6 @@ class CListRem : public CListCtr2 {
   void DeleteAllRows();
   // The pane's source list and its other follower, where Left and Right go.
   void SetPaneLists(CListCtr2* source, CListCtr2* route);
-  // The legs of a connection of the window's list, for a whole connection.
-  using LegsOf = std::function<std::vector<RemarkLeg>(int connection)>;
-  void SetConnectionLegs(LegsOf legs) { legs_of_ = std::move(legs); }
   // After each refill (the trains window's title follows the train).
   void SetRefillNotice(std::function<void()> notice) { refill_notice_ = std::move(notice); }
 
@@ -46,13 +43,11 @@ class CListRem : public CListCtr2 {
 
  private:
   CConnDoc& doc_;
-  DocContext& context_;
   int pane_kind_;
   bool heading_ = true;
   ListFollower follower_;
   CListCtr2* source_list_ = nullptr;
   CListCtr2* route_ = nullptr;
-  LegsOf legs_of_;
   std::function<void()> refill_notice_;
 };
 

@@ -7,10 +7,9 @@
 
 namespace vemo {
 
-CListRoute::CListRoute(wxWindow* parent, CConnDoc& doc, DocContext& context, int pane_kind)
+CListRoute::CListRoute(wxWindow* parent, CConnDoc& doc, int pane_kind)
     : CListCtr2(parent, wxID_ANY),
       doc_(doc),
-      context_(context),
       pane_kind_(pane_kind),
       follower_(kDelayMs, [this](CSelTrainRec const& record) { Refill(record); }) {
   Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent&) { follower().RemarksChanged(); });
@@ -32,19 +31,14 @@ void CListRoute::SetPaneLists(CListCtr2* source, CListCtr2* remarks) {
   remarks_ = remarks;
 }
 
-MarkTexts CListRoute::Texts() const {
-  int marks_mode = context_.settings ? context_.settings->marks_mode : AppSettings{}.marks_mode;
-  return MarkTexts(*context_.kernel, marks_mode, context_.language_letter);
-}
-
 void CListRoute::OnListSelChange(CListCtr2* source) { follower_.Notice(source); }
 
 void CListRoute::Refill(CSelTrainRec const& record) {
   SetRedraw(false);
   DeleteAllItems();
-  MarkTexts texts = Texts();
-  rows_ =
-      BuildRouteRows(*context_.kernel, texts, context_.language_letter, record, GetColumnCount());
+  MarkTexts texts = doc_.Marks();
+  rows_ = BuildRouteRows(doc_.kernel(), texts, doc_.context().language_letter, record,
+                         GetColumnCount());
   SetItemCount(static_cast<int>(rows_.rows.size()));
   for (size_t i = 0; i < rows_.rows.size(); ++i) {
     RouteRow const& row = rows_.rows[i];
@@ -75,7 +69,7 @@ std::unique_ptr<wxMenu> CListRoute::GetContextMenu() {
   if (row < 0 || row >= static_cast<int>(rows_.route.size())) return nullptr;
   CSelTrainRec const& shown = follower().shown();
   int station = rows_.route[row].station;
-  std::string name = GetDisplayStationName(*context_.kernel, shown.timetable, station);
+  std::string name = GetDisplayStationName(doc_.kernel(), shown.timetable, station);
   std::unique_ptr<wxMenu> menu(MakeMenu(RouteContextMenu(doc_.current_kind, name), {}));
   if (prepare_menu_) {
     prepare_menu_(menu.get(), shown.timetable, shown.shown_train, station);

@@ -18,7 +18,7 @@ class CListRoute : public CListCtr2 {
   static constexpr int kDelayMs = 100;
   static constexpr int kArrDepPane = 2, kTrainsPane = 3;
 
-  CListRoute(wxWindow* parent, CConnDoc& doc, DocContext& context, int pane_kind);
+  CListRoute(wxWindow* parent, CConnDoc& doc, int pane_kind);
 
   // The columns for the document's kind of timetable (again when it
   // changes).
@@ -46,10 +46,7 @@ class CListRoute : public CListCtr2 {
   void OnListFocused() override;
 
  private:
-  MarkTexts Texts() const;
-
   CConnDoc& doc_;
-  DocContext& context_;
   int pane_kind_;
   RouteRows rows_;
   ListFollower follower_;

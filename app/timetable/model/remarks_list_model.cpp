@@ -40,8 +40,7 @@ class RowsBuilder {
 };
 
 void ConnectionRows(IKernel& kernel, RemarksQuery const& query, RowsBuilder* rows) {
-  CSelTrainRec const& record = query.record;
-  rows->Add(kernel.QoGetConnDateRem(query.handle, record.connection, query.language),
+  rows->Add(kernel.QoGetConnDateRem(query.handle, query.connection_ref, query.language),
             kRemConnectionDays, 1);
   kernel.QoError();
   std::string text, code;
@@ -146,6 +145,15 @@ void TrainRows(IKernel& kernel, MarkTexts& texts, RemarksQuery const& query, Row
 }
 
 }  // namespace
+
+std::vector<RemarkLeg> RemarkLegsOf(CConn const& conn) {
+  std::vector<RemarkLeg> legs;
+  for (CConnTr const& leg : conn.legs) {
+    int train = leg.leg.train < 0 ? -1 : leg.train >= 0 ? leg.train : leg.leg.train;
+    legs.push_back({leg.leg.timetable, train, leg.leg.from, leg.leg.to, conn.GetLegDayNumber(leg)});
+  }
+  return legs;
+}
 
 uint32_t TextStyleFlags(std::string_view text, int marks_mode) {
   if (marks_mode == 0) return 0;

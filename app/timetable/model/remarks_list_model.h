@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conn/model/conn.h"
 #include "ui/model/kernel.h"
 #include "ui/model/mark_texts.h"
 #include "ui/model/sel_train.h"
@@ -44,8 +45,10 @@ struct RemarksQuery {
   bool heading = true;
   int marks_mode = 1;
   char language = 'C';
-  // Of the window's search state.
+  // Of the window's search state: the search handle and how the kernel
+  // names the record's connection in it.
   void* handle = nullptr;
+  int connection_ref = 0;
   int result_date = 0;
   bool result_day_type = false;
   // The legs of the record's connection (whole connections only).
@@ -60,6 +63,10 @@ struct RemarkRows {
 };
 
 RemarkRows BuildRemarkRows(IKernel& kernel, MarkTexts& texts, RemarksQuery const& query);
+
+// The legs of a found connection, each with the train that runs on its
+// day.
+std::vector<RemarkLeg> RemarkLegsOf(CConn const& conn);
 
 // Style bits of a text: none in marks mode 0.
 uint32_t TextStyleFlags(std::string_view text, int marks_mode);

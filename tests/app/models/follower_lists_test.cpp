@@ -223,7 +223,8 @@ TEST_F(FollowerListsTest, EssentialRemarksOfAConnectionEachOnce) {
   trains[1].remarks = {{{shared}, true, "", -1, -1}, {{"Bufet a jídelní vůz"}, true, "", -1, -1}};
   int handle_storage = 0;
   void* handle = &handle_storage;
-  kernel_.SetConnDateRem(handle, 4, "jede denně");
+  // The kernel names a connection by its negated ID.
+  kernel_.SetConnDateRem(handle, -4, "jede denně");
   std::vector<RemarkLeg> legs = {{timetable_, 0, kAlfa, kDelta, 0},
                                  {timetable_, -1, kDelta, kDelta, 0},  // a walk
                                  {timetable_, 1, kDelta, kAlfa, 0}};
@@ -232,6 +233,7 @@ TEST_F(FollowerListsTest, EssentialRemarksOfAConnectionEachOnce) {
   query.record.whole_connection = 1;
   query.record.connection = 4;
   query.handle = handle;
+  query.connection_ref = -4;
   query.legs = legs;
   RemarkRows rows = BuildRemarkRows(kernel_, texts_, query);
   EXPECT_EQ(Show(rows), "1/1 jede denně\n2/2 " + shared + "\n2/2 Bufet\n2/2 Bufet a jídelní vůz\n");

@@ -64,8 +64,8 @@ class FollowSelectionTest : public ::testing::Test {
 TEST_F(FollowSelectionTest, AFollowerRefillsOncePerChangedSelection) {
   frame_ = new wxFrame(nullptr, wxID_ANY, U8("Trains"));
   auto* source = new TrainsSource(frame_, rail_);
-  auto* route = new CListRoute(frame_, *doc_, context_, CListRoute::kTrainsPane);
-  auto* remarks = new CListRem(frame_, *doc_, context_, CListRem::kTrainsPane);
+  auto* route = new CListRoute(frame_, *doc_, CListRoute::kTrainsPane);
+  auto* remarks = new CListRem(frame_, *doc_, CListRem::kTrainsPane);
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   for (CListCtr2* list : std::initializer_list<CListCtr2*>{source, route, remarks})
     sizer->Add(list, 1, wxEXPAND);
