@@ -290,19 +290,13 @@ class FollowerListsOnFixture : public ::testing::Test {
     ADD_FAILURE() << wanted;
     return -1;
   }
-  int Station(std::string const& name) {
-    for (int s = 0; s < 10; ++s)
-      if (kernel_.QoStName(rail_, s) == name) return s;
-    ADD_FAILURE() << name;
-    return -1;
-  }
   CSelTrainRec Board(int train, std::string const& station, int minute) {
     CSelTrainRec record;
     record.valid = 1;
     record.departures = 1;
     record.timetable = rail_;
     record.train = record.shown_train = train;
-    record.station = Station(station);
+    record.station = test::FixtureStation(kernel_, rail_, station);
     record.minute = minute;
     record.second_station = -1;
     return record;
