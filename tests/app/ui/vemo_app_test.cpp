@@ -415,6 +415,8 @@ TEST_F(VemoAppTest, DropDownOpensUnderItsButton) {
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(shown.x, on_screen.x);
   EXPECT_EQ(shown.y, on_screen.GetBottom() + 1);
+  // The arrow is the button's right end: the list lies under it too.
+  EXPECT_GE(shown.GetRight(), on_screen.GetRight());
 }
 
 // A right click beside the buttons offers the toolbar's menu, as one on a
