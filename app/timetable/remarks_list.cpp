@@ -1,17 +1,12 @@
 #include "timetable/remarks_list.h"
 
-#include "ui/app_events.h"
 #include "ui/list_images.h"
 
 namespace vemo {
 
 CListRem::CListRem(wxWindow* parent, CConnDoc& doc, int pane_kind)
-    : CListCtr2(parent, wxID_ANY),
-      doc_(doc),
-      pane_kind_(pane_kind),
-      follower_(kDelayMs, [this](CSelTrainRec const& record) { Refill(record); }) {
+    : FollowerList(parent, doc, pane_kind, kDelayMs) {
   SetWrapEnabled(true);
-  Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent&) { follower().RemarksChanged(); });
 }
 
 void CListRem::SetupList() {
@@ -23,13 +18,6 @@ void CListRem::DeleteAllRows() {
   DeleteAllItems();
   follower().Forget();
 }
-
-void CListRem::SetPaneLists(CListCtr2* source, CListCtr2* route) {
-  source_list_ = source;
-  route_ = route;
-}
-
-void CListRem::OnListSelChange(CListCtr2* source) { follower_.Notice(source); }
 
 void CListRem::Refill(CSelTrainRec const& record) {
   SetRedraw(false);
@@ -74,14 +62,14 @@ void CListRem::OnKeyDown(wxKeyEvent& event) {
   CListCtr2* target = nullptr;
   switch (pane_kind_) {
     case kArrDepPane:
-      target = key == WXK_LEFT ? source_list_ : route_;
+      target = key == WXK_LEFT ? source_list_ : other_;
       break;
     case kConnectionPane:
       target = source_list_;
       break;
     case kTrainsPane:
-      if (key == WXK_RIGHT && route_) {
-        route_->FocusList();
+      if (key == WXK_RIGHT && other_) {
+        other_->FocusList();
         return;
       }
       target = source_list_;
@@ -89,10 +77,6 @@ void CListRem::OnKeyDown(wxKeyEvent& event) {
   }
   if (!target) return CListCtr2::OnKeyDown(event);
   target->SetFocus();
-}
-
-void CListRem::OnListFocused() {
-  if (GetSelectedItem() < 0 && GetItemCount() > 0) SelectItem(0, 1, false);
 }
 
 }  // namespace vemo

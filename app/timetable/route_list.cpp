@@ -8,11 +8,7 @@
 namespace vemo {
 
 CListRoute::CListRoute(wxWindow* parent, CConnDoc& doc, int pane_kind)
-    : CListCtr2(parent, wxID_ANY),
-      doc_(doc),
-      pane_kind_(pane_kind),
-      follower_(kDelayMs, [this](CSelTrainRec const& record) { Refill(record); }) {
-  Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent&) { follower().RemarksChanged(); });
+    : FollowerList(parent, doc, pane_kind, kDelayMs) {
   Bind(EVT_GET_SELECTED_OBJECT, [this](wxCommandEvent& event) {
     auto* record = static_cast<SelectedObject*>(event.GetClientData());
     int row = GetSelectedItem();
@@ -25,13 +21,6 @@ CListRoute::CListRoute(wxWindow* parent, CConnDoc& doc, int pane_kind)
 void CListRoute::SetupList() { LoadColumns(); }
 
 void CListRoute::LoadColumns() { CListCtr2::LoadColumns(RouteColumnSpecId(doc_.current_kind)); }
-
-void CListRoute::SetPaneLists(CListCtr2* source, CListCtr2* remarks) {
-  source_list_ = source;
-  remarks_ = remarks;
-}
-
-void CListRoute::OnListSelChange(CListCtr2* source) { follower_.Notice(source); }
 
 void CListRoute::Refill(CSelTrainRec const& record) {
   SetRedraw(false);
@@ -83,8 +72,9 @@ std::unique_ptr<wxMenu> CListRoute::GetContextMenu() {
 void CListRoute::OnKeyDown(wxKeyEvent& event) {
   bool pane = pane_kind_ == kArrDepPane || pane_kind_ == kTrainsPane;
   int key = event.GetKeyCode();
-  if (pane && key == WXK_RIGHT && remarks_ && remarks_->GetItemCount() > 0) {
-    remarks_->FocusList();
+  // The other follower is the remarks list.
+  if (pane && key == WXK_RIGHT && other_ && other_->GetItemCount() > 0) {
+    other_->FocusList();
     return;
   }
   if (pane && (key == WXK_LEFT || key == WXK_RIGHT) && source_list_) {
@@ -92,10 +82,6 @@ void CListRoute::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   CListCtr2::OnKeyDown(event);
-}
-
-void CListRoute::OnListFocused() {
-  if (GetSelectedItem() < 0 && GetItemCount() > 0) SelectItem(0, 1, false);
 }
 
 }  // namespace vemo

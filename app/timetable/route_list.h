@@ -6,17 +6,14 @@
 #include <functional>
 #include <memory>
 
-#include "conn/model/conn_doc.h"
+#include "timetable/follower_list.h"
 #include "timetable/model/route_list_model.h"
-#include "ui/list_follower.h"
-#include "ui/report_list.h"
 
 namespace vemo {
 
-class CListRoute : public CListCtr2 {
+class CListRoute : public FollowerList {
  public:
   static constexpr int kDelayMs = 100;
-  static constexpr int kArrDepPane = 2, kTrainsPane = 3;
 
   CListRoute(wxWindow* parent, CConnDoc& doc, int pane_kind);
 
@@ -24,18 +21,14 @@ class CListRoute : public CListCtr2 {
   // changes).
   void SetupList();
   void LoadColumns();
-  // The pane's source list and remarks list, where Left and Right go.
-  void SetPaneLists(CListCtr2* source, CListCtr2* remarks);
   // Fits the web-page items of the menu (train formation, station and
   // town pages) to the train and stop, or drops them.
   using MenuPreparer = std::function<void(wxMenu* menu, int timetable, int train, int station)>;
   void SetMenuPreparer(MenuPreparer preparer) { prepare_menu_ = std::move(preparer); }
 
-  void Refill(CSelTrainRec const& record);
-  SelectionFollower& follower() { return follower_.model(); }
+  void Refill(CSelTrainRec const& record) override;
   std::vector<ROUTE2_REC> const& route() const { return rows_.route; }
 
-  void OnListSelChange(CListCtr2* source) override;
   std::unique_ptr<wxMenu> GetContextMenu() override;
 
  protected:
@@ -43,15 +36,9 @@ class CListRoute : public CListCtr2 {
   wxFont const* GetRowFont(int row) override;
   std::string GetCellTooltip(int row, int column) override;
   void OnKeyDown(wxKeyEvent& event) override;
-  void OnListFocused() override;
 
  private:
-  CConnDoc& doc_;
-  int pane_kind_;
   RouteRows rows_;
-  ListFollower follower_;
-  CListCtr2* source_list_ = nullptr;
-  CListCtr2* remarks_ = nullptr;
   MenuPreparer prepare_menu_;
 };
 

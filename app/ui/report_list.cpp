@@ -31,16 +31,18 @@ class CListCtr2::Metrics : public TextMetrics {
     wxFont const& chosen = FontOf(font);
     wxString shown = font == RunFont::kSymbol ? list_.SymbolText(text) : U8(text);
     wxCoord width = 0, height = 0;
-    (dc_ ? *dc_ : list_.MeasureDC())
-        .GetTextExtent(shown, &width, &height, nullptr, nullptr, &chosen);
+    // In a paint the DC holds the row's font already: no font switched
+    // for the common run.
+    if (dc_ && font == RunFont::kList)
+      dc_->GetTextExtent(shown, &width, &height);
+    else
+      (dc_ ? *dc_ : list_.MeasureDC())
+          .GetTextExtent(shown, &width, &height, nullptr, nullptr, &chosen);
     return width;
   }
   wxFont const& FontOf(RunFont font) const {
     if (font == RunFont::kSymbol && list_.symbol_font_) return *list_.symbol_font_;
-    if (font == RunFont::kBold) {
-      if (!bold_.IsOk()) bold_ = base_.Bold();
-      return bold_;
-    }
+    if (font == RunFont::kBold) return list_.BoldOf(base_);
     return base_;
   }
 
@@ -48,7 +50,6 @@ class CListCtr2::Metrics : public TextMetrics {
   CListCtr2 const& list_;
   wxFont base_;
   wxDC* dc_;
-  mutable wxFont bold_;
 };
 
 namespace detail {
@@ -144,16 +145,7 @@ class ReportBody : public wxVScrolledWindow {
  private:
   void OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
-    dc.Clear();
-    int width = GetClientSize().x;
-    size_t first = GetVisibleRowsBegin(), end = GetVisibleRowsEnd();
-    int count = owner_->GetItemCount();
-    for (size_t row = first; row < end && static_cast<int>(row) < count; ++row) {
-      wxRect rect(0, static_cast<int>(row - first) * owner_->row_height_, width,
-                  owner_->row_height_);
-      owner_->DrawRow(dc, static_cast<int>(row), rect);
-    }
+    owner_->DrawVisibleRows(dc);
   }
 
   void OnLeftDown(wxMouseEvent& event) {
@@ -312,6 +304,7 @@ bool CListCtr2::SetFont(wxFont const& font) {
   body_->SetFont(font);
   header_->SetFont(font);
   bold_font_.reset();
+  text_height_ = -1;
   row_height_ = std::max(body_->GetCharHeight() + 4, 18);
   body_->RefreshAll();
   return changed;
@@ -560,6 +553,16 @@ void CListCtr2::SetRedraw(bool on) {
 
 // ---- Drawing ----
 
+void CListCtr2::DrawVisibleRows(wxDC& dc) {
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
+  dc.Clear();
+  int width = body_->GetClientSize().x;
+  int first = GetTopItem();
+  int end = std::min(GetItemCount(), first + GetCountPerPage() + 1);
+  for (int row = first; row < end; ++row)
+    DrawRow(dc, row, wxRect(0, (row - first) * row_height_, width, row_height_));
+}
+
 wxFont const& CListCtr2::GetBoldFont() {
   if (!bold_font_) bold_font_ = std::make_unique<wxFont>(GetFont().Bold());
   return *bold_font_;
@@ -595,24 +598,42 @@ void CListCtr2::DrawCellText(wxDC& dc, std::string_view text, wxRect const& rect
                  static_cast<ColumnAlign>(GetColumnFormat(column)), metrics, &layout_scratch_,
                  start, styled);
   wxDCClipper clip(dc, rect);
+  // A font is set only where a run changes it: most cells are one run in
+  // the row's font.
+  int y = rect.y + (rect.height - TextHeight()) / 2;
+  RunFont current = RunFont::kList;
   for (PlacedRun const& run : layout_scratch_.runs) {
-    wxFont const& font = metrics.FontOf(run.font);
-    dc.SetFont(font);
-    wxString shown = run.font == RunFont::kSymbol ? SymbolText(run.text) : U8(run.text);
-    wxCoord width = 0, height = 0;
-    dc.GetTextExtent(shown, &width, &height);
-    dc.DrawText(shown, run.x, rect.y + (rect.height - height) / 2);
+    if (run.font != current) {
+      dc.SetFont(metrics.FontOf(run.font));
+      current = run.font;
+    }
+    dc.DrawText(run.font == RunFont::kSymbol ? SymbolText(run.text) : U8(run.text), run.x, y);
   }
-  dc.SetFont(base);
+  if (current != RunFont::kList) dc.SetFont(base);
   if (layout_scratch_.ellipsis_x >= 0) {
-    wxString dots = U8(kEllipsis);
-    wxCoord width = 0, height = 0;
-    dc.GetTextExtent(dots, &width, &height);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(layout_scratch_.ellipsis_x, rect.y,
                      rect.GetRight() + 1 - layout_scratch_.ellipsis_x, rect.height);
-    dc.DrawText(dots, layout_scratch_.ellipsis_x, rect.y + (rect.height - height) / 2);
+    dc.DrawText(U8(kEllipsis), layout_scratch_.ellipsis_x, y);
   }
+}
+
+int CListCtr2::TextHeight() const {
+  if (text_height_ < 0) {
+    wxCoord width = 0, height = 0;
+    wxFont font = GetFont();
+    MeasureDC().GetTextExtent(U8("Ág"), &width, &height, nullptr, nullptr, &font);
+    text_height_ = height;
+  }
+  return text_height_;
+}
+
+wxFont const& CListCtr2::BoldOf(wxFont const& base) const {
+  if (!bold_key_.IsOk() || !(bold_key_ == base)) {
+    bold_key_ = base;
+    bold_value_ = base.Bold();
+  }
+  return bold_value_;
 }
 
 int CListCtr2::MeasureCellText(std::string_view text) const {

@@ -128,6 +128,9 @@ class CListCtr2 : public wxPanel {
   bool redraw_on() const { return redraw_on_; }
 
   // ---- Drawing ----
+  // Draws the rows the list shows now, from its top row, into a DC as wide
+  // as the list (what a paint of the list does).
+  void DrawVisibleRows(wxDC& dc);
   wxFont const& GetBoldFont();
   // The symbol font "Timetable" when it is installed.
   bool CreateSymbolFont();
@@ -225,6 +228,10 @@ class CListCtr2 : public wxPanel {
   // A symbol run as the symbol font draws it.
   wxString SymbolText(std::string_view text) const;
   wxDC& MeasureDC() const;
+  // The height of a line of text in the list's font.
+  int TextHeight() const;
+  // A font's bold form, made once for the font last asked.
+  wxFont const& BoldOf(wxFont const& base) const;
   void ApplyColumnWidths();
   void SyncRowCount();
   void Rewrap();
@@ -260,6 +267,8 @@ class CListCtr2 : public wxPanel {
   int hover_row_ = -2, hover_column_ = -2;
   wxStockCursor hover_cursor_ = wxCURSOR_NONE;
   CellLayout layout_scratch_;
+  mutable int text_height_ = -1;
+  mutable wxFont bold_key_, bold_value_;
   mutable wxBitmap measure_bitmap_;
   mutable std::unique_ptr<wxMemoryDC> measure_dc_;
 };

@@ -337,33 +337,33 @@ void LayoutCellText(std::string_view text, int left, int right, ColumnAlign alig
                     TextMetrics const& metrics, CellLayout* out, StyleState start, bool styled) {
   out->runs.clear();
   out->ellipsis_x = -1;
-  out->right = right;
+  out->right = align == ColumnAlign::kLeft ? right : right - 6;
   if (text.empty()) return;
-  int x = left;
-  if (align != ColumnAlign::kLeft) {
-    out->right = right - 6;
-    int total =
-        styled ? StyledTextWidth(text, metrics, start) : metrics.RunWidth(text, RunFont::kList);
-    x = align == ColumnAlign::kRight ? out->right - total : left + (out->right - left - total) / 2;
-    x = std::max(x, left);
-  }
-  bool cut = false;
-  auto place = [&](std::string_view piece, StyleState style) {
-    if (cut) return;
+  // Each run measured once: placed from 0, then moved by the alignment.
+  int total = 0;
+  auto measure = [&](std::string_view piece, StyleState style) {
     RunFont font = FontOf(style);
     int width = metrics.RunWidth(piece, font);
-    out->runs.push_back({piece, font, x, width});
-    x += width;
-    if (x > out->right) {
-      cut = true;
-      int ellipsis = metrics.RunWidth(kEllipsis, RunFont::kList);
-      out->ellipsis_x = std::max(left, out->right - ellipsis - 1);
-    }
+    out->runs.push_back({piece, font, total, width});
+    total += width;
   };
   if (styled)
-    VisitStyledText(text, start, place);
+    VisitStyledText(text, start, measure);
   else
-    place(text, StyleState{});
+    measure(text, StyleState{});
+  int x = left;
+  if (align == ColumnAlign::kRight) x = std::max(out->right - total, left);
+  if (align == ColumnAlign::kCenter) x = std::max(left + (out->right - left - total) / 2, left);
+  for (size_t i = 0; i < out->runs.size(); ++i) {
+    PlacedRun& run = out->runs[i];
+    run.x += x;
+    if (run.x + run.width > out->right) {
+      out->runs.resize(i + 1);
+      int ellipsis = metrics.RunWidth(kEllipsis, RunFont::kList);
+      out->ellipsis_x = std::max(left, out->right - ellipsis - 1);
+      break;
+    }
+  }
 }
 
 int SelectItemTop(int row, int position, bool force, int top, int page_rows, int row_count) {

@@ -6,6 +6,7 @@
 
 #include "conn/model/conn_doc.h"
 #include "fixtures/fixture_timetables.h"
+#include "shell/selection.h"
 #include "timetable/remarks_list.h"
 #include "timetable/route_list.h"
 #include "ui/app_events.h"
@@ -119,6 +120,17 @@ TEST_F(FollowSelectionTest, AFollowerRefillsOncePerChangedSelection) {
   ASSERT_TRUE(test::WaitFor([&] { return refills() == "2/2"; })) << refills();
   EXPECT_EQ(route->follower().fetches(), 3);
   EXPECT_EQ(route->follower().shown().train, source->trains[3]);
+
+  // What the route list answers the application's question for the
+  // selection: the selected stop of the shown train.
+  route->SelectItem(1, 0, false);
+  SelectedObject selected;
+  wxCommandEvent ask(EVT_GET_SELECTED_OBJECT);
+  ask.SetClientData(&selected);
+  route->GetEventHandler()->ProcessEvent(ask);
+  EXPECT_EQ(selected.found, 1);
+  EXPECT_EQ(selected.station, route->route()[1].station);
+  EXPECT_EQ(selected.train, source->trains[3]);
 
   // Changed remark options refill both though the train is the same.
   for (CListCtr2* list : std::initializer_list<CListCtr2*>{route, remarks}) {

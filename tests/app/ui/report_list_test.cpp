@@ -1,15 +1,12 @@
 #include "ui/report_list.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/headerctrl.h>
 #include <wx/image.h>
+#include <wx/listbase.h>
 #include <wx/settings.h>
 #include <wx/vscroll.h>
-
-#include <filesystem>
 
 #include "shell/kernel_api.h"
 #include "ui/ui_test_support.h"
@@ -224,6 +221,28 @@ TEST_F(ReportListTest, AVirtualListAsksOnlyForTheRowsItShows) {
   EXPECT_LE(list->last_row_asked, 24998 + list->GetCountPerPage() + 1);
 }
 
+TEST_F(ReportListTest, CheckBoxesToggleByClickAndSpace) {
+  TestList* list = Make(CListCtr2::kCheckBoxes);
+  list->SetColumns("<! Timetable____________");
+  for (int i = 0; i < 3; ++i) list->InsertItem(i, "Timetable " + std::to_string(i));
+  std::vector<std::string> told;
+  list->Bind(wxEVT_LIST_ITEM_CHECKED,
+             [&](wxListEvent& e) { told.push_back("+" + std::to_string(e.GetIndex())); });
+  list->Bind(wxEVT_LIST_ITEM_UNCHECKED,
+             [&](wxListEvent& e) { told.push_back("-" + std::to_string(e.GetIndex())); });
+  // A click on the box of row 1 checks it and selects the row.
+  wxRect rect = list->GetItemRect(1);
+  wxMouseEvent click(wxEVT_LEFT_DOWN);
+  click.SetPosition(rect.GetPosition() - list->rows_window()->GetPosition() + wxPoint(6, 4));
+  click.SetEventObject(list->rows_window());
+  list->rows_window()->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(list->IsItemChecked(1));
+  EXPECT_EQ(list->GetSelectedItem(), 1);
+  list->SendKey(WXK_SPACE);
+  EXPECT_FALSE(list->IsItemChecked(1));
+  EXPECT_EQ(told, (std::vector<std::string>{"+1", "-1"}));
+}
+
 // The review picture: a list with a bold and a symbol run, a row cut with
 // "...", a separator row and a summary row across the columns, a selected
 // row and striped rows.
@@ -254,18 +273,7 @@ TEST_F(ReportListTest, ScreenshotOfStyledRows) {
   list->Refresh();
   ASSERT_TRUE(test::WaitFor([&] { return list->rows_drawn >= index; }));
   ASSERT_TRUE(test::WaitForWindows());
-  wxRect area = frame_->GetScreenRect();
-  wxBitmap shot(area.width, area.height);
-  {
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-  }
-  wxInitAllImageHandlers();
-  std::filesystem::create_directories(VEMO_SCREENSHOT_DIR);
-  std::string path = std::string(VEMO_SCREENSHOT_DIR) + "/report-list.png";
-  EXPECT_TRUE(shot.SaveFile(U8(path), wxBITMAP_TYPE_PNG));
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_NE(test::SaveScreenshot(frame_, "report-list.png"), "");
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include "ui/ui_test_support.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/toplevel.h>
 
+#include <filesystem>
+
 #include "ui/gtk_native.h"
+#include "ui/wx_text.h"
 
 namespace vemo::test {
 
@@ -29,6 +35,21 @@ bool WaitForWindows() {
     }
     return true;
   });
+}
+
+std::string SaveScreenshot(wxWindow* window, std::string const& name) {
+  wxRect area = window->GetScreenRect();
+  wxBitmap shot(area.width, area.height);
+  {
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+  }
+  wxInitAllImageHandlers();
+  std::filesystem::create_directories(VEMO_SCREENSHOT_DIR);
+  std::string path = std::string(VEMO_SCREENSHOT_DIR) + "/" + name;
+  if (!shot.SaveFile(U8(path), wxBITMAP_TYPE_PNG) || !std::filesystem::exists(path)) return {};
+  return path;
 }
 
 }  // namespace vemo::test

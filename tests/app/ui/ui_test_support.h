@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "temp_dir.h"
 
 class wxDialog;
+class wxWindow;
 
 namespace vemo::test {
 
@@ -27,5 +29,9 @@ bool WaitFor(std::function<bool()> const& done,
 // Until every shown top-level window is on the screen and every closed one
 // is gone.
 bool WaitForWindows();
+
+// The window as the screen shows it, kept as a PNG in the folder CI keeps
+// (the review pictures); the file's path, empty when it was not written.
+std::string SaveScreenshot(wxWindow* window, std::string const& name);
 
 }  // namespace vemo::test

@@ -7,10 +7,8 @@
 #include <libintl.h>
 #include <string.h>
 #include <wx/bookctrl.h>
-#include <wx/dcmemory.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/htmlwin.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -155,18 +153,7 @@ TEST_F(VemoAppTest, StartsOnTheSamplesWithMenusToolbarAndPanes) {
   ASSERT_TRUE(test::WaitFor([&] { return main->toolbar()->GetSize().y > 16; }));
   main->Refresh();
   main->Update();
-  wxRect area = main->GetScreenRect();
-  wxBitmap shot(area.width, area.height);
-  {
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-  }
-  wxInitAllImageHandlers();
-  std::filesystem::create_directories(VEMO_SCREENSHOT_DIR);
-  std::string path = std::string(VEMO_SCREENSHOT_DIR) + "/vemo-main-window.png";
-  EXPECT_TRUE(shot.SaveFile(U8(path), wxBITMAP_TYPE_PNG));
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_NE(test::SaveScreenshot(main, "vemo-main-window.png"), "");
 }
 
 TEST_F(VemoAppTest, AtMostThreeNewWindowsOfAKind) {
