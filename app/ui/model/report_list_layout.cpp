@@ -296,7 +296,9 @@ bool ReportRows::Rewrap(int old_width, int new_width, TextMetrics const& metrics
   if (new_width == old_width) return false;
   bool any_wrapped = std::any_of(rows_.begin(), rows_.end(),
                                  [](ReportRow const& r) { return r.data & kRowContinuation; });
-  if (new_width > old_width && !any_wrapped) return false;
+  // Rows made before the list had a width were broken only at "|": they
+  // wrap at the first width there is.
+  if (new_width > old_width && old_width > 0 && !any_wrapped) return false;
   for (int end = count() - 1; end >= 0;) {
     int head = end;
     while (head > 0 && (rows_[head].data & kRowContinuation)) --head;

@@ -151,7 +151,7 @@ class ReportRows {
   int InsertWrapped(int row, std::string_view text, int image, uint32_t data, int width,
                     TextMetrics const& metrics, int* overwrite = nullptr, StyleState start = {});
   // Wraps every line again at a new width: nothing when the width is the
-  // old one, or grew while no line is wrapped (false). *keep (a row, may be
+  // old one, or grew from a usable one while no line is wrapped (false). *keep (a row, may be
   // null) follows its line to the line's first row.
   bool Rewrap(int old_width, int new_width, TextMetrics const& metrics, int* keep);
 

@@ -195,6 +195,13 @@ TEST(ReportListLayout, RewrappingKeepsLinesAndTheirRows) {
   EXPECT_FALSE(rows.Rewrap(300, 300, metrics, nullptr));
   EXPECT_FALSE(rows.Rewrap(300, 400, metrics, nullptr));
 
+  // Rows made before the list had a width wrap at its first width.
+  ReportRows early;
+  early.InsertWrapped(0, "Ashford Bexley Carlton", -1, 0, -6, metrics);
+  ASSERT_EQ(early.count(), 1);
+  EXPECT_TRUE(early.Rewrap(-6, 70, metrics, nullptr));
+  EXPECT_EQ(early.count(), 3);
+
   // Overwriting rows in place.
   int overwrite = 2;
   EXPECT_EQ(rows.InsertWrapped(0, "Exeter", 1, 0, 300, metrics, &overwrite), 1);
