@@ -28,6 +28,7 @@ std::string Convert(std::string_view flags, char conversion, TextArg const* arg)
       case 'd':
       case 'i':
       case 'u':
+      case 'o':
       case 'x':
       case 'X':
         format += "ll";
@@ -65,7 +66,7 @@ size_t ReadConversion(std::string_view format, size_t i, std::string& flags, cha
   while (i < format.size() && (format[i] == 'l' || format[i] == 'h')) ++i;
   if (i >= format.size()) return std::string_view::npos;
   conversion = format[i];
-  if (std::string_view("diuxXcs").find(conversion) == std::string_view::npos)
+  if (std::string_view("diuoxXcs").find(conversion) == std::string_view::npos)
     return std::string_view::npos;
   return i + 1;
 }
@@ -136,9 +137,13 @@ std::string FormatResString(int id, std::initializer_list<TextArg> args) {
 }
 
 std::string FormatInserts(std::string_view format, std::initializer_list<TextArg> args) {
+  return FormatInserts(format, std::span<const TextArg>(args.begin(), args.size()));
+}
+
+std::string FormatInserts(std::string_view format, std::span<const TextArg> args) {
   std::string out;
   auto argument = [&](int n) -> TextArg const* {
-    return n >= 1 && n <= static_cast<int>(args.size()) ? args.begin() + (n - 1) : nullptr;
+    return n >= 1 && n <= static_cast<int>(args.size()) ? &args[n - 1] : nullptr;
   };
   for (size_t i = 0; i < format.size();) {
     char ch = format[i];
@@ -148,8 +153,9 @@ std::string FormatInserts(std::string_view format, std::initializer_list<TextArg
       continue;
     }
     char after = format[i + 1];
+    if (after == '0') break;
     if (after < '1' || after > '9') {
-      out += after == '%' ? "%" : format.substr(i, 2);
+      out += after == '%' ? "%" : after == 'n' ? "\r\n" : format.substr(i, 2);
       i += 2;
       continue;
     }
@@ -158,17 +164,24 @@ std::string FormatInserts(std::string_view format, std::initializer_list<TextArg
     while (j < format.size() && j < i + 3 && format[j] >= '0' && format[j] <= '9')
       n = n * 10 + (format[j++] - '0');
     TextArg const* arg = argument(n);
+    if (j >= format.size() || format[j] != '!') {
+      out += Convert({}, 's', arg);
+      i = j;
+      continue;
+    }
+    // A conversion that is not understood is written out as it stands, so
+    // that a mistake in a template shows instead of reading something else.
     std::string flags;
     char conversion = 0;
-    size_t close =
-        j < format.size() && format[j] == '!' ? format.find('!', j + 1) : std::string_view::npos;
+    size_t close = format.find('!', j + 1);
     if (close != std::string_view::npos &&
         ReadConversion(format.substr(0, close), j + 1, flags, conversion) == close) {
       out += Convert(flags, conversion, arg);
       i = close + 1;
     } else {
-      out += Convert({}, 's', arg);
-      i = j;
+      size_t end = close == std::string_view::npos ? format.size() : close + 1;
+      out += format.substr(i, end - i);
+      i = end;
     }
   }
   return out;

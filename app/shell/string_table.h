@@ -6,6 +6,7 @@
 // argument that is not there.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,10 +32,13 @@ using TextArg = std::variant<int64_t, std::string>;
 
 std::string FormatText(std::string_view format, std::initializer_list<TextArg> args);
 std::string FormatResString(int id, std::initializer_list<TextArg> args);
-// "%n!fmt!" takes argument n (from 1) through the printf conversion fmt; a
-// bare "%n" inserts it as it is; "%%" is "%". A missing argument inserts
-// nothing.
+// "%n!fmt!" takes argument n (1..99) through the printf conversion fmt
+// (flags, width and precision with one of d i u o x X c s); a bare "%n"
+// inserts it as it is, a number in decimal; "%%" is "%", "%n" a line break
+// (CR LF) and "%0" ends the text. A missing argument inserts nothing; an
+// insert whose conversion is not one of these stays in the text as written.
 std::string FormatInserts(std::string_view format, std::initializer_list<TextArg> args);
+std::string FormatInserts(std::string_view format, std::span<const TextArg> args);
 
 // For tests: the ids in table order.
 bool StringTableIsSorted();

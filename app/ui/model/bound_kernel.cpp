@@ -21,6 +21,15 @@ std::string BoundKernel::QoErrorText(int code, char language) {
   return From(api_.QoErrorText(code, language));
 }
 
+std::string BoundKernel::QoVer() { return From(api_.QoVer()); }
+
+void BoundKernel::QoFCMarks(std::string_view open1, std::string_view close1, std::string_view open2,
+                            std::string_view close2) {
+  std::string o1 = api_.ToKernel(open1), c1 = api_.ToKernel(close1), o2 = api_.ToKernel(open2),
+              c2 = api_.ToKernel(close2);
+  api_.QoFCMarks(o1.c_str(), c1.c_str(), o2.c_str(), c2.c_str());
+}
+
 int BoundKernel::QoQoCount() { return api_.QoQoCount(); }
 
 std::optional<TimetableInfo> BoundKernel::QoQoInfo(int timetable) {

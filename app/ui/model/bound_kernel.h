@@ -14,6 +14,9 @@ class BoundKernel : public IKernel {
 
   int QoError() override;
   std::string QoErrorText(int code, char language) override;
+  std::string QoVer() override;
+  void QoFCMarks(std::string_view open1, std::string_view close1, std::string_view open2,
+                 std::string_view close2) override;
   int QoQoCount() override;
   std::optional<TimetableInfo> QoQoInfo(int timetable) override;
   int QoTrCategory(int timetable, int* area) override;

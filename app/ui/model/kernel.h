@@ -94,6 +94,12 @@ class IKernel {
   // Library frame.
   virtual int QoError() = 0;
   virtual std::string QoErrorText(int code, char language) = 0;
+  // The kernel's version text.
+  virtual std::string QoVer() = 0;
+  // The marker pairs that frame bold parts (first pair) and mark symbols
+  // (second pair) in the remark texts the kernel returns; "" for none.
+  virtual void QoFCMarks(std::string_view open1, std::string_view close1, std::string_view open2,
+                         std::string_view close2) = 0;
 
   // Timetables.
   virtual int QoQoCount() = 0;

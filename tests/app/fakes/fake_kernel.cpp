@@ -91,6 +91,30 @@ int FakeKernel::QoError() {
 
 std::string FakeKernel::QoErrorText(int code, char) { return "Error " + std::to_string(code); }
 
+std::string FakeKernel::QoVer() { return "1.85.01"; }
+
+void FakeKernel::QoFCMarks(std::string_view open1, std::string_view close1, std::string_view open2,
+                           std::string_view close2) {
+  Count("QoFCMarks");
+  markers_ = {std::string(open1), std::string(close1), std::string(open2), std::string(close2)};
+}
+
+std::string FakeKernel::Marked(std::string text) const {
+  int pair = !markers_[2].empty() ? 2 : !markers_[0].empty() ? 0 : -1;
+  for (size_t at = text.find('['); at != std::string::npos && at + 2 < text.size();
+       at = text.find('[', at)) {
+    if (text[at + 2] != ']') {
+      ++at;
+      continue;
+    }
+    std::string mark(1, text[at + 1]);
+    if (pair >= 0) mark = markers_[pair] + mark + markers_[pair + 1];
+    text.replace(at, 3, mark);
+    at += mark.size();
+  }
+  return text;
+}
+
 int FakeKernel::QoQoCount() { return static_cast<int>(timetables_.size()); }
 
 std::optional<TimetableInfo> FakeKernel::QoQoInfo(int timetable) {
@@ -667,7 +691,7 @@ bool FakeKernel::QoTrRem1ProcessExt(int timetable, int language, int train, int 
   if (remark.to_stop >= 0 && board >= remark.to_stop) return false;
   std::string found = Text(remark.texts, language);
   if (found.empty()) return false;
-  if (text) *text = found;
+  if (text) *text = Marked(found);
   if (essential) *essential = remark.essential;
   if (code) *code = remark.code;
   return true;
@@ -683,7 +707,7 @@ std::string FakeKernel::QoTrRem2(int timetable, int language, int train, int i, 
   Count("QoTrRem2");
   FakeTrain const* t = TrainOf(timetable, train);
   if (!t || i < 0 || i >= static_cast<int>(t->day_remarks.size())) return {};
-  std::string text = Text(t->day_remarks[i], language);
+  std::string text = Marked(Text(t->day_remarks[i], language));
   if (day_offset != 0)
     text += std::string(" (") + (day_offset > 0 ? "+" : "") + std::to_string(day_offset) + ")";
   return text;

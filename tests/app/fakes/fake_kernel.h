@@ -175,6 +175,13 @@ class FakeKernel : public IKernel {
 
   int QoError() override;
   std::string QoErrorText(int code, char language) override;
+  std::string QoVer() override;
+  // Remark and day-remark texts write a mark as "[c]"; the fake frames it
+  // as the kernel does: in the second marker pair when it is set, else in
+  // the first, else bare.
+  void QoFCMarks(std::string_view open1, std::string_view close1, std::string_view open2,
+                 std::string_view close2) override;
+  std::array<std::string, 4> const& markers() const { return markers_; }
   int QoQoCount() override;
   std::optional<TimetableInfo> QoQoInfo(int timetable) override;
   int QoTrCategory(int timetable, int* area) override;
@@ -290,6 +297,7 @@ class FakeKernel : public IKernel {
   static int StopOf(FakeTrain const& train, int station);
   FakeList const* ListOf(int timetable, int list);
   std::string Text(std::vector<std::string> const& texts, int language) const;
+  std::string Marked(std::string text) const;
   std::vector<Hit> MergedIndex(const int* mask, int type, char language);
   void RebuildCurrent();
   Handle* HandleOf(void* handle);
@@ -300,6 +308,7 @@ class FakeKernel : public IKernel {
   std::vector<FakeTimetable> timetables_;
   std::map<std::string, int> calls_;
   int error_ = 0;
+  std::array<std::string, 4> markers_;
   int region_mode_ = 0;
   std::vector<Place> search_hits_;
   size_t search_next_ = 0;

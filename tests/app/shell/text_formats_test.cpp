@@ -28,6 +28,11 @@ TEST(StringTable, LookupAndInserts) {
   EXPECT_EQ(FormatText("%s:%02d", {int64_t{8}, int64_t{5}}), "8:05");
   EXPECT_EQ(FormatText("%x %c %5", {255, 'A'}), "ff A %5");
   EXPECT_EQ(FormatInserts("%3!d! %9", {1}), " ");
+  // Message inserts: a line break, the end, octal, and a conversion that is
+  // not understood (or would read a further argument) left as written.
+  EXPECT_EQ(FormatInserts("a%nb%0c", {}), "a\r\nb");
+  EXPECT_EQ(FormatInserts("%1!o!|%1!#x!|%2!-4s!|", {8, "ab"}), "10|0x8|ab  |");
+  EXPECT_EQ(FormatInserts("%1!q!-%1!*d!-%1!d", {5}), "%1!q!-%1!*d!-%1!d");
 }
 
 TEST(TextFormats, TimesDurationsDistances) {
