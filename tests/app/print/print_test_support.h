@@ -126,7 +126,7 @@ class PrintTestBed : public ::testing::Test {
       PrintServices services;
       services.kernel = &kernel_;
       services.messages = &messages_;
-      services.print_server = &server_;
+      services.print_server = print_server_ ? print_server_ : &server_;
       services.clipboard = &clipboard_;
       services.app = &app_;
       services.program_folder = program_ + "/";
@@ -161,6 +161,7 @@ class PrintTestBed : public ::testing::Test {
   AppSettings app_;
   RecordingMessages messages_;
   MemoryPrintServer server_;
+  IPrintServer* print_server_ = nullptr;  // another server than server_
   MemoryClipboard clipboard_;
   TempDir dir_;
   std::string program_ = dir_ / "program";
