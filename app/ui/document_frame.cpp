@@ -150,6 +150,12 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
   RestorePlacement();
   ApplyMinSizeAndPlace(random_place);
   PrepareFirstShow(this);
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown() || !first_place_) return;
+    KeepFirstPlace(this, *first_place_);
+    first_place_.reset();
+  });
 
   // The update thread writes its state; the pane shows what it reads.
   if (context_.update) {
@@ -327,6 +333,7 @@ void DocumentFrame::RestorePlacement() {
   saved.SetX(std::clamp(saved.GetX(), area.GetLeft(), area.GetRight() - saved.GetWidth() + 1));
   saved.SetY(std::clamp(saved.GetY(), area.GetTop(), area.GetBottom() - saved.GetHeight() + 1));
   SetSize(saved);
+  first_place_ = saved.GetPosition();
   if (placement->flags & 2) Maximize();
 }
 
@@ -345,6 +352,7 @@ void DocumentFrame::ApplyMinSizeAndPlace(bool random_place) {
   RandomPlacement({area.x, area.y, area.width, area.height}, GetSize().x, GetSize().y, random, &x,
                   &y);
   Move(x, y);
+  first_place_ = wxPoint(x, y);
 }
 
 void DocumentFrame::SaveFrameState() {

@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ class DocumentFrame : public wxFrame {
   SelectedObject shown_selection_;
   int shown_minute_ = -1;
   wxTimer* update_pane_timer_ = nullptr;
+  // Where the window was asked to open (saved or random), until it is on
+  // the screen.
+  std::optional<wxPoint> first_place_;
 };
 
 }  // namespace vemo

@@ -42,6 +42,17 @@ void PrepareFirstShow(wxTopLevelWindow* window) {
   set(widget, &real);
 }
 
+void KeepFirstPlace(wxTopLevelWindow* window, wxPoint place) {
+  auto gdk_window = Bound<void* (*)(void*)>("gtk_widget_get_window");
+  auto extents = Bound<void (*)(void*, GtkAllocation*)>("gdk_window_get_frame_extents");
+  auto move = Bound<void (*)(void*, int, int)>("gtk_window_move");
+  void* widget = window->GetHandle();
+  if (!gdk_window || !extents || !move || !widget || !gdk_window(widget)) return;
+  GtkAllocation frame{};
+  extents(gdk_window(widget), &frame);
+  if (frame.x != place.x || frame.y != place.y) move(widget, place.x, place.y);
+}
+
 std::optional<wxRect> ToolRect(wxToolBar* bar, int position) {
   auto nth = Bound<void* (*)(void*, int)>("gtk_toolbar_get_nth_item");
   auto get = Bound<void (*)(void*, GtkAllocation*)>("gtk_widget_get_allocation");

@@ -20,6 +20,12 @@ namespace vemo {
 // avoids both.
 void PrepareFirstShow(wxTopLevelWindow* window);
 
+// Once the window is on the screen: when the window manager has put its
+// frame elsewhere than at `place` (its top-left corner, as asked before the
+// first Show), asks for that place again. Under load the manager may take
+// a window before GTK has told it the place asked for.
+void KeepFirstPlace(wxTopLevelWindow* window, wxPoint place);
+
 // Where the tool at a position of the bar is (separators count), in the
 // bar's client coordinates.
 std::optional<wxRect> ToolRect(wxToolBar* bar, int position);

@@ -186,10 +186,11 @@ TEST_F(VemoAppTest, AtMostThreeNewWindowsOfAKind) {
   Command(main, cmd::kZjrWindow);
   EXPECT_EQ(CountOfKind(WindowKind::kStopTimetables), 1);
   Settle();
-  // Each window stays on the screen.
+  // Each window stays on the screen, once the window manager has placed it.
   wxRect screen(0, 0, 1280, 1024);
   for (DocumentFrame* frame : App().Frames())
-    EXPECT_TRUE(screen.Contains(frame->GetScreenPosition()));
+    EXPECT_TRUE(test::WaitFor([&] { return screen.Contains(frame->GetScreenPosition()); }))
+        << frame->GetScreenPosition().x << "," << frame->GetScreenPosition().y;
 }
 
 // The general pages beside a timetable become entries of the first menu and
@@ -326,7 +327,9 @@ TEST_F(VemoAppTest, SavedPlacementIsRestored) {
   ASSERT_TRUE(App().Start(Samples()));
   Settle();
   DocumentFrame* main = App().Frames().at(0);
-  EXPECT_EQ(main->GetScreenPosition(), wxPoint(130, 90));
+  // The window manager tells where it put the window.
+  EXPECT_TRUE(test::WaitFor([&] { return main->GetScreenPosition() == wxPoint(130, 90); }))
+      << main->GetScreenPosition().x << "," << main->GetScreenPosition().y;
   EXPECT_EQ(main->GetSize(), wxSize(1000, 700));
   App().CloseAllFrames();
   Settle();
