@@ -127,7 +127,7 @@ class PrintTestBed : public ::testing::Test {
       services.kernel = &kernel_;
       services.messages = &messages_;
       services.print_server = print_server_ ? print_server_ : &server_;
-      services.clipboard = &clipboard_;
+      services.clipboard = clipboard_for_engine_ ? clipboard_for_engine_ : &clipboard_;
       services.app = &app_;
       services.program_folder = program_ + "/";
       services.documents_folder = documents_ + "/";
@@ -163,6 +163,7 @@ class PrintTestBed : public ::testing::Test {
   MemoryPrintServer server_;
   IPrintServer* print_server_ = nullptr;  // another server than server_
   MemoryClipboard clipboard_;
+  IClipboard* clipboard_for_engine_ = nullptr;  // another clipboard than clipboard_
   TempDir dir_;
   std::string program_ = dir_ / "program";
   std::string documents_ = dir_ / "documents";
