@@ -21,6 +21,7 @@
   X(QoMakeListExt)              \
   X(QoNameCompare)              \
   X(QoSkipExtension)            \
+  X(QoHasLinkedCity)            \
   X(QoQoInfo)                   \
   X(QoTrCategory)               \
   X(QoGetLangIndex)             \
@@ -29,6 +30,7 @@
   X(QoFCMarks)                  \
   X(QoGetResExtension)          \
   X(QoTrTypeCount)              \
+  X(QoTrTypeInfo)               \
   X(QoGetExtensions)            \
   X(QoTrainRoute)               \
   X(QoTrainRunsAlways)          \
@@ -78,6 +80,9 @@
   X(QoGetConnectionParms)       \
   X(QoGetConnectionParmsLimits) \
   X(QoSetClientVersion)         \
+  X(QoSetConnectionParms)       \
+  X(QoLowDeckConnAvail)         \
+  X(QoGetPrefereTrains)         \
   X(QoCopyConnectionParms)      \
   X(QoFreeConnectionParms)      \
   X(QoParmsEqual)               \

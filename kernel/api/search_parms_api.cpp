@@ -384,9 +384,8 @@ QO_API int QoLowDeckConnAvail(void) {
 }
 
 QO_API int QoGetPrefereTrains(int* out) {
-  const int flag = CurrentSearchSettings().Parms.PreferTrains;
-  if (out) *out = flag;
-  return flag;
+  if (out) *out = CurrentSearchSettings().PreferTrainsDefault;
+  return CurrentSearchSettings().Parms.PreferTrains;
 }
 
 QO_API int QoSetPrefereTrains(int flag) {

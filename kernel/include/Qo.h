@@ -1901,7 +1901,8 @@ QO_API int QoChangeTypePenalSupported(int timetable);
  * connection data. */
 QO_API int QoLowDeckConnAvail(void);
 
-/* The prefer-trains flag (also through `out` when not NULL). */
+/* The prefer-trains flag; *out (may be NULL) gets its default, which a
+ * reset applies. */
 QO_API int QoGetPrefereTrains(int* out);
 /* Each stores its flag as 0 or 1 and returns it: prefer trains, the
  * default a reset gives it, pruning towards the destination, search near

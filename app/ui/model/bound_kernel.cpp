@@ -50,6 +50,7 @@ std::optional<TimetableInfo> BoundKernel::QoQoInfo(int timetable) {
     info.names.push_back(From(rec->names[i]));
   info.station_count = rec->station_count;
   info.train_count = rec->train_count;
+  info.has_distances = rec->has_distances != 0;
   info.has_change_times = rec->has_change_times != 0;
   return info;
 }
@@ -61,6 +62,8 @@ int BoundKernel::QoTrCategory(int timetable, int* area) {
 int BoundKernel::QoGetLangIndex(int timetable, char letter) {
   return api_.QoGetLangIndex(timetable, letter);
 }
+
+int BoundKernel::QoHasLinkedCity() { return api_.QoHasLinkedCity(); }
 
 std::string BoundKernel::QoStName(int timetable, int station) {
   return From(api_.QoStName(timetable, station));
@@ -251,6 +254,15 @@ void BoundKernel::QoTrTypePhysInfo(int timetable, int language, int type, std::s
 
 int BoundKernel::QoTrTypeCount(int timetable) { return api_.QoTrTypeCount(timetable); }
 
+void BoundKernel::QoTrTypeInfo(int timetable, int language, int type, std::string* abbreviation,
+                               std::string* description) {
+  const char *a = nullptr, *d = nullptr;
+  api_.QoTrTypeInfo(timetable, language, type, &a, &d);
+  // Windows-1250 whatever the text mode, like the physical types.
+  Assign(abbreviation, Cp1250ToUtf8(a ? a : ""));
+  Assign(description, Cp1250ToUtf8(d ? d : ""));
+}
+
 std::span<const ROUTE2_REC> BoundKernel::QoTrainRoute(int timetable, int train) {
   ROUTE2_REC* route = nullptr;
   int count = api_.QoTrainRoute(timetable, train, &route);
@@ -349,6 +361,22 @@ int BoundKernel::QoHasLineRem(int timetable) { return api_.QoHasLineRem(timetabl
 
 int BoundKernel::QoGetDefaultMinTimeExt(int timetable, int station, int minute) {
   return api_.QoGetDefaultMinTimeExt(timetable, station, minute);
+}
+
+int BoundKernel::QoSetConnectionParms(const CONNPARMS_REC* parms) {
+  return api_.QoSetConnectionParms(parms);
+}
+
+int BoundKernel::QoLowDeckConnAvail() { return api_.QoLowDeckConnAvail(); }
+
+int BoundKernel::QoGetPrefereTrains(int* offered) { return api_.QoGetPrefereTrains(offered); }
+
+void BoundKernel::QoGetDateRemOptions(int* from_base_day, int* limit, int* max_days) {
+  api_.QoGetDateRemOptions(from_base_day, limit, max_days);
+}
+
+int BoundKernel::QoSetDateRemOptions(int from_base_day, int limit, int max_days) {
+  return api_.QoSetDateRemOptions(from_base_day, limit, max_days);
 }
 
 void BoundKernel::QoSetConnHandle(void** handle) { api_.QoSetConnHandle(handle); }

@@ -21,6 +21,7 @@ class BoundKernel : public IKernel {
   std::optional<TimetableInfo> QoQoInfo(int timetable) override;
   int QoTrCategory(int timetable, int* area) override;
   int QoGetLangIndex(int timetable, char letter) override;
+  int QoHasLinkedCity() override;
   std::string QoStName(int timetable, int station) override;
   int QoStKey(int timetable, int station) override;
   int QoSearchVirtList(int timetable, int language, int type, std::string_view name) override;
@@ -66,6 +67,8 @@ class BoundKernel : public IKernel {
   void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
                         std::string* description) override;
   int QoTrTypeCount(int timetable) override;
+  void QoTrTypeInfo(int timetable, int language, int type, std::string* abbreviation,
+                    std::string* description) override;
   std::span<const ROUTE2_REC> QoTrainRoute(int timetable, int train) override;
   int QoTrainRunsAlways(int timetable, int train) override;
   unsigned QoTrType(int timetable, int train) override;
@@ -94,6 +97,11 @@ class BoundKernel : public IKernel {
   int QoGetOwnersCount(int timetable) override;
   int QoHasLineRem(int timetable) override;
   int QoGetDefaultMinTimeExt(int timetable, int station, int minute) override;
+  int QoSetConnectionParms(const CONNPARMS_REC* parms) override;
+  int QoLowDeckConnAvail() override;
+  int QoGetPrefereTrains(int* offered) override;
+  void QoGetDateRemOptions(int* from_base_day, int* limit, int* max_days) override;
+  int QoSetDateRemOptions(int from_base_day, int limit, int max_days) override;
   void QoSetConnHandle(void** handle) override;
   void QoDeleteConnection(void* handle, int connection) override;
   std::string QoGetConnDateRem(void* handle, int connection, char language) override;

@@ -42,6 +42,7 @@ struct TimetableInfo {
   std::string letters;             // the data languages, one letter each
   std::vector<std::string> names;  // per data language
   int station_count = 0, train_count = 0;
+  bool has_distances = false;  // its data allow route deviations
   bool has_change_times = false;
 };
 
@@ -106,6 +107,8 @@ class IKernel {
   virtual std::optional<TimetableInfo> QoQoInfo(int timetable) = 0;
   virtual int QoTrCategory(int timetable, int* area) = 0;
   virtual int QoGetLangIndex(int timetable, char letter) = 0;
+  // Whether the last re-index linked a city timetable to another's town.
+  virtual int QoHasLinkedCity() = 0;
 
   // Stations, virtual lists and region display.
   virtual std::string QoStName(int timetable, int station) = 0;
@@ -167,6 +170,10 @@ class IKernel {
   virtual void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
                                 std::string* description) = 0;
   virtual int QoTrTypeCount(int timetable) = 0;
+  // Abbreviation and description of a train type; both "" for a type the
+  // timetable lacks.
+  virtual void QoTrTypeInfo(int timetable, int language, int type, std::string* abbreviation,
+                            std::string* description) = 0;
   // The stops of the train; empty on failure.
   virtual std::span<const ROUTE2_REC> QoTrainRoute(int timetable, int train) = 0;
   virtual int QoTrainRunsAlways(int timetable, int train) = 0;
@@ -209,6 +216,18 @@ class IKernel {
   virtual int QoGetOwnersCount(int timetable) = 0;
   virtual int QoHasLineRem(int timetable) = 0;
   virtual int QoGetDefaultMinTimeExt(int timetable, int station, int minute) = 0;
+  // 0 when applied; 19 (with the error) when a value is out of range.
+  virtual int QoSetConnectionParms(const CONNPARMS_REC* parms) = 0;
+  virtual int QoLowDeckConnAvail() = 0;
+  // The prefer-trains flag; *offered (may be null) whether the timetables
+  // offer the choice at all.
+  virtual int QoGetPrefereTrains(int* offered) = 0;
+
+  // How the running days of trains are worded: from the base day (else
+  // from the first day of validity), and with `limit` at most `max_days`
+  // days (the kernel keeps only 1..999).
+  virtual void QoGetDateRemOptions(int* from_base_day, int* limit, int* max_days) = 0;
+  virtual int QoSetDateRemOptions(int from_base_day, int limit, int max_days) = 0;
 
   // Search handles: given back, and connections removed from them.
   virtual void QoSetConnHandle(void** handle) = 0;

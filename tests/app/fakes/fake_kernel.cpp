@@ -136,6 +136,7 @@ std::optional<TimetableInfo> FakeKernel::QoQoInfo(int timetable) {
   info.names.resize(t.letters.size());
   info.station_count = static_cast<int>(t.stations.size());
   info.train_count = static_cast<int>(t.trains.size());
+  info.has_distances = t.has_distances;
   info.has_change_times = true;
   return info;
 }
@@ -146,6 +147,8 @@ int FakeKernel::QoTrCategory(int timetable, int* area) {
   if (area) *area = timetables_[timetable].area;
   return timetables_[timetable].kind;
 }
+
+int FakeKernel::QoHasLinkedCity() { return linked_city_; }
 
 int FakeKernel::QoGetLangIndex(int timetable, char letter) {
   Count("QoGetLangIndex");
@@ -617,6 +620,19 @@ int FakeKernel::QoTrTypeCount(int timetable) {
   return timetables_[timetable].type_count;
 }
 
+void FakeKernel::QoTrTypeInfo(int timetable, int, int type, std::string* abbreviation,
+                              std::string* description) {
+  Count("QoTrTypeInfo");
+  if (BadTimetable(timetable)) return;
+  auto const& t = timetables_[timetable];
+  std::string name;
+  if (type >= 0 && type < t.type_count)
+    name = type < static_cast<int>(t.type_names.size()) ? t.type_names[type]
+                                                        : "Type " + std::to_string(type + 1);
+  if (abbreviation) *abbreviation = name.substr(0, name.find(' '));
+  if (description) *description = name;
+}
+
 FakeTrain const* FakeKernel::TrainOf(int timetable, int train) {
   if (BadTimetable(timetable)) return nullptr;
   auto const& trains = timetables_[timetable].trains;
@@ -868,6 +884,43 @@ int FakeKernel::QoPassViaSupported(int timetable) { return BadTimetable(timetabl
 int FakeKernel::QoGetOwnersCount(int timetable) { return BadTimetable(timetable) ? 0 : 1; }
 
 int FakeKernel::QoHasLineRem(int timetable) { return BadTimetable(timetable) ? 0 : 0; }
+
+int FakeKernel::QoSetConnectionParms(const CONNPARMS_REC* parms) {
+  Count("QoSetConnectionParms");
+  CONNPARMSLIMITS_REC limits = QoGetConnectionParmsLimits();
+  auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+  if (!parms || !within(parms->max_changes, limits.max_changes_low, limits.max_changes_high) ||
+      !within(parms->window_direct, limits.window_low, limits.window_high) ||
+      !within(parms->window_changes, limits.window_low, limits.window_high) ||
+      !within(parms->retries_direct, 0, limits.retries_high) ||
+      !within(parms->retries_changes, 0, limits.retries_high)) {
+    error_ = 19;
+    return 19;
+  }
+  if (parms != &current_) QoCopyConnectionParms(&current_, parms);
+  return 0;
+}
+
+int FakeKernel::QoLowDeckConnAvail() { return low_deck_; }
+
+int FakeKernel::QoGetPrefereTrains(int* offered) {
+  if (offered) *offered = prefer_offered_;
+  return current_.prefer_trains;
+}
+
+void FakeKernel::QoGetDateRemOptions(int* from_base_day, int* limit, int* max_days) {
+  if (from_base_day) *from_base_day = date_rem_[0];
+  if (limit) *limit = date_rem_[1];
+  if (max_days) *max_days = date_rem_[2];
+}
+
+int FakeKernel::QoSetDateRemOptions(int from_base_day, int limit, int max_days) {
+  Count("QoSetDateRemOptions");
+  date_rem_[0] = from_base_day != 0;
+  date_rem_[1] = limit != 0;
+  if (max_days >= 1 && max_days <= 999) date_rem_[2] = max_days;
+  return max_days;
+}
 
 int FakeKernel::QoGetDefaultMinTimeExt(int timetable, int station, int) {
   Count("QoGetDefaultMinTimeExt");

@@ -92,7 +92,10 @@ struct FakeTimetable {
   Dmy first_day{1, 1, 2026}, last_day{31, 12, 2026};
   Dmy created{1, 12, 2025};
   int type_count = 3;
+  // Per type its name ("Type 1", "Type 2" ... where none is given).
+  std::vector<std::string> type_names;
   bool penalty_table = false;
+  bool has_distances = false;
   std::string filter_letters;  // letters of the connection filter
 
   std::vector<std::string> stations;
@@ -134,8 +137,18 @@ class FakeKernel : public IKernel {
   }
   // The filter letters per timetable as QoFCEnable set them last.
   std::map<int, std::string> const& enabled_filters() const { return enabled_filters_; }
-  // The kernel's parameters, which QoGetConnectionParms hands out.
+  // The kernel's parameters, which QoGetConnectionParms hands out and
+  // QoSetConnectionParms replaces.
   CONNPARMS_REC& current_parms() { return current_; }
+  // What the kernel offers: low-floor data, the choice of preferring
+  // trains, a city linked to another timetable's town.
+  void SetOffers(bool low_deck, bool prefer_trains, bool linked_city) {
+    low_deck_ = low_deck;
+    prefer_offered_ = prefer_trains;
+    linked_city_ = linked_city;
+  }
+  // The day-remark options: from the base day, limit, days.
+  std::array<int, 3>& date_rem_options() { return date_rem_; }
   // Bytes QoStationsFromVL / QoStationsToVL hand out (one per target item);
   // all 1 when not set.
   void SetReach(std::vector<uint8_t> bytes) { reach_ = std::move(bytes); }
@@ -186,6 +199,7 @@ class FakeKernel : public IKernel {
   std::optional<TimetableInfo> QoQoInfo(int timetable) override;
   int QoTrCategory(int timetable, int* area) override;
   int QoGetLangIndex(int timetable, char letter) override;
+  int QoHasLinkedCity() override;
   std::string QoStName(int timetable, int station) override;
   int QoStKey(int timetable, int station) override;
   int QoSearchVirtList(int timetable, int language, int type, std::string_view name) override;
@@ -231,6 +245,8 @@ class FakeKernel : public IKernel {
   void QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
                         std::string* description) override;
   int QoTrTypeCount(int timetable) override;
+  void QoTrTypeInfo(int timetable, int language, int type, std::string* abbreviation,
+                    std::string* description) override;
   std::span<const ROUTE2_REC> QoTrainRoute(int timetable, int train) override;
   int QoTrainRunsAlways(int timetable, int train) override;
   unsigned QoTrType(int timetable, int train) override;
@@ -255,6 +271,11 @@ class FakeKernel : public IKernel {
   int QoGetOwnersCount(int timetable) override;
   int QoHasLineRem(int timetable) override;
   int QoGetDefaultMinTimeExt(int timetable, int station, int minute) override;
+  int QoSetConnectionParms(const CONNPARMS_REC* parms) override;
+  int QoLowDeckConnAvail() override;
+  int QoGetPrefereTrains(int* offered) override;
+  void QoGetDateRemOptions(int* from_base_day, int* limit, int* max_days) override;
+  int QoSetDateRemOptions(int from_base_day, int limit, int max_days) override;
   void QoSetConnHandle(void** handle) override;
   void QoDeleteConnection(void* handle, int connection) override;
   std::string QoGetConnDateRem(void* handle, int connection, char language) override;
@@ -322,6 +343,8 @@ class FakeKernel : public IKernel {
   std::map<std::pair<void*, int>, std::string> conn_date_rems_;
   std::vector<ROUTE2_REC> route_buffer_;
   CONNPARMS_REC current_{};
+  bool low_deck_ = false, prefer_offered_ = true, linked_city_ = false;
+  std::array<int, 3> date_rem_{0, 0, 30};
 
   std::vector<std::unique_ptr<Handle>> handles_;
   Handle* current_handle_ = nullptr;

@@ -232,6 +232,21 @@ TEST_F(SearchParmsTest, DefaultSearchIntervalKeepsTheSpanCovered) {
   EXPECT_EQ(QoError(), ErrTimetableIndex);
 }
 
+// The flag a search uses and its default apart: a caller that turns the
+// flag off still learns that the choice is offered.
+TEST_F(SearchParmsTest, PreferTrainsTellsItsDefaultApart) {
+  QoSetPrefereTrainsDefault(1);
+  QoSetPrefereTrains(0);
+  int fallback = -1;
+  EXPECT_EQ(QoGetPrefereTrains(&fallback), 0);
+  EXPECT_EQ(fallback, 1);
+  QoSetPrefereTrainsDefault(0);
+  QoSetPrefereTrains(1);
+  EXPECT_EQ(QoGetPrefereTrains(&fallback), 1);
+  EXPECT_EQ(fallback, 0);
+  EXPECT_EQ(QoGetPrefereTrains(nullptr), 1);
+}
+
 TEST_F(SearchParmsTest, WalkingLinksSwitchWithoutTouchingTheFile) {
   w::TimetableModel m = SmallModel(1, 3, 0, 3);
   m.transfers = {{.from = 0, .to = 1, .minutes = 3},
