@@ -52,9 +52,10 @@ void AppSettings::Save(Profile& profile) const {
 }
 
 void AppSettings::LoadRemarksOptions(Profile const& profile, KernelApi const& kernel) {
-  if (!profile.ProfileKeyExists(std::string(LoadResString(kRemarks)))) return;
   int base = 0, limit = 0, max_days = 0;
   kernel.QoGetDateRemOptions(&base, &limit, &max_days);
+  date_remark_defaults = {base, limit, max_days};
+  if (!profile.ProfileKeyExists(std::string(LoadResString(kRemarks)))) return;
   base = profile.GetProfileIntIds(kRemarks, 4038, base);
   limit = profile.GetProfileIntIds(kRemarks, 4039, limit);
   max_days = profile.GetProfileIntIds(kRemarks, 4040, max_days);

@@ -36,6 +36,9 @@ struct AppSettings {
   // Day number of the symbol font file's date, 0 when unknown.
   int symbol_font_day = 0;
   bool remarks_changed = false;
+  // The kernel's day-remark options before the profile's were applied:
+  // from the base day, limit, days.
+  std::array<int, 3> date_remark_defaults{0, 0, 0};
 
   // Each value with its current value as the default.
   void Load(Profile const& profile);

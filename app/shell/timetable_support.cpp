@@ -120,6 +120,15 @@ uint32_t TimetableSupport::Colour(int type) const {
   return type >= 0 && type < static_cast<int>(colours_.size()) ? colours_[type] : 0xFFFFFFFF;
 }
 
+uint32_t TimetableSupport::DefaultColour(int type) const {
+  return type >= 0 && type < static_cast<int>(train_types_.size()) ? train_types_[type].colour
+                                                                   : 0xFFFFFFFF;
+}
+
+void TimetableSupport::SetColour(int type, uint32_t colour) {
+  if (type >= 0 && type < static_cast<int>(colours_.size())) colours_[type] = colour;
+}
+
 void TimetableSupport::FindInfoFolder(std::string const& timetable_path, char letter, int kind,
                                       int area, InfoPages* pages) {
   info_folder_.clear();

@@ -52,6 +52,11 @@ class TimetableSupport {
   std::vector<TrainTypeResource> const& train_types() const { return train_types_; }
   // The colour of a type after the user's override; 0xFFFFFFFF none.
   uint32_t Colour(int type) const;
+  // The colour its bundle gives the type.
+  uint32_t DefaultColour(int type) const;
+  // The user's colour of the type (the colours dialog sets every type of a
+  // slot alike).
+  void SetColour(int type, uint32_t colour);
   std::string const& info_folder() const { return info_folder_; }
 
   // The first station page for the station key ("S123." begins the name),

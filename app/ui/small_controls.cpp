@@ -150,6 +150,9 @@ void CEditNum::SetRange(wxSpinButton* buddy, int minimum, int maximum) {
 
 void CEditNum::SetNumber(int value) {
   if (!model_.InRange(value)) return;
+  // A number the program writes is one to come back to, also before the
+  // field first had the focus.
+  model_.Focused(value);
   ChangeValue(U8(std::to_string(value)));
   if (buddy_) buddy_->SetValue(value);
 }
