@@ -40,6 +40,16 @@ class ArrivalProfile {
     return entries_[at].Key;
   }
 
+  // The key of the last entry that departs at `departure` or later with a
+  // key not above `key` (kNoKey when none): of the journeys that leave no
+  // earlier and arrive no later, the one that arrives last.
+  int32_t LastNotAbove(int32_t key, int32_t departure) const {
+    const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(FirstAtOrAfter(departure));
+    const auto after = std::upper_bound(first, entries_.end(), key,
+                                        [](int32_t k, ProfileEntry const& e) { return k < e.Key; });
+    return after == first ? kNoKey : (after - 1)->Key;
+  }
+
   // Asked at every stop of every ride. Keys rise with the departure, so a
   // key below the first one improves, one not below the last does not
   // (unless it departs after every entry); the search is left for the rest.

@@ -749,18 +749,26 @@ void FixLegDistance(ConnectionLeg& leg) {
   if (metres >= 0) leg.Distance = (metres + 500) / 1000 * 1000;
 }
 
-int CleanUpConnectionList(SearchRun& run, bool byDeparture) {
+int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
   ConnectionList& list = run.Found;
   RemoveDuplicateConnections(list);
   if (run.Request.ChangePoints.empty()) MoveAllChangeStations(list);
   for (Connection& c : list)
     for (ConnectionLeg& leg : c) FixLegDistance(leg);
+  // A journey that leaves after the window has done its part in the pass
+  // (a window's journey it beats was never labelled): it is no answer of
+  // this window, so it takes none of the window's answers with it.
+  auto later = [](Connection const& c) { return c.empty() || c.front().RemovalMark != 0; };
+  if (lastWindow && std::all_of(list.begin(), list.end(), later)) {
+    for (Connection& c : list)
+      if (!c.empty()) c.front().RemovalMark = 0;
+  }
+  std::erase_if(list, later);
   if (run.Request.ChangesAllowed) {
     RemoveDetourConnections(list, run.Earlier, byDeparture, run.Request.ViaCount > 0,
                             CurrentSearchSettings().ChangeFun != nullptr);
     RemoveDominatedConnections(list);
   }
-  std::erase_if(list, [](Connection const& c) { return c.empty() || c.front().RemovalMark != 0; });
   return static_cast<int>(list.size());
 }
 

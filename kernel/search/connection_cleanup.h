@@ -57,7 +57,10 @@ void RemoveDetourConnections(ConnectionList& list, ConnectionList const* earlier
                              bool viaPoints, bool changeCallback);
 
 // The whole clean-up of the run's list; returns the connections left.
-int CleanUpConnectionList(SearchRun& run, bool byDeparture);
+// The journeys that leave after the window (those with the removal mark)
+// go, unless `lastWindow` and the window has none of its own: they beat
+// every journey of the window, and no later window will list them.
+int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow = false);
 
 // Change-station sets of the automatic strategy: (station, timetable) pairs.
 using ChangeStationSet = std::vector<std::pair<int32_t, int32_t>>;

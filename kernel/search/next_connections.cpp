@@ -122,8 +122,7 @@ int SearchNextConnections(bool earlier, int* first, int* count) {
       call.ChangesAllowed = changes;
       call.ContinueLater = !earlier;
       call.ContinueEarlier = earlier;
-      RunSearchEngine(call);
-      const int found = CleanUpConnectionList(run, h.Request.ByDeparture);
+      const int found = RunWindow(run, call, h.Request.ByDeparture, round >= retries);
       if (SearchStopRequested() || found > 0) break;
       ++round;
       if (round > retries || IsSearchTimeUp()) break;

@@ -183,14 +183,22 @@ double Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// Short ways get a wider margin for the bends of the lines.
-double Widened(double g) {
-  if (g <= 150) return g + 100;
-  if (g <= 300) return g + 120;
-  if (g <= 900) return g + 150;
-  if (g <= 1200) return g + 200;
-  if (g <= 1500) return g + 300;
-  return g + 400;
+// The margins by which the straight line between two points is widened
+// are in hectometres, the grain of a country's map; the maps keep metres.
+// (Taken as metres they leave a city's journeys no room to change a few
+// streets off the line.) Short ways get a wider margin for the bends of
+// the lines.
+constexpr double kMarginUnit = 100;
+
+double Widened(double metres) {
+  const double g = metres / kMarginUnit;
+  const double margin = g <= 150    ? 100
+                        : g <= 300  ? 120
+                        : g <= 900  ? 150
+                        : g <= 1200 ? 200
+                        : g <= 1500 ? 300
+                                    : 400;
+  return metres + margin * kMarginUnit;
 }
 
 bool FirstPoint(StationSet const& set, int32_t* x, int32_t* y) {

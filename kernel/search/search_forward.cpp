@@ -104,6 +104,9 @@ class EnginePass {
         parms_(CurrentSearchSettings().Parms) {}
 
   int Run();
+  // Whether a journey of the pass was beaten where a late label could
+  // have kept it (see LateBoardFrom).
+  bool LateMayHelp() const { return lateMayHelp_; }
 
  private:
   bool StopAsked() const { return SearchStopRequested(); }
@@ -241,6 +244,7 @@ class EnginePass {
   void StartFromOrigin(int32_t tt);
   void ProcessStation(int32_t tt, int32_t station);
   void SnapshotChain(int32_t tt, int32_t station);
+  void KeepLate(int32_t tt, int32_t station, Label& label);
   void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
                     StationEventList const& events, bool limitByLater, bool ahead = false);
   // Without a bed a night train is left before the night or three hours in.
@@ -273,7 +277,23 @@ class EnginePass {
   }
   void InsertLabel(int32_t tt, int32_t station, int via, int32_t arrival, int32_t distance,
                    int32_t originDeparture, int32_t boardStation, int32_t train, int32_t parent,
-                   int32_t boardTt);
+                   int32_t boardTt, int32_t boardFrom = kAnyDeparture);
+  // A station's longest wait bounds what a journey there may still board:
+  // one that left no earlier and arrived no later covers the departures up
+  // to its own longest wait only. So a journey that arrives later than
+  // such one is kept for the departures after that, when there is one (a
+  // night line once in hours): the first time it may board, or kNoBound
+  // when nothing is left to it. `key` and `originDeparture` are the later
+  // journey's; `dominating` the arrival of the last such earlier one.
+  bool LateLabels() const { return call_.LateLabels && viaCount_ == 0; }
+  int32_t LateBoardFrom(int32_t tt, int32_t station, int32_t dominating, int32_t arrival);
+  int32_t LateBoardFromProfile(int32_t tt, int32_t station, int32_t key, int32_t originDeparture,
+                               int32_t arrival) {
+    const int32_t dominating =
+        Scratch(tt).Profile(viaCount_, station).LastNotAbove(key, originDeparture);
+    return dominating == kNoKey ? kNoBound
+                                : LateBoardFrom(tt, station, KeyArrival(dominating), arrival);
+  }
   static bool PassesVia(TimetableRecord const& t, int32_t from, int32_t to, uint16_t bit,
                         std::vector<uint16_t> const& passVia);
   bool BetterTargetLater(int32_t tt, StopList const& stops, int32_t at, uint8_t mark,
@@ -416,6 +436,7 @@ class EnginePass {
   bool preferTrains_ = false;
   // The rail flag of the journeys that leave the From entry being started.
   int16_t originRail_ = 0;
+  bool lateMayHelp_ = false;
 };
 
 template <bool kBackward>
@@ -1052,6 +1073,24 @@ void EnginePass<kBackward>::MarkEnds() {
   }
 }
 
+// A label that journeys which left no earlier and arrived earlier beat may
+// still board what they may not wait for: from the last of them's longest
+// wait on (nothing when one that left later arrived as early).
+template <bool kBackward>
+void EnginePass<kBackward>::KeepLate(int32_t tt, int32_t station, Label& label) {
+  ArrivalProfile const& profile = Scratch(tt).Profile(label.ViaLevel, station);
+  const int32_t asEarly = profile.Query(label.OriginDeparture + 1);
+  if (asEarly != kNoKey && KeyArrival(asEarly) == label.Arrival) {
+    label.BoardFrom = kNoBound;
+    return;
+  }
+  const int32_t earlier =
+      profile.LastNotAbove(ProfileKey(label.Arrival, 0) - 1, label.OriginDeparture);
+  if (earlier != kNoKey)
+    label.BoardFrom =
+        std::max(label.BoardFrom, KeyArrival(earlier) + GetMaxChangeTime(Record(tt)) + 1);
+}
+
 // A later label that left the origin no earlier, at a via level no lower,
 // covers the departures from its own arrival on: found once per station
 // for every scan of its chain, over flat copies of the two fields.
@@ -1064,8 +1103,10 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   chain.clear();
   departure.clear();
   level.clear();
+  const bool late = LateLabels() && !Target(tt, station);
   for (int32_t c = Scratch(tt).Head(round_ - 1, station); c != kNoLabel; c = s_.Node(c).Next) {
     ChainNode const& l = s_.Node(c);
+    if (late) KeepLate(tt, station, s_.At(c));
     chain.push_back(c);
     departure.push_back(l.OriginDeparture);
     level.push_back(static_cast<int16_t>(l.ViaLevel));
@@ -1075,7 +1116,9 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {
       if (level[j] >= level[i] && departure[j] >= departure[i]) {
-        cover[i] = s_.At(chain[j]).Arrival;
+        // A label kept for late departures only covers those.
+        Label const& later = s_.At(chain[j]);
+        cover[i] = std::max(later.Arrival, later.BoardFrom);
         break;
       }
     }
@@ -1205,7 +1248,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
         largestPenalty = 0;
       }
     }
-    const int32_t earliest = label.Arrival + change;
+    const int32_t earliest = std::max(label.Arrival + change, label.BoardFrom);
     int32_t latest = label.Arrival + maxWait;
     if (limitByLater && s_.Cover[at] != LabelPool::kNoCover)
       latest = std::min(latest, largestPenalty + s_.Cover[at] + change - 1);
@@ -1294,14 +1337,20 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   // left cannot reach an end, the round would never look at the label.
   if (rideLevels_ && viaRideLevels_[via][Place(tt, station)] > maxChanges_ - round_) return false;
   const int32_t key = ProfileKey(arrival, distance);
-  if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) return false;
+  int32_t boardFrom = kAnyDeparture;
+  if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) {
+    lateMayHelp_ = lateMayHelp_ || viaCount_ == 0;
+    if (!LateLabels()) return false;
+    boardFrom = LateBoardFromProfile(tt, station, key, from.OriginDeparture, arrival);
+    if (boardFrom == kNoBound) return false;
+  }
   if (parms_.LimitOnTarget) {
     const EndLimits limits = LimitsFor(from.OriginDeparture);
     if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, Place(tt, station), via))
       return false;
   }
   InsertLabel(tt, station, via, arrival, distance, from.OriginDeparture, from.Station, -1, label,
-              sourceTt);
+              sourceTt, boardFrom);
   return true;
 }
 
@@ -1317,21 +1366,32 @@ bool EnginePass<kBackward>::LeadsIntoCity(int32_t tt, int32_t station) {
   return city;
 }
 
+// Forward a journey walks the links its station lists; backward, where
+// the pass goes from a walk's end to its start, those that end there.
 template <bool kBackward>
 void EnginePass<kBackward>::RelaxWalks(int32_t tt, int32_t station, int32_t label, int32_t limit) {
   TimetableRecord const& t = Record(tt);
   const bool lowFloor = parms_.LowFloorOnly != 0;
-  const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(station), lowFloor);
-  for (int32_t i = 0; i < links.count; ++i) {
-    const uint16_t to = links.Target(i);
-    const int32_t minutes = links.Minutes(i);
-    if (minutes < 0 || minutes > limit || to >= t.StationCount) continue;
+  auto walk = [&](uint16_t to, int32_t minutes) {
+    if (minutes < 0 || minutes > limit || to >= t.StationCount) return;
     // Into a town with city transport the walk is capped: its trams go
-    // on from nearer. Backward the pass walks the link from its end.
-    if (minutes > parms_.ArcLengthCity && LeadsIntoCity(tt, kBackward ? station : to)) continue;
-    if (parms_.LimitWalkArcs && !IsSamePlaceByName(tt, station, to)) continue;
-    if (lowFloor && !IsStationBarrierFree(t, to)) continue;
+    // on from nearer. Backward the link ends at the station walked from.
+    if (minutes > parms_.ArcLengthCity && LeadsIntoCity(tt, kBackward ? station : to)) return;
+    if (parms_.LimitWalkArcs && !IsSamePlaceByName(tt, station, to)) return;
+    if (lowFloor && !IsStationBarrierFree(t, to)) return;
     WalkTo(tt, to, label, minutes, tt);
+  };
+  if constexpr (kBackward) {
+    EngineScratch& ts = Scratch(tt);
+    if (ts.WalksInOffsets.size() != t.StationCount + 1u) BuildWalksIn(t, ts);
+    for (int32_t i = ts.WalksInOffsets[static_cast<size_t>(station)];
+         i < ts.WalksInOffsets[static_cast<size_t>(station) + 1]; ++i) {
+      const uint16_t from = ts.WalksInFrom[static_cast<size_t>(i)];
+      walk(from, InternLinks(t, from, lowFloor).Minutes(ts.WalksInSlot[static_cast<size_t>(i)]));
+    }
+  } else {
+    const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(station), lowFloor);
+    for (int32_t i = 0; i < links.count; ++i) walk(links.Target(i), links.Minutes(i));
   }
 }
 
@@ -1480,10 +1540,12 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   // A later run of a pattern this label already rode from the same stop
   // reaches nothing sooner (see PatternRides): its stops are not walked,
   // but its mark is left as its ride would have left it, so that the rides
-  // of others it covers stay covered.
-  const int32_t pattern = plain && !ahead && !distanceMode_ && !PatternRidesSwitchedOff()
-                              ? ts.Decoded[train].Pattern
-                              : -1;
+  // of others it covers stay covered. With late labels it may still wait
+  // longer at a stop than the earlier run's journey could.
+  const int32_t pattern =
+      plain && !ahead && !distanceMode_ && !call_.LateLabels && !PatternRidesSwitchedOff()
+          ? ts.Decoded[train].Pattern
+          : -1;
   if (ts.Patterns.Covers(pattern, board, boarding)) {
     leaveMark();
     return;
@@ -1566,6 +1628,15 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
           if (via == viaCount_ && target && (round_ == 0 || target == 1)) {
             cut = true;
             break;
+          }
+        } else if (!ahead && !target && round_ < maxChanges_ && viaCount_ == 0) {
+          if (call_.LateLabels) {
+            const int32_t from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
+            if (from != kNoBound)
+              InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
+                          static_cast<int32_t>(train), parent, tt, from);
+          } else {
+            lateMayHelp_ = true;
           }
         }
       }
@@ -1689,11 +1760,35 @@ bool EnginePass<kBackward>::BetterTargetLater(int32_t tt, StopList const& stops,
 }
 
 template <bool kBackward>
+int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_t dominating,
+                                             int32_t arrival) {
+  const int32_t wait = GetMaxChangeTime(Record(tt));
+  const int32_t from = dominating + wait + 1;
+  const int32_t last = std::min(arrival + wait, int32_t{kLatestTime});
+  if (from > last || Target(tt, station)) return kNoBound;
+  bool departs = false;
+  auto look = [&](int32_t scanTt, int32_t scanStation) {
+    if (departs) return;
+    ScanEvents(SelectStationEvents(Record(scanTt), static_cast<uint16_t>(scanStation)), from, last,
+               [&](StationEvent const&, int32_t, int32_t, int32_t) {
+                 departs = true;
+                 return false;
+               });
+  };
+  look(tt, station);
+  ForEachEquivalent(tt, station, look);
+  return departs ? from : kNoBound;
+}
+
+template <bool kBackward>
 void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, int32_t arrival,
                                         int32_t distance, int32_t originDeparture,
                                         int32_t boardStation, int32_t train, int32_t parent,
-                                        int32_t boardTt) {
+                                        int32_t boardTt, int32_t boardFrom) {
   const int32_t key = ProfileKey(arrival, distance);
+  // A later journey kept for the departures after the longest wait of
+  // those before it (see LateBoardFrom) does not better the profile.
+  const bool late = boardFrom != kAnyDeparture;
   auto insert = [&](int32_t inTt, int32_t at) {
     EngineScratch& ts = Scratch(inTt);
     ArrivalProfile& profile = ts.Profile(via, at);
@@ -1702,9 +1797,11 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     // An end station's profile is what the kept bounds read.
     if (via == viaCount_ && Target(inTt, at)) ++limitsStamp_;
   };
-  insert(tt, station);
-  // Being here is being at the same station of the other timetables too.
-  ForEachEquivalent(tt, station, insert);
+  if (!late) {
+    insert(tt, station);
+    // Being here is being at the same station of the other timetables too.
+    ForEachEquivalent(tt, station, insert);
+  }
   EngineScratch& ts = Scratch(tt);
 
   // The place in the chain: by key rising, equal keys by origin departure
@@ -1772,6 +1869,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         l.Distance = distance;
         l.BoardStation = boardStation;
         l.Parent = parent;
+        l.BoardFrom = boardFrom;
         n.Key = key;
         linkAfter(before, c);
         if (parent != kNoLabel) s_.At(parent).Referenced = 1;
@@ -1788,6 +1886,17 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       // Counting kilometres, a later arrival by a shorter way stays.
       const bool shorter = distanceMode_ && n.OriginDeparture == originDeparture &&
                            KeyArrival(n.Key) > arrival && l.Distance < distance;
+      // With late labels a later arrival stays: what it may still board
+      // is worked out when its chain is taken up (see KeepLate).
+      if (!keepTargets && !shorter && viaCount_ == 0 && KeyArrival(n.Key) > arrival &&
+          !Target(tt, station)) {
+        if (LateLabels()) {
+          previous = c;
+          c = next;
+          continue;
+        }
+        lateMayHelp_ = true;
+      }
       if (!keepTargets && !shorter) {
         unlink(previous, c);
         if (!l.Referenced) s_.ReturnLabel(c);
@@ -1812,6 +1921,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   l.Distance = distance;
   l.Rail = parent == kNoLabel ? originRail_ : s_.At(parent).Rail;
   l.Station = station;
+  l.BoardFrom = boardFrom;
   ChainNode& n = s_.Node(fresh);
   n.Key = key;
   n.OriginDeparture = originDeparture;
@@ -2043,6 +2153,23 @@ bool EnginePass<kBackward>::TraceLeg(Label const& l, int32_t toStation, Connecti
 
 namespace {
 
+// A pass, and where it finds no journey of its window, the same window
+// once more with late labels (see EngineCall::LateLabels).
+template <bool kBackward>
+int RunPass(SearchRun& run, EngineCall call) {
+  const auto before = static_cast<std::ptrdiff_t>(run.Found.size());
+  EnginePass<kBackward> pass(run, call, EngineLabels());
+  const int found = pass.Run();
+  if (call.LateLabels || !pass.LateMayHelp() || SearchStopRequested() ||
+      std::any_of(run.Found.begin() + before, run.Found.end(),
+                  [](Connection const& c) { return !c.empty() && !c.front().RemovalMark; }))
+    return found;
+  run.Found.erase(run.Found.begin() + before, run.Found.end());
+  call.LateLabels = true;
+  call.ComputeBounds = false;
+  return EnginePass<kBackward>(run, call, EngineLabels()).Run();
+}
+
 // The automatic strategy: the first pass only finds the ways through the
 // network; a pass restricted to the change stations of each way follows,
 // and the best of their lists is the answer.
@@ -2050,7 +2177,7 @@ template <bool kBackward>
 int RunEngine(EngineCall const& call) {
   SearchRun& run = CurrentSearchRun();
   ConnParms& parms = CurrentSearchSettings().Parms;
-  const int found = EnginePass<kBackward>(run, call, EngineLabels()).Run();
+  const int found = RunPass<kBackward>(run, call);
   if (!parms.AutoStrategy || !call.ChangesAllowed || SearchStopRequested()) return found;
   // The ways are read off the list as the traveller would see it: without
   // the detours and duplicates the clean-up takes away.

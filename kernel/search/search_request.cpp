@@ -340,11 +340,7 @@ int SearchConnections(ConnectionQuery const& q, int* count) {
     EngineCall call;
     call.ComputeBounds = round == 0 || p.AutoStrategy != 0;
     call.ChangesAllowed = q.ChangesAllowed;
-    ++counters.Windows;
-    RunSearchEngine(call);
-    clock = SearchClockNanoseconds();
-    found = CleanUpConnectionList(run, q.ByDeparture);
-    counters.CleanUpNanoseconds += SearchClockNanoseconds() - clock;
+    found = RunWindow(run, call, q.ByDeparture, round >= retries);
     if (SearchStopRequested() || found > 0) break;
     if (round >= retries || IsSearchTimeUp()) break;
   }

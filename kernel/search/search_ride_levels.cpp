@@ -43,15 +43,16 @@ void LayOutCalls(size_t n, RideLines& lines) {
   });
 }
 
-// Per station the stations that walk to it, from (reached, walker) pairs.
-void LayOutWalks(size_t n, std::vector<std::pair<int32_t, int32_t>> const& walks,
+// Per station the stations that walk to it, from (reached, walker) pairs,
+// for the passes of one direction.
+void LayOutWalks(size_t n, std::vector<std::pair<int32_t, int32_t>> const& walks, bool backward,
                  RideLines& lines) {
-  lines.WalkTargets.resize(walks.size());
-  LayOut(n, lines.WalkOffsets, [&](auto&& call) {
+  std::vector<int32_t>& targets = lines.WalkTargets[backward];
+  targets.resize(walks.size());
+  LayOut(n, lines.WalkOffsets[backward], [&](auto&& call) {
     for (std::pair<int32_t, int32_t> const& walk : walks) {
       const int32_t walker = walk.second;
-      call(walk.first,
-           [&](int32_t place) { lines.WalkTargets[static_cast<size_t>(place)] = walker; });
+      call(walk.first, [&](int32_t place) { targets[static_cast<size_t>(place)] = walker; });
     }
   });
 }
@@ -113,19 +114,22 @@ void BuildLines(TimetableRecord& t, RideLines& lines) {
   LayOutCalls(n, lines);
   // Per station the stations that walk to it, by every walk of the
   // timetable, barrier-free or not and switched off or not (a walk may be
-  // switched on between two searches): a pass walks the links a station
-  // lists, forward and backward alike.
-  std::vector<std::pair<int32_t, int32_t>> walks;
+  // switched on between two searches): forward along the links, backward
+  // against them.
+  std::vector<std::pair<int32_t, int32_t>> walks, walksBack;
   for (size_t s = 0; s < n; ++s)
     for (bool barrierFree : {false, true}) {
       const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(s), barrierFree);
       for (int32_t i = 0; i < links.count; ++i) {
         const int32_t to = links.Target(i);
-        if (static_cast<size_t>(to) < n && static_cast<size_t>(to) != s)
+        if (static_cast<size_t>(to) < n && static_cast<size_t>(to) != s) {
           walks.push_back({to, static_cast<int32_t>(s)});
+          walksBack.push_back({static_cast<int32_t>(s), to});
+        }
       }
     }
-  LayOutWalks(n, walks, lines);
+  LayOutWalks(n, walks, false, lines);
+  LayOutWalks(n, walksBack, true, lines);
 }
 
 EngineScratch& ScratchWithLines(TimetableRecord& t) {
@@ -154,6 +158,8 @@ void NoPlaceKnown(RideLines const& lines, bool backward, std::vector<int32_t>& d
 void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> const& ends,
                 std::vector<uint8_t> const* after, std::vector<uint8_t>& levels) {
   RideLines const& lines = scratch.Lines;
+  std::vector<int32_t> const& walkOffsets = lines.WalkOffsets[backward];
+  std::vector<int32_t> const& walkTargets = lines.WalkTargets[backward];
   const size_t n = lines.CallOffsets.size() - 1;
   levels.assign(n, kNoRideLevel);
   NoPlaceKnown(lines, backward, scratch.LineDone);
@@ -231,9 +237,9 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
     for (size_t i = 0, found = next.size(); i < found && !lines.SameOffsets.empty(); ++i) {
       const int32_t same = next[i];
       if (std::find(ends.begin(), ends.end(), same) != ends.end()) continue;
-      for (int32_t w = lines.WalkOffsets[static_cast<size_t>(same)];
-           w < lines.WalkOffsets[static_cast<size_t>(same) + 1]; ++w)
-        reach(lines.WalkTargets[static_cast<size_t>(w)]);
+      for (int32_t w = walkOffsets[static_cast<size_t>(same)];
+           w < walkOffsets[static_cast<size_t>(same) + 1]; ++w)
+        reach(walkTargets[static_cast<size_t>(w)]);
     }
   }
   for (;;) {
@@ -246,9 +252,9 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
     if (after || level > 0)
       for (size_t i = 0; i < next.size(); ++i) {
         const int32_t station = next[i];
-        for (int32_t w = lines.WalkOffsets[static_cast<size_t>(station)];
-             w < lines.WalkOffsets[static_cast<size_t>(station) + 1]; ++w)
-          reach(lines.WalkTargets[static_cast<size_t>(w)]);
+        for (int32_t w = walkOffsets[static_cast<size_t>(station)];
+             w < walkOffsets[static_cast<size_t>(station) + 1]; ++w)
+          reach(walkTargets[static_cast<size_t>(w)]);
       }
     if ((next.empty() && level > lastAfter) || level + 1 == kNoRideLevel) break;
     frontier.swap(next);
@@ -283,7 +289,7 @@ void BuildSetLines(SetPlaces const& set, RideLines& lines) {
   const size_t n = set.Count();
   lines.LineOffsets.assign(1, 0);
   lines.LineStations.clear();
-  std::vector<std::pair<int32_t, int32_t>> walks;
+  std::array<std::vector<std::pair<int32_t, int32_t>>, 2> walks;
   for (size_t i = 0; i < set.Timetables.size(); ++i) {
     RideLines const& own = ScratchWithLines(*set.Timetables[i]).Lines;
     const int32_t base = set.Bases[i];
@@ -291,17 +297,21 @@ void BuildSetLines(SetPlaces const& set, RideLines& lines) {
     for (int32_t station : own.LineStations) lines.LineStations.push_back(base + station);
     for (size_t line = 1; line < own.LineOffsets.size(); ++line)
       lines.LineOffsets.push_back(start + own.LineOffsets[line]);
-    for (size_t station = 0; station + 1 < own.WalkOffsets.size(); ++station)
-      for (int32_t w = own.WalkOffsets[station]; w < own.WalkOffsets[station + 1]; ++w)
-        walks.push_back(
-            {base + static_cast<int32_t>(station), base + own.WalkTargets[static_cast<size_t>(w)]});
+    for (bool backward : {false, true})
+      for (size_t station = 0; station + 1 < own.WalkOffsets[backward].size(); ++station)
+        for (int32_t w = own.WalkOffsets[backward][station];
+             w < own.WalkOffsets[backward][station + 1]; ++w)
+          walks[backward].push_back({base + static_cast<int32_t>(station),
+                                     base + own.WalkTargets[backward][static_cast<size_t>(w)]});
   }
   LayOutCalls(n, lines);
-  for (auto const& [from, to, minutes] : set.Links) {
-    walks.push_back({to, from});
-    walks.push_back({from, to});
+  for (bool backward : {false, true}) {
+    for (auto const& [from, to, minutes] : set.Links) {
+      walks[backward].push_back({to, from});
+      walks[backward].push_back({from, to});
+    }
+    LayOutWalks(n, walks[backward], backward, lines);
   }
-  LayOutWalks(n, walks, lines);
   lines.SameTargets.resize(set.Same.size() * 2);
   LayOut(n, lines.SameOffsets, [&](auto&& call) {
     for (std::pair<int32_t, int32_t> const& same : set.Same) {

@@ -5,6 +5,7 @@
 #include "calendars/day_type_state.h"
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
+#include "search/connection_cleanup.h"
 
 namespace qo {
 namespace {
@@ -33,6 +34,16 @@ int RunSearchEngine(EngineCall const& call) {
   if (g_testEngine) return g_testEngine(run, call);
   return DirectionOf(run.Request) == SearchDirection::Forward ? SearchForward(call)
                                                               : SearchBackward(call);
+}
+
+int RunWindow(SearchRun& run, EngineCall const& call, bool byDeparture, bool lastWindow) {
+  SearchCounters& counters = CurrentSearchCounters();
+  ++counters.Windows;
+  RunSearchEngine(call);
+  const int64_t clock = SearchClockNanoseconds();
+  const int found = CleanUpConnectionList(run, byDeparture, lastWindow);
+  counters.CleanUpNanoseconds += SearchClockNanoseconds() - clock;
+  return found;
 }
 
 void SetSearchEngineForTesting(SearchEngineFunction engine) { g_testEngine = engine; }

@@ -69,6 +69,12 @@ struct EngineCall {
   bool ContinueLater = false;
   bool ContinueEarlier = false;
   bool ReportProgress = true;
+  // Keep the journeys that others beat but that may wait for a departure
+  // after those others' longest wait (see the engine's LateBoardFrom).
+  // They cost a pass a good deal and matter only where departures are
+  // hours apart: an engine that finds no journey of its window without
+  // them runs the window again with them.
+  bool LateLabels = false;
 };
 
 enum class SearchDirection { Forward, Backward };
@@ -114,6 +120,11 @@ int SearchBackward(EngineCall const& call);
 // Runs the engine of the request's direction, or the replacement a test
 // installed.
 int RunSearchEngine(EngineCall const& call);
+
+// One window of the run: the engine, then the clean-up of what it found
+// (see CleanUpConnectionList for `lastWindow`). Returns the connections
+// left.
+int RunWindow(SearchRun& run, EngineCall const& call, bool byDeparture, bool lastWindow);
 
 // Tests only: replaces both engines (null restores them).
 using SearchEngineFunction = int (*)(SearchRun& run, EngineCall const& call);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "links/station_links.h"
 #include "load/timetable_record.h"
 #include "search/search_state.h"
 
@@ -47,6 +48,29 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   if (s.KilometreIndex.size() != static_cast<size_t>(trains))
     s.KilometreIndex.assign(static_cast<size_t>(trains), {});
   return s;
+}
+
+void BuildWalksIn(TimetableRecord const& t, EngineScratch& s) {
+  const size_t n = t.StationCount;
+  s.WalksInOffsets.assign(n + 1, 0);
+  auto forEach = [&](auto&& f) {
+    for (size_t from = 0; from < n; ++from) {
+      const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(from), false);
+      for (int32_t i = 0; i < links.count; ++i)
+        if (links.Target(i) < n) f(links.Target(i), static_cast<uint16_t>(from), i);
+    }
+  };
+  forEach([&](uint16_t to, uint16_t, int32_t) { ++s.WalksInOffsets[to + 1u]; });
+  for (size_t station = 0; station < n; ++station)
+    s.WalksInOffsets[station + 1] += s.WalksInOffsets[station];
+  s.WalksInFrom.resize(static_cast<size_t>(s.WalksInOffsets[n]));
+  s.WalksInSlot.resize(s.WalksInFrom.size());
+  std::vector<int32_t> at(s.WalksInOffsets.begin(), s.WalksInOffsets.end() - 1);
+  forEach([&](uint16_t to, uint16_t from, int32_t slot) {
+    const auto place = static_cast<size_t>(at[to]++);
+    s.WalksInFrom[place] = from;
+    s.WalksInSlot[place] = slot;
+  });
 }
 
 int32_t LabelPool::TakeLabel() {

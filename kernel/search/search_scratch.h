@@ -19,6 +19,7 @@ struct TimetableRecord;
 struct SearchMarks;
 
 inline constexpr int32_t kNoLabel = -1;
+inline constexpr int32_t kAnyDeparture = INT32_MIN;
 
 inline constexpr uint8_t kEndUseKnown = 1;
 inline constexpr uint8_t kEndMayAlight = 2;
@@ -36,6 +37,10 @@ struct Label {
   int32_t Distance = 0;       // kilometres from the origin
   uint8_t Referenced = 0;     // a child names it: never reused in this pass
   int32_t Station = 0;        // where the label sits
+  // The first departure a continuation may take (on the pass's scale):
+  // journeys that left no earlier and arrived no later cover every one
+  // before, up to their longest wait (kAnyDeparture: no such journey).
+  int32_t BoardFrom = kAnyDeparture;
 };
 
 // What a walk along a chain reads of each label, kept apart from the
@@ -109,6 +114,12 @@ struct EngineScratch {
   };
   std::vector<TrainKilometres> KilometreIndex;
   std::vector<int32_t> Kilometres;
+  // Per station the walking links that end there, each as the station it
+  // starts from and its place in that station's list (no offsets: not yet
+  // built): a backward pass walks a link from its end to its start.
+  std::vector<int32_t> WalksInOffsets;
+  std::vector<uint16_t> WalksInFrom;
+  std::vector<int32_t> WalksInSlot;
   // Per station, once known: whether some train may be left there, and
   // whether some train may be boarded there (kEnd... bits).
   std::vector<uint8_t> EndUse;
@@ -146,8 +157,10 @@ struct EngineScratch {
     std::vector<int32_t> CallOffsets;
     std::vector<int32_t> CallLines;
     std::vector<int32_t> CallPositions;
-    std::vector<int32_t> WalkOffsets;
-    std::vector<int32_t> WalkTargets;
+    // Per direction (backward second): forward a pass walks a link from
+    // its start, backward from its end.
+    std::array<std::vector<int32_t>, 2> WalkOffsets;
+    std::array<std::vector<int32_t>, 2> WalkTargets;
     // Over several timetables: per station the records of the same
     // station in the others (no offsets: none).
     std::vector<int32_t> SameOffsets;
@@ -189,6 +202,9 @@ EngineScratch& EngineScratchOf(TimetableRecord& t);
 // Makes a timetable's scratch ready for a pass with `levels` via levels and
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
 EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
+
+// Lays out the scratch's WalksIn... from the timetable's walking links.
+void BuildWalksIn(TimetableRecord const& t, EngineScratch& s);
 
 // The timetables taking part in a pass, laid out one after the other:
 // station s of Timetables[i] is place Bases[i] + s (Bases holds one more,

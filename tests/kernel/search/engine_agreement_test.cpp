@@ -64,7 +64,7 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
   ForEachRandomQuery(
       draw, prepare, settle,
       [&](w::TimetableModel const& model, ReferenceRouter const& router, RouterQuery const& q) {
-        std::set<Journey> engine = Journeys(RunForward(q));
+        std::set<Journey> engine = Journeys(RunForward(q, {.LateLabels = true}));
         std::set<Journey> reference = router.Journeys(q);
         // A journey rides arcs all the way: the corridor is built.
         if (corridor && !reference.empty()) {
@@ -124,11 +124,7 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
         }
 
         // The earliest arrival, found without any pruning, whenever the
-        // journey that reaches it latest leaves within the window. Only where
-        // the longest change time never binds: otherwise a journey that
-        // reaches a station earlier hides a later one that could still catch
-        // a train the earlier one may not wait for, as the router models.
-        if (model.search.max_change_time < 1439) return;
+        // journey that reaches it latest leaves within the window.
         const int32_t slack = q.ChangesAllowed ? std::min(q.Interval / 2, 120) : 0;
         int32_t departure = 0;
         int32_t earliest = router.EarliestArrival(

@@ -132,5 +132,74 @@ TEST_F(EngineReachTest, APlaceServedOnNoDayInReachCostsNoRoundsAndOnlyThatDayFin
   }
 }
 
+// A window's journeys and those that leave after it (its slack) by the
+// window from 6:00 (360 minutes): a journey of the slack beats the
+// window's one only or takes it with it in the clean-up.
+TEST_F(EngineTest, JourneysAfterTheWindowTakeNoneOfItsOwnAndTheLastWindowKeepsThem) {
+  struct Case {
+    char const* name;
+    std::vector<w::Train> trains;
+    int retries;
+    int departure;  // of the earliest connection handed out
+  };
+  const Case cases[] = {
+      // 11:50-14:00 with a change is beaten by 12:30-13:00 of the slack,
+      // which no later window would hand out.
+      {"the last window",
+       {Trip({Dep(0, 710), Arr(1, 720)}, "1"), Trip({Dep(1, 830), Arr(3, 840)}, "2"),
+        Trip({Dep(0, 750), Arr(3, 780)}, "3")},
+       0,
+       750},
+      // 8:00-10:17 with a change is not beaten by 12:10-12:30 of the slack,
+      // but so much shorter a journey makes it a detour.
+      {"a detour by a journey of the slack",
+       {Trip({Dep(0, 480), Arr(1, 490)}, "1"), Trip({Dep(1, 607), Arr(3, 617)}, "2"),
+        Trip({Dep(0, 730), Arr(3, 750)}, "3")},
+       2,
+       480},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::TimetableModel m = LineTimetable(1, 1, 4, 100);
+    m.trains = c.trains;
+    QoCloseData();
+    ASSERT_EQ(Load({dir_.Write("slack.qo", m)}), 1);
+    CurrentSearchSettings().Parms.RetriesChanges = c.retries;
+    int from = 0, to = 3, list = -1, timetable = 0, count = 0;
+    unsigned char* buffer = nullptr;
+    QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr,
+                 0, 360, 11, 6, 2025, 1, 1, nullptr, &count, &buffer);
+    EXPECT_EQ(QoError(), 0);
+    if (count < 1) {
+      ADD_FAILURE() << "nothing found";
+      continue;
+    }
+    CONNLEG_REC leg;
+    std::memcpy(&leg, buffer + sizeof(CONNHEAD_REC), sizeof leg);
+    EXPECT_EQ(leg.departure, c.departure);
+  }
+}
+
+// A journey beaten at a station by one that left later and arrived
+// earlier still waits there for a night line the other may not wait for
+// (longest change time 240 minutes): 20:20 to 1 at 21:16 catches the
+// 1:10 to 2, 20:30 to 1 at 21:00 does not.
+TEST_F(EngineTest, AJourneyBeatenAtAStationStillCatchesWhatTheOtherMayNotWaitFor) {
+  w::TimetableModel m = LineTimetable(1, 1, 3, 100);
+  m.search.max_change_time = 240;
+  m.trains = {Trip({Dep(0, 1220), Arr(1, 1276)}, "1"), Trip({Dep(0, 1230), Arr(1, 1260)}, "2"),
+              Trip({Dep(1, 70), Arr(2, 80)}, "3")};
+  ASSERT_EQ(Load({dir_.Write("night.qo", m)}), 1);
+  int from = 0, to = 2, list = -1, timetable = 0, count = 0;
+  unsigned char* buffer = nullptr;
+  QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0,
+               1200, 11, 6, 2025, 1, 1, nullptr, &count, &buffer);
+  EXPECT_EQ(QoError(), 0);
+  ASSERT_EQ(count, 1);
+  CONNLEG_REC leg;
+  std::memcpy(&leg, buffer + sizeof(CONNHEAD_REC), sizeof leg);
+  EXPECT_EQ(leg.departure, 1220);
+}
+
 }  // namespace
 }  // namespace qo::test

@@ -11,8 +11,7 @@ namespace {
 
 constexpr uint16_t kDay = w::DayNumberOf(2025, 6, 11);
 
-// Walking links hold both ways: the backward engine walks them from the
-// other end.
+// Walking links that hold both ways.
 std::vector<w::Transfer> Both(std::vector<w::Transfer> walks) {
   std::vector<w::Transfer> out;
   for (w::Transfer const& t : walks) {
@@ -80,8 +79,34 @@ TEST_F(EngineWalksTest, WalksWithinATimetable) {
     SetSearchDay(kDay);
     CurrentSearchSettings().Parms.ArcLength = 13;
     EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 580, c.changes))), c.found) << c.name;
-    // The backward engine walks the same way.
+    // The backward engine finds the same.
     EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 640, c.changes, true))), c.found) << c.name;
+  }
+}
+
+// A feed's transfer is a link one way: by arrival as by departure a
+// journey walks it from its start to its end, never back.
+TEST_F(EngineWalksTest, AWalkGoesOnlyTheWayItsLinkRuns) {
+  struct Case {
+    char const* name;
+    w::Transfer walk;
+    std::string found;
+  } const cases[] = {
+      {"the link runs from the train to the next",
+       {.from = 1, .to = 2, .minutes = 4},
+       " 590-630/2"},
+      {"the link runs the other way", {.from = 2, .to = 1, .minutes = 4}, " (none)"},
+  };
+  for (Case const& c : cases) {
+    w::TimetableModel m = LineTimetable(1, 1, 4, 100);
+    m.transfers = {c.walk};
+    m.trains = {Trip({Dep(0, 590), Arr(1, 600)}, "1"), Trip({Dep(2, 615), Arr(3, 630)}, "2")};
+    QoCloseData();
+    ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1) << c.name;
+    SetSearchDay(kDay);
+    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 580, 1))), c.found) << c.name << ", by departure";
+    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 640, 1, true))), c.found)
+        << c.name << ", by arrival";
   }
 }
 

@@ -102,6 +102,10 @@ struct Reach {
   int32_t Origin = 0;
   int32_t Arrival = 0;
   int32_t Train = 0;
+  // The first departure it may take: where journeys that left no earlier
+  // and arrived no later cover the departures up to their longest wait,
+  // it goes on only with the later ones (INT_MIN: any).
+  int32_t From = INT_MIN;
 };
 constexpr int32_t kSeveral = -2;
 
@@ -167,9 +171,11 @@ std::set<Journey> ReferenceRouter::Journeys(RouterQuery const& q) const {
   Network const& n = *network_;
   const int32_t rounds = (q.ChangesAllowed ? q.MaxChanges : 0) + 1;
   const size_t stations = stations_;
-  // Per station the journeys of the rounds so far that nothing beats.
+  // Per station the journeys of the last round to go on from, the best
+  // arrivals of the rounds so far, and every journey kept so far.
   std::vector<std::vector<Reach>> kept(stations);
   std::vector<Envelope> earlier(stations);
+  std::vector<std::vector<Reach>> all(stations);
   std::set<Journey> answer;
   for (int32_t k = 0; k < rounds; ++k) {
     std::vector<std::vector<Reach>> found(stations);
@@ -189,8 +195,9 @@ std::set<Journey> ReferenceRouter::Journeys(RouterQuery const& q) const {
       for (size_t s = 0; s < stations; ++s) {
         if (s == q.To) continue;
         for (Reach const& r : kept[s]) {
-          DeparturesBetween(n, static_cast<uint16_t>(s), r.Arrival + n.MinChange[s],
-                            r.Arrival + n.MaxWait, [&](Departure const& d) {
+          DeparturesBetween(n, static_cast<uint16_t>(s),
+                            std::max(r.Arrival + n.MinChange[s], r.From), r.Arrival + n.MaxWait,
+                            [&](Departure const& d) {
                               Trip const& trip = n.Trips[static_cast<size_t>(d.Trip)];
                               // Not back onto the train it came by.
                               if (trip.Train == r.Train) return;
@@ -215,6 +222,26 @@ std::set<Journey> ReferenceRouter::Journeys(RouterQuery const& q) const {
       if (s == q.To)
         for (Reach const& r : next) answer.insert({r.Origin, r.Arrival, k + 1});
       earlier[s].Add(next);
+      if (s != q.To) {
+        // A beaten journey still waits longer than those that beat it.
+        std::vector<Reach> const unbeaten = next;
+        for (Reach r : found[s]) {
+          int32_t beaten = INT_MIN;
+          auto beat = [&](Reach const& o) {
+            if (o.Origin >= r.Origin && o.Arrival <= r.Arrival)
+              beaten = std::max(beaten, o.Arrival);
+          };
+          for (Reach const& o : all[s]) beat(o);
+          for (Reach const& o : unbeaten) beat(o);
+          if (beaten == INT_MIN || beaten >= r.Arrival) continue;
+          r.From = beaten + n.MaxWait + 1;
+          if (std::none_of(next.begin(), next.end(), [&](Reach const& o) {
+                return o.Origin == r.Origin && o.Arrival == r.Arrival && o.Train == r.Train;
+              }))
+            next.push_back(r);
+        }
+      }
+      all[s].insert(all[s].end(), next.begin(), next.end());
       kept[s] = std::move(next);
     }
   }

@@ -12,9 +12,8 @@
 // - every direct trip to the To station in the window is an answer, also
 //   one that another direct trip overtakes;
 // - a journey arriving at a station is not continued when another one
-//   with no more trips left no earlier and arrived no earlier, although
-//   with a longest change time the later arrival might have caught a
-//   train the earlier one may not wait for;
+//   with no more trips left no earlier and arrived no earlier, but for
+//   the departures after the longest wait of the last such one;
 // - nothing changes trains at the From or the To station, and a journey
 //   never boards the train it arrived by again (on any day).
 #include <cstdint>

@@ -137,13 +137,14 @@ TEST_F(SearchCorridorTest, DomesticAndOneRegionScope) {
 TEST_F(SearchCorridorTest, TheEllipseOnTheMapAndChangePoints) {
   w::TimetableModel m = CorridorModel(4000);
   m.extension_names = {".gis"};
-  // From (1000, 1000) to (2000, 1000): 1000 units, widened to 1200.
+  // From (100, 100) to (200, 100) km: 100 km, widened by 20 km to 120 km
+  // (the margins are in hectometres, the map in metres).
   w::GisModel gis;
-  gis.station_points = {{1000, 1000, 100},
-                        {1500, 1100, 200},
-                        {1500, 1500, 300},
-                        {2000, 1000, 500},
-                        {3000, 1000, 600}};
+  gis.station_points = {{100000, 100000, 100},
+                        {150000, 110000, 200},
+                        {150000, 150000, 300},
+                        {200000, 100000, 500},
+                        {300000, 100000, 600}};
   dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
   LoadModel(m);
   struct Case {
@@ -169,6 +170,29 @@ TEST_F(SearchCorridorTest, TheEllipseOnTheMapAndChangePoints) {
     SearchMarks const& marks = SearchStateOf(*TimetableAt(0)).Marks;
     EXPECT_EQ(marks.Alighting, c.words);
   }
+}
+
+// Two stops of a city 836 m apart, and a change 600 m off the straight
+// line between them (731 m from each): searched as by default, by
+// coordinates, the journey with the change is found.
+TEST_F(SearchCorridorTest, AChangeAFewStreetsOffTheStraightLineIsFound) {
+  w::TimetableModel m = SmallModel(1, 3, 0, 3);
+  for (w::Station& s : m.stations) s.type = 0x01;
+  m.trains = {{.stops = {Dep(0, 420), Arr(2, 425)}, .number = "1"},
+              {.stops = {Dep(2, 429), Arr(1, 433)}, .number = "2"}};
+  m.extension_names = {".gis"};
+  w::GisModel gis;
+  gis.station_points = {
+      {-820000, -1070000, 100}, {-819164, -1070000, 200}, {-819582, -1069400, 300}};
+  dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
+  LoadModel(m);
+  int from = 0, to = 1, list = -1, timetable = 0, count = 0;
+  int day = 0, month = 0, year = 0;
+  QoDateToDMY(static_cast<int>(TimetableAt(0)->FirstDay) + 10, &day, &month, &year);
+  QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0,
+               415, day, month, year, 1, 1, nullptr, &count, nullptr);
+  EXPECT_EQ(QoError(), 0);
+  EXPECT_EQ(count, 1);
 }
 
 }  // namespace

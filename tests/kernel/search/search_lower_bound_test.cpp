@@ -80,9 +80,11 @@ TEST_F(SearchLowerBoundTest, FewestMinutesAndRidesOverTwoTimetables) {
   EXPECT_EQ(bounds.ToEnd, (std::vector<int32_t>{0, 10, 14, 14, 17, 7})) << "backward, from rail 0";
   // Rail 0 walks over to the bus at 2 rather than ride twice first.
   EXPECT_EQ(SetEndRideLevels(set, bounds, {4}, false), (std::vector<uint8_t>{1, 2, 1, 1, 0, 1}));
+  // Backward a walk goes from the link's end: bus 1 cannot walk to bus 0
+  // and rides there first.
   EXPECT_EQ(SetEndRideLevels(set, bounds, {1}, true),
-            (std::vector<uint8_t>{kNoRideLevel, 0, 1, 1, 1, kNoRideLevel}))
-      << "backward, from rail 1 on (bus 1 by its walk)";
+            (std::vector<uint8_t>{kNoRideLevel, 0, 1, 1, 2, kNoRideLevel}))
+      << "backward, from rail 1 on";
   // Arriving at bus 0 is arriving at rail 2, and walking there from bus 1
   // too: the bus from 2 gets there with one ride, and so does rail 0 by
   // its link.

@@ -1,6 +1,7 @@
 // The fewest rides between a station and the end of a pass: over the lines
-// the trains run (each way as the pass rides them), with the walks a
-// station lists between rides but never as the end of a journey.
+// the trains run (each way as the pass rides them), with the walks between
+// rides (each way as the pass walks them) but never as the end of a
+// journey.
 #include "search/search_ride_levels.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ TEST_F(SearchRideLevelsTest, FewestRidesOverTheLinesEachWay) {
 
   const std::vector<uint8_t> toThree = EndRideLevels(t, {3}, false);
   EXPECT_EQ(toThree, (std::vector<uint8_t>{2, 2, 1, 0, 1, 2, kNone}));
-  EXPECT_EQ(EndRideLevels(t, {0}, true), (std::vector<uint8_t>{0, 1, 1, 2, kNone, 1, kNone}))
+  // Backward a pass walks a link from its end: from 6 to 2, never from 5.
+  EXPECT_EQ(EndRideLevels(t, {0}, true), (std::vector<uint8_t>{0, 1, 1, 2, kNone, kNone, 1}))
       << "backward: from the end on";
   // A walk does not end a journey: from 5 a ride is still needed, and no
   // line leads from there to 1.
