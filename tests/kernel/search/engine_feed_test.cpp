@@ -1,0 +1,166 @@
+// The search as a user meets it: the Plzeň feed imported by qobuild with
+// the map file it writes beside the timetable, loaded with the kernel's
+// default settings, and asked between places (every stop of a name) by
+// departure and by arrival. A connection scan over the feed's own model
+// (feed_router.h) says what the windows allow; the kernel must find it and
+// match its earliest arrival (latest departure).
+//
+// QO_FEED_QUERIES=N runs N queries per direction and lists every miss.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "Qo.h"
+#include "gtfs/gtfs_import.h"
+#include "kernel/loading/loading_test_support.h"
+#include "kernel/search/feed_router.h"
+
+namespace qo::test {
+namespace {
+
+std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
+
+struct Found {
+  int count = 0;
+  int error = 0;
+  int best = 0;
+};
+
+// Asks the kernel through its exports, as the program does.
+Found Ask(int from, int to, uint16_t day, int time, bool byDeparture) {
+  int fromList = 0, toList = 0, timetable = 0;
+  int d = 0, m = 0, y = 0;
+  QoDateToDMY(day, &d, &m, &y);
+  int count = 0;
+  unsigned char* buffer = nullptr;
+  QoConnection(&from, &fromList, &timetable, 1, &to, &toList, &timetable, 1, nullptr, nullptr,
+               nullptr, 0, time, d, m, y, 1, byDeparture ? 1 : 0, nullptr, &count, &buffer);
+  Found f{count, QoError(), byDeparture ? INT32_MAX : INT32_MIN};
+  unsigned char const* at = buffer;
+  for (int c = 0; buffer && c < count; ++c) {
+    CONNHEAD_REC head;
+    std::memcpy(&head, at, sizeof head);
+    at += sizeof head;
+    std::vector<CONNLEG_REC> legs(static_cast<size_t>(head.legs));
+    std::memcpy(legs.data(), at, legs.size() * sizeof(CONNLEG_REC));
+    at += legs.size() * sizeof(CONNLEG_REC);
+    if (byDeparture)
+      f.best = std::min(f.best, legs.back().arrival_day * 1440 + legs.back().arrival);
+    else
+      f.best = std::max(f.best, legs.front().departure_day * 1440 + legs.front().departure);
+  }
+  return f;
+}
+
+std::string Clock(int t) {
+  const int day = t >= 0 ? t / 1440 : -((1439 - t) / 1440);
+  const int minute = t - day * 1440;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%02d:%02d", day ? (std::to_string(day) + "d ").c_str() : "",
+                minute / 60, minute % 60);
+  return text;
+}
+
+class EngineFeedTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::filesystem::exists(kFeed)) return;
+    dir_ = new TempDir;
+    const std::string command = std::string(QO_QOBUILD_PATH) + " " + kFeed + " -o " +
+                                (*dir_ / "plzen.qo") + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(std::filesystem::exists(*dir_ / "plzen.gis"));
+    feed_ = new gtfs::ImportResult(gtfs::ImportFeed(kFeed));
+  }
+  static void TearDownTestSuite() {
+    delete feed_;
+    delete dir_;
+    feed_ = nullptr;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (!feed_) GTEST_SKIP() << "the Plzeň feed is absent: " << kFeed;
+    const std::string path = *dir_ / "plzen.qo";
+    char const* paths[] = {path.c_str()};
+    ASSERT_EQ(QoInit2(paths, 1, nullptr), 1);
+  }
+  void TearDown() override { QoCloseData(); }
+
+  // Random places, times and busy days; counts what the router answers,
+  // what the kernel found of it and where it found the same best time.
+  void Compare(bool byDeparture, int queries, uint32_t seed) {
+    w::TimetableModel const& m = feed_->model;
+    ASSERT_FALSE(m.virtual_lists.empty());
+    std::vector<w::VirtListItem> const& places = m.virtual_lists[0].items;
+    FeedRouter router(m);
+    const uint16_t days[] = {w::DayNumberOf(2026, 3, 23), w::DayNumberOf(2026, 4, 16),
+                             w::DayNumberOf(2026, 5, 20), w::DayNumberOf(2026, 6, 12)};
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const bool verbose = std::getenv("QO_FEED_QUERIES") != nullptr;
+    int answered = 0, found = 0, equal = 0;
+    std::string misses;
+    for (const uint16_t day : days) {
+      for (int i = 0; i < queries / 4; ++i) {
+        const int from = pick(0, static_cast<int>(places.size()) - 1);
+        int to = from;
+        while (to == from) to = pick(0, static_cast<int>(places.size()) - 1);
+        const int time = pick(240, 1380);
+        FeedQuery q{places[static_cast<size_t>(from)].stations,
+                    places[static_cast<size_t>(to)].stations, day, time, byDeparture};
+        const FeedAnswer want = router.Answer(q);
+        const Found got = Ask(from, to, day, time, byDeparture);
+        if (want.Window < 0) continue;
+        ++answered;
+        found += got.count > 0;
+        equal += got.count > 0 && got.best == want.Best;
+        if (got.count > 0 && got.best == want.Best) continue;
+        int d = 0, mo = 0, y = 0;
+        QoDateToDMY(day, &d, &mo, &y);
+        const int leaves = byDeparture ? want.Other : want.Best;
+        const int arrives = byDeparture ? want.Best : want.Other;
+        const std::string kernel =
+            got.count ? "got " + Clock(got.best) : "error " + std::to_string(got.error);
+        char line[256];
+        std::snprintf(
+            line, sizeof line,
+            "\n  %d.%d.%d %s place %d -> %d (stations %d, %d): want %s-%s (window %d), %s", d, mo,
+            y, Clock(time).c_str(), from, to, q.From[0], q.To[0], Clock(leaves).c_str(),
+            Clock(arrives).c_str(), want.Window, kernel.c_str());
+        if (verbose || misses.size() < 4000) misses += line;
+      }
+    }
+    if (verbose)
+      std::printf("%s: %d answered, %d found, %d equal%s\n",
+                  byDeparture ? "by departure" : "by arrival", answered, found, equal,
+                  misses.c_str());
+    ASSERT_GT(answered, queries / 2);
+    EXPECT_GE(found * 100, answered * 99) << misses;
+    EXPECT_GE(equal * 100, answered * 98) << misses;
+  }
+
+  static int Queries() {
+    char const* n = std::getenv("QO_FEED_QUERIES");
+    return n ? std::atoi(n) : 800;
+  }
+
+  static TempDir* dir_;
+  static gtfs::ImportResult* feed_;
+};
+
+TempDir* EngineFeedTest::dir_ = nullptr;
+gtfs::ImportResult* EngineFeedTest::feed_ = nullptr;
+
+TEST_F(EngineFeedTest, ByDepartureFindsTheEarliestArrivalTheFeedAllows) {
+  Compare(true, Queries(), 45);
+}
+
+TEST_F(EngineFeedTest, ByArrivalFindsTheLatestDepartureTheFeedAllows) {
+  Compare(false, Queries(), 46);
+}
+
+}  // namespace
+}  // namespace qo::test

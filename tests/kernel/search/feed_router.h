@@ -1,0 +1,74 @@
+#pragma once
+// The best journey a feed allows, found by a plain connection scan over
+// the writer's model of the feed (what the import made of it), for
+// checking the kernel's search on real feeds with its default settings.
+// It shares no code with the kernel, and takes from it only the rules a
+// traveller is told:
+// - a journey rides from a stop of From to a stop of To; between two
+//   rides it may change at the station it alighted at, or walk one of the
+//   feed's transfers (each one way, as the feed lists it) and change there;
+// - a change needs the station's minimum change time at the station where
+//   the next ride boards (after a walk: on top of the walk), and waits at
+//   most the timetable's longest change time;
+// - walks come only between rides, never into a To stop, and are at most
+//   the walking limit (into a city timetable's stop the city limit); a walk
+//   longer than the short-walk limit counts as a change of its own towards
+//   the most changes;
+// - a journey rides at most most-changes + 1 trains;
+// - the search answers for departures (by departure) or arrivals (by
+//   arrival) within a window from the asked time; when a window has no
+//   journey, the next window on (earlier, by arrival) is tried, up to the
+//   number of retries.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "writer/timetable_model.h"
+
+namespace qo::test {
+
+struct FeedRules {
+  int32_t MaxChanges = 5;
+  int32_t Window = 360;
+  int32_t Retries = 2;
+  int32_t WalkLimit = 60;
+  int32_t CityWalkLimit = 10;
+  int32_t ShortWalk = 5;
+};
+
+struct FeedQuery {
+  std::vector<uint16_t> From;
+  std::vector<uint16_t> To;
+  uint16_t Day = 0;  // the day searched, a day number
+  int32_t Time = 0;  // minute of that day
+  bool ByDeparture = true;
+};
+
+struct FeedAnswer {
+  // The window (0 first) of the first journeys found; -1 when no window
+  // has any.
+  int32_t Window = -1;
+  // By departure the earliest arrival of that window's journeys, by
+  // arrival their latest departure: minutes from midnight of the day
+  // searched.
+  int32_t Best = 0;
+  // The other end of that journey (its departure, by arrival its arrival).
+  int32_t Other = 0;
+};
+
+struct FeedNetwork;
+
+class FeedRouter {
+ public:
+  explicit FeedRouter(writer::TimetableModel const& model, FeedRules rules = {});
+  ~FeedRouter();
+
+  FeedAnswer Answer(FeedQuery const& q);
+
+ private:
+  writer::TimetableModel const& model_;
+  FeedRules rules_;
+  std::unique_ptr<FeedNetwork> forward_, backward_;
+};
+
+}  // namespace qo::test
