@@ -53,22 +53,6 @@ std::string DateText(Dmy const& dmy, int language) {
   return FormatDmy(dmy.day, dmy.month, dmy.year, "", language);
 }
 
-// A line of the template after its directives (other than WRAP).
-std::string ApplyDirectives(std::string text, int flags, int width) {
-  if (flags & kLineCenter) PadCenter(text, width);
-  if ((flags & kLineExpand) && !text.empty()) text = std::string(std::max(width, 0), text[0]);
-  if (flags & kLineRight) PadLeft(text, width);
-  if (flags & kLineScan) {
-    if (size_t at = text.find("$$$"); at != std::string::npos) {
-      text.erase(at, 3);
-      int missing = width - static_cast<int>(text.size());
-      if (missing > 0) text.insert(at, static_cast<size_t>(missing), ' ');
-    }
-  }
-  if (flags & kLineOverwrite) text = text + '\r' + text;
-  return text;
-}
-
 }  // namespace
 
 CPrintParam::CPrintParam(PrintServices services) : services_(std::move(services)) {}
@@ -275,45 +259,11 @@ int CPrintParam::EmitSection(PrintTarget target, int section_id, std::span<const
       text = FormatInserts(format, values);
       if (!text.empty()) ApplySubst(text, subst_);
     }
-    EmitFormatted(target, std::move(text), line, section.flags[i]);
+    for (std::string& shaped :
+         ShapeTemplateLine(std::move(text), line, section.flags[i], template_.width))
+      AppendLine(target, std::move(shaped));
   }
   return 0;
-}
-
-void CPrintParam::EmitFormatted(PrintTarget target, std::string text, std::string_view line,
-                                int flags) {
-  int width = template_.width;
-  if (flags & kLineWrap) {
-    // A line break in the text is a forced break of the wrapped lines.
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-      size_t start = at > 0 && text[at - 1] == '\r' ? at - 1 : at;
-      text.replace(start, at + 1 - start, "|");
-      at = start + 1;
-    }
-    size_t percent = line.find('%');
-    int indent = percent == std::string_view::npos ? 0 : static_cast<int>(percent);
-    // Too little room beside the indent: the later lines go without it
-    // rather than lose the text.
-    if (width - indent < 1) indent = 0;
-    std::string piece = TakeWrappedLine(text, width);
-    while (!piece.empty()) {
-      AppendLine(target, std::move(piece));
-      piece = TakeWrappedLine(text, width - indent);
-      if (!piece.empty()) piece.insert(0, static_cast<size_t>(indent), ' ');
-    }
-    return;
-  }
-  // A line break inside a formatted line (%n, or a break in the data) makes
-  // lines of their own, so that every entry is one printed line.
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find('\n', start);
-    std::string part = text.substr(start, end == std::string::npos ? end : end - start);
-    if (end != std::string::npos && !part.empty() && part.back() == '\r') part.pop_back();
-    AppendLine(target, ApplyDirectives(std::move(part), flags, width));
-    if (end == std::string::npos) return;
-    start = end + 1;
-  }
 }
 
 void CPrintParam::AppendLine(PrintTarget target, std::string text) {

@@ -173,7 +173,6 @@ class CPrintParam {
   void EmitFooter();
   std::vector<std::string>& Lines(PrintTarget target);
   void AppendLine(PrintTarget target, std::string text);
-  void EmitFormatted(PrintTarget target, std::string text, std::string_view line, int flags);
   void SendRawFile(std::string const& name);
   void WriteRaw(std::string_view bytes);
   void WriteLine(std::string_view text, bool newline);

@@ -182,6 +182,8 @@ class Parser {
     };
     for (NumberKey const& number : kNumbers)
       if (key == number.name) result_.*number.member = NumberOr0(value);
+    // A line wider than any page would only exhaust the memory.
+    result_.width = std::clamp(result_.width, 0, PrintTemplate::kMaxWidth);
     if (key == "BUILDPALETTE") result_.build_palette = NumberOr0(value) != 0;
     for (int i = 0; i < kMarkupCount; ++i)
       if (key == kMarkupKeys[i]) result_.markup[i] = std::string(value);
@@ -209,6 +211,56 @@ int PrintTemplate::FindSection(std::string_view name) const {
 
 PrintTemplate ParseTemplate(std::string_view text, TemplateJob const& job) {
   return Parser(job).Parse(text);
+}
+
+namespace {
+
+std::string ApplyDirectives(std::string text, int flags, int width) {
+  if (flags & kLineCenter) PadCenter(text, width);
+  if ((flags & kLineExpand) && !text.empty()) text = std::string(std::max(width, 0), text[0]);
+  if (flags & kLineRight) PadLeft(text, width);
+  if (flags & kLineScan) {
+    if (size_t at = text.find("$$$"); at != std::string::npos) {
+      text.erase(at, 3);
+      int missing = width - static_cast<int>(text.size());
+      if (missing > 0) text.insert(at, static_cast<size_t>(missing), ' ');
+    }
+  }
+  if (flags & kLineOverwrite) text = text + '\r' + text;
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ShapeTemplateLine(std::string text, std::string_view template_line,
+                                           int flags, int width) {
+  std::vector<std::string> lines;
+  if (flags & kLineWrap) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+      size_t start = at > 0 && text[at - 1] == '\r' ? at - 1 : at;
+      text.replace(start, at + 1 - start, "|");
+      at = start + 1;
+    }
+    size_t percent = template_line.find('%');
+    int indent = percent == std::string_view::npos ? 0 : static_cast<int>(percent);
+    if (width - indent < 1) indent = 0;
+    std::string piece = TakeWrappedLine(text, width);
+    while (!piece.empty()) {
+      lines.push_back(std::move(piece));
+      piece = TakeWrappedLine(text, width - indent);
+      if (!piece.empty()) piece.insert(0, static_cast<size_t>(indent), ' ');
+    }
+    return lines;
+  }
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    std::string part = text.substr(start, end == std::string::npos ? end : end - start);
+    if (end != std::string::npos && !part.empty() && part.back() == '\r') part.pop_back();
+    lines.push_back(ApplyDirectives(std::move(part), flags, width));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
 }
 
 std::vector<SubstPair> SubstPairs(PrintTemplate const& print_template) {

@@ -60,7 +60,8 @@ struct TemplateJob {
 };
 
 struct PrintTemplate {
-  int width = 65;
+  static constexpr int kMaxWidth = 1000;
+  int width = 65;  // 0..kMaxWidth
   int page = 60;
   int top_margin = 150, bottom_margin = 150, left_margin = 200, right_margin = 200;
   bool build_palette = false;
@@ -74,6 +75,16 @@ struct PrintTemplate {
 
 // Reads the template text line by line (LF or CR LF).
 PrintTemplate ParseTemplate(std::string_view text, TemplateJob const& job);
+
+// The printed lines of one formatted template line under its directives. A
+// WRAP line is wrapped to `width`: the first line from the margin, the
+// later ones indented to the column of the template line's first insert
+// (without the indent when it leaves no room); "|" and line breaks force a
+// break, and a text of blanks gives no line. Any other line is cut at its
+// line breaks, and each part is centred, expanded, aligned right, widened
+// at "$$$" or doubled over itself as its directives say.
+std::vector<std::string> ShapeTemplateLine(std::string text, std::string_view template_line,
+                                           int flags, int width);
 
 // The "Subst" pairs of a template in file order: every occurrence of
 // `from` becomes `to`; the search goes on behind the inserted text.

@@ -11,6 +11,7 @@
 #include "format/fare_layout.h"
 #include "kernel/load/extension_bodies.h"
 #include "kernel/load/rich_timetable.h"
+#include "shell/kernel_api.h"
 #include "shell/profile.h"
 #include "writer/timetable_writer.h"
 
@@ -179,6 +180,19 @@ void ShellSeeds() {
        "string 1002 \n");
 }
 
+// The default print templates, in Windows-1250 as they are installed.
+void PrintSeeds() {
+  for (auto const& entry : fs::directory_iterator(QO_TEMPLATE_SOURCE_DIR)) {
+    std::FILE* file = std::fopen(entry.path().c_str(), "rb");
+    if (!file) continue;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
+    Save("print_template", entry.path().stem().string(), vemo::Utf8ToCp1250(text));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,5 +206,6 @@ int main(int argc, char** argv) {
   TextSourceSeeds();
   FareSeeds();
   ShellSeeds();
+  PrintSeeds();
   return 0;
 }

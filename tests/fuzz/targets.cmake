@@ -10,6 +10,7 @@ set(QO_FUZZ_LIBS_command_line vemo_shell)
 set(QO_FUZZ_LIBS_placement vemo_shell)
 set(QO_FUZZ_LIBS_update_index vemo_shell)
 set(QO_FUZZ_LIBS_resource_bundle vemo_shell)
+set(QO_FUZZ_LIBS_print_template vemo_print)
 
 set(QO_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB QO_FUZZ_SOURCES CONFIGURE_DEPENDS ${QO_FUZZ_DIR}/*_fuzzer.cpp)

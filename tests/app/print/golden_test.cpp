@@ -297,10 +297,12 @@ TEST_F(GoldenTest, EveryTemplateAndKind) {
       } else if (kind == "HTM") {
         std::string page = ParseHtml(out, name);
         // The stop timetable names only Brno, the board not Pardubice.
-        for (const char* awkward : kAwkward)
+        for (const char* awkward : kAwkward) {
           if (*letter == 'C' || *letter == 'T' || awkward == kAwkward[2] ||
-              (*letter == 'A' && awkward == kAwkward[0]))
+              (*letter == 'A' && awkward == kAwkward[0])) {
             EXPECT_NE(page.find(awkward), std::string::npos) << name << ": " << awkward;
+          }
+        }
       }
     }
   }

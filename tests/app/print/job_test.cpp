@@ -168,6 +168,11 @@ TEST_F(JobTest, TemplateByOutputKind) {
   EXPECT_EQ(server_.jobs.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(documents_ + "/h.htm"));
 
+  // One job at a time.
+  ASSERT_TRUE(Start('C', 0, true));
+  EXPECT_FALSE(Start('C', 0, true));
+  Engine().EndJob(true);
+
   // No template: the job does not start and says which file it wanted.
   Engine().settings().mode = kModeFile;
   Engine().settings().file = "z.txt";

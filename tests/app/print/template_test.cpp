@@ -66,6 +66,10 @@ TEST(PrintTemplate, Syntax) {
   EXPECT_EQ(t.markup_of(Markup::kQoOpenRem), "{\\f1");
   EXPECT_EQ(t.FindSection("Remark"), -1);
 
+  // A width beyond any page is cut to the largest one, a negative one to 0.
+  EXPECT_EQ(ParseTemplate("WIDTH=99999999\n", {}).width, PrintTemplate::kMaxWidth);
+  EXPECT_EQ(ParseTemplate("WIDTH=-4\n", {}).width, 0);
+
   // In character mode .OVERWRITE counts.
   PrintTemplate raw = ParseTemplate("[A]\n.OVERWRITE\n\"x\"\n", {0, 0, true});
   EXPECT_EQ(Lines(raw, "A"), (V{"2|x"}));
