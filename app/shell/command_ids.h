@@ -19,6 +19,10 @@ inline constexpr int kPrint = 32788, kCopy = 32953, kFind = 32820, kFindNext = 3
 inline constexpr int kContextMenuKey = 39001;
 inline constexpr int kShownTimetable = 32818;
 inline constexpr int kOptions = 32807, kOptionsChanged = 32825;
+inline constexpr int kCalendar = 32800;
+// The program-wide options: the wording of running days, the colours, the
+// marks in remarks.
+inline constexpr int kDateRemarkOptions = 32810, kColourOptions = 32811, kMarksOptions = 32957;
 inline constexpr int kToggleTooltips = 32816, kActiveOnly = 32819, kLowDeck = 32962,
                      kHideNodes = 32848;
 inline constexpr int kToolbar = 59392, kToolbarTexts = 32844;

@@ -64,7 +64,11 @@ std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable
                 Check(cmd::kToggleTooltips, "&Bublinová nápověda"),
                 Check(cmd::kActiveOnly, "&Jen platné"),
                 Check(cmd::kLowDeck, "&Nízkopodlažní spoje"),
-                Check(cmd::kHideNodes, "&Skrýt uzly")};
+                Check(cmd::kHideNodes, "&Skrýt uzly"),
+                Separator(),
+                Command(cmd::kDateRemarkOptions, "&Datumové poznámky ..."),
+                Command(cmd::kColourOptions, "&Barvy ..."),
+                Command(cmd::kMarksOptions, "&Značky ...")};
   menus.push_back(std::move(view));
 
   TopMenu windows{"&Okna", {}};

@@ -1,13 +1,16 @@
 #pragma once
 // What the application tells its windows when a program-wide option
-// changes, and how it asks them for their selection. The remark and tooltip changes go to every
-// window inside every frame; the others to each frame itself.
+// changes, and how it asks them for their selection. The remark, tooltip
+// and colour changes go to every window inside every frame; the others to
+// each frame itself.
 #include <wx/event.h>
 
 namespace vemo {
 
 wxDECLARE_EVENT(EVT_REMARKS_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_TOOLTIPS_CHANGED, wxCommandEvent);
+// The colours dialog changed the display colours: every window redraws.
+wxDECLARE_EVENT(EVT_COLORS_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_ACTIVE_ONLY_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_NODES_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LOW_DECK_CHANGED, wxCommandEvent);

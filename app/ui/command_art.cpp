@@ -30,6 +30,12 @@ constexpr Art kArt[] = {
     {cmd::kHelp, 0x7F8C8D, "?"},
     {cmd::kExit, 0x555555, "×"},
     {cmd::kToggleTooltips, 0xD4AC0D, "i"},
+    {cmd::kOptions, 0x34495E, "M"},
+    {cmd::kOptionsChanged, 0xE67E22, "M"},
+    {cmd::kCalendar, 0x16A085, "K"},
+    {cmd::kDateRemarkOptions, 0x2980B9, "D"},
+    {cmd::kColourOptions, 0xD35400, "B"},
+    {cmd::kMarksOptions, 0x2C3E50, "Z"},
 };
 
 }  // namespace

@@ -762,6 +762,8 @@ void CListCtr2::DrawRow(wxDC& dc, int row, wxRect const& rect) {
         left = cell.x + 4 + images_->GetSize().x;
       }
     }
+    wxColour own = IsItemPlain(row) ? GetCellTextColour(row, column) : wxNullColour;
+    dc.SetTextForeground(own.IsOk() ? own : text);
     wxRect area(left, cell.y, cell.GetRight() + 1 - left, cell.height);
     DrawCellText(dc, OnGetItemText(row, column), area, column,
                  column == 0 ? GetItemStart(row) : StyleState{}, styled);
@@ -776,6 +778,8 @@ void CListCtr2::OnListFocused() {}
 wxFont const* CListCtr2::GetRowFont(int) { return nullptr; }
 
 wxColour CListCtr2::GetRowTextColour(int) { return wxNullColour; }
+
+wxColour CListCtr2::GetCellTextColour(int, int) { return wxNullColour; }
 
 std::string CListCtr2::GetCellTooltip(int, int) { return {}; }
 

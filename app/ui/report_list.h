@@ -194,6 +194,9 @@ class CListCtr2 : public wxPanel {
   virtual wxFont const* GetRowFont(int row);
   // The text colour a row asks for; invalid for the window text.
   virtual wxColour GetRowTextColour(int row);
+  // A cell's own text colour while its row is not selected; invalid for
+  // the row's.
+  virtual wxColour GetCellTextColour(int row, int column);
   // Unselected even rows in the "Alt line" colour.
   virtual bool IsStriped() const { return false; }
   // The tooltip of a cell; empty for none.

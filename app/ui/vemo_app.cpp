@@ -26,10 +26,13 @@
 #include "shell/update_offer.h"
 #include "shell/window_policy.h"
 #include "ui/about_dialog.h"
+#include "ui/app_options.h"
 #include "ui/command_art.h"
 #include "ui/app_events.h"
 #include "ui/browser_dialog.h"
+#include "ui/conn_option_sheets.h"
 #include "ui/message_box.h"
+#include "ui/model/bound_kernel.h"
 #include "ui/pane_status_bar.h"
 #include "ui/shell_open.h"
 #include "ui/splash_window.h"
@@ -41,6 +44,7 @@ namespace vemo {
 
 wxDEFINE_EVENT(EVT_REMARKS_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TOOLTIPS_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_COLORS_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_ACTIVE_ONLY_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_NODES_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_LOW_DECK_CHANGED, wxCommandEvent);
@@ -187,6 +191,8 @@ bool VemoApp::StartUp() {
   settings_.LoadRemarksOptions(*profile_, kernel_);
   settings_.ApplyMarksMode(kernel_);
   settings_.Load(*profile_);
+  *COptionsConn::GetLastTab() = settings_.options_tab1;
+  *COptions6::GetLastTab() = settings_.options_tab2;
   wxToolTip::Enable(settings_.tooltips);
 
   frame_context_.profile = profile_.get();
@@ -420,6 +426,11 @@ void VemoApp::OnCommand(wxCommandEvent& event) {
       settings_.hide_nodes = !settings_.hide_nodes;
       SendToFrames(EVT_NODES_CHANGED);
       return;
+    case cmd::kDateRemarkOptions:
+    case cmd::kColourOptions:
+    case cmd::kMarksOptions:
+      ShowProgramOptions(command);
+      return;
     default:
       break;
   }
@@ -485,6 +496,23 @@ TimetableInfoTexts VemoApp::TimetableInfo(int timetable) {
       !supports_[timetable].bundle().folder.empty())
     facts.resource_path = supports_[timetable].bundle().folder;
   return MakeTimetableInfoTexts(facts);
+}
+
+void VemoApp::ShowProgramOptions(int command) {
+  BoundKernel kernel(kernel_);
+  wxWindow* parent = GetTopWindow();
+  if (command == cmd::kDateRemarkOptions) {
+    COptions7 dialog(parent, kernel, settings_);
+    if (dialog.ShowModal() == wxID_OK && dialog.changed()) BroadcastToFrames(EVT_REMARKS_CHANGED);
+  } else if (command == cmd::kMarksOptions) {
+    CMarks dialog(parent, settings_);
+    if (dialog.ShowModal() != wxID_OK || !dialog.changed()) return;
+    settings_.ApplyMarksMode(kernel_);
+    BroadcastToFrames(EVT_REMARKS_CHANGED);
+  } else {
+    COptions8 dialog(parent, kernel, settings_, supports_, profile_.get(), UiLanguageLetter());
+    if (dialog.ShowModal() == wxID_OK) BroadcastToFrames(EVT_COLORS_CHANGED);
+  }
 }
 
 void VemoApp::ShowTimetableInfo(int timetable) {
@@ -625,6 +653,8 @@ void VemoApp::SendToFrames(wxEventType type) {
 void VemoApp::SaveSettings() {
   if (started_) {
     if (settings_.remarks_changed) settings_.SaveRemarksOptions(*profile_, kernel_);
+    settings_.options_tab1 = *COptionsConn::GetLastTab();
+    settings_.options_tab2 = *COptions6::GetLastTab();
     settings_.Save(*profile_);
   }
   // Everything saved at exit reaches the disk now.

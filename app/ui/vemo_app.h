@@ -105,6 +105,8 @@ class VemoApp : public wxApp {
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void ShowHelp();
   void ShowTimetableInfo(int timetable);
+  // The day-remark, colour or marks options, by their command.
+  void ShowProgramOptions(int command);
   void StartUpdate();
   void OnUpdateDone(int status);
   // The page in the browser dialog owned by the main window, or the message

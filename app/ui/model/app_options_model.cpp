@@ -47,14 +47,18 @@ DateRemarkPage DateRemarkPage::Load(DateRemarkOptions const& options) {
   page.from_choice = options.from_base_day ? 1 : 0;
   page.to_choice = options.limit ? 1 : 0;
   page.days = std::clamp(options.max_days, kMinDays, kMaxDays);
+  page.stored_days = options.max_days;
   return page;
 }
 
 bool DateRemarkPage::Apply(IKernel& kernel) const {
-  DateRemarkOptions chosen{from_choice, to_choice, days};
-  if (chosen == ReadDateRemarkOptions(kernel)) return false;
+  DateRemarkOptions before = ReadDateRemarkOptions(kernel);
+  int max_days = days == std::clamp(stored_days, kMinDays, kMaxDays) ? stored_days : days;
+  DateRemarkOptions chosen{from_choice, to_choice, max_days};
+  if (chosen == before) return false;
   kernel.QoSetDateRemOptions(chosen.from_base_day, chosen.limit, chosen.max_days);
-  return true;
+  // The kernel keeps a number it does not take: that is no change.
+  return ReadDateRemarkOptions(kernel) != before;
 }
 
 std::vector<ColourItem> LoadColourItems(AppSettings const& settings,

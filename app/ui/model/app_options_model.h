@@ -30,11 +30,14 @@ struct DateRemarkPage {
   static constexpr int kMinDays = 1, kMaxDays = 300;
   int from_choice = 0, to_choice = 0;
   int days = kMinDays;  // within the field's range
+  // The number it was loaded from, which stays when the field still shows
+  // it (the kernel starts with none).
+  int stored_days = 0;
 
   // From the kernel, or (defaults) from the application's defaults.
   static DateRemarkPage Load(DateRemarkOptions const& options);
   // Hands the options to the kernel when they differ from its own; true
-  // then.
+  // when the kernel's options changed by it.
   bool Apply(IKernel& kernel) const;
 };
 

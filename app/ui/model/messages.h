@@ -10,6 +10,8 @@
 
 namespace vemo {
 
+class IKernel;
+
 enum class MessageButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 enum class MessageAnswer { kOk, kCancel, kYes, kNo };
 
@@ -24,5 +26,10 @@ class IMessages {
   // The frame's status line; an empty text asks for the idle text.
   virtual void Status(std::string const& text) = 0;
 };
+
+// A kernel call failed with `code`: nothing for 0, a box for an internal
+// fault (31), else the kernel's text in the status line, in the program's
+// language.
+void ReportKernelError(IMessages& messages, IKernel& kernel, int code, char language);
 
 }  // namespace vemo

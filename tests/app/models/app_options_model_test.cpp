@@ -28,10 +28,19 @@ TEST(DateRemarkOptions, OnlyAChangeReachesTheKernel) {
   EXPECT_TRUE(page.Apply(kernel));
   EXPECT_EQ(kernel.date_rem_options(), (std::array<int, 3>{1, 1, 14}));
 
-  // The field offers 1 to 300 days: every number it can hold is one the
-  // kernel takes, so a change it reports is a change made.
-  EXPECT_EQ(DateRemarkPage::Load({0, 1, 0}).days, 1);
+  // The field offers 1 to 300 days, numbers the kernel takes. The kernel
+  // starts without a number: the field shows 1, and OK that leaves it
+  // changes nothing; a change the kernel does not take is none.
+  kernel.date_rem_options() = {0, 1, 0};
+  page = DateRemarkPage::Load(ReadDateRemarkOptions(kernel));
+  EXPECT_EQ(page.days, 1);
+  EXPECT_FALSE(page.Apply(kernel));
+  page.days = 2;
+  EXPECT_TRUE(page.Apply(kernel));
   EXPECT_EQ(DateRemarkPage::Load({0, 1, 500}).days, 300);
+  DateRemarkPage untaken = DateRemarkPage::Load({0, 1, 0});
+  EXPECT_FALSE(untaken.Apply(kernel));
+  EXPECT_EQ(kernel.date_rem_options(), (std::array<int, 3>{0, 1, 2}));
 }
 
 TEST(MarksChoice, TheSymbolFontDecides) {

@@ -5,42 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "fakes/fake_kernel.h"
+#include "fixtures/options_state_text.h"
 
 namespace vemo {
 namespace {
 
 constexpr int kConnParameters = 4017, kArrDepParameters = 4051;
-
-// Everything of the state the sheets may touch, as text.
-std::string Describe(CConnDoc const& doc, int timetables) {
-  std::ostringstream out;
-  CONNPARMS_REC const& r = doc.parameters.rec();
-  for (int value : {r.max_changes,      r.window_direct,         r.window_changes,
-                    r.stops_in_via,     r.delta_max_type,        r.delta_max_percent,
-                    r.delta_max_metres, r.retries_direct,        r.retries_changes,
-                    r.use_beds,         r.prefer_trains,         r.arc_length,
-                    r.arc_length_city,  r.search_by_coordinates, r.limit_on_target,
-                    r.arc_length_from,  r.arc_length_to,         r.from_same_group,
-                    r.to_same_group,    r.limit_walk_arcs,       r.low_floor_only,
-                    r.auto_strategy,    r.code_values[0],        r.code_values[4]})
-    out << value << ",";
-  out << "\n";
-  for (int t = 0; t < timetables; ++t) {
-    out << t << ": " << r.max_change_times[t] << " " << r.min_change_times[t] << " "
-        << r.default_min_times[t] << " " << r.change_penalties[t] << " mask " << std::hex
-        << doc.type_masks[t] << " fc " << doc.fixed_codes_on[t] << "/" << doc.fixed_codes[t]
-        << std::dec << " on " << doc.enable_mask[t];
-    if (unsigned char** rows = r.penalty_tables[t])
-      for (int from = 0; from < 3; ++from)
-        for (int to = 0; to < 3; ++to) out << " " << int{rows[from][to]};
-    out << "\n";
-  }
-  out << "direct " << doc.direct_only << " changed " << doc.settings_changed;
-  return out.str();
-}
 
 // A rail timetable with three train types, filter letters and a penalty
 // table; a bus timetable with one type, its route deviations in the data.
@@ -85,7 +56,7 @@ class ConnOptionsTest : public ::testing::Test {
     doc_->direct_only = 1;
   }
 
-  std::string State() const { return Describe(*doc_, 2); }
+  std::string State() const { return test::OptionsStateText(*doc_); }
 
   test::FakeKernel kernel_;
   AppSettings settings_;
