@@ -386,9 +386,8 @@ void COptions3::ReadControls() {
 
 bool COptions3::Validate() {
   ReadControls();
-  int message = page_.Validate(doc_);
   // Its message shows over whichever page is in front.
-  return message == 0 || sheet_->Refuse(this, message, false);
+  return sheet_->Accept(this, page_.Validate(doc_), false);
 }
 
 void COptions3::SaveData() {
@@ -513,8 +512,7 @@ void COptions4::ReadControls() {
 
 bool COptions4::Validate() {
   ReadControls();
-  int message = page_.Validate();
-  return message == 0 || sheet_->Refuse(this, message, true);
+  return sheet_->Accept(this, page_.Validate(), true);
 }
 
 void COptions4::SaveData() {
@@ -602,8 +600,7 @@ void COptions5::ReadControls() {
 
 bool COptions5::Validate() {
   ReadControls();
-  int message = page_.Validate();
-  return message == 0 || sheet_->Refuse(this, message, true);
+  return sheet_->Accept(this, page_.Validate(), true);
 }
 
 void COptions5::SaveData() {

@@ -135,7 +135,8 @@ bool COptions::ValidateAllPages() {
   return true;
 }
 
-bool COptions::Refuse(COptionsTab* page, int message_id, bool select_page) {
+bool COptions::Accept(COptionsTab* page, int message_id, bool select_page) {
+  if (message_id == 0) return true;
   if (select_page) SelectTab(page->tab_index());
   if (services_.messages)
     services_.messages->Box(message_id, std::string(LoadResString(message_id)),

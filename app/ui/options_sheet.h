@@ -85,9 +85,9 @@ class COptions : public wxDialog {
   int current_tab() const;
   CConnDoc* doc() const { return doc_; }
   SheetServices const& services() const { return services_; }
-  // A page's refusal: the page selected first when asked, then the
-  // message; false, for Validate to return.
-  bool Refuse(COptionsTab* page, int message_id, bool select_page);
+  // A page's verdict for Validate: true for no message; else the page
+  // selected first when asked, the message shown, and false.
+  bool Accept(COptionsTab* page, int message_id, bool select_page);
 
   // What OK, "Výchozí" and Cancel (also Esc and the close box) do.
   virtual void OnOK();

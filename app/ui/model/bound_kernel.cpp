@@ -13,6 +13,16 @@ void Assign(std::string* out, std::string value) {
   if (out) *out = std::move(value);
 }
 
+// The abbreviation and description of a train type or a physical type:
+// they come in Windows-1250 whatever the text mode.
+void TypeTexts(void (*export_call)(int, int, int, const char**, const char**), int timetable,
+               int language, int type, std::string* abbreviation, std::string* description) {
+  const char *a = nullptr, *d = nullptr;
+  export_call(timetable, language, type, &a, &d);
+  Assign(abbreviation, Cp1250ToUtf8(a ? a : ""));
+  Assign(description, Cp1250ToUtf8(d ? d : ""));
+}
+
 }  // namespace
 
 int BoundKernel::QoError() { return api_.QoError(); }
@@ -245,22 +255,14 @@ bool BoundKernel::QoTrainStationInfoExt(int timetable, int language, int train, 
 
 void BoundKernel::QoTrTypePhysInfo(int timetable, int language, int type, std::string* abbreviation,
                                    std::string* description) {
-  const char *a = nullptr, *d = nullptr;
-  api_.QoTrTypePhysInfo(timetable, language, type, &a, &d);
-  // These two come in Windows-1250 whatever the text mode.
-  Assign(abbreviation, Cp1250ToUtf8(a ? a : ""));
-  Assign(description, Cp1250ToUtf8(d ? d : ""));
+  TypeTexts(api_.QoTrTypePhysInfo, timetable, language, type, abbreviation, description);
 }
 
 int BoundKernel::QoTrTypeCount(int timetable) { return api_.QoTrTypeCount(timetable); }
 
 void BoundKernel::QoTrTypeInfo(int timetable, int language, int type, std::string* abbreviation,
                                std::string* description) {
-  const char *a = nullptr, *d = nullptr;
-  api_.QoTrTypeInfo(timetable, language, type, &a, &d);
-  // Windows-1250 whatever the text mode, like the physical types.
-  Assign(abbreviation, Cp1250ToUtf8(a ? a : ""));
-  Assign(description, Cp1250ToUtf8(d ? d : ""));
+  TypeTexts(api_.QoTrTypeInfo, timetable, language, type, abbreviation, description);
 }
 
 std::span<const ROUTE2_REC> BoundKernel::QoTrainRoute(int timetable, int train) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/fake_kernel.h"
+#include "fixtures/calendar_state.h"
 #include "shell/program_dates.h"
 
 namespace vemo {
@@ -11,25 +11,15 @@ namespace {
 
 int Day(int day, int month, int year) { return DmyToDayNumber(day, month, year); }
 
-// One timetable valid from 10 January 2026 to 30 June 2028.
 class CalendarModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::FakeTimetable timetable;
-    timetable.first_day = {10, 1, 2026};
-    timetable.last_day = {30, 6, 2028};
-    kernel_.AddTimetable(timetable);
-    context_.kernel = &kernel_;
-    context_.today = [] { return Day(2, 3, 2026); };
-    context_.minutes_now = [] { return 600; };
-    doc_ = std::make_unique<CConnDoc>(context_, 4017, 0, 4009, -1);
     ASSERT_EQ(doc_->validity_start, Day(10, 1, 2026));
     ASSERT_EQ(doc_->first_weekday, 1);
   }
 
-  test::FakeKernel kernel_;
-  DocContext context_;
-  std::unique_ptr<CConnDoc> doc_;
+  test::CalendarState state_;
+  std::unique_ptr<CConnDoc>& doc_ = state_.doc;
 };
 
 // The grid starts on the first week day on or before the 1st; its cells

@@ -12,7 +12,7 @@
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
-#include "fakes/fake_kernel.h"
+#include "fixtures/calendar_state.h"
 #include "shell/profile.h"
 #include "shell/program_dates.h"
 #include "ui/ui_test_support.h"
@@ -27,15 +27,6 @@ int Day(int day, int month, int year) { return DmyToDayNumber(day, month, year);
 class CalendarWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::FakeTimetable timetable;
-    timetable.first_day = {10, 1, 2026};
-    timetable.last_day = {30, 6, 2028};
-    kernel_.AddTimetable(timetable);
-    context_.kernel = &kernel_;
-    context_.profile = &profile_;
-    context_.today = [] { return Day(2, 3, 2026); };
-    context_.minutes_now = [] { return 600; };
-    doc_ = std::make_unique<CConnDoc>(context_, 4017, 0, 4009, -1);
     view_ = new wxFrame(nullptr, wxID_ANY, U8("View"), wxPoint(50, 50), wxSize(300, 200));
     view_->Bind(EVT_DATE_CHANGED, [this](wxCommandEvent&) { ++changed_; });
     view_->Bind(EVT_DATE_DONE, [this](wxCommandEvent&) { ++done_; });
@@ -52,11 +43,10 @@ class CalendarWindowTest : public ::testing::Test {
     keys.Char(key, modifiers);
   }
 
-  test::FakeKernel kernel_;
   test::TempDir dir_;
   Profile profile_{dir_ / "Qo.conf"};
-  DocContext context_;
-  std::unique_ptr<CConnDoc> doc_;
+  test::CalendarState state_{&profile_};
+  std::unique_ptr<CConnDoc>& doc_ = state_.doc;
   wxFrame* view_ = nullptr;
   int changed_ = 0, done_ = 0;
 };
