@@ -48,7 +48,7 @@ void BM_ConnectionCleanup(benchmark::State& state) {
   for (auto _ : state) {
     qo::ConnectionList list = merged;
     qo::RemoveDuplicateConnections(list);
-    qo::RemoveDetourConnections(list, nullptr, true, false, false);
+    qo::RemoveDetourConnections(list, nullptr, true, false, false, qo::kAnyWindowBy);
     qo::RemoveDominatedConnections(list);
     left = list.size();
     benchmark::DoNotOptimize(list.data());

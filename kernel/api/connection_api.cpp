@@ -18,7 +18,9 @@ int Finish(int error, int found, int* count, unsigned char** buffer) {
     return 0;
   }
   if (count) *count = found;
-  if (buffer) {
+  // Nothing found without an error (fewer than two keys) lays out nothing:
+  // the run may still hold the last search's connections.
+  if (buffer && found > 0) {
     SearchRun const& run = CurrentSearchRun();
     *buffer = BuildConnectionResult(run.Found, run.Request.ByDayType, run.Request.Day);
   }

@@ -306,9 +306,13 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
     bool request = false;
   } plain, preferred;
   for (size_t x = inFirst; x < in.size(); ++x) {
+    // A stop listed twice in a row is arrived at by its first word.
+    if (in[x].station == in[x - 1].station) continue;
     for (size_t y = outEnd; y-- > 0;) {
       StopEntry const& X = in[x];
       StopEntry const& Y = out[y];
+      // ... and left by its second.
+      if (y + 1 < out.size() && out[y + 1].station == Y.station) continue;
       // The names first: most pairs of stops are not one place.
       if (X.station != Y.station &&
           names[static_cast<size_t>(X.station)] != names[static_cast<size_t>(Y.station)])
@@ -333,9 +337,14 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
       auto better = [&](Best const& b) {
         return !b.found || change > b.change || (change == b.change && busy > b.busy);
       };
-      if (better(plain) && (!plain.found || change > plain.change ||
-                            StationRemarkCount(t, static_cast<uint32_t>(arriving.Train),
-                                               static_cast<uint16_t>(X.station)) == 0))
+      // Nor is a change moved where the traveller could not make it: the
+      // station boarded at needs its change time.
+      const int32_t boardTime =
+          GetChangeTime(t, static_cast<uint16_t>(Y.station), X.day * 1440 + X.minuteOfDay);
+      if (change >= boardTime && better(plain) &&
+          (!plain.found || change > plain.change ||
+           StationRemarkCount(t, static_cast<uint32_t>(arriving.Train),
+                              static_cast<uint16_t>(X.station)) == 0))
         plain = {true, change, busy, x, y, xRequest};
       if (preferredMode && (t.StationTypes[X.station] & kPreferredChange) && change >= minTime &&
           better(preferred))

@@ -14,6 +14,7 @@
 #include "search/floor_math.h"
 #include "search/search_limits.h"
 #include "search/search_params.h"
+#include "search/search_scratch.h"
 #include "search/search_state.h"
 #include "stations/station_access.h"
 #include "stations/station_search.h"
@@ -212,6 +213,21 @@ void WalkTargets(TimetableRecord const& t, int32_t station, std::vector<WalkTarg
                    [](WalkTarget const& a, WalkTarget const& b) { return a.Minutes < b.Minutes; });
 }
 
+// The walking links that end at the station and may be walked, shortest
+// first (Station: where each starts).
+void WalksInto(TimetableRecord& t, int32_t station, std::vector<WalkTarget>& out) {
+  out.clear();
+  if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
+  const bool lowFloor = CurrentSearchSettings().Parms.LowFloorOnly != 0;
+  const int32_t tt = IndexOfTimetable(&t);
+  ForEachWalkInto(t, EngineScratchOf(t), static_cast<uint16_t>(station), lowFloor,
+                  [&](uint16_t from, int32_t minutes) {
+                    if (minutes >= 0) out.push_back({minutes, tt, from});
+                  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](WalkTarget const& a, WalkTarget const& b) { return a.Minutes < b.Minutes; });
+}
+
 // The station's links into another timetable, shortest first.
 void LinkTargets(TimetableRecord const& t, int32_t station, int32_t into,
                  std::vector<WalkTarget>& out) {
@@ -243,7 +259,11 @@ bool MoveBoardingBack(ConnectionLeg const& arriving, ConnectionLeg& departing) {
     for (WalkTarget const& w : targets) {
       if (w.Station == departing.FromStation) return false;
       if (samePlaceOnly && !IsSamePlaceByName(arriving.Timetable, x, w.Station)) continue;
-      if (TryBoardAt(*t, departing, w.Station, ready + w.Minutes)) return true;
+      // After the walk the train is boarded with the change time there.
+      const int32_t walked = ready + w.Minutes;
+      if (TryBoardAt(*t, departing, w.Station,
+                     walked + GetChangeTime(*t, static_cast<uint16_t>(w.Station), walked)))
+        return true;
     }
     return false;
   }
@@ -269,11 +289,14 @@ bool MoveAlightingForward(ConnectionLeg& arriving, ConnectionLeg const& departin
       return true;
     const bool samePlaceOnly = CurrentSearchSettings().Parms.LimitWalkArcs != 0 ||
                                IsSamePlaceByName(arriving.Timetable, arriving.ToStation, y);
-    WalkTargets(*t, y, targets);
+    // The walks that end at y, from the station the train is left at; the
+    // change at y takes its change time after the walk.
+    WalksInto(*t, y, targets);
+    const int32_t change = GetChangeTime(*t, static_cast<uint16_t>(y), leave);
     for (WalkTarget const& w : targets) {
       if (w.Station == arriving.ToStation) return false;
       if (samePlaceOnly && !IsSamePlaceByName(arriving.Timetable, y, w.Station)) continue;
-      if (TryAlightAt(*t, arriving, w.Station, leave - w.Minutes)) return true;
+      if (TryAlightAt(*t, arriving, w.Station, leave - change - w.Minutes)) return true;
     }
     return false;
   }
@@ -561,21 +584,22 @@ bool SameTrainsToEnd(Connection const& m, Connection const& d) {
   return true;
 }
 
-bool ReturnsToAnEarlierStart(Connection const& d) {
-  for (size_t i = 1; i < d.size(); ++i)
-    for (size_t j = 0; j < i; ++j)
-      if (d[j].Timetable == d[i].Timetable && d[j].FromStation == d[i].ToStation) return true;
-  return false;
-}
-
 bool IsStationOrNamesake(TimetableRecord const& t, int32_t station, int32_t wanted) {
   if (station == wanted) return true;
   return t.Kind == kKindCity && station >= 0 && wanted >= 0 && StationsEqual(t, station, wanted);
 }
 
+// Whether the traveller, by departure, would board at the start at `at`
+// (by arrival: reach the end at `at`) within the window the list answers
+// for: past it, that other way is no answer here and drops nothing.
+bool WithinWindow(int32_t at, bool byDeparture, int32_t window) {
+  return byDeparture ? at <= window : at >= window;
+}
+
 // A journey that rides one of its trains through a station where it starts
 // or ends another leg in that timetable went round in a loop.
-bool PassesAnotherLegEnd(Connection const& d) {
+bool PassesAnotherLegEnd(Connection const& d, bool byDeparture, int32_t window) {
+  const int32_t outerEnd = byDeparture ? d.front().FromStation : d.back().ToStation;
   for (size_t k = 0; k < d.size(); ++k) {
     TimetableRecord* t = TimetableAt(d[k].Timetable);
     LegTrain ride;
@@ -584,7 +608,9 @@ bool PassesAnotherLegEnd(Connection const& d) {
       const int32_t s = ride.Stops.Station(i);
       for (size_t j = 0; j < d.size(); ++j)
         if (j != k && d[j].Timetable == d[k].Timetable &&
-            (d[j].FromStation == s || d[j].ToStation == s))
+            (d[j].FromStation == s || d[j].ToStation == s) &&
+            (s != outerEnd ||
+             WithinWindow((*ride.Times)[static_cast<size_t>(i)], byDeparture, window)))
           return true;
     }
   }
@@ -594,7 +620,7 @@ bool PassesAnotherLegEnd(Connection const& d) {
 // By departure: a later train of the journey calls at its start no earlier
 // than the journey leaves, so waiting there would have done. By arrival:
 // an earlier train, ridden on, reaches the end no later.
-bool CouldStayOnOrWait(Connection const& d, bool byDeparture) {
+bool CouldStayOnOrWait(Connection const& d, bool byDeparture, int32_t window) {
   ConnectionLeg const& end = byDeparture ? d.front() : d.back();
   TimetableRecord* t = TimetableAt(end.Timetable);
   if (!t) return false;
@@ -614,7 +640,8 @@ bool CouldStayOnOrWait(Connection const& d, bool byDeparture) {
     for (int32_t i = from; i < to; ++i) {
       if (!IsStationOrNamesake(*t, ride.Stops.Station(i), station)) continue;
       const int32_t at = times[static_cast<size_t>(i)];
-      if (byDeparture ? at >= time : at <= time) return true;
+      if ((byDeparture ? at >= time : at <= time) && WithinWindow(at, byDeparture, window))
+        return true;
     }
   }
   return false;
@@ -622,15 +649,23 @@ bool CouldStayOnOrWait(Connection const& d, bool byDeparture) {
 
 }  // namespace
 
-bool IsNeedlessChange(Connection const& d, bool byDeparture) {
-  return d.size() > 1 && (CouldStayOnOrWait(d, byDeparture) || PassesAnotherLegEnd(d));
+bool ReturnsToAnEarlierStart(Connection const& d) {
+  for (size_t i = 1; i < d.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (d[j].Timetable == d[i].Timetable && d[j].FromStation == d[i].ToStation) return true;
+  return false;
+}
+
+bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window) {
+  return d.size() > 1 &&
+         (CouldStayOnOrWait(d, byDeparture, window) || PassesAnotherLegEnd(d, byDeparture, window));
 }
 
 namespace {
 
 bool IsDetour(ConnectionList const& list, std::vector<ConnectionMeasures> const& measures,
               size_t di, ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-              bool changeCallback) {
+              bool changeCallback, int32_t window) {
   Connection const& d = list[di];
   ConnectionMeasures const& md = measures[di];
   if (di > 0) {
@@ -652,7 +687,7 @@ bool IsDetour(ConnectionList const& list, std::vector<ConnectionMeasures> const&
     if (earlier && IsSimilarConnection(d, *earlier, v, t, bound)) return true;
   }
   if (!viaPoints && ReturnsToAnEarlierStart(d)) return true;
-  if (!viaPoints && !changeCallback && IsNeedlessChange(d, byDeparture)) return true;
+  if (!viaPoints && !changeCallback && IsNeedlessChange(d, byDeparture, window)) return true;
   for (size_t mi = 0; mi < list.size(); ++mi) {
     Connection const& m = list[mi];
     if (mi == di || m.empty() || m.size() > d.size()) continue;
@@ -675,13 +710,13 @@ bool IsDetour(ConnectionList const& list, std::vector<ConnectionMeasures> const&
 }  // namespace
 
 void RemoveDetourConnections(ConnectionList& list, ConnectionList const* earlier, bool byDeparture,
-                             bool viaPoints, bool changeCallback) {
+                             bool viaPoints, bool changeCallback, int32_t window) {
   std::vector<ConnectionMeasures> m = MeasureAll(list);
   for (bool removed = true; removed;) {
     removed = false;
     for (size_t i = list.size(); i-- > 0;) {
       if (list[i].size() < 2) continue;
-      if (IsDetour(list, m, i, earlier, byDeparture, viaPoints, changeCallback)) {
+      if (IsDetour(list, m, i, earlier, byDeparture, viaPoints, changeCallback, window)) {
         Erase(list, m, i);
         removed = true;
       }
@@ -755,18 +790,37 @@ int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
   if (run.Request.ChangePoints.empty()) MoveAllChangeStations(list);
   for (Connection& c : list)
     for (ConnectionLeg& leg : c) FixLegDistance(leg);
-  // A journey that leaves after the window has done its part in the pass
-  // (a window's journey it beats was never labelled): it is no answer of
-  // this window, so it takes none of the window's answers with it.
+  // A journey that leaves after the window (by arrival: arrives before it)
+  // has done its part in the pass: a journey of the window it beats was
+  // never labelled. It takes none of the window's answers with it, and is
+  // itself an answer only where it beats every one of them: else the
+  // window would hand out its slower journeys alone. A window without
+  // journeys of its own hands them out only as the last one tried.
   auto later = [](Connection const& c) { return c.empty() || c.front().RemovalMark != 0; };
-  if (lastWindow && std::all_of(list.begin(), list.end(), later)) {
+  auto better = [byDeparture](Connection const& a, int32_t best) {
+    return byDeparture ? LegArrival(a.back()) < best : LegDeparture(a.front()) > best;
+  };
+  bool own = false;
+  int32_t best = byDeparture ? INT32_MAX : INT32_MIN;
+  for (Connection const& c : list) {
+    if (later(c)) continue;
+    own = true;
+    best = byDeparture ? std::min(best, LegArrival(c.back()))
+                       : std::max(best, LegDeparture(c.front()));
+  }
+  if (own || lastWindow) {
     for (Connection& c : list)
-      if (!c.empty()) c.front().RemovalMark = 0;
+      if (!c.empty() && c.front().RemovalMark && (!own || better(c, best)))
+        c.front().RemovalMark = 0;
   }
   std::erase_if(list, later);
   if (run.Request.ChangesAllowed) {
+    // The window on the current day: by departure its last minute of
+    // departure, by arrival its first minute of arrival.
+    const int32_t window =
+        byDeparture ? run.WindowMinute + run.WindowLength : run.WindowMinute - run.WindowLength;
     RemoveDetourConnections(list, run.Earlier, byDeparture, run.Request.ViaCount > 0,
-                            CurrentSearchSettings().ChangeFun != nullptr);
+                            CurrentSearchSettings().ChangeFun != nullptr, window);
     RemoveDominatedConnections(list);
   }
   return static_cast<int>(list.size());

@@ -2,6 +2,7 @@
 // Tidying the list of found connections after an engine run: duplicates,
 // connections another one beats, detours and needless changes go. The
 // automatic strategy compares whole lists by their change stations.
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -45,21 +46,33 @@ bool IsSimilarConnection(Connection const& d, ConnectionList const& list, int32_
 // when the timetable carries no distances.
 void FixLegDistance(ConnectionLeg& leg);
 
+// No window: every other way counts (see IsNeedlessChange).
+inline constexpr int32_t kAnyWindowBy = INT32_MAX;
+inline constexpr int32_t kAnyWindowFrom = INT32_MIN;
+
 // A change the journey did not need: a later train of it calls at the start
 // no earlier than the journey leaves (by departure), or an earlier one,
 // ridden on, reaches the end no later (by arrival); or a train passes
-// where another leg starts or ends.
-bool IsNeedlessChange(Connection const& d, bool byDeparture);
+// where another leg starts or ends. Waiting at the start (by arrival:
+// riding on to the end) counts only within the window, up to `window` by
+// departure and from it by arrival (minutes from the current day): a way
+// past it is no answer the list can hand out instead.
+bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window);
+
+// A leg ends where an earlier leg of the same timetable started: the
+// journey came back round.
+bool ReturnsToAnEarlierStart(Connection const& d);
 
 void RemoveDuplicateConnections(ConnectionList& list);
 void RemoveDominatedConnections(ConnectionList& list);
 void RemoveDetourConnections(ConnectionList& list, ConnectionList const* earlier, bool byDeparture,
-                             bool viaPoints, bool changeCallback);
+                             bool viaPoints, bool changeCallback, int32_t window);
 
 // The whole clean-up of the run's list; returns the connections left.
 // The journeys that leave after the window (those with the removal mark)
-// go, unless `lastWindow` and the window has none of its own: they beat
-// every journey of the window, and no later window will list them.
+// go, but for those that arrive earlier than every journey of the window
+// (by arrival: leave later), and all of them when `lastWindow` and the
+// window has none of its own.
 int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow = false);
 
 // Change-station sets of the automatic strategy: (station, timetable) pairs.

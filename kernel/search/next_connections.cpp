@@ -69,7 +69,8 @@ bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earli
   RemoveDuplicateConnections(list);
   if (handle.Request.ChangesAllowed) {
     RemoveDetourConnections(list, nullptr, byDeparture, handle.Request.ViaCount > 0,
-                            CurrentSearchSettings().ChangeFun != nullptr);
+                            CurrentSearchSettings().ChangeFun != nullptr,
+                            byDeparture ? kAnyWindowBy : kAnyWindowFrom);
     RemoveDominatedConnections(list);
   }
   int found = -1;

@@ -441,10 +441,13 @@ class EnginePass {
 
 template <bool kBackward>
 int EnginePass<kBackward>::Run() {
-  maxChanges_ = call_.ChangesAllowed ? std::clamp(parms_.MaxChanges, 0, kMaxChanges) : 0;
+  // The progress shows the window as asked and the steps of the changes
+  // set, also for a direct search (which runs fewer of them).
+  const int changes = std::clamp(parms_.MaxChanges, 0, kMaxChanges);
+  maxChanges_ = call_.ChangesAllowed ? changes : 0;
   windowTime_ = Scaled(run_.WindowMinute);
   interval_ = run_.WindowLength;
-  if (call_.ReportProgress) BeginSearchPass(windowTime_, maxChanges_);
+  if (call_.ReportProgress) BeginSearchPass(run_.WindowMinute, changes);
   // A stop asked before the pass began leaves the list as it is.
   if (run_.Request.From.empty() || run_.Request.To.empty() || StopAsked())
     return static_cast<int>(list_.size());
@@ -1382,13 +1385,7 @@ void EnginePass<kBackward>::RelaxWalks(int32_t tt, int32_t station, int32_t labe
     WalkTo(tt, to, label, minutes, tt);
   };
   if constexpr (kBackward) {
-    EngineScratch& ts = Scratch(tt);
-    if (ts.WalksInOffsets.size() != t.StationCount + 1u) BuildWalksIn(t, ts);
-    for (int32_t i = ts.WalksInOffsets[static_cast<size_t>(station)];
-         i < ts.WalksInOffsets[static_cast<size_t>(station) + 1]; ++i) {
-      const uint16_t from = ts.WalksInFrom[static_cast<size_t>(i)];
-      walk(from, InternLinks(t, from, lowFloor).Minutes(ts.WalksInSlot[static_cast<size_t>(i)]));
-    }
+    ForEachWalkInto(t, Scratch(tt), static_cast<uint16_t>(station), lowFloor, walk);
   } else {
     const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(station), lowFloor);
     for (int32_t i = 0; i < links.count; ++i) walk(links.Target(i), links.Minutes(i));

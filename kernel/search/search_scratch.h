@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "links/station_links.h"
 #include "search/arrival_profile.h"
 #include "search/pattern_rides.h"
 #include "search/ride_mark.h"
@@ -205,6 +206,20 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
 
 // Lays out the scratch's WalksIn... from the timetable's walking links.
 void BuildWalksIn(TimetableRecord const& t, EngineScratch& s);
+
+// Calls f(station walked from, minutes) for each walking link of the
+// timetable that ends at the station (the barrier-free minutes when asked
+// and the timetable has them; negative: switched off or none).
+template <typename F>
+void ForEachWalkInto(TimetableRecord const& t, EngineScratch& s, uint16_t station, bool barrierFree,
+                     F&& f) {
+  if (s.WalksInOffsets.size() != t.StationCount + 1u) BuildWalksIn(t, s);
+  if (station >= t.StationCount) return;
+  for (int32_t i = s.WalksInOffsets[station]; i < s.WalksInOffsets[station + 1u]; ++i) {
+    const uint16_t from = s.WalksInFrom[static_cast<size_t>(i)];
+    f(from, InternLinks(t, from, barrierFree).Minutes(s.WalksInSlot[static_cast<size_t>(i)]));
+  }
+}
 
 // The timetables taking part in a pass, laid out one after the other:
 // station s of Timetables[i] is place Bases[i] + s (Bases holds one more,

@@ -19,7 +19,7 @@ namespace {
 // points or a change-time callback.
 ConnectionList CleanUp(ConnectionList list) {
   RemoveDuplicateConnections(list);
-  RemoveDetourConnections(list, nullptr, true, false, false);
+  RemoveDetourConnections(list, nullptr, true, false, false, kAnyWindowBy);
   RemoveDominatedConnections(list);
   return list;
 }
@@ -286,14 +286,17 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
     LoadTrains({{.stops = c.first}, {.stops = c.second}});
     const Connection d = {Leg(0, 0, 3, 600, 620), Leg(1, 3, 5, 670, 700)};
     ConnectionList list = {d};
-    RemoveDetourConnections(list, nullptr, c.byDeparture, false, false);
+    RemoveDetourConnections(list, nullptr, c.byDeparture, false, false,
+                            c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
     EXPECT_EQ(list.empty(), c.removed);
     // Via points and a change-time callback keep it.
     list = {d};
-    RemoveDetourConnections(list, nullptr, c.byDeparture, true, false);
+    RemoveDetourConnections(list, nullptr, c.byDeparture, true, false,
+                            c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
     EXPECT_EQ(list.size(), 1u);
     list = {d};
-    RemoveDetourConnections(list, nullptr, c.byDeparture, false, true);
+    RemoveDetourConnections(list, nullptr, c.byDeparture, false, true,
+                            c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
     EXPECT_EQ(list.size(), 1u);
     Clear();
   }
@@ -349,6 +352,63 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesOntoAStationBothTrainsServe) {
   }
 }
 
+TEST_F(CleanupOnTimetableTest, AChangeMovedOverAWalkGoesTheLinksWayWithTheChangeTimeAtItsEnd) {
+  // Station 4 needs 6 minutes to change. The journey rides train 0 to 3,
+  // then train 1 from 5; train 1 calls at 4 first, train 0 at 2.
+  struct Case {
+    char const* name;
+    std::vector<w::Stop> first, second;
+    w::Transfer walk;
+    int32_t leaves;   // train 1 from 5, as the journey was found
+    int32_t in, out;  // where the first leg ends and the second starts after
+  };
+  const Case cases[] = {
+      {"a 2-minute walk leaves 1 of the 6 minutes at its end",
+       {Dep(0, 600), Arr(3, 620)},
+       {Dep(4, 623), Pass(5, 630, 630), Arr(6, 640)},
+       {.from = 3, .to = 4, .minutes = 2},
+       630,
+       3,
+       5},
+      {"... 6 of them",
+       {Dep(0, 600), Arr(3, 620)},
+       {Dep(4, 628), Pass(5, 630, 630), Arr(6, 640)},
+       {.from = 3, .to = 4, .minutes = 2},
+       630,
+       3,
+       4},
+      {"alighting before a walk that leaves its 6 minutes",
+       {Dep(0, 600), Pass(2, 610, 611), Arr(3, 620)},
+       {Dep(5, 625), Arr(6, 640)},
+       {.from = 2, .to = 5, .minutes = 2},
+       625,
+       2,
+       5},
+      {"... not over a walk that only goes the other way",
+       {Dep(0, 600), Pass(2, 610, 611), Arr(3, 620)},
+       {Dep(5, 625), Arr(6, 640)},
+       {.from = 5, .to = 2, .minutes = 2},
+       625,
+       3,
+       5},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::TimetableModel m = SmallModel(1, 1, 0, 7);
+    m.stations[4].change_time = 6;
+    m.stations[5].change_time = 6;
+    m.trains = {{.stops = c.first}, {.stops = c.second}};
+    m.transfers = {c.walk};
+    ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
+    ConnectionList list;
+    ASSERT_TRUE(ConsolidateLegs({Leg(0, 0, 3, 600, 620), Leg(1, 5, 6, c.leaves, 640)}, list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0][0].ToStation, c.in);
+    EXPECT_EQ(list[0][1].FromStation, c.out);
+    Clear();
+  }
+}
+
 TEST_F(CleanupOnTimetableTest, AnAlightingMovedToMidnightIsMinute1440OfTheDayBefore) {
   // Train 0 reaches 4 at exactly 24:00, eleven minutes before train 1
   // leaves there; the journey walked from 3 to 4 instead.
@@ -373,6 +433,7 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesToTheLongestWaitBothTrainsAllow) {
     uint32_t maxWait;
     Connection found;
     int32_t changeAt;  // the station of the change after the move
+    int16_t changeTimeAtOne = -1;
   };
   const Case cases[] = {
       {"10 minutes at 1 instead of 8 at 2",
@@ -405,10 +466,36 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesToTheLongestWaitBothTrainsAllow) {
        240,
        {Leg(0, 0, 3, 600, 630), Leg(1, 4, 5, 660, 700)},
        1},
+      {"not where the station needs longer to change",
+       {Dep(0, 600), Pass(1, 610, 610), Pass(2, 620, 620), Arr(3, 630)},
+       {Dep(1, 620), Pass(2, 628, 628), Arr(5, 650)},
+       240,
+       {Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 628, 650)},
+       2,
+       12},
+      // Waiting 240 minutes at 1 is allowed from the train's arrival (8:15)
+      // but not from its departure (8:10), nor from the other train's
+      // arrival there (14:08) to its departure (14:13).
+      {"not to the departure of a stop listed twice as its arrival",
+       {Dep(0, 600), Pass(1, 610, 615), Pass(2, 620, 620), Arr(3, 630)},
+       {Dep(1, 853), Pass(2, 857, 857), Arr(5, 870)},
+       240,
+       {Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 857, 870)},
+       2},
+      {"... nor to its arrival as the departure",
+       {Dep(0, 600), Pass(1, 610, 610), Pass(2, 620, 620), Arr(3, 630)},
+       {Dep(4, 840), Pass(1, 848, 853), Pass(2, 857, 857), Arr(5, 870)},
+       240,
+       {Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 857, 870)},
+       2},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadTrains({{.stops = c.first}, {.stops = c.second}}, {}, {}, c.maxWait);
+    w::TimetableModel m = SmallModel(1, 1, 0, 6);
+    m.search.max_change_time = c.maxWait;
+    m.stations[1].change_time = c.changeTimeAtOne;
+    m.trains = {{.stops = c.first}, {.stops = c.second}};
+    ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     ConnectionList list = {c.found};
     MoveAllChangeStations(list);
     ConnectionLeg const& in = list[0][0];

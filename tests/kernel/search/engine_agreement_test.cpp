@@ -104,10 +104,13 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
           longest = std::max(longest, LegArrival(c.back()) - LegDeparture(c.front()));
         }
         // A journey whose change was needless (a later train of it calls at
-        // the start, maybe after the window) goes whatever its duration.
+        // the start within the window) or that comes back to where it
+        // changed before goes whatever its duration.
+        SearchRun const& run = CurrentSearchRun();
         std::set<Journey> needless;
-        for (Connection const& c : CurrentSearchRun().Found)
-          if (IsNeedlessChange(c, true))
+        for (Connection const& c : run.Found)
+          if (IsNeedlessChange(c, true, run.WindowMinute + run.WindowLength) ||
+              ReturnsToAnEarlierStart(c))
             needless.insert(
                 {LegDeparture(c.front()), LegArrival(c.back()), static_cast<int32_t>(c.size())});
         CleanUpConnectionList(CurrentSearchRun(), true);

@@ -67,6 +67,19 @@ TEST_F(EngineFrontTest, ADirectSearchWithoutTrainsTriesFourWindowsThenFails) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(buffer, nullptr);
   EXPECT_EQ(QoGetSearchProgress()->passes, 4);
+  // The steps of the changes set, though a direct pass runs fewer.
+  EXPECT_EQ(QoGetSearchProgress()->steps_total, CurrentSearchSettings().Parms.MaxChanges + 3);
+}
+
+// The progress record shows the window time as asked, by arrival too.
+TEST_F(EngineFrontTest, TheProgressShowsTheWindowAsAsked) {
+  for (int byDeparture : {1, 0}) {
+    int from = 0, to = 1, list = -1, timetable = 0, count = 0;
+    QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr,
+                 0, byDeparture ? 590 : 610, 11, 6, 2025, 1, byDeparture, nullptr, &count, nullptr);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(QoGetSearchProgress()->window_time, byDeparture ? 590 : 610) << byDeparture;
+  }
 }
 
 // Stations 0, 1 and 2: trains from 0 to 1 every hour of every day; the
@@ -178,6 +191,32 @@ TEST_F(EngineTest, JourneysAfterTheWindowTakeNoneOfItsOwnAndTheLastWindowKeepsTh
     std::memcpy(&leg, buffer + sizeof(CONNHEAD_REC), sizeof leg);
     EXPECT_EQ(leg.departure, c.departure);
   }
+}
+
+// A change that staying on would have spared, but only by arriving a day
+// before the window asked for: by arrival at 7:34, train 0 from 0 (10:00
+// two days before) to 1 (8:00 the day before), train 1 from there at 11:00
+// to 3 at 7:00. Train 0 itself reaches 3 at 12:00 the day before.
+TEST_F(EngineTest, AChangeSparedOnlyOutsideTheWindowIsKept) {
+  w::TimetableModel m = LineTimetable(1, 1, 4, 100);
+  m.search.max_change_time = 240;
+  m.trains = {Trip({Dep(0, 600), Pass(1, 1920, 1925), Arr(3, 2160)}, "1"),
+              Trip({Dep(1, 660), Arr(3, 1860)}, "2")};
+  ASSERT_EQ(Load({dir_.Write("long.qo", m)}), 1);
+  int from = 0, to = 3, list = -1, timetable = 0, count = 0;
+  unsigned char* buffer = nullptr;
+  QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0,
+               454, 11, 6, 2025, 1, 0, nullptr, &count, &buffer);
+  EXPECT_EQ(QoError(), 0);
+  ASSERT_EQ(count, 1);
+  CONNHEAD_REC head;
+  std::memcpy(&head, buffer, sizeof head);
+  ASSERT_EQ(head.legs, 2);
+  CONNLEG_REC first, last;
+  std::memcpy(&first, buffer + sizeof head, sizeof first);
+  std::memcpy(&last, buffer + sizeof head + sizeof first, sizeof last);
+  EXPECT_EQ(first.departure_day * 1440 + first.departure, -2 * 1440 + 600);
+  EXPECT_EQ(last.arrival_day * 1440 + last.arrival, 420);
 }
 
 // A journey beaten at a station by one that left later and arrived

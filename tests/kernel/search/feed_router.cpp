@@ -13,11 +13,6 @@ namespace w = qo::writer;
 
 constexpr int8_t kNotBoarded = INT8_MAX;
 constexpr int32_t kNone = INT32_MAX;
-// Days around the day searched whose runs a journey may use.
-constexpr int32_t kDaysBefore = 2;
-constexpr int32_t kDaysAfter = 2;
-// No journey of the feeds spans more than this after its window.
-constexpr int32_t kLongestJourney = 2 * 1440;
 
 // One hop of one run of a train, on the scan's time scale: forward
 // minutes from midnight of the day searched, backward those negated with
@@ -77,7 +72,7 @@ struct FeedNetwork {
   std::vector<int32_t> BoardedRuns;
   std::vector<uint8_t> IsOrigin, IsEnd;
 
-  void Build(w::TimetableModel const& m, int32_t day, bool backward) {
+  void Build(w::TimetableModel const& m, int32_t day, bool backward, FeedRules const& rules) {
     Backward = backward;
     Day = day;
     Hops.clear();
@@ -102,7 +97,7 @@ struct FeedNetwork {
     }
     for (size_t t = 0; t < m.trains.size(); ++t) {
       w::Train const& train = m.trains[t];
-      for (int32_t k = -kDaysBefore; k <= kDaysAfter; ++k) {
+      for (int32_t k = -rules.Days; k <= rules.Days; ++k) {
         if (!RunsOn(m, train, day + k)) continue;
         const int32_t run = Runs++;
         for (size_t i = 0; i + 1 < train.stops.size(); ++i) {
@@ -168,7 +163,7 @@ struct FeedNetwork {
     auto hop = std::lower_bound(Hops.begin(), Hops.end(), first,
                                 [](Hop const& h, int32_t t) { return h.Departure < t; });
     for (; hop != Hops.end(); ++hop) {
-      if (hop->Departure >= best || hop->Departure > last + kLongestJourney) break;
+      if (hop->Departure >= best || hop->Departure > last + rules.Days * 1440) break;
       int8_t& boarded = Boarded[static_cast<size_t>(hop->Run)];
       if (hop->Boards) {
         int8_t round = boarded;
@@ -222,16 +217,21 @@ FeedRouter::~FeedRouter() = default;
 FeedAnswer FeedRouter::Answer(FeedQuery const& q) {
   std::unique_ptr<FeedNetwork>& n = q.ByDeparture ? forward_ : backward_;
   if (!n) n = std::make_unique<FeedNetwork>();
-  if (n->Day != q.Day) n->Build(model_, q.Day, !q.ByDeparture);
+  if (n->Day != q.Day) n->Build(model_, q.Day, !q.ByDeparture, rules_);
   std::vector<uint16_t> const& origins = q.ByDeparture ? q.From : q.To;
   std::vector<uint16_t> const& ends = q.ByDeparture ? q.To : q.From;
   for (uint16_t s : origins) n->IsOrigin[s] = 1;
   for (uint16_t s : ends) n->IsEnd[s] = 1;
   FeedAnswer answer;
   const int32_t start = q.ByDeparture ? q.Time : -q.Time;
+  // The window's journeys, and those that leave within its slack after it
+  // where they beat all of them (or, in the last window, where it has none).
+  const int32_t slack = std::min(rules_.Window / 2, 120);
   for (int32_t k = 0; k <= rules_.Retries; ++k) {
     const int32_t first = start + k * rules_.Window;
-    const int32_t best = n->Scan(first, first + rules_.Window, rules_);
+    const int32_t last = first + rules_.Window;
+    if (n->Scan(first, last, rules_) == kNone && k < rules_.Retries) continue;
+    const int32_t best = n->Scan(first, last + slack, rules_);
     if (best == kNone) continue;
     answer = {k, q.ByDeparture ? best : -best, q.ByDeparture ? n->BestOrigin : -n->BestOrigin};
     if (Tracing(q)) {

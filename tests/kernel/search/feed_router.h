@@ -16,9 +16,11 @@
 //   the most changes;
 // - a journey rides at most most-changes + 1 trains;
 // - the search answers for departures (by departure) or arrivals (by
-//   arrival) within a window from the asked time; when a window has no
-//   journey, the next window on (earlier, by arrival) is tried, up to the
-//   number of retries.
+//   arrival) within a window from the asked time, and for those of the
+//   window's slack after it (half the window, at most two hours) that beat
+//   every journey of the window; when a window has no journey, the next
+//   window on (earlier, by arrival) is tried, up to the number of retries,
+//   and the last one tried answers with its slack alone.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +36,9 @@ struct FeedRules {
   int32_t WalkLimit = 60;
   int32_t CityWalkLimit = 10;
   int32_t ShortWalk = 5;
+  // The runs of the days this far around the day searched, and journeys
+  // that end no later than this many days after their window.
+  int32_t Days = 2;
 };
 
 struct FeedQuery {

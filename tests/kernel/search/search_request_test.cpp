@@ -12,6 +12,7 @@
 #include "dates/clock.h"
 #include "frame/error_codes.h"
 #include "kernel/loading/loading_test_support.h"
+#include "kernel/search/connection_legs.h"
 #include "search/search_control.h"
 #include "search/search_handle.h"
 #include "search/search_params.h"
@@ -435,10 +436,16 @@ TEST_F(SearchRequestTest, TheExportsHandOutCountBufferAndError) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(buffer, nullptr);
 
-  // A single key does nothing and sets no error.
+  // A single key does nothing and sets no error, nor hands out what an
+  // earlier search found.
+  CurrentSearchRun().Found = {{Leg(0, 0, 2, 600, 630)}};
   int const keys[] = {100};
+  buffer = reinterpret_cast<unsigned char*>(1);
+  count = -1;
   EXPECT_EQ(QoConnectionIT(keys, 1, 600, 10, 3, 2025, 1, 1, nullptr, &count, &buffer), 0);
   EXPECT_EQ(QoError(), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(buffer, nullptr);
 }
 
 }  // namespace
