@@ -96,15 +96,23 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Writes the models to a folder of their own and loads them through the
-// exported interface.
-bool LoadTimetables(std::vector<w::TimetableModel> const& models, w::WriteOptions const& options,
+// Writes the models to a folder of their own, each with the map file the
+// import made for it (as qobuild writes it beside the timetable), and
+// loads them through the exported interface.
+bool LoadTimetables(std::vector<w::TimetableModel> const& models,
+                    std::vector<w::GisModel> const& maps, w::WriteOptions const& options,
                     std::string const& folder) {
   std::filesystem::create_directories(folder);
   std::vector<std::string> names;
   for (size_t i = 0; i < models.size(); ++i) {
     names.push_back(folder + "/t" + std::to_string(i) + ".qo");
     w::SaveFile(names.back(), w::WriteTimetable(models[i], options).bytes);
+    if (i < maps.size() && !maps[i].station_points.empty())
+      w::SaveFile(folder + "/t" + std::to_string(i) + qo::gtfs::kMapExtension,
+                  w::WriteExtension({.type = w::ExtensionType::kGis,
+                                     .owner_id = static_cast<int32_t>(models[i].id),
+                                     .gis = maps[i]})
+                      .bytes);
   }
   std::vector<char const*> paths;
   for (std::string const& n : names) paths.push_back(n.c_str());
@@ -432,6 +440,7 @@ int main(int argc, char** argv) {
           .string();
   auto start = std::chrono::steady_clock::now();
   std::vector<w::TimetableModel> models;
+  std::vector<w::GisModel> maps;
   w::WriteOptions options;
   int day = 11, month = 6, year = 2025;
   if (o.network == "plzen") {
@@ -442,6 +451,7 @@ int main(int argc, char** argv) {
     }
     qo::gtfs::ImportResult imported = qo::gtfs::ImportFeed(feed);
     models.push_back(std::move(imported.model));
+    maps.push_back(std::move(imported.map));
     options = imported.options;
     month = 3;
     year = 2026;  // 11 March 2026, a Wednesday of the feed
@@ -456,7 +466,7 @@ int main(int argc, char** argv) {
     trains += m.trains.size();
     for (w::Train const& t : m.trains) stops += t.stops.size();
   }
-  const bool loaded = LoadTimetables(models, options, folder);
+  const bool loaded = LoadTimetables(models, maps, options, folder);
   std::filesystem::remove_all(folder);
   if (!loaded) {
     std::fprintf(stderr, "the timetables did not load (error %d)\n", QoError());
