@@ -396,7 +396,9 @@ class Importer {
            position + " is no latitude and longitude; the stop has no point on the map");
       return std::nullopt;
     }
-    std::optional<JtskPoint> point = KrovakPoint(latitude, longitude);
+    // Feeds write 0, 0 for a stop whose position they do not know.
+    std::optional<JtskPoint> point =
+        latitude == 0 && longitude == 0 ? std::nullopt : KrovakPoint(latitude, longitude);
     if (!point) {
       Warn("stop outside the map", csv,
            position + " lies outside the area the map can show; the stop has no point on it");

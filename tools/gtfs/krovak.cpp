@@ -21,8 +21,11 @@ constexpr double kAxisColatitude = 30.28813975277778;
 constexpr double kPseudoParallel = 78.5;
 constexpr double kScale = 0.9999;
 
-// How far lengths on the plane may stray from those on the ground.
-constexpr double kMaxLengthError = 0.05;
+// How far lengths on the plane may stray from those on the ground: far
+// enough for a national network a continent away (India's lengths are
+// 14-30% off) to keep a usable map, not so far that a place at the
+// antipodes takes a point.
+constexpr double kMaxLengthError = 0.5;
 
 // What follows from the definition, worked out once.
 struct Constants {
