@@ -146,8 +146,12 @@ FittedText FitText(IPageCanvas& canvas, std::string_view text, double room) {
     // same: a wrap that takes nothing would never end.
     if (cut == 0) cut = std::max<size_t>(fits, 1);
   }
-  std::string_view drawn = Trimmed(text.substr(0, cut));
-  if (!drawn.empty() && drawn.back() == '|') drawn = Trimmed(drawn.substr(0, drawn.size() - 1));
+  // A text that fits whole keeps its blanks: the next run follows them.
+  std::string_view drawn = text;
+  if (cut < text.size() || (!text.empty() && text.back() == '|')) {
+    drawn = Trimmed(text.substr(0, cut));
+    if (!drawn.empty() && drawn.back() == '|') drawn = Trimmed(drawn.substr(0, drawn.size() - 1));
+  }
   fitted.text = std::string(drawn);
   fitted.consumed = cut;
   while (fitted.consumed < text.size() && IsBreak(text[fitted.consumed])) ++fitted.consumed;

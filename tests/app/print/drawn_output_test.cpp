@@ -127,7 +127,8 @@ TEST(DrawnOutput, FitText) {
     size_t consumed;
   } cases[] = {
       {"abc def ghi", 150, "abc def", 8},
-      {"abc def", 140, "abc def", 7},
+      // A text that fits whole keeps its blanks.
+      {"abc def ", 160, "abc def ", 8},
       // No blank to break at: cut where it stops fitting.
       {"abcdefghij", 90, "abcd", 4},
       // "|" breaks whatever room is left, and is never printed.
