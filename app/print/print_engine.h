@@ -98,6 +98,7 @@ class CPrintParam {
   CPrintParam& operator=(CPrintParam const&) = delete;
 
   PrintSettings& settings() { return settings_; }
+  PrintSettings const& settings() const { return settings_; }
   void LoadSettings(Profile const& profile, char ui_letter) { settings_.Load(profile, ui_letter); }
   void SaveSettings(Profile& profile) { settings_.Save(profile); }
   char language_letter() const { return GetLanguageLetter(settings_.language); }
