@@ -53,6 +53,7 @@ constexpr Block kBlocks[] = {
     {kMeans, 1},
     {kRegionDisplay, 1},
     {kPrint, 1},
+    {kPrintFromToolbar, 1},
     {kCopy, 1},
     {kFind, 1},
     {kFindNext, 1},

@@ -15,6 +15,8 @@ inline constexpr int kMapWindow = 32849;
 inline constexpr int kObjectStations = kMapWindow;
 inline constexpr int kRegionDisplay = 32853;
 inline constexpr int kPrint = 32788, kCopy = 32953, kFind = 32820, kFindNext = 32821;
+// The toolbar's print button: the print dialog may be set to stay away.
+inline constexpr int kPrintFromToolbar = 32857;
 // The context-menu key and Shift+F10, sent to the focused window.
 inline constexpr int kContextMenuKey = 39001;
 inline constexpr int kShownTimetable = 32818;

@@ -36,6 +36,8 @@ constexpr Art kArt[] = {
     {cmd::kDateRemarkOptions, 0x2980B9, "D"},
     {cmd::kColourOptions, 0xD35400, "B"},
     {cmd::kMarksOptions, 0x2C3E50, "Z"},
+    {cmd::kPrint, 0x4A4A4A, "T"},
+    {cmd::kPrintFromToolbar, 0x4A4A4A, "T"},
 };
 
 }  // namespace

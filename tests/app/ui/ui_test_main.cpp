@@ -68,6 +68,15 @@ using Writer = int (*)(int, GLogField const*, size_t, void*);
 std::vector<std::string> gtk_warnings;
 Writer default_writer = nullptr;
 
+// What GTK's printing says on a machine without the desktop's services it
+// asks for colour profiles (colord over the system bus): a test machine
+// lacks them, a user's desktop has them, and printing goes on without.
+bool MissingDesktopService(std::string const& message) {
+  for (const char* known : {"failed to contact colord", "Couldn't connect to D-Bus system bus"})
+    if (message.rfind(known, 0) == 0) return true;
+  return false;
+}
+
 int RecordWarnings(int level, GLogField const* fields, size_t count, void* data) {
   if (level & (kLevelError | kLevelCritical | kLevelWarning)) {
     std::string domain, message;
@@ -77,7 +86,7 @@ int RecordWarnings(int level, GLogField const* fields, size_t count, void* data)
       if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
       if (key == "MESSAGE") message = static_cast<const char*>(fields[i].value);
     }
-    gtk_warnings.push_back(domain + ": " + message);
+    if (!MissingDesktopService(message)) gtk_warnings.push_back(domain + ": " + message);
   }
   return default_writer ? default_writer(level, fields, count, data) : 0;
 }

@@ -1,0 +1,111 @@
+#include "print/ui/print_job_ui.h"
+
+#include <wx/gauge.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/utils.h>
+
+#include "print/print_engine.h"
+#include "print/ui/job_printout.h"
+#include "shell/string_table.h"
+#include "ui/document_frame.h"
+#include "ui/model/messages.h"
+#include "ui/pane_status_bar.h"
+#include "ui/wx_text.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kCannotStart = 309;
+
+}  // namespace
+
+std::string AppPrinter::Name() const {
+  if (!chosen_.empty() || !print_server_) return chosen_;
+  std::string name = print_server_->DefaultPrinter();
+  if (name.empty()) {
+    std::vector<std::string> printers = print_server_->ListPrinters();
+    if (!printers.empty()) name = printers.front();
+  }
+  return name;
+}
+
+void AppPrinter::Setup(wxWindow* parent) {
+  std::string printer = Name();
+  // Without a printer the system's dialog would wait for a print server
+  // that is not there.
+  if (printer.empty()) return;
+  data_.SetPrinterName(U8(printer));
+  wxPrintDialogData dialog_data(data_);
+  wxPrintDialog dialog(parent, &dialog_data);
+  if (dialog.ShowModal() != wxID_OK) return;
+  data_ = dialog.GetPrintDialogData().GetPrintData();
+  if (!data_.GetPrinterName().empty()) chosen_ = FromWx(data_.GetPrinterName());
+}
+
+void PrintThroughSystem(CPrintParam& engine, std::string const& title, std::string const& printer,
+                        wxWindow* parent, IMessages& messages) {
+  if (printer.empty()) {
+    messages.Box(kNoPrinterMessage, std::string(LoadResString(kNoPrinterMessage)),
+                 MessageIcon::kExclamation);
+    return;
+  }
+  wxPrintData data;
+  data.SetPrinterName(U8(printer));
+  wxPrintDialogData dialog_data(data);
+  wxPrinter system(&dialog_data);
+  JobPrintout printout(engine, title.empty() ? std::string("Vemo") : title);
+  if (!system.Print(parent, &printout, false) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+    messages.Box(kCannotStart, FormatResString(kCannotStart, {printer, std::string()}),
+                 MessageIcon::kExclamation);
+}
+
+WxPrintJobUi::WxPrintJobUi(DocumentFrame* frame, CPrintParam& engine, CConnDoc const* doc,
+                           PrintDialogServices services)
+    : frame_(frame), engine_(engine), doc_(doc), services_(std::move(services)) {}
+
+void WxPrintJobUi::Beep() {
+  if (services_.messages) services_.messages->Beep();
+}
+
+bool WxPrintJobUi::ShowPrintDialog(PrintDialogFlags flags) {
+  CPrintDlg dialog(frame_, engine_.settings(), doc_, flags, services_);
+  bool ok = dialog.ShowModal() == wxID_OK;
+  // The window under the dialog is whole again before the job starts.
+  if (frame_) frame_->Update();
+  return ok;
+}
+
+void WxPrintJobUi::BeginBusy() { wxBeginBusyCursor(); }
+
+void WxPrintJobUi::EndBusy() { wxEndBusyCursor(); }
+
+void WxPrintJobUi::StartProgress(int text_id, int range) {
+  if (frame_ && frame_->panes())
+    gauge_ = frame_->panes()->StartProgress(std::string(LoadResString(text_id)), range);
+}
+
+void WxPrintJobUi::SetProgress(int position) {
+  if (gauge_ && position <= gauge_->GetRange()) gauge_->SetValue(position);
+}
+
+void WxPrintJobUi::EndProgress() {
+  if (frame_ && frame_->panes()) frame_->panes()->EndProgress();
+  gauge_ = nullptr;
+}
+
+void WxPrintJobUi::ShowStatus(int text_id) {
+  if (frame_ && frame_->panes())
+    frame_->panes()->SetPane(0, std::string(LoadResString(text_id)), {});
+}
+
+void WxPrintJobUi::ShowIdleStatus() {
+  if (frame_ && frame_->panes()) frame_->panes()->SetPane(0, "", {});
+}
+
+void WxPrintJobUi::PrintDrawn(CPrintParam& engine, std::string const& title) {
+  std::string printer = services_.app_printer ? services_.app_printer() : std::string();
+  if (services_.messages) PrintThroughSystem(engine, title, printer, frame_, *services_.messages);
+}
+
+}  // namespace vemo

@@ -1,0 +1,69 @@
+#pragma once
+// A print job as a window runs it: the print dialog over the window, the
+// wait cursor, the progress in its frame's status line, and drawn output
+// through the system's printing (GTK, to a CUPS queue).
+#include <wx/cmndata.h>
+
+#include <string>
+
+#include "print/print_job.h"
+#include "print/ui/print_dialogs.h"
+
+class wxGauge;
+class wxWindow;
+
+namespace vemo {
+
+class DocumentFrame;
+
+// The printer drawn output goes to: the one chosen in the printer setup,
+// else the print server's default queue, else its first one; empty when
+// the server has none (or cannot be reached).
+class AppPrinter {
+ public:
+  explicit AppPrinter(IPrintServer* print_server) : print_server_(print_server) {}
+  std::string Name() const;
+  // The system's printer setup; a printer chosen there stays the program's.
+  void Setup(wxWindow* parent);
+  void Choose(std::string printer) { chosen_ = std::move(printer); }
+
+ private:
+  IPrintServer* print_server_;
+  std::string chosen_;
+  wxPrintData data_;
+};
+
+// The open job's lines through the system's printing to `printer`; message
+// 262 when there is none, 309 when the system refuses the job. Asking for
+// the printer first matters: the system's printing waits without end for a
+// print server that is not there.
+void PrintThroughSystem(CPrintParam& engine, std::string const& title, std::string const& printer,
+                        wxWindow* parent, IMessages& messages);
+
+class WxPrintJobUi : public IPrintJobUi {
+ public:
+  // `doc` may be null; `frame` gives the dialog's parent and the status
+  // line.
+  WxPrintJobUi(DocumentFrame* frame, CPrintParam& engine, CConnDoc const* doc,
+               PrintDialogServices services);
+
+  void Beep() override;
+  bool ShowPrintDialog(PrintDialogFlags flags) override;
+  void BeginBusy() override;
+  void EndBusy() override;
+  void StartProgress(int text_id, int range) override;
+  void SetProgress(int position) override;
+  void EndProgress() override;
+  void ShowStatus(int text_id) override;
+  void ShowIdleStatus() override;
+  void PrintDrawn(CPrintParam& engine, std::string const& title) override;
+
+ private:
+  DocumentFrame* frame_;
+  CPrintParam& engine_;
+  CConnDoc const* doc_;
+  PrintDialogServices services_;
+  wxGauge* gauge_ = nullptr;
+};
+
+}  // namespace vemo
