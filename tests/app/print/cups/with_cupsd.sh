@@ -98,10 +98,10 @@ fi
 cupsd -f $conf &
 pid=$!
 export CUPS_SERVER="$T/run/cups.sock"
-# Up once it answers; the time limit only guards against one that never
-# comes up.
+# Up once it answers (lpstat -r succeeds either way: its words tell); the
+# time limit only guards against one that never comes up.
 tries=0
-until lpstat -r >/dev/null 2>&1; do
+until lpstat -r 2>/dev/null | grep -q "is running"; do
   tries=$((tries + 1))
   if [ $tries -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then
     echo "with_cupsd.sh: the private cupsd did not start" >&2
