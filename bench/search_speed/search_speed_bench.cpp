@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "load/timetable_record.h"
 #include "search/search_run.h"
 #include "search_speed/generated_network.h"
+#include "search_speed/raptor.h"
 #include "writer/timetable_writer.h"
 
 namespace {
@@ -60,6 +62,9 @@ struct Options {
   int retries = -1;
   // Each query runs this many times in turn; the last run's figures count.
   int repeat = 1;
+  // A plain RAPTOR answers the queries without a via point beside the
+  // kernel, one departure (arrival) time each.
+  bool raptor = false;
 };
 
 struct Place {
@@ -83,7 +88,16 @@ struct Outcome {
   int found = 0;
   int error = 0;
   uint64_t digest = 0;  // of the connections found, without their IDs
+  // By departure the earliest arrival, by arrival the latest departure
+  // (minutes from midnight of the day searched), with the buffer built.
+  int best = 0;
   qo::SearchCounters counters;
+  // The same query answered by the RAPTOR (with --raptor, no via point).
+  bool raptorAsked = false;
+  double raptorMicros = 0;
+  qo::bench::RaptorAnswer raptor;
+  // And with its first ride within the kernel's window (not timed).
+  qo::bench::RaptorAnswer raptorInWindow;
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -278,6 +292,24 @@ uint64_t Digest(unsigned char const* buffer, int count) {
   return h;
 }
 
+// The earliest arrival (latest departure) of the connections in a result
+// buffer.
+int Best(unsigned char const* buffer, int count, bool byDeparture) {
+  int best = byDeparture ? INT32_MAX : INT32_MIN;
+  for (int i = 0; buffer && i < count; ++i) {
+    CONNHEAD_REC head;
+    std::memcpy(&head, buffer, sizeof head);
+    buffer += sizeof head;
+    CONNLEG_REC first, last;
+    std::memcpy(&first, buffer, sizeof first);
+    std::memcpy(&last, buffer + (head.legs - 1) * sizeof last, sizeof last);
+    buffer += head.legs * sizeof last;
+    best = byDeparture ? std::min(best, last.arrival_day * 1440 + last.arrival)
+                       : std::max(best, first.departure_day * 1440 + first.departure);
+  }
+  return best;
+}
+
 // With `digest` the result buffer is built too, and its digest kept.
 Outcome Run(Query const& q, int day, int month, int year, bool digest = false) {
   SetStrategy(q.autoStrategy);
@@ -312,8 +344,28 @@ Outcome Run(Query const& q, int day, int month, int year, bool digest = false) {
   out.error = QoError();
   out.found = count;
   out.digest = Digest(buffer, count);
+  out.best = Best(buffer, count, q.byDeparture);
   out.counters = qo::CurrentSearchCounters();
   return out;
+}
+
+// The RAPTOR's answer to the same query, timed like the kernel's.
+void RunRaptor(qo::bench::Raptor& raptor, Query const& q, int window, Outcome& out) {
+  if (q.hasVia) return;
+  qo::bench::RaptorQuery r;
+  for (Place p : q.fromPlace.empty() ? std::vector<Place>{q.from} : q.fromPlace)
+    r.from.push_back({p.timetable, p.station});
+  for (Place p : q.toPlace.empty() ? std::vector<Place>{q.to} : q.toPlace)
+    r.to.push_back({p.timetable, p.station});
+  r.time = q.time;
+  r.byDeparture = q.byDeparture;
+  r.maxTrips = q.changes ? 6 : 1;
+  auto start = std::chrono::steady_clock::now();
+  out.raptor = raptor.Run(r);
+  out.raptorMicros = Seconds(start) * 1e6;
+  out.raptorAsked = true;
+  r.window = window;
+  out.raptorInWindow = raptor.Run(r);
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -355,6 +407,79 @@ void PrintGroup(char const* name, std::vector<Query> const& queries,
       static_cast<double>(sum.Labels) / n, static_cast<double>(sum.Rides) / n,
       static_cast<double>(sum.Events) / n, share(sum.PrepareNanoseconds),
       share(sum.RoundsNanoseconds), share(sum.CleanUpNanoseconds));
+}
+
+// The kernel beside the RAPTOR per set of queries (without a via point,
+// where both answered), their ratios, and the queries where the two
+// disagree on the best time: by departure the earliest arrival, by arrival
+// the latest departure. Asked for one time, the RAPTOR may find a journey
+// that leaves after the kernel's window; one that leaves within it and is
+// better than the kernel's, or a kernel answer better than the RAPTOR's,
+// is a fault in one of them.
+void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const& numbers,
+                       std::vector<Outcome> const& outcomes, Options const& o) {
+  struct Set {
+    char const* name;
+    bool (*in)(Query const&);
+  };
+  const Set sets[] = {
+      {"all without via", [](Query const&) { return true; }},
+      {"by departure", [](Query const& q) { return q.byDeparture; }},
+      {"by arrival", [](Query const& q) { return !q.byDeparture; }},
+      {"dep, changes", [](Query const& q) { return q.byDeparture && q.changes; }},
+  };
+  std::printf("\n%-18s %5s %24s %24s %17s\n", "kernel vs RAPTOR", "n", "kernel med/p95/max us",
+              "RAPTOR med/p95/max us", "ratio med/p95");
+  for (Set const& set : sets) {
+    std::vector<double> kernel, plain;
+    for (size_t i = 0; i < queries.size(); ++i) {
+      if (!outcomes[i].raptorAsked || !set.in(queries[i])) continue;
+      kernel.push_back(outcomes[i].micros);
+      plain.push_back(outcomes[i].raptorMicros);
+    }
+    if (kernel.empty()) continue;
+    const double km = Percentile(kernel, 0.5), kp = Percentile(kernel, 0.95);
+    const double rm = Percentile(plain, 0.5), rp = Percentile(plain, 0.95);
+    std::printf("%-18s %5zu %8.0f/%7.0f/%7.0f %8.0f/%7.0f/%7.0f %8.2f/%7.2f\n", set.name,
+                kernel.size(), km, kp, *std::max_element(kernel.begin(), kernel.end()), rm, rp,
+                *std::max_element(plain.begin(), plain.end()), rm > 0 ? km / rm : 0,
+                rp > 0 ? kp / rp : 0);
+  }
+  // The kernel's best must lie between the RAPTOR's over every departure
+  // (it cannot beat the timetable) and the RAPTOR's over those within the
+  // window (it must find what the window holds).
+  int asked = 0, answered = 0, sameAsWindow = 0, between = 0;
+  std::string listed;
+  for (size_t i = 0; i < queries.size(); ++i) {
+    Outcome const& r = outcomes[i];
+    Query const& q = queries[i];
+    if (!r.raptorAsked || !q.changes) continue;
+    ++asked;
+    if (!r.raptorInWindow.found && r.found == 0) continue;
+    ++answered;
+    auto noLater = [&](int a, int b) { return q.byDeparture ? a <= b : a >= b; };
+    if (r.found > 0 && r.raptorInWindow.found && r.best == r.raptorInWindow.best) {
+      ++sameAsWindow;
+      continue;
+    }
+    if (r.found > 0 && noLater(r.raptor.best, r.best) &&
+        (!r.raptorInWindow.found || noLater(r.best, r.raptorInWindow.best))) {
+      ++between;
+      continue;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, " %d(%s kernel %s, RAPTOR %s, in the window %s)", numbers[i],
+                  q.byDeparture ? "dep" : "arr", r.found ? std::to_string(r.best).c_str() : "-",
+                  r.raptor.found ? std::to_string(r.raptor.best).c_str() : "-",
+                  r.raptorInWindow.found ? std::to_string(r.raptorInWindow.best).c_str() : "-");
+    if (listed.size() < 3000) listed += line;
+  }
+  std::printf(
+      "with changes: %d asked, %d answered within the window by either, %d with the "
+      "RAPTOR's best time within the window, %d better (a journey of the slack), "
+      "%d disagree\n",
+      asked, answered, sameAsWindow, between, answered - sameAsWindow - between);
+  if (!listed.empty()) std::printf("disagree:%s\n", listed.c_str());
 }
 
 // Later connections five times after each of a few searches that found
@@ -408,6 +533,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--retries" && (v = value())) {
       o.retries = std::atoi(v);
       if (o.retries < 0) return false;
+    } else if (a == "--raptor") {
+      o.raptor = true;
     } else if (a == "--repeat" && (v = value())) {
       o.repeat = std::atoi(v);
     } else if (a == "--only" && (v = value())) {
@@ -421,7 +548,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       std::fprintf(stderr,
                    "usage: search_speed_bench [--network national|plzen] [--scale S] [--seed N] "
                    "[--queries N] [--joined] [--places] [--window MINUTES] [--retries N] "
-                   "[--only N,N,...] [--repeat N] [--csv FILE]\n");
+                   "[--only N,N,...] [--repeat N] [--raptor] [--csv FILE]\n");
       return false;
     }
   }
@@ -507,12 +634,26 @@ int main(int argc, char** argv) {
     queries.push_back(q);
     numbers.push_back(i);
   }
+  std::unique_ptr<qo::bench::Raptor> raptor;
+  if (o.raptor) {
+    const double before = PeakMegabytes();
+    raptor = std::make_unique<qo::bench::Raptor>(
+        models, static_cast<uint16_t>(QoDMYToDate(day, month, year)));
+    std::printf("RAPTOR built: %.1f MB of routes, trips and state (peak memory %.0f -> %.0f MB)\n",
+                static_cast<double>(raptor->Bytes()) / (1 << 20), before, PeakMegabytes());
+  }
   models.clear();
   SetWindow(o.window, o.retries);
   std::vector<Outcome> outcomes;
+  const bool buffers = !o.csv.empty() || o.raptor;
   for (Query const& q : queries) {
-    for (int r = 1; r < o.repeat; ++r) Run(q, day, month, year, !o.csv.empty());
-    outcomes.push_back(Run(q, day, month, year, !o.csv.empty()));
+    for (int r = 1; r < o.repeat; ++r) Run(q, day, month, year, buffers);
+    outcomes.push_back(Run(q, day, month, year, buffers));
+    if (raptor) {
+      const int window = o.window > 0 ? o.window : 360;
+      for (int r = 1; r < o.repeat; ++r) RunRaptor(*raptor, q, window, outcomes.back());
+      RunRaptor(*raptor, q, window, outcomes.back());
+    }
   }
 
   std::printf("%-22s %5s %5s %10s %10s %10s %6s %9s %9s %10s %6s %6s %6s\n", "queries", "n",
@@ -530,6 +671,7 @@ int main(int argc, char** argv) {
   PrintGroup("fixed strategy", queries, outcomes, [](Query const& q) { return !q.autoStrategy; });
   PrintGroup("dep, changes, no via", queries, outcomes,
              [](Query const& q) { return q.byDeparture && q.changes && !q.hasVia; });
+  if (raptor) CompareWithRaptor(queries, numbers, outcomes, o);
   NextConnections(queries, outcomes, day, month, year);
   std::printf("peak memory %.0f MB, %ld cores\n", PeakMegabytes(), ::sysconf(_SC_NPROCESSORS_ONLN));
 
