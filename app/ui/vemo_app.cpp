@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/sysopt.h>
 #include <wx/tooltip.h>
+#include <wx/clipbrd.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include <random>
 #include <tuple>
 
+#include "conn/model/window_services.h"
+#include "print/cups_print_server.h"
+#include "print/print_engine.h"
 #include "shell/command_ids.h"
 #include "shell/curl_downloader.h"
 #include "shell/external_splash.h"
@@ -27,6 +31,7 @@
 #include "shell/window_policy.h"
 #include "ui/about_dialog.h"
 #include "ui/app_options.h"
+#include "ui/app_printer.h"
 #include "ui/command_art.h"
 #include "ui/app_events.h"
 #include "ui/browser_dialog.h"
@@ -34,10 +39,13 @@
 #include "ui/message_box.h"
 #include "ui/model/bound_kernel.h"
 #include "ui/pane_status_bar.h"
+#include "ui/print_clipboard.h"
+#include "ui/program_print.h"
 #include "ui/shell_open.h"
 #include "ui/splash_window.h"
 #include "ui/timetable_dialogs.h"
 #include "ui/wx_load_ui.h"
+#include "ui/wx_messages.h"
 #include "ui/wx_text.h"
 
 namespace vemo {
@@ -223,6 +231,19 @@ bool VemoApp::StartUp() {
     supports_.push_back(std::move(support));
   }
   frame_context_.info_page_titles = info_pages_.titles;
+  // The print settings, then the windows' shared state: the parameter
+  // layout told to the kernel and its defaults copied.
+  print_.reset();
+  window_services_.reset();
+  if (!messages_) messages_ = std::make_unique<MainWindowMessages>();
+  if (!print_server_) print_server_ = CreateCupsPrintServer();
+  if (!printer_) printer_ = std::make_unique<AppPrinter>(print_server_.get());
+  if (!clipboard_) clipboard_ = std::make_unique<WxClipboard>();
+  window_services_ = std::make_unique<WindowServices>(
+      kernel_, profile_.get(), &settings_, options_.direct_connections_default, UiLanguageLetter());
+  print_ = std::make_unique<CPrintParam>(ProgramPrintServices(
+      window_services_->kernel(), *messages_, *print_server_, *clipboard_, settings_, supports_));
+  print_->LoadSettings(*profile_, UiLanguageLetter());
   frame_context_.timetable_icons.clear();
   for (TimetableSupport const& support : supports_) {
     auto icon = support.bundle().icons.find(1);
@@ -653,6 +674,7 @@ void VemoApp::SendToFrames(wxEventType type) {
 void VemoApp::SaveSettings() {
   if (started_) {
     if (settings_.remarks_changed) settings_.SaveRemarksOptions(*profile_, kernel_);
+    if (print_) print_->SaveSettings(*profile_);
     settings_.options_tab1 = *COptionsConn::GetLastTab();
     settings_.options_tab2 = *COptions6::GetLastTab();
     settings_.Save(*profile_);
@@ -666,6 +688,8 @@ int VemoApp::OnExit() {
   update_thread_.Stop(5000);
   help_.reset();
   SaveSettings();
+  // A copy stays on the clipboard after the program has ended.
+  if (wxTheClipboard) wxTheClipboard->Flush();
   return wxApp::OnExit();
 }
 

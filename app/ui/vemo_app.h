@@ -27,6 +27,13 @@ class wxMenu;
 
 namespace vemo {
 
+class AppPrinter;
+class CPrintParam;
+class IClipboard;
+class IMessages;
+class IPrintServer;
+class WindowServices;
+
 class VemoApp : public wxApp {
  public:
   VemoApp();
@@ -72,6 +79,18 @@ class VemoApp : public wxApp {
   TimetableInfoTexts TimetableInfo(int timetable);
 
   UpdateState const& update_state() const { return update_state_; }
+
+  // What every window's model shares: the kernel interface over the bound
+  // library, the place memory and the application's search parameters.
+  // Made once the timetables are loaded.
+  WindowServices& window_services() { return *window_services_; }
+  // The one print engine, its settings read at start-up and saved at exit;
+  // the print server, the printer drawn output goes to, and the messages
+  // the engine shows over the main window.
+  CPrintParam& print_engine() { return *print_; }
+  IPrintServer& print_server() { return *print_server_; }
+  AppPrinter& printer() { return *printer_; }
+  IMessages& messages() { return *messages_; }
 
   // What the page commands (train formation, station and town page) act
   // on; the context menus of the windows set it.
@@ -137,6 +156,13 @@ class VemoApp : public wxApp {
   bool commands_bound_ = false;
   bool only_help_shown_ = false;
   std::unique_ptr<wxLocale> locale_;
+  std::unique_ptr<IMessages> messages_;
+  std::unique_ptr<IPrintServer> print_server_;
+  std::unique_ptr<AppPrinter> printer_;
+  std::unique_ptr<IClipboard> clipboard_;
+  // Before the engine, which uses its kernel interface.
+  std::unique_ptr<WindowServices> window_services_;
+  std::unique_ptr<CPrintParam> print_;
 };
 
 VemoApp& App();

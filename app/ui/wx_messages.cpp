@@ -1,11 +1,14 @@
 #include "ui/wx_messages.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "shell/string_table.h"
-#include "ui/wx_text.h"
+#include "ui/document_frame.h"
 #include "ui/message_box.h"
+#include "ui/pane_status_bar.h"
+#include "ui/wx_text.h"
 
 namespace vemo {
 
@@ -44,6 +47,19 @@ void WxMessages::Beep() { wxBell(); }
 
 void WxMessages::Status(std::string const& text) {
   if (status_) status_(text);
+}
+
+MessageAnswer MainWindowMessages::Box(int id, std::string const& text, MessageIcon icon,
+                                      MessageButtons buttons) {
+  return WxMessages(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, nullptr)
+      .Box(id, text, icon, buttons);
+}
+
+void MainWindowMessages::Beep() { wxBell(); }
+
+void MainWindowMessages::Status(std::string const& text) {
+  auto* frame = dynamic_cast<DocumentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  if (frame && frame->panes()) frame->panes()->SetPane(0, text, {});
 }
 
 }  // namespace vemo

@@ -25,4 +25,15 @@ class WxMessages : public IMessages {
   std::function<void(std::string const&)> status_;
 };
 
+// The messages of what belongs to no one window (the print engine): boxes
+// over the window that is the main one when they come, the status line of
+// its frame.
+class MainWindowMessages : public IMessages {
+ public:
+  MessageAnswer Box(int id, std::string const& text, MessageIcon icon,
+                    MessageButtons buttons) override;
+  void Beep() override;
+  void Status(std::string const& text) override;
+};
+
 }  // namespace vemo

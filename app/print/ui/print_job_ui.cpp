@@ -2,15 +2,16 @@
 
 #include <wx/gauge.h>
 #include <wx/print.h>
-#include <wx/printdlg.h>
 #include <wx/utils.h>
 
 #include "print/print_engine.h"
 #include "print/ui/job_printout.h"
 #include "shell/string_table.h"
+#include "ui/app_printer.h"
 #include "ui/document_frame.h"
 #include "ui/model/messages.h"
 #include "ui/pane_status_bar.h"
+#include "ui/vemo_app.h"
 #include "ui/wx_text.h"
 
 namespace vemo {
@@ -19,29 +20,6 @@ namespace {
 constexpr int kCannotStart = 309;
 
 }  // namespace
-
-std::string AppPrinter::Name() const {
-  if (!chosen_.empty() || !print_server_) return chosen_;
-  std::string name = print_server_->DefaultPrinter();
-  if (name.empty()) {
-    std::vector<std::string> printers = print_server_->ListPrinters();
-    if (!printers.empty()) name = printers.front();
-  }
-  return name;
-}
-
-void AppPrinter::Setup(wxWindow* parent) {
-  std::string printer = Name();
-  // Without a printer the system's dialog would wait for a print server
-  // that is not there.
-  if (printer.empty()) return;
-  data_.SetPrinterName(U8(printer));
-  wxPrintDialogData dialog_data(data_);
-  wxPrintDialog dialog(parent, &dialog_data);
-  if (dialog.ShowModal() != wxID_OK) return;
-  data_ = dialog.GetPrintDialogData().GetPrintData();
-  if (!data_.GetPrinterName().empty()) chosen_ = FromWx(data_.GetPrinterName());
-}
 
 void PrintThroughSystem(CPrintParam& engine, std::string const& title, std::string const& printer,
                         wxWindow* parent, IMessages& messages) {
@@ -106,6 +84,21 @@ void WxPrintJobUi::ShowIdleStatus() {
 void WxPrintJobUi::PrintDrawn(CPrintParam& engine, std::string const& title) {
   std::string printer = services_.app_printer ? services_.app_printer() : std::string();
   if (services_.messages) PrintThroughSystem(engine, title, printer, frame_, *services_.messages);
+}
+
+PrintDialogServices ProgramDialogServices() {
+  PrintDialogServices services;
+  services.messages = &App().messages();
+  services.print_server = &App().print_server();
+  services.app_printer = [] { return App().printer().Name(); };
+  services.print_setup = [](wxWindow* parent) { App().printer().Setup(parent); };
+  return services;
+}
+
+void RunWindowPrintJob(DocumentFrame* frame, PrintJobSource& source, PrintCommand command) {
+  CPrintParam& engine = App().print_engine();
+  WxPrintJobUi ui(frame, engine, &source.doc(), ProgramDialogServices());
+  RunPrintJob(engine, source, command, ui);
 }
 
 }  // namespace vemo

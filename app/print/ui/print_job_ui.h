@@ -2,8 +2,6 @@
 // A print job as a window runs it: the print dialog over the window, the
 // wait cursor, the progress in its frame's status line, and drawn output
 // through the system's printing (GTK, to a CUPS queue).
-#include <wx/cmndata.h>
-
 #include <string>
 
 #include "print/print_job.h"
@@ -15,23 +13,6 @@ class wxWindow;
 namespace vemo {
 
 class DocumentFrame;
-
-// The printer drawn output goes to: the one chosen in the printer setup,
-// else the print server's default queue, else its first one; empty when
-// the server has none (or cannot be reached).
-class AppPrinter {
- public:
-  explicit AppPrinter(IPrintServer* print_server) : print_server_(print_server) {}
-  std::string Name() const;
-  // The system's printer setup; a printer chosen there stays the program's.
-  void Setup(wxWindow* parent);
-  void Choose(std::string printer) { chosen_ = std::move(printer); }
-
- private:
-  IPrintServer* print_server_;
-  std::string chosen_;
-  wxPrintData data_;
-};
 
 // The open job's lines through the system's printing to `printer`; message
 // 262 when there is none, 309 when the system refuses the job. Asking for
@@ -65,5 +46,13 @@ class WxPrintJobUi : public IPrintJobUi {
   PrintDialogServices services_;
   wxGauge* gauge_ = nullptr;
 };
+
+// The print dialogs' services as the program gives them: its messages,
+// print server and printer.
+PrintDialogServices ProgramDialogServices();
+
+// What a window's print, export and copy commands call: the program's
+// engine runs the window's job over the window's frame.
+void RunWindowPrintJob(DocumentFrame* frame, PrintJobSource& source, PrintCommand command);
 
 }  // namespace vemo

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "conn/model/window_services.h"
+#include "print/print_engine.h"
 #include "shell/browser_pages.h"
 #include "shell/command_ids.h"
 #include "loopback_server.h"
@@ -307,6 +309,36 @@ TEST_F(VemoAppTest, ClosingTheLastFrameEndsTheProgram) {
   Profile saved(Profile::DefaultPath());
   EXPECT_TRUE(ParsePlacement(saved.GetProfileStringIds(4055, 4013, "")).has_value());
   EXPECT_EQ(saved.GetProfileIntIds(4057, 4046, -1), 1);
+}
+
+// The print settings are read at start-up and written at exit when a
+// dialog changed them; the windows' shared state is there for every window.
+TEST_F(VemoAppTest, PrintSettingsLiveForTheRun) {
+  constexpr int kPrint = 4063, kLanguage = 4067, kMode = 4068, kFile = 4074, kColours = 4075;
+  {
+    Profile profile(Profile::DefaultPath());
+    profile.WriteProfileIntIds(kPrint, kMode, 2);
+    profile.WriteProfileIntIds(kPrint, kLanguage, 'G');
+    profile.WriteProfileStringIds(kPrint, kFile, "spojení.htm");
+    ASSERT_TRUE(profile.Flush());
+  }
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  PrintSettings& settings = App().print_engine().settings();
+  EXPECT_EQ(settings.mode, kModeFile);
+  EXPECT_EQ(settings.language, 2);
+  EXPECT_EQ(settings.file_kind(), OutputKind::kHtm);
+  EXPECT_EQ(App().window_services().kernel().QoQoCount(), 3);
+
+  settings.colors = true;
+  settings.modified = true;
+  App().CloseAllFrames();
+  Settle();
+  App().SaveSettings();
+  Profile saved(Profile::DefaultPath());
+  EXPECT_EQ(saved.GetProfileIntIds(kPrint, kColours, -1), 1);
+  EXPECT_EQ(saved.GetProfileIntIds(kPrint, kLanguage, -1), 'G');
+  EXPECT_EQ(saved.GetProfileStringIds(kPrint, kFile, ""), "spojení.htm");
 }
 
 // Under a window manager the window opens where it was when it closed,

@@ -18,6 +18,7 @@
 #include "print/ui/pdf_print.h"
 #include "print/ui/print_dialogs.h"
 #include "print/ui/print_job_ui.h"
+#include "ui/app_printer.h"
 #include "ui/ui_test_support.h"
 #include "ui/wx_text.h"
 

@@ -8,8 +8,8 @@
 #include <wx/uiaction.h>
 
 #include "print/print_test_support.h"
-#include "print/ui/escape_watch.h"
-#include "print/ui/print_clipboard.h"
+#include "ui/escape_watch.h"
+#include "ui/print_clipboard.h"
 #include "ui/ui_test_support.h"
 #include "ui/wx_text.h"
 

@@ -1,11 +1,11 @@
-#include "print/ui/program_print.h"
+#include "ui/program_print.h"
 
 #include <wx/stdpaths.h>
 
-#include "print/ui/escape_watch.h"
 #include "shell/app_settings.h"
 #include "shell/paths.h"
 #include "shell/timetable_support.h"
+#include "ui/escape_watch.h"
 #include "ui/model/messages.h"
 #include "ui/shell_open.h"
 #include "ui/vemo_app.h"

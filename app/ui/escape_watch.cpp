@@ -1,4 +1,4 @@
-#include "print/ui/escape_watch.h"
+#include "ui/escape_watch.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>

@@ -1,4 +1,4 @@
-#include "print/ui/print_clipboard.h"
+#include "ui/print_clipboard.h"
 
 #include <wx/clipbrd.h>
 
