@@ -1,11 +1,7 @@
 #pragma once
 // The program's printer: where drawn output goes.
-#include <wx/cmndata.h>
-
 #include <string>
 #include <utility>
-
-class wxWindow;
 
 namespace vemo {
 
@@ -18,14 +14,12 @@ class AppPrinter {
  public:
   explicit AppPrinter(IPrintServer* print_server) : print_server_(print_server) {}
   std::string Name() const;
-  // The system's printer setup; a printer chosen there stays the program's.
-  void Setup(wxWindow* parent);
+  // A printer chosen in the printer setup stays the program's.
   void Choose(std::string printer) { chosen_ = std::move(printer); }
 
  private:
   IPrintServer* print_server_;
   std::string chosen_;
-  wxPrintData data_;
 };
 
 }  // namespace vemo

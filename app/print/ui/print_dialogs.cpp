@@ -59,6 +59,40 @@ std::string DefaultPrinter(IPrintServer* server) {
   return server ? server->DefaultPrinter() : std::string();
 }
 
+// Every queue the print server has, `chosen` selected.
+wxChoice* ChoiceOfPrinters(wxWindow* parent, IPrintServer* server, std::string const& chosen) {
+  auto* choice = new wxChoice(parent, wxID_ANY);
+  if (!server) return choice;
+  for (std::string const& printer : server->ListPrinters()) {
+    int at = choice->Append(U8(printer));
+    if (printer == chosen) choice->SetSelection(at);
+  }
+  return choice;
+}
+
+std::string ChosenPrinter(wxChoice* choice) {
+  return choice->GetSelection() == wxNOT_FOUND ? std::string()
+                                               : FromWx(choice->GetStringSelection());
+}
+
+// The rows of a small dialog: labels left, fields right; then OK and
+// Storno.
+wxBoxSizer* DialogColumn(wxDialog* dialog, wxFlexGridSizer* rows, wxWindow* below) {
+  auto* ok = new wxButton(dialog, wxID_OK, U8("OK"));
+  auto* cancel = new wxButton(dialog, wxID_CANCEL, U8("Storno"));
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->AddStretchSpacer();
+  buttons->Add(ok, 0, wxLEFT, 6);
+  buttons->Add(cancel, 0, wxLEFT, 6);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(rows, 0, wxEXPAND | wxALL, 8);
+  if (below) column->Add(below, 0, wxLEFT | wxRIGHT, 8);
+  column->Add(buttons, 0, wxEXPAND | wxALL, 8);
+  dialog->SetSizer(column);
+  ok->SetDefault();
+  return column;
+}
+
 }  // namespace
 
 // ---- "Co tisknout" ----
@@ -281,7 +315,9 @@ CCharModePrintDlg::CCharModePrintDlg(wxWindow* parent, PrintSettings& working,
     : wxDialog(parent, wxID_ANY, U8("Možnosti pro znakový mód")), working_(working) {
   auto* grid = new wxFlexGridSizer(2, 6, 6);
   grid->Add(new wxStaticText(this, wxID_ANY, U8("&Tiskárna:")), 0, wxALIGN_CENTER_VERTICAL);
-  printers_ = new wxChoice(this, wxID_ANY);
+  // The page's own printer, or else the default one.
+  printers_ = ChoiceOfPrinters(
+      this, print_server, working_.printer_name.empty() ? default_printer : working_.printer_name);
   grid->Add(printers_, 1, wxEXPAND);
   grid->Add(new wxStaticText(this, wxID_ANY, U8("&Kódování diakritiky:")), 0,
             wxALIGN_CENTER_VERTICAL);
@@ -289,43 +325,38 @@ CCharModePrintDlg::CCharModePrintDlg(wxWindow* parent, PrintSettings& working,
   grid->Add(encodings_, 1, wxEXPAND);
   grid->AddGrowableCol(1);
   form_feed_ = new wxCheckBox(this, wxID_ANY, U8("&odstránkovat po tisku"));
-  auto* ok = new wxButton(this, wxID_OK, U8("OK"));
-  auto* cancel = new wxButton(this, wxID_CANCEL, U8("Storno"));
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->AddStretchSpacer();
-  buttons->Add(ok, 0, wxLEFT, 6);
-  buttons->Add(cancel, 0, wxLEFT, 6);
-  auto* column = new wxBoxSizer(wxVERTICAL);
-  column->Add(grid, 0, wxEXPAND | wxALL, 8);
-  column->Add(form_feed_, 0, wxLEFT | wxRIGHT, 8);
-  column->Add(buttons, 0, wxEXPAND | wxALL, 8);
-  SetSizer(column);
-  ok->SetDefault();
-
-  // Every queue the print server has, the page's own (or else the
-  // default one) chosen.
-  std::string chosen = working_.printer_name.empty() ? default_printer : working_.printer_name;
-  if (print_server) {
-    for (std::string const& printer : print_server->ListPrinters()) {
-      int at = printers_->Append(U8(printer));
-      if (printer == chosen) printers_->SetSelection(at);
-    }
-  }
+  DialogColumn(this, grid, form_feed_);
   Select(encodings_, working_.code);
   form_feed_->SetValue(working_.form_feed);
   GetSizer()->SetSizeHints(this);
   CentreOnParent();
-  ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 }
 
 void CCharModePrintDlg::OnOK() {
   if (encodings_->GetSelection() != wxNOT_FOUND) working_.code = encodings_->GetSelection();
   working_.form_feed = form_feed_->GetValue();
-  working_.printer_name = printers_->GetSelection() == wxNOT_FOUND
-                              ? std::string()
-                              : FromWx(printers_->GetStringSelection());
+  working_.printer_name = ChosenPrinter(printers_);
   SetReturnCode(wxID_OK);
   EndDialog(wxID_OK);
 }
+
+// ---- The printer setup ----
+
+CPrinterSetupDlg::CPrinterSetupDlg(wxWindow* parent, IPrintServer* print_server,
+                                   std::string const& printer)
+    : wxDialog(parent, wxID_ANY, U8("Nastavení tisku")) {
+  auto* grid = new wxFlexGridSizer(2, 6, 6);
+  grid->Add(new wxStaticText(this, wxID_ANY, U8("&Tiskárna:")), 0, wxALIGN_CENTER_VERTICAL);
+  printers_ = ChoiceOfPrinters(this, print_server, printer);
+  grid->Add(printers_, 1, wxEXPAND);
+  grid->AddGrowableCol(1);
+  DialogColumn(this, grid, nullptr);
+  GetSizer()->SetSizeHints(this);
+  CentreOnParent();
+}
+
+std::string CPrinterSetupDlg::printer() const { return ChosenPrinter(printers_); }
 
 }  // namespace vemo

@@ -34,7 +34,7 @@ struct PrintDialogServices {
   IPrintServer* print_server = nullptr;
   // The printer drawn output goes to; empty when there is none.
   std::function<std::string()> app_printer;
-  // The system's printer setup for drawn output.
+  // The printer setup of drawn output.
   std::function<void(wxWindow* parent)> print_setup;
 };
 
@@ -134,6 +134,20 @@ class CCharModePrintDlg : public wxDialog {
   PrintSettings& working_;
   wxChoice *printers_ = nullptr, *encodings_ = nullptr;
   wxCheckBox* form_feed_ = nullptr;
+};
+
+// The printer setup of drawn output: the printer, from every queue of the
+// print server. GTK's own print dialog is no setup: its "Print" would start
+// a job of nothing.
+class CPrinterSetupDlg : public wxDialog {
+ public:
+  CPrinterSetupDlg(wxWindow* parent, IPrintServer* print_server, std::string const& printer);
+  wxChoice* printers() const { return printers_; }
+  // The chosen printer; empty when none is.
+  std::string printer() const;
+
+ private:
+  wxChoice* printers_ = nullptr;
 };
 
 }  // namespace vemo

@@ -91,7 +91,11 @@ PrintDialogServices ProgramDialogServices() {
   services.messages = &App().messages();
   services.print_server = &App().print_server();
   services.app_printer = [] { return App().printer().Name(); };
-  services.print_setup = [](wxWindow* parent) { App().printer().Setup(parent); };
+  services.print_setup = [](wxWindow* parent) {
+    CPrinterSetupDlg dialog(parent, &App().print_server(), App().printer().Name());
+    if (dialog.ShowModal() == wxID_OK && !dialog.printer().empty())
+      App().printer().Choose(dialog.printer());
+  };
   return services;
 }
 

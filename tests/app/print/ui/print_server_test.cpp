@@ -61,7 +61,6 @@ class PrintServerTest : public FixtureJobBed {
     services_.messages = &messages_;
     services_.print_server = cups_.get();
     services_.app_printer = [this] { return printer_->Name(); };
-    services_.print_setup = [this](wxWindow*) { ++setups_; };
   }
 
   void TearDown() override {
@@ -112,7 +111,6 @@ class PrintServerTest : public FixtureJobBed {
   std::unique_ptr<AppPrinter> printer_;
   PrintDialogServices services_;
   CPrintDlg* dialog_ = nullptr;
-  int setups_ = 0;
 };
 
 TEST_F(PrintServerTest, TheDialogsChoicesReachTheEngine) {
@@ -190,6 +188,22 @@ TEST_F(PrintServerTest, TheDialogsChoicesReachTheEngine) {
   ASSERT_TRUE(StartFixture('C'));
   EXPECT_EQ(Engine().kind(), OutputKind::kHtm);
   Engine().EndJob(false);
+}
+
+TEST_F(PrintServerTest, ThePrinterSetupChoosesTheProgramsPrinter) {
+  EXPECT_EQ(printer_->Name(), "rawcap");
+  services_.print_setup = [this](wxWindow* parent) {
+    CPrinterSetupDlg setup(parent, cups_.get(), printer_->Name());
+    EXPECT_EQ(setup.printers()->GetCount(), 2u);
+    EXPECT_EQ(setup.printer(), "rawcap");
+    setup.printers()->SetSelection(setup.printers()->FindString(U8("second")));
+    printer_->Choose(setup.printer());
+  };
+  CPrintDlg& dialog = Dialog();
+  dialog.SelectTab(1);
+  dialog.page2()->OnEdit();
+  EXPECT_EQ(Label(dialog.page2()->summary(0)), "Tiskárna: second");
+  EXPECT_EQ(printer_->Name(), "second");
 }
 
 TEST_F(PrintServerTest, WithoutAPrinterApplyAndOkStoreNothing) {
