@@ -56,6 +56,8 @@
   X(QoVirtListInfo)             \
   X(QoItemName)                 \
   X(QoSearchStation2)           \
+  X(QoSearchKey)                \
+  X(QoRegCount)                 \
   X(QoMapVirtListItem2)         \
   X(QoGetRegMode)               \
   X(QoSetRegMode)               \

@@ -113,6 +113,16 @@ int BoundKernel::QoMapVirtListItem2(int timetable, int list, int item, int targe
   return api_.QoMapVirtListItem2(timetable, list, item, target_timetable, target_list);
 }
 
+int BoundKernel::QoMapVirtListItem(int timetable, int list, int item, int target) {
+  return api_.QoMapVirtListItem(timetable, list, item, target);
+}
+
+int BoundKernel::QoSearchKey(int timetable, int list, int key) {
+  return api_.QoSearchKey(timetable, list, key);
+}
+
+int BoundKernel::QoRegCount(int timetable) { return api_.QoRegCount(timetable); }
+
 int BoundKernel::QoGetRegMode() { return api_.QoGetRegMode(); }
 int BoundKernel::QoSetRegMode(int mode) { return api_.QoSetRegMode(mode); }
 

@@ -33,6 +33,9 @@ class BoundKernel : public IKernel {
                        std::string_view text) override;
   int QoMapVirtListItem2(int timetable, int list, int item, int target_timetable,
                          int* target_list) override;
+  int QoMapVirtListItem(int timetable, int list, int item, int target) override;
+  int QoSearchKey(int timetable, int list, int key) override;
+  int QoRegCount(int timetable) override;
   int QoGetRegMode() override;
   int QoSetRegMode(int mode) override;
   int QoGlobalLists(const int* mask, char language, std::vector<GlobalList>* lists,

@@ -124,6 +124,12 @@ class IKernel {
                                std::string_view text) = 0;
   virtual int QoMapVirtListItem2(int timetable, int list, int item, int target_timetable,
                                  int* target_list) = 0;
+  // The item of list `target` of the same timetable for the same place.
+  virtual int QoMapVirtListItem(int timetable, int list, int item, int target) = 0;
+  // The first item of the list (-1: the stations) with the key; -1 for key
+  // 0 and when none has it.
+  virtual int QoSearchKey(int timetable, int list, int key) = 0;
+  virtual int QoRegCount(int timetable) = 0;
   virtual int QoGetRegMode() = 0;
   virtual int QoSetRegMode(int mode) = 0;
 

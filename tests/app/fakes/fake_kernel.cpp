@@ -285,6 +285,50 @@ int FakeKernel::QoMapVirtListItem2(int timetable, int list, int item, int target
   return -1;
 }
 
+int FakeKernel::QoMapVirtListItem(int timetable, int list, int item, int target) {
+  Count("QoMapVirtListItem");
+  FakeList const* from = ListOf(timetable, list);
+  if (!from) return -1;
+  if (item < 0 || item >= static_cast<int>(from->items.size())) {
+    error_ = kBadItem;
+    return -1;
+  }
+  FakeItem const& source = from->items[item];
+  if (target == -1) return source.stations.empty() ? -1 : source.stations[0];
+  FakeList const* to = ListOf(timetable, target);
+  if (!to) return -1;
+  // By key, else by a station the two share.
+  for (size_t i = 0; i < to->items.size(); ++i)
+    if (source.key != 0 && to->items[i].key == source.key) return static_cast<int>(i);
+  for (size_t i = 0; i < to->items.size(); ++i)
+    for (int station : to->items[i].stations)
+      if (std::find(source.stations.begin(), source.stations.end(), station) !=
+          source.stations.end())
+        return static_cast<int>(i);
+  return -1;
+}
+
+int FakeKernel::QoSearchKey(int timetable, int list, int key) {
+  Count("QoSearchKey");
+  if (BadTimetable(timetable) || key == 0) return -1;
+  if (list == -1) {
+    auto const& keys = timetables_[timetable].station_keys;
+    auto it = std::find(keys.begin(), keys.end(), key);
+    return it == keys.end() ? -1 : static_cast<int>(it - keys.begin());
+  }
+  FakeList const* l = ListOf(timetable, list);
+  if (!l) return -1;
+  for (size_t i = 0; i < l->items.size(); ++i)
+    if (l->items[i].key == key) return static_cast<int>(i);
+  return -1;
+}
+
+int FakeKernel::QoRegCount(int timetable) {
+  Count("QoRegCount");
+  if (BadTimetable(timetable)) return 0;
+  return timetables_[timetable].region_count;
+}
+
 int FakeKernel::QoGetRegMode() { return region_mode_; }
 
 int FakeKernel::QoSetRegMode(int mode) {

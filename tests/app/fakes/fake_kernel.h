@@ -94,6 +94,7 @@ struct FakeTimetable {
   int type_count = 3;
   // Per type its name ("Type 1", "Type 2" ... where none is given).
   std::vector<std::string> type_names;
+  int region_count = 0;
   bool penalty_table = false;
   bool has_distances = false;
   std::string filter_letters;  // letters of the connection filter
@@ -211,6 +212,9 @@ class FakeKernel : public IKernel {
                        std::string_view text) override;
   int QoMapVirtListItem2(int timetable, int list, int item, int target_timetable,
                          int* target_list) override;
+  int QoMapVirtListItem(int timetable, int list, int item, int target) override;
+  int QoSearchKey(int timetable, int list, int key) override;
+  int QoRegCount(int timetable) override;
   int QoGetRegMode() override;
   int QoSetRegMode(int mode) override;
   int QoGlobalLists(const int* mask, char language, std::vector<GlobalList>* lists,
