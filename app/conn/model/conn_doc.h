@@ -30,6 +30,7 @@ namespace vemo {
 
 class Profile;
 class CConnDoc;
+class CPresets;
 
 // A parameter record with its own per-timetable arrays, made and freed by
 // the kernel.
@@ -66,6 +67,8 @@ struct DocContext {
   // The application's parameters, every document's defaults; null: the
   // kernel's.
   const CONNPARMS_REC* app_parameters = nullptr;
+  // The presets every window's pop-up shows; null: none.
+  CPresets* presets = nullptr;
   // The preset that a fresh From takes (none: kNoPlace).
   std::function<Place(CConnDoc const&)> best_preset;
   // Marks the trains of a timetable that run on no day from today on.

@@ -10,7 +10,7 @@ constexpr int kClientVersion = 1;
 
 WindowServices::WindowServices(KernelApi const& api, Profile* profile, AppSettings const* settings,
                                bool direct_default, char language_letter)
-    : kernel_(api), app_parameters_(kernel_) {
+    : kernel_(api), app_parameters_(kernel_), presets_(kernel_, profile, language_letter) {
   api.QoSetClientVersion(kClientVersion);
   app_parameters_.CopyFrom(kernel_.QoGetConnectionParms());
   context_.kernel = &kernel_;
@@ -20,6 +20,10 @@ WindowServices::WindowServices(KernelApi const& api, Profile* profile, AppSettin
   context_.direct_default = direct_default;
   context_.settings = settings;
   context_.app_parameters = &app_parameters_.rec();
+  presets_.Load();
+  context_.presets = &presets_;
+  // A fresh From is the first preset.
+  context_.best_preset = [this](CConnDoc const& doc) { return presets_.GetBest(0, doc.mask()); };
 }
 
 }  // namespace vemo

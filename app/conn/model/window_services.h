@@ -9,13 +9,14 @@
 #include "shell/kernel_api.h"
 #include "ui/model/bound_kernel.h"
 #include "ui/model/global_index_cache.h"
+#include "ui/model/presets.h"
 
 namespace vemo {
 
 class WindowServices {
  public:
-  // Tells the kernel the parameter layout the program uses and copies its
-  // default parameters as the application's.
+  // Tells the kernel the parameter layout the program uses, copies its
+  // default parameters as the application's and loads the presets.
   WindowServices(KernelApi const& api, Profile* profile, AppSettings const* settings,
                  bool direct_default, char language_letter);
   WindowServices(WindowServices const&) = delete;
@@ -26,12 +27,15 @@ class WindowServices {
   CGICache& global_index() { return global_index_; }
   ObjectStationMemory& object_stations() { return object_stations_; }
   ConnParms& app_parameters() { return app_parameters_; }
+  // Saved by the application at exit.
+  CPresets& presets() { return presets_; }
 
  private:
   BoundKernel kernel_;
   ObjectStationMemory object_stations_;
   CGICache global_index_;
   ConnParms app_parameters_;
+  CPresets presets_;
   DocContext context_;
 };
 
