@@ -14,6 +14,8 @@ inline constexpr int kMapWindow = 32849;
 // The stations of a place (object settings) share the map's number.
 inline constexpr int kObjectStations = kMapWindow;
 inline constexpr int kRegionDisplay = 32853;
+// The presets: the dialog (F10), and a slot's store and clear.
+inline constexpr int kPresets = 32812, kStorePreset = 32846, kClearPreset = 32847;
 inline constexpr int kPrint = 32788, kCopy = 32953, kFind = 32820, kFindNext = 32821;
 // The toolbar's print button: the print dialog may be set to stay away.
 inline constexpr int kPrintFromToolbar = 32857;

@@ -907,8 +907,9 @@ void CListCtr2::NotifySelectionChanged() {
 
 // ---- CListObj ----
 
-CListObj::CListObj(wxWindow* parent, wxWindowID id, std::function<bool()> has_regions)
-    : CListCtr2(parent, id), has_regions_(std::move(has_regions)) {}
+CListObj::CListObj(wxWindow* parent, wxWindowID id, std::function<bool()> has_regions,
+                   long list_style)
+    : CListCtr2(parent, id, list_style), has_regions_(std::move(has_regions)) {}
 
 std::unique_ptr<wxMenu> CListObj::GetContextMenu() {
   auto menu = std::make_unique<wxMenu>();

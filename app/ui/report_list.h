@@ -281,7 +281,7 @@ class CListCtr2 : public wxPanel {
 class CListObj : public CListCtr2 {
  public:
   // `has_regions` tells whether any enabled timetable has regions.
-  CListObj(wxWindow* parent, wxWindowID id, std::function<bool()> has_regions);
+  CListObj(wxWindow* parent, wxWindowID id, std::function<bool()> has_regions, long list_style = 0);
   std::unique_ptr<wxMenu> GetContextMenu() override;
 
  private:

@@ -1,0 +1,38 @@
+#pragma once
+// The stations of a place on the screen, grouped by timetable with check
+// boxes: which of them a search uses. What it decides is
+// ObjectStationsChoice's (ui/model/object_stations.h).
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/treelist.h>
+
+#include <memory>
+#include <vector>
+
+#include "conn/model/conn_doc.h"
+
+namespace vemo {
+
+class CInfoObj : public wxDialog {
+ public:
+  CInfoObj(wxWindow* parent, CConnDoc& doc, Place place);
+
+  ObjectStationsChoice* choice() const { return choice_.get(); }
+  wxTreeListCtrl* tree() const { return tree_; }
+  // The item of a group or a station.
+  wxTreeListItem group_item(int group) const { return groups_[group]; }
+  wxTreeListItem station_item(int k) const { return stations_[k]; }
+  // A check box changed (the tree tells after the change).
+  void OnItemChecked(wxTreeListItem item);
+  std::string count_text() const;
+
+ private:
+  void ShowChecks();
+
+  std::unique_ptr<ObjectStationsChoice> choice_;
+  wxTreeListCtrl* tree_ = nullptr;
+  wxStaticText* count_ = nullptr;
+  std::vector<wxTreeListItem> groups_, stations_;
+};
+
+}  // namespace vemo
