@@ -678,6 +678,7 @@ void VemoApp::SaveSettings() {
     settings_.options_tab1 = *COptionsConn::GetLastTab();
     settings_.options_tab2 = *COptions6::GetLastTab();
     settings_.Save(*profile_);
+    if (window_services_) window_services_->presets().Save();
   }
   // Everything saved at exit reaches the disk now.
   if (profile_) profile_->Flush();

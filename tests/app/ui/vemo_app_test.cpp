@@ -30,6 +30,7 @@
 #include "shell/kernel_test_support.h"
 #include "shell/program_dates.h"
 #include "shell/profile.h"
+#include "ui/model/presets.h"
 #include "ui/about_dialog.h"
 #include "ui/app_events.h"
 #include "ui/browser_dialog.h"
@@ -339,6 +340,25 @@ TEST_F(VemoAppTest, PrintSettingsLiveForTheRun) {
   EXPECT_EQ(saved.GetProfileIntIds(kPrint, kColours, -1), 1);
   EXPECT_EQ(saved.GetProfileIntIds(kPrint, kLanguage, -1), 'G');
   EXPECT_EQ(saved.GetProfileStringIds(kPrint, kFile, ""), "spojení.htm");
+}
+
+// The presets are loaded at start-up with the windows' shared state and
+// saved at exit.
+TEST_F(VemoAppTest, PresetsLiveForTheRun) {
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  IKernel& kernel = App().window_services().kernel();
+  Place place{0, 0, 0};
+  std::string name = kernel.QoItemName(0, 0, kernel.QoGetLangIndex(0, 'C'), 0);
+  ASSERT_FALSE(name.empty());
+  App().window_services().presets().StoreItem(4, place, 0);
+  App().CloseAllFrames();
+  Settle();
+  App().SaveSettings();
+  Profile saved(Profile::DefaultPath());
+  CPresets again(kernel, &saved, 'C');
+  again.Load();
+  EXPECT_TRUE(SamePlace(again.GetBest(4, nullptr), place)) << name;
 }
 
 // Under a window manager the window opens where it was when it closed,
