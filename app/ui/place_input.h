@@ -1,7 +1,25 @@
 #pragma once
 // The place inputs on the screen: the editable box of a place (its keys
 // taken before the text sees them) and the choosers of the virtual list.
-// What they decide is in conn/model.
+// What they decide is in conn/model (PlaceInput, QuickSelectModel).
+//
+// A search window wires its inputs once, when its view is first shown:
+//
+//   popup_ = new CPanel(view, doc, messages, global_index_cache);
+//   from_ = new CComboObj(view, id, doc, &doc.from, &doc.from_history, false);
+//   via_ = new CComboObj(view, id, doc, &doc.via, &doc.via_history, true);
+//   for (CComboObj* input : {from_, to_, via_}) input->Wire(popup_);
+//
+// and its layout puts the pop-up beside the inputs with
+// popup_->Reposition(left, top, right). Only the Via input of a connection
+// window passes true: it also shows and edits the search state's via list.
+// The input writes the place the user takes into the search state's field;
+// the window reads it from there. After a search changed the histories,
+// input().FillFromHistory(); after the window set a place itself,
+// input().UpdateText() (or input().SetPlace(place, clear_via)). The pop-up
+// takes the presets dialog's broadcast (EVT_PRESETS_CHANGED) itself. The
+// choice commands open CSelObj or CSelObjVia (ui/place_dialogs.h) on the
+// same field and then call input().UpdateText().
 #include <wx/combobox.h>
 
 #include <memory>
