@@ -9,6 +9,7 @@
 #include "shell/string_table.h"
 #include "ui/app_printer.h"
 #include "ui/document_frame.h"
+#include "ui/escape_watch.h"
 #include "ui/model/messages.h"
 #include "ui/pane_status_bar.h"
 #include "ui/vemo_app.h"
@@ -42,6 +43,8 @@ WxPrintJobUi::WxPrintJobUi(DocumentFrame* frame, CPrintParam& engine, CConnDoc c
                            PrintDialogServices services)
     : frame_(frame), engine_(engine), doc_(doc), services_(std::move(services)) {}
 
+WxPrintJobUi::~WxPrintJobUi() = default;
+
 void WxPrintJobUi::Beep() {
   if (services_.messages) services_.messages->Beep();
 }
@@ -54,9 +57,15 @@ bool WxPrintJobUi::ShowPrintDialog(PrintDialogFlags flags) {
   return ok;
 }
 
-void WxPrintJobUi::BeginBusy() { wxBeginBusyCursor(); }
+void WxPrintJobUi::BeginBusy() {
+  wxBeginBusyCursor();
+  escape_ = std::make_unique<EscapeWatch>();
+}
 
-void WxPrintJobUi::EndBusy() { wxEndBusyCursor(); }
+void WxPrintJobUi::EndBusy() {
+  escape_.reset();
+  wxEndBusyCursor();
+}
 
 void WxPrintJobUi::StartProgress(int text_id, int range) {
   if (frame_ && frame_->panes())

@@ -2,6 +2,7 @@
 // A print job as a window runs it: the print dialog over the window, the
 // wait cursor, the progress in its frame's status line, and drawn output
 // through the system's printing (GTK, to a CUPS queue).
+#include <memory>
 #include <string>
 
 #include "print/print_job.h"
@@ -13,6 +14,7 @@ class wxWindow;
 namespace vemo {
 
 class DocumentFrame;
+class EscapeWatch;
 
 // The open job's lines through the system's printing to `printer`; message
 // 262 when there is none, 309 when the system refuses the job. Asking for
@@ -21,12 +23,14 @@ class DocumentFrame;
 void PrintThroughSystem(CPrintParam& engine, std::string const& title, std::string const& printer,
                         wxWindow* parent, IMessages& messages);
 
+// While the job is busy (the wait cursor shows) Esc stops it.
 class WxPrintJobUi : public IPrintJobUi {
  public:
   // `doc` may be null; `frame` gives the dialog's parent and the status
   // line.
   WxPrintJobUi(DocumentFrame* frame, CPrintParam& engine, CConnDoc const* doc,
                PrintDialogServices services);
+  ~WxPrintJobUi() override;
 
   void Beep() override;
   bool ShowPrintDialog(PrintDialogFlags flags) override;
@@ -45,6 +49,8 @@ class WxPrintJobUi : public IPrintJobUi {
   CConnDoc const* doc_;
   PrintDialogServices services_;
   wxGauge* gauge_ = nullptr;
+  // Esc stops the job while it is busy.
+  std::unique_ptr<EscapeWatch> escape_;
 };
 
 // The print dialogs' services as the program gives them: its messages,

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,7 +135,9 @@ class PrintTestBed : public ::testing::Test {
       services.program_version = "1.85.01";
       services.type_colours = [this](int) { return type_colours_; };
       services.enable_main_window = [this](bool enable) { enabled_.push_back(enable); };
-      services.poll_abort = [this] { return ++polls_ > abort_after_polls_; };
+      services.poll_abort = [this] {
+        return poll_abort_ ? poll_abort_() : ++polls_ > abort_after_polls_;
+      };
       services.open_file = [this](std::string const& path) { opened_.push_back(path); };
       services.today = context_.today;
       services.minutes_now = context_.minutes_now;
@@ -172,6 +175,7 @@ class PrintTestBed : public ::testing::Test {
   std::vector<std::string> opened_;
   int polls_ = 0;
   int abort_after_polls_ = 1 << 30;
+  std::function<bool()> poll_abort_;  // instead of counting the polls
   int rail_ = 0;
   std::unique_ptr<CPrintParam> engine_;
 };

@@ -1,5 +1,5 @@
 // The print engine's window side: a copy on the system clipboard, and Esc
-// stopping a job while every frame is disabled.
+// stopping a job, also while every frame is disabled.
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include "print/print_test_support.h"
+#include "print/ui/print_job_ui.h"
 #include "ui/escape_watch.h"
 #include "ui/print_clipboard.h"
 #include "ui/ui_test_support.h"
@@ -64,6 +65,55 @@ TEST(PrintEscape, EscStopsAJobAlsoWhileTheFramesAreDisabled) {
     simulator.KeyUp(WXK_ESCAPE);
     frame->Enable();
   }
+  EXPECT_FALSE(EscapeWatch::PollCurrent());
+  frame->Destroy();
+  EXPECT_TRUE(WaitForWindows());
+}
+
+// A window that emits remarks until the job is stopped.
+class EndlessSource : public PrintJobSource {
+ public:
+  EndlessSource(CConnDoc const& doc, int timetable) : doc_(doc), timetable_(timetable) {}
+  char letter() const override { return 'C'; }
+  CConnDoc const& doc() const override { return doc_; }
+  bool IsEmpty() const override { return false; }
+  Job Prepare(CPrintParam const&) override { return {{timetable_}, 0, "", 1}; }
+  void Emit(CPrintParam& engine, std::function<void()> const& step) override {
+    engine.EmitHeader("", "", "", "");
+    // The user presses Esc while the sections are made.
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] {
+      engine.EmitRemark("další");
+      return engine.aborted();
+    }));
+    step();
+  }
+
+ private:
+  CConnDoc const& doc_;
+  int timetable_;
+};
+
+TEST_F(PrintWindowTest, EscStopsAWindowsJob) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, U8("Vemo"), wxDefaultPosition, wxSize(300, 200));
+  auto* panel = new wxPanel(frame, wxID_ANY);
+  frame->Show();
+  ASSERT_TRUE(WaitForWindows());
+  panel->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == panel && wxTheApp->IsActive(); }));
+  Template('C', "TXT", "[Header]\n\"Hlavička\"\n[Remark]\n\"%1\"\n");
+  Engine().settings().mode = kModeFile;
+  Engine().settings().file = "spojeni.txt";
+  Engine().settings().hide_from_toolbar = true;
+  // The engine as the program polls it.
+  poll_abort_ = [] { return EscapeWatch::PollCurrent(); };
+  EndlessSource source(*doc_, rail_);
+  WxPrintJobUi ui(nullptr, Engine(), doc_.get(), {&messages_, nullptr, {}, {}});
+  RunPrintJob(Engine(), source, {false, true}, ui);
+  EXPECT_FALSE(std::filesystem::exists(documents_ + "/spojeni.txt"));
+  ASSERT_FALSE(messages_.statuses.empty());
+  EXPECT_EQ(messages_.statuses.back(), "Tisk byl přerušen");
+  // The watch ends with the job.
   EXPECT_FALSE(EscapeWatch::PollCurrent());
   frame->Destroy();
   EXPECT_TRUE(WaitForWindows());
