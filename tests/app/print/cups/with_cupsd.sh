@@ -103,7 +103,7 @@ export CUPS_SERVER="$T/run/cups.sock"
 tries=0
 until lpstat -r 2>/dev/null | grep -q "is running"; do
   tries=$((tries + 1))
-  if [ $tries -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then
+  if [ $tries -gt 1200 ] || ! kill -0 "$pid" 2>/dev/null; then
     echo "with_cupsd.sh: the private cupsd did not start" >&2
     cat "$T/log/error_log" >&2 2>/dev/null
     exit 1

@@ -204,9 +204,14 @@ TEST_F(PrintServerTest, ThePrinterSetupChoosesTheProgramsPrinter) {
   dialog.page2()->OnEdit();
   EXPECT_EQ(Label(dialog.page2()->summary(0)), "Tiskárna: second");
   EXPECT_EQ(printer_->Name(), "second");
+  // A chosen queue that is gone gives way to the default one.
+  ASSERT_EQ(system("lpadmin -x second"), 0);
+  EXPECT_EQ(printer_->Name(), "rawcap");
 }
 
 TEST_F(PrintServerTest, WithoutAPrinterApplyAndOkStoreNothing) {
+  // Also a printer chosen before counts only while the server has it.
+  printer_->Choose("second");
   RemoveQueues();
   PrintSettings& settings = Engine().settings();
   settings.tab = 0;
@@ -255,7 +260,7 @@ TEST_F(PrintServerTest, CtrlPageKeysSwitchTheTabs) {
   EXPECT_EQ(dialog.tabs()->GetSelection(), 1);
   dialog.Raise();
   ASSERT_TRUE(WaitFor([&] {
-    return wxGetActiveWindow() == &dialog && dialog.HasFocus() ||
+    return (wxGetActiveWindow() == &dialog && dialog.HasFocus()) ||
            dialog.IsDescendant(wxWindow::FindFocus());
   }));
   wxUIActionSimulator keys;
