@@ -14,7 +14,7 @@
 #include "dates/clock.h"
 #include "format/fare_layout.h"
 #include "loaded_models.h"
-#include "search/fare_engine.h"
+#include "fares/fare_engine.h"
 #include "writer/timetable_writer.h"
 
 namespace {

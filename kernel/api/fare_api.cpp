@@ -6,7 +6,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
-#include "search/fare_engine.h"
+#include "fares/fare_engine.h"
 #include "search/search_handle.h"
 #include "text/text_convert.h"
 

@@ -1,4 +1,4 @@
-#include "search/fare_engine.h"
+#include "fares/fare_engine.h"
 
 #include <algorithm>
 #include <cmath>

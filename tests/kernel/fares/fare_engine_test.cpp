@@ -1,7 +1,7 @@
 // The fare engine on small timetables with fare files written by the
 // project's writer: distance and zone measures, rule tests, tables that
 // fill up, and the price exports on a found connection.
-#include "search/fare_engine.h"
+#include "fares/fare_engine.h"
 
 #include <gtest/gtest.h>
 
