@@ -104,4 +104,12 @@
   X(QoGetConnection)            \
   X(QoGetConnChangeTime)        \
   X(QoGetPriceExt2)             \
-  X(QoGetOpp)
+  X(QoGetOpp)                   \
+  X(QoGetConnGIS)               \
+  X(QoGetConnMapRange)          \
+  X(QoGetLayersGIS)             \
+  X(QoGetLayerNameGIS)          \
+  X(QoGetPenGIS)                \
+  X(QoGetBrushGIS)              \
+  X(QoGetFontGISEx)             \
+  X(QoGetTownsGIS)

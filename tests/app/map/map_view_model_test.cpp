@@ -1,0 +1,337 @@
+// The shown connection on maps that qobuild writes: each leg's points from
+// its own timetable's table when two timetables share a map, the station
+// labels, the transform with its zoom and scroll limits, the tooltip's
+// stops and texts, the messages instead of a map, and the Plzeň feed as
+// users import it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conn/model/conn.h"
+#include "conn/model/conn_doc.h"
+#include "map/map_fixture.h"
+#include "map/model/map_view_model.h"
+#include "shell/profile.h"
+#include "shell/string_table.h"
+#include "shell/text_formats.h"
+#include "ui/model/bound_kernel.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kConnParameters = 4017, kConnHistory = 4033, kConnDate = 4009;
+
+class FixedMeasurer : public ILabelMeasurer {
+ public:
+  void Measure(std::string_view text, bool, int* width, int* height) override {
+    *width = static_cast<int>(text.size()) * 6;
+    *height = 10;
+  }
+};
+
+class MapViewModelTest : public ::testing::Test {
+ protected:
+  void Load(std::vector<std::string> const& files) {
+    test::LoadFixtureTimetables(files);
+    rail_ = test::FixtureIndex(1);
+    city_ = test::FixtureIndex(3);
+    context_.kernel = &kernel_;
+    context_.profile = &profile_;
+    context_.object_stations = &object_stations_;
+    context_.settings = &settings_;
+    context_.today = [] { return test::FixtureDay(); };
+    context_.minutes_now = [] { return 7 * 60 + 55; };
+    doc_ = std::make_unique<CConnDoc>(context_, kConnParameters, kConnHistory, kConnDate, -1);
+    model_ = std::make_unique<MapViewModel>(MapViewModel::Services{
+        &kernel_, &gis_, [](int, int type) { return type == 0 ? 0x0000FFu : 0x00FF00u; }, 'C'});
+  }
+  void SetUp() override {
+    test::FixtureFiles files = test::WriteMappedTimetables(dir_);
+    Load({files.rail, files.city});
+  }
+  void TearDown() override {
+    model_.reset();
+    doc_.reset();
+    test::CloseAllTimetables();
+  }
+
+  void Search(int from_timetable, std::string const& from, int to_timetable, std::string const& to,
+              int time) {
+    doc_->date = test::FixtureDay();
+    doc_->time = time;
+    doc_->SnapshotQuery();
+    int from_station = test::FixtureStation(kernel_, from_timetable, from);
+    int to_station = test::FixtureStation(kernel_, to_timetable, to);
+    int list = -1, count = 0;
+    kernel_.QoSetConnHandle(&doc_->handle);
+    kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
+                         &to_timetable, 1, nullptr, nullptr, nullptr, 0, time, doc_->GetQueryDay(),
+                         doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1, nullptr, &count);
+    ASSERT_GT(count, 0) << "error " << kernel_.QoError();
+    doc_->handle = kernel_.QoGetConnHandle();
+    doc_->RebuildResults(from, to);
+  }
+
+  std::vector<std::string> LabelTexts() const {
+    std::vector<std::string> texts;
+    for (GisText const& label : model_->station_labels()) texts.push_back(label.text);
+    return texts;
+  }
+
+  test::TempDir dir_;
+  BoundKernel kernel_{test::RealKernel()};
+  BoundGisKernel gis_{test::RealKernel()};
+  Profile profile_{dir_ / "Qo.conf"};
+  ObjectStationMemory object_stations_;
+  AppSettings settings_;
+  DocContext context_;
+  std::unique_ptr<CConnDoc> doc_;
+  std::unique_ptr<MapViewModel> model_;
+  int rail_ = -1, city_ = -1;
+};
+
+std::vector<MapPoint> Points(MapLeg const& leg) { return leg.points; }
+
+TEST_F(MapViewModelTest, LegsOfTwoTimetablesOnOneMapTakeTheirOwnPoints) {
+  ASSERT_NO_FATAL_FAILURE(Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  ASSERT_EQ(model_->map_count(), 1);
+  ASSERT_EQ(model_->legs().size(), 3u);
+  // The tram's stops are the city's: in the rail table the same positions
+  // are Ashford, Bexley and Carlton.
+  EXPECT_EQ(Points(model_->legs()[0]),
+            (std::vector<MapPoint>{{-6000, 3000}, {-3000, 1500}, {-300, 100}}));
+  EXPECT_EQ(Points(model_->legs()[1]), (std::vector<MapPoint>{{0, 0}, {12000, -3000}, {30000, 0}}));
+  EXPECT_EQ(Points(model_->legs()[2]), (std::vector<MapPoint>{{30500, 500}, {50000, 8000}}));
+  // Colours by train type; the river of both maps is one layer.
+  EXPECT_EQ(model_->legs()[2].colour, 0x00FF00u);
+  EXPECT_EQ(model_->layers1().size(), 1u);
+  EXPECT_EQ(model_->layers2().size(), 1u);
+  // Every end labelled (the changes are between different stations), the
+  // connection's ends with their times.
+  EXPECT_EQ(LabelTexts(),
+            (std::vector<std::string>{"Castle Street odj. 7:50", "Ashford Station", "Ashford",
+                                      "Carlton", "Carlton North", "Dover Priory příj. 9:20"}));
+  EXPECT_EQ(model_->station_labels()[0].label_class, 3);
+  EXPECT_EQ(model_->station_labels()[1].label_class, 2);
+  EXPECT_EQ(model_->MessageText(), "");
+  // Selecting the same connection again does nothing.
+  EXPECT_FALSE(model_->SetConnection(doc_.get(), 0));
+}
+
+TEST_F(MapViewModelTest, ConnectionFoundByItsIdWhenTheListsDrift) {
+  ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
+  ASSERT_GE(doc_->connections.size(), 2u);
+  // The window's list in another order than the kernel's, as after a merge
+  // of later connections.
+  std::swap(doc_->connections[0], doc_->connections[1]);
+  int departure = doc_->connections[0]->legs.front().leg.departure;
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  ASSERT_FALSE(model_->station_labels().empty());
+  EXPECT_EQ(model_->station_labels()[0].text, "Ashford odj. " + FormatTimeOfDay(departure));
+}
+
+TEST_F(MapViewModelTest, ChangeOnTheSpotIsLabelledOnce) {
+  ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Elmstead", 7 * 60 + 55));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  ASSERT_EQ(model_->legs().size(), 2u);
+  EXPECT_EQ(LabelTexts(),
+            (std::vector<std::string>{"Ashford odj. 8:00", "Bexley", "Elmstead příj. 8:40"}));
+  // Bexley's label avoids both legs: the one arriving from the left and the
+  // one leaving downward.
+  EXPECT_EQ(model_->station_labels()[1].quadrants, GetStartQuadrants(model_->legs()[1].points) |
+                                                       GetEndQuadrants(model_->legs()[0].points));
+  // English print labels, then Czech again for the screen.
+  model_->BuildStationLabels(1);
+  EXPECT_EQ(LabelTexts().front(), "Ashford dep. 8:00");
+  EXPECT_EQ(LabelTexts().back(), "Elmstead arr. 8:40");
+}
+
+TEST_F(MapViewModelTest, TransformZoomAndScroll) {
+  ASSERT_NO_FATAL_FAILURE(Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  DeviceMetrics screen = DeviceMetrics::Of(0, 0, 96);
+  EXPECT_EQ(screen.pixels_per_metre, 3779);
+  model_->ComputeView(400, 300, screen);
+  ASSERT_TRUE(model_->geometry_ready());
+  // The route's box (-6000..50000 by -3000..8000) with a tenth to spare
+  // fills the width; every stop is inside the window.
+  EXPECT_DOUBLE_EQ(model_->pixels_per_unit(), 400 / (56000 * 1.1));
+  EXPECT_EQ(model_->scale(), static_cast<int>(3779 / model_->pixels_per_unit()));
+  for (MapLeg const& leg : model_->legs())
+    for (MapPoint p : leg.points) {
+      MapPoint s = model_->ToScreen(p);
+      EXPECT_TRUE(s.x >= 0 && s.x <= 400 && s.y >= 0 && s.y <= 300) << s.x << "," << s.y;
+    }
+  // Centred across; upright the window shows more than the map, and the
+  // view (centred 20000 units above the map) is pulled back towards it.
+  EXPECT_NEAR(model_->ToScreen({22000, 2500}).x, 200, 1);
+  EXPECT_GT(model_->visible().top, model_->extent().top - 2000);
+
+  // In until one metre of the screen shows no more than 5000 units.
+  int steps = 0;
+  while (model_->Zoom(-1)) ASSERT_LT(++steps, 200);
+  EXPECT_LE(model_->scale(), 5000);
+  EXPECT_GT(steps, 10);
+  // Out until the window shows the whole map on both axes.
+  steps = 0;
+  while (model_->Zoom(+1)) ASSERT_LT(++steps, 400);
+  MapRect const& visible = model_->visible();
+  MapRect const& extent = model_->extent();
+  EXPECT_GE(visible.right - visible.left, extent.right - extent.left);
+  EXPECT_GE(visible.bottom - visible.top, extent.bottom - extent.top);
+
+  // Scrolling stays inside the map's extent.
+  model_->ResetView();
+  model_->ComputeView(400, 300, screen);
+  model_->Zoom(-5);
+  model_->Scroll(false, ScrollCode::kTop, 0);
+  EXPECT_NEAR(model_->visible().left, extent.left, 200);
+  int left = model_->visible().left;
+  model_->Scroll(false, ScrollCode::kLineUp, 0);
+  EXPECT_NEAR(model_->visible().left, left, 200);
+  model_->Scroll(false, ScrollCode::kBottom, 0);
+  EXPECT_NEAR(model_->visible().right, extent.right, 200);
+  model_->Scroll(true, ScrollCode::kPageDown, 0);
+  EXPECT_LE(model_->visible().bottom, extent.bottom + 200);
+  // A drag moves the map with the mouse.
+  MapRect before = model_->visible();
+  model_->Pan(40, 0);
+  EXPECT_NEAR(model_->visible().left - before.left, 40 / model_->pixels_per_unit(), 200);
+}
+
+TEST_F(MapViewModelTest, TooltipStopsAndTexts) {
+  ASSERT_NO_FATAL_FAILURE(Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  EXPECT_EQ(model_->Step(std::nullopt, TooltipStepKind::kNext), std::nullopt)
+      << "nothing before the view is computed";
+  model_->ComputeView(400, 300, DeviceMetrics::Of(0, 0, 96));
+
+  MapPoint first = model_->StopScreen({0, 0});
+  EXPECT_EQ(model_->NearestStop({first.x + 3, first.y + 4}), (RouteStop{0, 0}));
+  EXPECT_EQ(model_->NearestStop({first.x, first.y + 150}), std::nullopt);
+
+  using K = TooltipStepKind;
+  struct Case {
+    std::optional<RouteStop> from;
+    K kind;
+    std::optional<RouteStop> to;
+  } cases[] = {
+      {std::nullopt, K::kNext, RouteStop{0, 0}},  // nothing shown: the start
+      {std::nullopt, K::kEnd, RouteStop{2, 1}},
+      {RouteStop{0, 2}, K::kNext, RouteStop{1, 0}},
+      {RouteStop{1, 0}, K::kPrevious, RouteStop{0, 2}},
+      {RouteStop{0, 0}, K::kPrevious, std::nullopt},
+      {RouteStop{2, 1}, K::kNext, std::nullopt},
+      {RouteStop{0, 1}, K::kNextLeg, RouteStop{1, 0}},
+      {RouteStop{2, 1}, K::kNextLeg, RouteStop{2, 0}},  // on the last leg: its first stop
+      {RouteStop{0, 2}, K::kPreviousLeg, RouteStop{0, 0}},
+  };
+  for (Case const& c : cases) EXPECT_EQ(model_->Step(c.from, c.kind), c.to);
+
+  EXPECT_EQ(model_->TooltipText({0, 0}), "Castle Street 7:50\nTram 1  (1/3)");
+  EXPECT_EQ(model_->TooltipText({1, 1}), "Bexley 8:15 8:16\nOs 1001  (2/3)");
+}
+
+TEST_F(MapViewModelTest, TownsInTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  model_->ComputeView(400, 400, DeviceMetrics::Of(0, 0, 96));
+  FixedMeasurer measurer;
+  model_->LayoutLabels(measurer);
+  ASSERT_EQ(model_->town_labels().size(), 1u);
+  EXPECT_EQ(model_->town_labels()[0].text, "Hillside");
+  EXPECT_EQ(model_->town_labels()[0].colour, 0x808080u);
+  EXPECT_TRUE(model_->town_labels()[0].visible);
+  // Zoomed in on the route, Hillside is off the window.
+  while (model_->Zoom(-1)) {
+  }
+  EXPECT_TRUE(model_->town_labels().empty());
+}
+
+TEST_F(MapViewModelTest, MessagesInsteadOfAMap) {
+  ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
+  doc_->connections[1]->kept_from = 1;
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 1));
+  EXPECT_EQ(model_->MessageText(), "Zamčené spojení z historie nelze zobrazit.");
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), -1));
+  EXPECT_EQ(model_->MessageText(), "");
+
+  // Timetables without maps.
+  model_.reset();
+  doc_.reset();
+  test::FixtureFiles plain = test::WriteFixtureTimetables(dir_);
+  Load({plain.rail, plain.city});
+  ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  EXPECT_EQ(model_->map_count(), 0);
+  EXPECT_EQ(model_->MessageText().rfind("Spojení nelze zobrazit", 0), 0u);
+  EXPECT_EQ(kernel_.QoError(), 0);
+}
+
+// The Plzeň feed imported by qobuild with the map file it writes: a
+// connection across the city has every stop inside the map.
+TEST(MapPlzenTest, AConnectionAcrossTheCity) {
+  std::string feed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
+  if (!std::filesystem::exists(feed)) GTEST_SKIP() << "the Plzeň feed is absent: " << feed;
+  test::TempDir dir;
+  std::string qo = dir / "plzen.qo";
+  std::string command = std::string(QOBUILD_PATH) + " '" + feed + "' -o '" + qo + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  test::LoadFixtureTimetables({qo});
+  BoundKernel kernel{test::RealKernel()};
+  BoundGisKernel gis{test::RealKernel()};
+  std::span<const GISPOINT_REC> table = StationPointTable(gis, 0);
+  ASSERT_GT(table.size(), 100u);
+
+  // The first train's whole run, boarded at its first stop.
+  int train = 0;
+  std::span<const ROUTE2_REC> route = kernel.QoTrainRoute(0, train);
+  ASSERT_GE(route.size(), 5u);
+  int from = route.front().station, to = route.back().station;
+  Profile profile{dir / "Qo.conf"};
+  ObjectStationMemory object_stations;
+  AppSettings settings;
+  DocContext context;
+  context.kernel = &kernel;
+  context.profile = &profile;
+  context.object_stations = &object_stations;
+  context.settings = &settings;
+  auto doc = std::make_unique<CConnDoc>(context, kConnParameters, kConnHistory, kConnDate, -1);
+  int list = -1, timetable = 0, count = 0;
+  // A Wednesday inside the feed's validity.
+  Dmy day{11, 3, 2026};
+  kernel.QoSetConnHandle(&doc->handle);
+  kernel.QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
+                      nullptr, 0, route.front().departure, day.day, day.month, day.year, 1, 1,
+                      nullptr, &count);
+  ASSERT_GT(count, 0) << kernel.QoError();
+  doc->handle = kernel.QoGetConnHandle();
+  doc->RebuildResults("A", "B");
+
+  MapViewModel model({&kernel, &gis, nullptr, 'C'});
+  ASSERT_TRUE(model.SetConnection(doc.get(), 0));
+  ASSERT_FALSE(model.legs().empty()) << model.MessageText();
+  model.ComputeView(800, 600, DeviceMetrics::Of(0, 0, 96));
+  MapRect const& extent = model.extent();
+  ASSERT_TRUE(model.has_extent());
+  for (MapLeg const& leg : model.legs())
+    for (MapPoint p : leg.points) {
+      EXPECT_TRUE(p.x >= extent.left && p.x <= extent.right && p.y >= extent.top &&
+                  p.y <= extent.bottom);
+      MapPoint s = model.ToScreen(p);
+      EXPECT_TRUE(s.x >= 0 && s.x <= 800 && s.y >= 0 && s.y <= 600);
+    }
+  EXPECT_GE(model.station_labels().size(), 2u);
+  // A city network: a metre of the screen shows a few tens of kilometres.
+  EXPECT_GT(model.scale(), 5000);
+  EXPECT_LT(model.scale(), 1'000'000);
+  doc.reset();
+  test::CloseAllTimetables();
+}
+
+}  // namespace
+}  // namespace vemo
