@@ -3,6 +3,24 @@
 #include "print/print_engine.h"
 
 namespace vemo {
+namespace {
+
+// "Mode" put to drawn output for one job and restored after it.
+class DrawnForTheJob {
+ public:
+  DrawnForTheJob(PrintSettings& settings, bool drawn) : settings_(settings), mode_(settings.mode) {
+    if (drawn) settings_.mode = kModeDrawn;
+  }
+  ~DrawnForTheJob() { settings_.mode = mode_; }
+  DrawnForTheJob(DrawnForTheJob const&) = delete;
+  DrawnForTheJob& operator=(DrawnForTheJob const&) = delete;
+
+ private:
+  PrintSettings& settings_;
+  int mode_;
+};
+
+}  // namespace
 
 void RunPrintJob(CPrintParam& engine, PrintJobSource& source, PrintCommand command,
                  IPrintJobUi& ui) {
@@ -15,6 +33,7 @@ void RunPrintJob(CPrintParam& engine, PrintJobSource& source, PrintCommand comma
   if (dialog && !ui.ShowPrintDialog(source.dialog_flags())) return;
 
   PrintJobSource::Job job = source.Prepare(engine);
+  DrawnForTheJob mode(engine.settings(), job.always_drawn);
   if (!engine.StartJob(source.letter(), source.doc(), job.timetables, job.level_bits, job.title,
                        command.to_clipboard))
     return;

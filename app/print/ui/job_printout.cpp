@@ -51,7 +51,8 @@ wxString Text(std::string_view cp1250) { return U8(Cp1250ToUtf8(cp1250)); }
 
 WxPageCanvas::WxPageCanvas(wxDC& dc, DrawnOutput const& output)
     : dc_(dc), geometry_(output.geometry()) {
-  for (GdiFont const& font : output.fonts()) fonts_.push_back({MakeFont(font, geometry_.units_y)});
+  for (GdiFont const& font : output.fonts())
+    fonts_.push_back({MakeFont(font, geometry_.units_y), {}, {}});
   own_font_.font = MakeFont(kOwnFont, geometry_.units_y);
   for (GdiPen const& pen : output.pens()) {
     int width = std::max(1, static_cast<int>(std::lround(pen.width * geometry_.units_y)));
@@ -139,12 +140,13 @@ void WxPageCanvas::DrawRule(int pen, double y, double width) {
   dc_.SetPen(wxNullPen);
 }
 
-JobPrintout::JobPrintout(CPrintParam const& engine, std::string const& title)
+JobPrintout::JobPrintout(CPrintParam const& engine, std::string const& title, PageAddition addition)
     : wxPrintout(U8(title)),
       header_(engine.header_lines()),
       footer_(engine.footer_lines()),
       body_(engine.body_lines()),
-      gdi_(ParseGdiSection(engine.print_template())) {
+      gdi_(ParseGdiSection(engine.print_template())),
+      addition_(std::move(addition)) {
   PrintTemplate const& from = engine.print_template();
   margins_.left_margin = from.left_margin;
   margins_.top_margin = from.top_margin;
@@ -188,8 +190,12 @@ bool JobPrintout::HasPage(int page) { return page >= 1 && page <= page_count(); 
 bool JobPrintout::OnPrintPage(int page) {
   wxDC* dc = GetDC();
   if (!dc || !output_) return false;
-  WxPageCanvas canvas(*dc, *output_);
-  output_->PrintPage(canvas, page - 1, true, true);
+  double body_end = 0;
+  {
+    WxPageCanvas canvas(*dc, *output_);
+    body_end = output_->PrintPage(canvas, page - 1, true, true);
+  }
+  if (addition_) addition_(*dc, *output_, page - 1, body_end);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <wx/pen.h>
 #include <wx/print.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,11 +55,20 @@ class WxPageCanvas : public IPageCanvas {
   int font_ = -2;
 };
 
+// What a window draws on every page after the header, body and footer:
+// the map draws itself in the room the body leaves. `body_end` is where
+// the page's body ended, in tenths of a millimetre below the top margin;
+// output.geometry() turns such lengths into the device's units (left, top,
+// units_x, units_y) and gives the page inside the margins and the scale of
+// the template's lengths.
+using PageAddition =
+    std::function<void(wxDC& dc, DrawnOutput const& output, int page, double body_end)>;
+
 // The printout of the engine's open job: its header, footer and body lines
 // and the [GDI] section of its template, copied when it is made.
 class JobPrintout : public wxPrintout {
  public:
-  JobPrintout(CPrintParam const& engine, std::string const& title);
+  JobPrintout(CPrintParam const& engine, std::string const& title, PageAddition addition = {});
   ~JobPrintout() override;
 
   void OnPreparePrinting() override;
@@ -74,6 +84,7 @@ class JobPrintout : public wxPrintout {
   std::vector<std::string> header_, footer_, body_;
   GdiRecords gdi_;
   PrintTemplate margins_;
+  PageAddition addition_;
   std::unique_ptr<DrawnOutput> output_;
 };
 

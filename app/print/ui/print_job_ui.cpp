@@ -5,7 +5,6 @@
 #include <wx/utils.h>
 
 #include "print/print_engine.h"
-#include "print/ui/job_printout.h"
 #include "shell/string_table.h"
 #include "ui/app_printer.h"
 #include "ui/document_frame.h"
@@ -23,7 +22,7 @@ constexpr int kCannotStart = 309;
 }  // namespace
 
 void PrintThroughSystem(CPrintParam& engine, std::string const& title, std::string const& printer,
-                        wxWindow* parent, IMessages& messages) {
+                        wxWindow* parent, IMessages& messages, PageAddition const& addition) {
   if (printer.empty()) {
     messages.Box(kNoPrinterMessage, std::string(LoadResString(kNoPrinterMessage)),
                  MessageIcon::kExclamation);
@@ -33,7 +32,7 @@ void PrintThroughSystem(CPrintParam& engine, std::string const& title, std::stri
   data.SetPrinterName(U8(printer));
   wxPrintDialogData dialog_data(data);
   wxPrinter system(&dialog_data);
-  JobPrintout printout(engine, title.empty() ? std::string("Vemo") : title);
+  JobPrintout printout(engine, title.empty() ? std::string("Vemo") : title, addition);
   if (!system.Print(parent, &printout, false) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
     messages.Box(kCannotStart, FormatResString(kCannotStart, {printer, std::string()}),
                  MessageIcon::kExclamation);
@@ -92,7 +91,8 @@ void WxPrintJobUi::ShowIdleStatus() {
 
 void WxPrintJobUi::PrintDrawn(CPrintParam& engine, std::string const& title) {
   std::string printer = services_.app_printer ? services_.app_printer() : std::string();
-  if (services_.messages) PrintThroughSystem(engine, title, printer, frame_, *services_.messages);
+  if (services_.messages)
+    PrintThroughSystem(engine, title, printer, frame_, *services_.messages, page_addition);
 }
 
 PrintDialogServices ProgramDialogServices() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "print/print_job.h"
+#include "print/ui/job_printout.h"
 #include "print/ui/print_dialogs.h"
 
 class wxGauge;
@@ -21,9 +22,15 @@ class EscapeWatch;
 // the printer first matters: the system's printing waits without end for a
 // print server that is not there.
 void PrintThroughSystem(CPrintParam& engine, std::string const& title, std::string const& printer,
-                        wxWindow* parent, IMessages& messages);
+                        wxWindow* parent, IMessages& messages, PageAddition const& addition = {});
 
 // While the job is busy (the wait cursor shows) Esc stops it.
+//
+// The map runs its job through one of these of its own: ShowPrintDialog
+// overridden for its print dialog (frame() its parent, services() the
+// messages, printer and printer setup), page_addition set to draw the map,
+// and RunPrintJob(App().print_engine(), source, command, ui) with a source
+// whose Job is always_drawn.
 class WxPrintJobUi : public IPrintJobUi {
  public:
   // `doc` may be null; `frame` gives the dialog's parent and the status
@@ -43,6 +50,13 @@ class WxPrintJobUi : public IPrintJobUi {
   void ShowIdleStatus() override;
   void PrintDrawn(CPrintParam& engine, std::string const& title) override;
 
+  // Drawn on every page of drawn output after its lines (the map).
+  PageAddition page_addition;
+
+ protected:
+  DocumentFrame* frame() const { return frame_; }
+  PrintDialogServices const& services() const { return services_; }
+
  private:
   DocumentFrame* frame_;
   CPrintParam& engine_;
@@ -58,7 +72,9 @@ class WxPrintJobUi : public IPrintJobUi {
 PrintDialogServices ProgramDialogServices();
 
 // What a window's print, export and copy commands call: the program's
-// engine runs the window's job over the window's frame.
+// engine runs the window's job over the window's frame (the steps and the
+// source's part in them: print/print_job.h). For example the connection
+// window's copy: RunWindowPrintJob(frame, source, {true, false}).
 void RunWindowPrintJob(DocumentFrame* frame, PrintJobSource& source, PrintCommand command);
 
 }  // namespace vemo

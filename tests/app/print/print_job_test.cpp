@@ -20,7 +20,9 @@ class FixtureSource : public PrintJobSource {
   bool IsEmpty() const override { return remarks.empty(); }
   Job Prepare(CPrintParam const& engine) override {
     prepared_routes = engine.settings().routes;
-    return {{timetable_}, MakeCategoryBit(2), "Titulek", static_cast<int>(remarks.size())};
+    Job job{{timetable_}, MakeCategoryBit(2), "Titulek", static_cast<int>(remarks.size())};
+    job.always_drawn = always_drawn;
+    return job;
   }
   void Emit(CPrintParam& engine, std::function<void()> const& step) override {
     engine.EmitHeader("Plzeň", "Brno", "", "");
@@ -33,6 +35,7 @@ class FixtureSource : public PrintJobSource {
 
   std::vector<std::string> remarks{"první", "druhá"};
   bool prepared_routes = false;
+  bool always_drawn = false;
 
  private:
   CConnDoc const& doc_;
@@ -114,6 +117,16 @@ TEST_F(PrintJobTest, DrawnOutputPrintsTheOpenJob) {
   EXPECT_EQ(Run(), (V{"dialog without routing", "busy", "progress 268 of 2", "at 1", "at 2",
                       "no progress", "status 270", "drawn Titulek 2 lines", "idle", "not busy"}));
   EXPECT_EQ(Engine().kind(), OutputKind::kWin);
+
+  // A window that always prints drawn (the map) does so also while the
+  // settings say a file, and leaves them saying so.
+  ui_.calls.clear();
+  Engine().settings().mode = kModeFile;
+  Engine().settings().file = "spojeni.txt";
+  source_->always_drawn = true;
+  EXPECT_EQ(Run()[7], "drawn Titulek 2 lines");
+  EXPECT_EQ(Engine().settings().mode, kModeFile);
+  EXPECT_FALSE(std::filesystem::exists(documents_ + "/spojeni.txt"));
 }
 
 TEST_F(PrintJobTest, WhatStopsACommand) {

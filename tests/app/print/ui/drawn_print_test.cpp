@@ -5,6 +5,7 @@
 #include "print/fixture_jobs.h"
 #include "print/ui/job_printout.h"
 #include "print/ui/pdf_print.h"
+#include "ui/wx_text.h"
 
 namespace vemo::test {
 namespace {
@@ -12,11 +13,11 @@ namespace {
 class DrawnPrintTest : public FixtureJobBed {
  protected:
   // The connection job with `copies` connections, drawn into a PDF.
-  PdfContent PrintConnections(int copies, int* page_count) {
+  PdfContent PrintConnections(int copies, int* page_count, PageAddition addition = {}) {
     Engine().settings().mode = kModeDrawn;
     EXPECT_TRUE(StartFixture('C'));
     Connections(copies);
-    JobPrintout printout(Engine(), "Vemo");
+    JobPrintout printout(Engine(), "Vemo", std::move(addition));
     std::string pdf = dir_ / "job.pdf";
     EXPECT_TRUE(PrintToPdf(printout, pdf));
     *page_count = printout.page_count();
@@ -58,6 +59,36 @@ TEST_F(DrawnPrintTest, ALongJobRunsOverPagesWithHeaderAndFooterOnEach) {
   for (const char* text : {"Doba jízdy: 4 hod 10 min", "Osobní vlak: Brno {střed}",
                            "X: zastavuje na znamení", "(příj. 12:10)"})
     EXPECT_EQ(Occurrences(pdf.text, text), kCopies) << text;
+}
+
+TEST_F(DrawnPrintTest, AWindowDrawsOnEveryPageBelowTheBody) {
+  // As the map does: a framed area from where the body ended.
+  std::vector<std::pair<int, double>> calls;
+  double header = 0, bottom = 0;
+  auto addition = [&](wxDC& dc, DrawnOutput const& output, int page, double body_end) {
+    calls.emplace_back(page, body_end);
+    header = output.header_height();
+    bottom = output.geometry().height - output.footer_height();
+    PageGeometry const& at = output.geometry();
+    auto y = [&](double tenths) { return at.top + static_cast<int>(tenths * at.units_y); };
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(at.left, y(body_end), static_cast<int>(at.width * at.units_x),
+                     y(bottom) - y(body_end));
+    dc.DrawText(U8("Mapa " + std::to_string(page + 1)), at.left, y(body_end));
+  };
+  int pages = 0;
+  PdfContent pdf = PrintConnections(10, &pages, addition);
+  ASSERT_GE(pages, 2);
+  ASSERT_EQ(static_cast<int>(calls.size()), pages);
+  ASSERT_EQ(static_cast<int>(pdf.page_texts.size()), pages);
+  for (int page = 0; page < pages; ++page) {
+    EXPECT_EQ(calls[page].first, page);
+    EXPECT_GT(calls[page].second, header);
+    EXPECT_LE(calls[page].second, bottom);
+    EXPECT_EQ(Occurrences(pdf.page_texts[page], "Mapa " + std::to_string(page + 1)), 1)
+        << pdf.page_texts[page];
+  }
 }
 
 // A template written to stop the layout: a header and footer taller than
