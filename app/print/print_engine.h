@@ -162,6 +162,9 @@ class CPrintParam {
   };
   void FormatTrainDescription(TrainDescription const& record);
   std::string ExpandMarkTag(std::string_view text);
+  // Each "{...}" run of a list text in the template's markup of a mark's
+  // symbols.
+  std::string ExpandSymbolRuns(std::string_view text) const;
   // 0 without "Colors"; else the colour of the train's type, or its
   // position in the palette of an RTF job.
   uint32_t GetTrainColorIndex(int timetable, int train, int station);

@@ -139,6 +139,24 @@ std::string CPrintParam::ExpandMarkTag(std::string_view text) {
   return out;
 }
 
+std::string CPrintParam::ExpandSymbolRuns(std::string_view text) const {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    size_t open = text.find('{', at);
+    size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out += text.substr(at);
+      break;
+    }
+    out += text.substr(at, open - at);
+    out += Placeholder(Markup::kQoOpenRem);
+    out += text.substr(open + 1, close - open - 1);
+    out += Placeholder(Markup::kQoCloseRem);
+    at = close + 1;
+  }
+  return out;
+}
+
 uint32_t CPrintParam::GetTrainColorIndex(int timetable, int train, int station) {
   if (!settings_.colors) return 0;
   int type = -1;

@@ -37,6 +37,13 @@
   X(QoTrType)                   \
   X(QoTrLine)                   \
   X(QoLineDesc)                 \
+  X(QoLineTrains)               \
+  X(QoLineDirections)           \
+  X(QoZJRStRemDist)             \
+  X(QoZJRTimes)                 \
+  X(QoZJRTimesLimits)           \
+  X(QoFCLowDeck)                \
+  X(QoTrainInfo)                \
   X(QoTrRem1Count)              \
   X(QoTrRem1ProcessExt)         \
   X(QoTrRem2Count)              \

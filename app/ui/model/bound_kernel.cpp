@@ -294,6 +294,103 @@ std::string BoundKernel::QoLineDesc(int timetable, int language, int line) {
   return From(api_.QoLineDesc(timetable, language, line));
 }
 
+std::vector<int> BoundKernel::QoLineTrains(int timetable, unsigned mask) {
+  int* trains = nullptr;
+  int count = api_.QoLineTrains(timetable, mask, &trains);
+  if (count <= 0 || !trains) return {};
+  return {trains, trains + count};
+}
+
+std::vector<LineDirection> BoundKernel::QoLineDirections(int timetable, unsigned mask, int train,
+                                                         int day, int month, int year, int week) {
+  int* counts = nullptr;
+  int** stations = nullptr;
+  unsigned char** ends = nullptr;
+  int n = api_.QoLineDirections(timetable, mask, train, day, month, year, week, &counts, &stations,
+                                &ends);
+  std::vector<LineDirection> directions;
+  if (n <= 0 || !counts || !stations) return directions;
+  for (int d = 0; d < n; ++d) {
+    LineDirection& direction = directions.emplace_back();
+    int count = std::max(counts[d], 0);
+    if (stations[d]) direction.stations.assign(stations[d], stations[d] + count);
+    if (ends && ends[d])
+      direction.ends.assign(ends[d], ends[d] + count);
+    else
+      direction.ends.assign(direction.stations.size(), 0);
+  }
+  return directions;
+}
+
+int BoundKernel::QoZJRStRemDist(int timetable, unsigned mask, int train, int language, int day,
+                                int month, int year, int week, std::span<const int> stations,
+                                StopRemarkDist* out) {
+  size_t n = stations.size();
+  out->remarks.assign(n, -1);
+  out->least.assign(n, 1440);
+  out->greatest.assign(n, 0);
+  out->letters.clear();
+  out->texts.clear();
+  const char* letters = nullptr;
+  const char** texts = nullptr;
+  int count = api_.QoZJRStRemDist(timetable, mask, train, language, day, month, year, week,
+                                  stations.data(), static_cast<int>(n), out->remarks.data(),
+                                  out->least.data(), out->greatest.data(), &letters, &texts);
+  for (int i = 0; i < count; ++i) {
+    out->letters += letters ? letters[i] : ' ';
+    out->texts.push_back(From(texts && texts[i] ? texts[i] : ""));
+  }
+  return count;
+}
+
+int BoundKernel::QoZJRTimes(int timetable, unsigned mask, int train, int language, int day,
+                            int month, int year, int week, std::span<const int> stations, int stop,
+                            int remark_letter, ZjrTimes* out) {
+  *out = {};
+  int** counts = nullptr;
+  ZJRTIME_REC*** hours = nullptr;
+  unsigned char* days = nullptr;
+  int legend = 0, kind = 0;
+  const char** codes = nullptr;
+  const char** texts = nullptr;
+  int groups =
+      api_.QoZJRTimes(timetable, mask, train, language, day, month, year, week, stations.data(),
+                      static_cast<int>(stations.size()), stop, remark_letter, &counts, &hours,
+                      &days, &legend, &codes, &texts, &kind);
+  for (int g = 0; g < groups; ++g) {
+    ZjrGroup& group = out->groups.emplace_back();
+    group.days = days ? days[g] : 0;
+    group.hours.resize(24);
+    for (int h = 0; h < 24 && counts && hours; ++h)
+      if (counts[g] && hours[g] && hours[g][h] && counts[g][h] > 0)
+        group.hours[h].assign(hours[g][h], hours[g][h] + counts[g][h]);
+  }
+  for (int i = 0; i < legend; ++i) {
+    out->legend_codes.push_back(From(codes && codes[i] ? codes[i] : ""));
+    out->legend_texts.push_back(From(texts && texts[i] ? texts[i] : ""));
+  }
+  out->service_kind = kind;
+  return groups;
+}
+
+int BoundKernel::QoZJRTimesLimits(int* from, int* until) {
+  return api_.QoZJRTimesLimits(from, until);
+}
+
+int BoundKernel::QoFCLowDeck(int timetable, int role) { return api_.QoFCLowDeck(timetable, role); }
+
+bool BoundKernel::QoTrainInfo(int timetable, int language, int train, std::string* number,
+                              std::string* name, std::string* type) {
+  const char *n = nullptr, *m = nullptr, *t = nullptr;
+  int bit = 0;
+  api_.QoTrainInfo(timetable, language, train, &n, &m, &t, &bit);
+  if (!n && !m && !t) return false;
+  Assign(number, From(n));
+  Assign(name, From(m));
+  Assign(type, From(t));
+  return true;
+}
+
 int BoundKernel::QoTrRem1Count(int timetable, int train) {
   return api_.QoTrRem1Count(timetable, train);
 }

@@ -88,6 +88,38 @@ struct FareSection {
   bool operator==(FareSection const&) const = default;
 };
 
+// One direction of a line (QoLineDirections): its stations in running
+// order and a byte per station, non-zero at the stops that name it.
+struct LineDirection {
+  std::vector<int> stations;
+  std::vector<uint8_t> ends;
+  bool operator==(LineDirection const&) const = default;
+};
+
+// Per stop of a direction (QoZJRStRemDist): the stop remark every trip
+// shows there (an index into the codes, -1 none, -2 no common one), the
+// least and greatest minutes from the first stop; and the codes, a letter
+// and a text each.
+struct StopRemarkDist {
+  std::vector<int> remarks, least, greatest;
+  std::string letters;
+  std::vector<std::string> texts;
+};
+
+// A stop timetable (QoZJRTimes): per group of running days its day byte
+// (bits 0-6 Monday to Sunday, bit 7 holidays) and its departures per hour;
+// the legend of the departures' marks; the role the service marks stand
+// for.
+struct ZjrGroup {
+  uint8_t days = 0;
+  std::vector<std::vector<ZJRTIME_REC>> hours;  // 24
+};
+struct ZjrTimes {
+  std::vector<ZjrGroup> groups;
+  std::vector<std::string> legend_codes, legend_texts;
+  int service_kind = 0;
+};
+
 class IKernel {
  public:
   virtual ~IKernel() = default;
@@ -186,6 +218,30 @@ class IKernel {
   virtual unsigned QoTrType(int timetable, int train) = 0;
   virtual int QoTrLine(int timetable, int train) = 0;
   virtual std::string QoLineDesc(int timetable, int language, int line) = 0;
+
+  // Lines and stop timetables. Dates as the kernel takes them: a year of 0
+  // makes `day` a day type and `month` a weekday mask; `week` asks for the
+  // date's week.
+  // The first trip of each line whose type word lies inside the mask.
+  virtual std::vector<int> QoLineTrains(int timetable, unsigned mask) = 0;
+  virtual std::vector<LineDirection> QoLineDirections(int timetable, unsigned mask, int train,
+                                                      int day, int month, int year, int week) = 0;
+  // The number of stop-remark codes; *out filled per stop of `stations`.
+  virtual int QoZJRStRemDist(int timetable, unsigned mask, int train, int language, int day,
+                             int month, int year, int week, std::span<const int> stations,
+                             StopRemarkDist* out) = 0;
+  // The number of groups of running days (0: none, or an error).
+  virtual int QoZJRTimes(int timetable, unsigned mask, int train, int language, int day, int month,
+                         int year, int week, std::span<const int> stations, int stop,
+                         int remark_letter, ZjrTimes* out) = 0;
+  // The validity (day numbers) of the last QoZJRTimes; 1 when the first
+  // day is known.
+  virtual int QoZJRTimesLimits(int* from, int* until) = 0;
+  // The service code that fills a role (2: low floor); -1 none.
+  virtual int QoFCLowDeck(int timetable, int role) = 0;
+  // The train's number, name and type texts; false when it has none.
+  virtual bool QoTrainInfo(int timetable, int language, int train, std::string* number,
+                           std::string* name, std::string* type) = 0;
 
   // Remarks and carriers of a train, for a journey from station `from` to
   // `to` (-1 none) on `date` (a day number, 0 none).

@@ -727,6 +727,56 @@ std::string FakeKernel::QoLineDesc(int timetable, int language, int line) {
   return Text(lines[line], language);
 }
 
+std::vector<int> FakeKernel::QoLineTrains(int timetable, unsigned) {
+  Count("QoLineTrains");
+  BadTimetable(timetable);
+  return {};
+}
+
+std::vector<LineDirection> FakeKernel::QoLineDirections(int timetable, unsigned, int, int, int, int,
+                                                        int) {
+  Count("QoLineDirections");
+  BadTimetable(timetable);
+  return {};
+}
+
+int FakeKernel::QoZJRStRemDist(int timetable, unsigned, int, int, int, int, int, int,
+                               std::span<const int> stations, StopRemarkDist* out) {
+  Count("QoZJRStRemDist");
+  BadTimetable(timetable);
+  *out = {};
+  out->remarks.assign(stations.size(), -1);
+  out->least.assign(stations.size(), 1440);
+  out->greatest.assign(stations.size(), 0);
+  return 0;
+}
+
+int FakeKernel::QoZJRTimes(int timetable, unsigned, int, int, int, int, int, int,
+                           std::span<const int>, int, int, ZjrTimes* out) {
+  Count("QoZJRTimes");
+  BadTimetable(timetable);
+  *out = {};
+  return 0;
+}
+
+int FakeKernel::QoZJRTimesLimits(int* from, int* until) {
+  Count("QoZJRTimesLimits");
+  *from = *until = 0;
+  return 0;
+}
+
+int FakeKernel::QoFCLowDeck(int timetable, int) {
+  Count("QoFCLowDeck");
+  BadTimetable(timetable);
+  return -1;
+}
+
+bool FakeKernel::QoTrainInfo(int timetable, int, int, std::string*, std::string*, std::string*) {
+  Count("QoTrainInfo");
+  BadTimetable(timetable);
+  return false;
+}
+
 int FakeKernel::QoTrRem1Count(int timetable, int train) {
   Count("QoTrRem1Count");
   FakeTrain const* t = TrainOf(timetable, train);

@@ -256,6 +256,21 @@ class FakeKernel : public IKernel {
   unsigned QoTrType(int timetable, int train) override;
   int QoTrLine(int timetable, int train) override;
   std::string QoLineDesc(int timetable, int language, int line) override;
+  // The stop-timetable windows are tested on the real kernel: these only
+  // fail as the kernel does for an unknown timetable.
+  std::vector<int> QoLineTrains(int timetable, unsigned mask) override;
+  std::vector<LineDirection> QoLineDirections(int timetable, unsigned mask, int train, int day,
+                                              int month, int year, int week) override;
+  int QoZJRStRemDist(int timetable, unsigned mask, int train, int language, int day, int month,
+                     int year, int week, std::span<const int> stations,
+                     StopRemarkDist* out) override;
+  int QoZJRTimes(int timetable, unsigned mask, int train, int language, int day, int month,
+                 int year, int week, std::span<const int> stations, int stop, int remark_letter,
+                 ZjrTimes* out) override;
+  int QoZJRTimesLimits(int* from, int* until) override;
+  int QoFCLowDeck(int timetable, int role) override;
+  bool QoTrainInfo(int timetable, int language, int train, std::string* number, std::string* name,
+                   std::string* type) override;
   int QoTrRem1Count(int timetable, int train) override;
   bool QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to, int date, int i,
                           int flags, std::string* text, bool* essential,
