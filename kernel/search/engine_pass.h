@@ -1,0 +1,517 @@
+#pragma once
+// The search engines. The forward one (by departure): round 0 boards
+// trains at the From stations within the window; round r continues from
+// every label that round r - 1 left. A label survives only while no
+// journey with as few changes departs no earlier from the origin and
+// arrives no later, so the chains at the To stations hold the answer for
+// the whole window.
+//
+// The backward one (by arrival) is the same pass with time, From and To
+// mirrored: it keeps times as kMirror - minute, so that "later" on its
+// scale means earlier in the day, starts at the To stations, rides trains
+// towards their earlier stops and ends at the From stations. Only the event
+// scans, the stop walk of a ride and the trace know the direction.
+//
+// The pass is one class for both directions; its members are defined in
+// engine_rounds.cpp (the rounds: origins, stations, rides and labels, which
+// call one another per event and so stay in one unit), engine_prepare.cpp
+// (what a pass sets up before its rounds) and engine_trace.cpp (the found
+// journeys read off the labels). engine_strategy.cpp runs the passes.
+#include <algorithm>
+#include <bit>
+#include <mutex>
+#include <tuple>
+
+#include "calendars/day_type_state.h"
+#include "format/stored_bits.h"
+#include "links/station_links.h"
+#include "boards/region_group.h"
+#include "servicecodes/code_filter_state.h"
+#include "servicecodes/service_codes.h"
+#include "load/loaded_set.h"
+#include "load/timetable_record.h"
+#include "search/change_rules.h"
+#include "search/change_time.h"
+#include "search/connection_cleanup.h"
+#include "search/connection_order.h"
+#include "search/event_finder.h"
+#include "search/floor_math.h"
+#include "search/search_control.h"
+#include "search/search_limits.h"
+#include "search/search_marks.h"
+#include "search/search_params.h"
+#include "search/search_lower_bound.h"
+#include "search/search_reach.h"
+#include "search/search_ride_levels.h"
+#include "search/search_run.h"
+#include "search/search_scratch.h"
+#include "search/search_state.h"
+#include "trains/running_day.h"
+#include "trains/station_events.h"
+#include "trains/train_checks.h"
+#include "trains/train_distances.h"
+#include "trains/train_stops.h"
+
+namespace qo::engine {
+
+constexpr int32_t kNoBound = 0x7FFFFFFF;
+// The most end stations whose times bound a pass: a place's platforms.
+constexpr size_t kMaxTimedEnds = 16;
+// Below every time, and still so less any lower bound.
+constexpr int32_t kNoEndTime = -(1 << 29);
+// The minutes of origin departure a pass keeps figures for: its window.
+constexpr size_t kWindowMinutes = 1441;
+// The stations a round looks ahead from (see LookAhead).
+constexpr size_t kAheadStations = 32;
+// Up to this many From entries of a timetable, a train is boarded at a
+// From station unless the From stops just before it were listed earlier.
+constexpr size_t kFewFromEntries = 15;
+
+// Bits of a train's type word the rides look at.
+constexpr uint32_t kLowFloorTrain = 0x100000;
+constexpr uint32_t kHasBedsTrain = 0x2000000;
+constexpr uint32_t kNoLocalTrafficTrain = 0x80000000;
+
+inline int32_t Div1440(int32_t t) { return static_cast<int32_t>(FloorDiv(t, 1440)); }
+inline int32_t Mod1440(int32_t t) { return static_cast<int32_t>(FloorMod(t, 1440)); }
+
+// The stop word flags: a stop refuses boarding or alighting only when the
+// other bit is clear.
+inline bool RefusesBoarding(uint16_t flags) {
+  return (flags & kStopNoBoarding) && !(flags & kStopNoAlighting);
+}
+inline bool RefusesAlighting(uint16_t flags) {
+  return (flags & kStopNoAlighting) && !(flags & kStopNoBoarding);
+}
+
+// Stations at which a journey that came by rail is not left for a bus when
+// trains are preferred. The timetable file has no place for such a list,
+// so no station is marked and the rule holds no journey back.
+inline bool PrefersTrainsAt(TimetableRecord const& /*t*/, int32_t /*station*/) { return false; }
+
+// A rail station and a bus stop that share a key because rail stations
+// merge as bus stops are two stops of one place: changing between them
+// takes the scanned timetable's change time. Two records that merge under
+// their own kind (or one naming the other's stop by its merge key) are one
+// stop, and changing there takes no extra time.
+inline bool FoldedRail(TimetableRecord const& t) { return t.MergeKind == 0 && t.Kind == kKindRail; }
+inline bool OnePhysicalStop(TimetableRecord const& a, TimetableRecord const& b) {
+  return FoldedRail(a) == FoldedRail(b);
+}
+
+template <bool kBackward>
+class EnginePass {
+ public:
+  EnginePass(SearchRun& run, EngineCall const& call, LabelPool& labels)
+      : run_(run),
+        call_(call),
+        s_(labels),
+        list_(run.Found),
+        parms_(CurrentSearchSettings().Parms) {}
+
+  int Run();
+  // Whether a journey of the pass was beaten where a late label could
+  // have kept it (see LateBoardFrom).
+  bool LateMayHelp() const { return lateMayHelp_; }
+
+ private:
+  bool StopAsked() const { return SearchStopRequested(); }
+  // The loaded set is looked up at every stop a ride passes: held once.
+  TimetableRecord& Record(int32_t tt) { return *set_[static_cast<size_t>(tt)]; }
+  // So is each timetable's state, for the timetables that take part.
+  EngineScratch& Scratch(int32_t tt) {
+    EngineScratch* held = s_.HeldScratch[static_cast<size_t>(tt)];
+    return held ? *held : *SearchStateOf(Record(tt)).Engine;
+  }
+  SearchMarks const& Marks(int32_t tt) {
+    SearchMarks const* held = s_.HeldMarks[static_cast<size_t>(tt)];
+    return held ? *held : SearchStateOf(Record(tt)).Marks;
+  }
+  int16_t Alighting(int32_t tt, int32_t station) {
+    return Marks(tt).Alighting[static_cast<size_t>(station)];
+  }
+  // A pass ends where the journey ends: at the To stations forward, at
+  // the From stations backward.
+  uint8_t Target(int32_t tt, int32_t station) {
+    if constexpr (kBackward) return Scratch(tt).EndMarks[static_cast<size_t>(station)];
+    return Marks(tt).Target[static_cast<size_t>(station)];
+  }
+  StationSet const& Origins() const { return kBackward ? run_.Request.To : run_.Request.From; }
+  StationSet const& Ends() const { return kBackward ? run_.Request.From : run_.Request.To; }
+  // A minute of the search day on the pass's scale and back.
+  static int32_t Scaled(int32_t minute) { return kBackward ? kMirror - minute : minute; }
+  // Calls f(event, day, time, place in the list) for the boardable events
+  // of the station from `from` to `last` on the pass's scale, wrapping over
+  // midnight, until f returns false.
+  template <typename F>
+  void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f);
+  void MarkEnds();
+  void Step() {
+    if (call_.ReportProgress) AddSearchStep();
+  }
+  void Phase(SearchPhase phase) {
+    if (call_.ReportProgress) SetSearchPhase(phase);
+  }
+
+  void PrepareTimetables();
+  bool EndsServed();
+  bool OriginWithinRides();
+  void PrepareRideLevels();
+  // The levels to the end, which stand for those of every via level too
+  // (a bound before a via point, if a looser one) until those are found.
+  void UseRideLevels(uint8_t const* levels) {
+    rideLevels_ = levels;
+    std::fill(std::begin(viaRideLevels_), std::end(viaRideLevels_), levels);
+  }
+  // Below the last via level, bounds over the via points still to pass,
+  // each worked out by `over` from those of the level above it (`last`
+  // those once every via point is passed) into `held`, and read from
+  // `out`.
+  template <typename T, typename F>
+  void OverViaPoints(std::vector<T> const& last, std::vector<std::vector<T>>& held, T const** out,
+                     F&& over) {
+    held.resize(kMaxViaPoints);
+    std::vector<T> const* after = &last;
+    for (int via = viaCount_ - 1; via >= 0; --via) {
+      std::vector<T>& level = held[static_cast<size_t>(via)];
+      over(via, *after, level);
+      out[via] = level.data();
+      after = &level;
+    }
+  }
+  uint8_t EndUse(int32_t tt, int32_t station);
+  // For a journey that left the origin at a time: the first end's found
+  // arrival (kNoBound: none yet), and the latest time its labels may have
+  // (see EndBy).
+  struct EndLimits {
+    int32_t Bound = kNoBound;
+    int32_t By = kNoBound;
+  };
+  // Asked for every label, boarding and walk: what LimitsFor last worked
+  // out serves until the ends' state changes.
+  EndLimits LimitsFor(int32_t originDeparture) {
+    if (destTimetable_ < 0) return {};
+    const int32_t at = WindowSlot(originDeparture);
+    LabelPool::HeldLimits* held = at >= 0 ? &s_.Limits[static_cast<size_t>(at)] : nullptr;
+    const EndLimits limits = held && held->Stamp == limitsStamp_
+                                 ? EndLimits{held->Bound, held->By}
+                                 : WorkOutLimits(originDeparture, held);
+    // The lower bounds are worth their search once the pass has grown.
+    if (limits.By != kNoBound && toEndWanted_ && !toEndKnown_ &&
+        s_.Labels.size() > lowerBoundsAfter_)
+      PrepareLowerBounds();
+    return limits;
+  }
+  EndLimits WorkOutLimits(int32_t originDeparture, LabelPool::HeldLimits* held);
+  void PrepareEndTimes();
+  void CollectEndTimes();
+  int32_t EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead);
+  void PrepareLowerBounds();
+  void PrepareSetLowerBounds();
+  SetPlaces const& PlacesOfPass();
+  int32_t Place(int32_t tt, int32_t station) const {
+    return placeBase_[static_cast<size_t>(tt)] + station;
+  }
+  // The loaded index of an origin's or end's timetable when it takes part
+  // and the station is one of it, else -1: a request may name a timetable
+  // left out by its filter, or one no longer in the loaded set.
+  int32_t TakingTimetable(SearchStation const& p) const {
+    if (!p.timetable || p.station < 0 ||
+        static_cast<uint32_t>(p.station) >= p.timetable->StationCount)
+      return -1;
+    const int32_t tt = IndexOfTimetable(p.timetable);
+    return tt >= 0 && static_cast<size_t>(tt) < takes_.size() && Takes(tt) ? tt : -1;
+  }
+  void LookAhead();
+  // The minute of the window a journey left the origin at (-1: outside
+  // it), where the kept bounds and the look ahead's findings are held.
+  int32_t WindowSlot(int32_t originDeparture) const {
+    const int32_t at = originDeparture - windowTime_;
+    return at >= 0 && at < static_cast<int32_t>(kWindowMinutes) ? at : -1;
+  }
+  void NoteAhead(int32_t originDeparture, int32_t arrival) {
+    const int32_t at = WindowSlot(originDeparture);
+    if (at < 0 || ahead_.empty()) return;
+    ahead_[static_cast<size_t>(at)] = std::min(ahead_[static_cast<size_t>(at)], arrival);
+    ++limitsStamp_;
+  }
+  // The look ahead's table exists once it first ran in the pass.
+  int32_t AheadFor(int32_t originDeparture) const {
+    const int32_t at = WindowSlot(originDeparture);
+    return at >= 0 && !ahead_.empty() ? ahead_[static_cast<size_t>(at)] : kNoBound;
+  }
+  // The latest time a label at the station and via level may have when it
+  // must be at the end station by `endBy`.
+  int32_t LeaveBy(int32_t endBy, int32_t place, int via) const {
+    return endBy == kNoBound || !toEndKnown_
+               ? endBy
+               : endBy - toEnd_[static_cast<size_t>(via)][static_cast<size_t>(place)];
+  }
+  void StartFromOrigin(int32_t tt);
+  void ProcessStation(int32_t tt, int32_t station);
+  void SnapshotChain(int32_t tt, int32_t station);
+  void KeepLate(int32_t tt, int32_t station, Label& label);
+  void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
+                    StationEventList const& events, bool limitByLater, bool ahead = false);
+  // Without a bed a night train is left before the night or three hours in.
+  bool LeftByNight(TimetableRecord const& t, uint32_t word) const {
+    return parms_.UseBeds == 1 && t.Kind == kKindRail && !(word & kHasBedsTrain);
+  }
+  static bool KeptToRegionGroup(TimetableRecord const& t, uint32_t word) {
+    return (word & kNoLocalTrafficTrain) &&
+           (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
+  }
+  // Where the stops a ride may leave the train at depend on where it was
+  // boarded (three hours on without a bed, outside the boarding station's
+  // region group), a journey already on the train does not cover a later
+  // boarding: such rides neither set nor read a mark.
+  bool ReadsMark(TimetableRecord const& t, uint32_t word) const {
+    return !skipBounds_ && !LeftByNight(t, word) && !KeptToRegionGroup(t, word);
+  }
+  // `markSaid` is what the train's ride mark answered the caller (see
+  // RideMark::Covers) when it asked, else kMarkNotAsked.
+  static constexpr int32_t kMarkNotAsked = INT32_MIN;
+  void RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding, int eventMinute,
+                 int32_t event, int32_t run, int32_t originDeparture, int via, int32_t parent,
+                 bool ahead = false, int32_t markSaid = kMarkNotAsked);
+  int32_t BoardingStop(int32_t tt, StopList const& stops, int32_t station, int eventMinute,
+                       int32_t event);
+  // The place of a station's event list among all events of its timetable.
+  int32_t FirstEvent(int32_t tt, StationEventList const& events) {
+    return static_cast<int32_t>((events.data - Record(tt).StationEvents.At(0)) /
+                                kStationEventBytes);
+  }
+  void InsertLabel(int32_t tt, int32_t station, int via, int32_t arrival, int32_t distance,
+                   int32_t originDeparture, int32_t boardStation, int32_t train, int32_t parent,
+                   int32_t boardTt, int32_t boardFrom = kAnyDeparture);
+  // A station's longest wait bounds what a journey there may still board:
+  // one that left no earlier and arrived no later covers the departures up
+  // to its own longest wait only. So a journey that arrives later than
+  // such one is kept for the departures after that, when there is one (a
+  // night line once in hours): the first time it may board, or kNoBound
+  // when nothing is left to it. `key` and `originDeparture` are the later
+  // journey's; `dominating` the arrival of the last such earlier one.
+  bool LateLabels() const { return call_.LateLabels && viaCount_ == 0; }
+  int32_t LateBoardFrom(int32_t tt, int32_t station, int32_t dominating, int32_t arrival);
+  int32_t LateBoardFromProfile(int32_t tt, int32_t station, int32_t key, int32_t originDeparture,
+                               int32_t arrival) {
+    const int32_t dominating =
+        Scratch(tt).Profile(viaCount_, station).LastNotAbove(key, originDeparture);
+    return dominating == kNoKey ? kNoBound
+                                : LateBoardFrom(tt, station, KeyArrival(dominating), arrival);
+  }
+  static bool PassesVia(TimetableRecord const& t, int32_t from, int32_t to, uint16_t bit,
+                        std::vector<uint16_t> const& passVia);
+  bool BetterTargetLater(int32_t tt, StopList const& stops, int32_t at, uint8_t mark,
+                         bool requestRide);
+  bool PassedBetterOrigin(int32_t tt, int32_t station, StopList const& stops, int32_t board);
+  void RelaxWalks(int32_t tt, int32_t station, int32_t label, int32_t limit);
+  void RelaxExternLinks(int32_t tt, int32_t station, int32_t label, int32_t limit);
+  bool WalkTo(int32_t tt, int32_t station, int32_t label, int32_t minutes, int32_t sourceTt);
+  bool LinkLeads(int32_t tt, int32_t station, int32_t otherTt, int32_t other);
+  template <typename F>
+  void ForEachRingMember(int32_t tt, int32_t station, F&& f);
+  // Calls f(other timetable, its station, minutes) for each link the
+  // station lists to another timetable, as stored, until f returns false.
+  template <typename F>
+  void ForEachCrossLink(int32_t tt, int32_t station, F&& f) {
+    CrossLinkTable const& links = Record(tt).SetWide.CrossLinks;
+    if (links.Offsets.empty()) return;
+    for (int32_t i = links.Offsets[static_cast<size_t>(station)];
+         i < links.Offsets[static_cast<size_t>(station) + 1]; ++i)
+      if (!f(links.Timetables[static_cast<size_t>(i)], links.Stations[static_cast<size_t>(i)],
+             links.Values[static_cast<size_t>(i)]))
+        return;
+  }
+  template <typename F>
+  void ForEachEquivalent(int32_t tt, int32_t station, F&& f);
+  // The via point a journey passes next: backward the last one first.
+  uint16_t ViaBit(int via) const {
+    return static_cast<uint16_t>(1u << (kBackward ? viaCount_ - 1 - via : via));
+  }
+  static int32_t LowestTypeBit(TimetableRecord const& t, int32_t train);
+  uint32_t TypeWord(int32_t tt, int32_t train) {
+    TimetableRecord const& t = Record(tt);
+    return train >= 0 && train < t.TrainTypeWords.size() ? t.TrainTypeWords[train] : 0;
+  }
+  static int32_t Penalty(std::vector<std::vector<uint8_t>> const& rows, int32_t label,
+                         int32_t other);
+  int32_t StationKey(int32_t tt, int32_t station) {
+    TimetableRecord const& t = Record(tt);
+    return station < t.StationKeys.size() ? t.StationKeys[station] : station;
+  }
+  bool Takes(int32_t tt) const { return takes_[static_cast<size_t>(tt)] != 0; }
+  // Counting kilometres, a shorter way at the same departure improves too.
+  bool Improves(ArrivalProfile const& profile, int32_t key, int32_t originDeparture) const {
+    return distanceMode_ ? profile.ImprovesOrShorter(key, originDeparture)
+                         : profile.Improves(key, originDeparture);
+  }
+  bool LeadsIntoCity(int32_t tt, int32_t station);
+  // The day (from the day searched) on which the run of the event's train
+  // left its first stop, for an event met `day` days from the day searched.
+  static int32_t RunDay(int32_t day, StationEvent const& ev) { return day - ev.DayOffset(); }
+  // Whether the event's train runs on the day (days from the day searched)
+  // and passes the type filter: asked for every event a scan meets, and
+  // kept per train and day where the types do not depend on the station.
+  bool Runs(int32_t tt, int32_t day, StationEvent const& ev, uint16_t station) {
+    auto ask = [&] {
+      TimetableRecord const& t = Record(tt);
+      return IsTrainRunningOnDay(DayTypesOf(t).Filter, t, day, ev, station, nullptr) != 0;
+    };
+    const int32_t slot = RunDay(day, ev) - EngineScratch::kFirstRunDay;
+    EngineScratch& ts = Scratch(tt);
+    if (!ts.RunsByTrain || slot < 0 || slot >= EngineScratch::kRunDays ||
+        ev.Train() >= static_cast<uint32_t>(ts.Trains))
+      return ask();
+    const int32_t at = static_cast<int32_t>(ev.Train()) * EngineScratch::kRunDays + slot;
+    uint8_t& known = ts.Runs[static_cast<size_t>(at)];
+    if (known == 0) {
+      known = ask() ? 2 : 1;
+      ts.RunsSet.push_back(at);
+    }
+    return known == 2;
+  }
+  StopList Stops(int32_t tt, uint32_t train);
+  int32_t const* Kilometres(int32_t tt, uint32_t train, int32_t stops);
+  void Extract(int32_t tt);
+  Connection Trace(int32_t label);
+  bool TraceLeg(Label const& label, int32_t toStation, ConnectionLeg& leg);
+  bool TraceLegBackward(Label const& label, ConnectionLeg& leg);
+  void NoteViaStations(Label const& label, int level, ConnectionLeg& leg);
+
+  SearchRun& run_;
+  std::vector<TimetableRecord*> const& set_ = LoadedSet();
+  EngineCall const& call_;
+  LabelPool& s_;
+  ConnectionList& list_;
+  ConnParms const& parms_;
+  // Set for the whole pass: no ride reads or leaves a mark.
+  const bool skipBounds_ = CurrentSearchSettings().SkipBounds;
+  std::vector<int32_t>& takingPart_ = s_.TakingPart;
+  std::vector<uint8_t>& takes_ = s_.Takes;
+  // Per loaded-set index the place of its station 0 in the bounds over
+  // every timetable taking part (0 with one).
+  std::vector<int32_t>& placeBase_ = s_.PlaceBase;
+  int32_t placeCount_ = 0;
+  int32_t windowTime_ = 0;
+  int32_t interval_ = 0;
+  int maxChanges_ = 0;
+  int viaCount_ = 0;
+  int round_ = 0;
+  EventFinder eventFinder_;
+  int32_t originEntry_ = 0;  // the From entry of the rides from the origin
+  int32_t endMarker_ = 0;
+  int32_t destTimetable_ = -1;
+  int32_t destStation_ = 0;
+  bool secondPass_ = false;
+  // The end stations, whose times bound what a journey may still improve
+  // there (see EndBy).
+  bool endsByTimes_ = false;
+  bool endTimesKnown_ = false;
+  PassReach reach_;
+  std::vector<std::pair<int32_t, int32_t>>& endStations_ = s_.EndStations;
+  std::vector<int32_t>& endTimes_ = s_.EndTimes;
+  std::vector<int32_t>& endTimeStarts_ = s_.EndTimeStarts;
+  // Per place (see Place) the lower bounds on the minutes to the end
+  // stations, found when a bound first needs them.
+  bool toEndWanted_ = false;
+  size_t lowerBoundsAfter_ = 0;
+  bool toEndKnown_ = false;
+  int32_t const* toEnd_[kMaxViaPoints + 1] = {};
+  // Per place the fewest rides to an end, found when the pass has grown
+  // (null until then).
+  bool rideLevelsWanted_ = false;
+  uint8_t const* rideLevels_ = nullptr;
+  // The same per via level, below the last over the via points still to
+  // pass (until found, the levels to the end stand for them).
+  bool viaRideLevelsKnown_ = false;
+  uint8_t const* viaRideLevels_[kMaxViaPoints + 1] = {};
+  // Before each round, a look ahead from the stations nearest the first
+  // end (see LookAhead).
+  bool aheadWanted_ = false;
+  std::vector<int32_t>& ahead_ = s_.Ahead;
+  std::vector<uint8_t>& aheadTrains_ = s_.AheadTrains;
+  std::vector<uint8_t>& aheadFeeders_ = s_.AheadFeeders;
+  // Changed whenever what LimitsFor reads may have changed.
+  int32_t& limitsStamp_ = s_.LimitsStamp;
+  bool stopped_ = false;
+  // Set by the corridor for the pass: kilometres count (and how many a
+  // ride may reach, 0 = any), and trains are preferred to buses.
+  bool distanceMode_ = false;
+  int32_t distanceLimit_ = 0;
+  bool preferTrains_ = false;
+  // The rail flag of the journeys that leave the From entry being started.
+  int16_t originRail_ = 0;
+  bool lateMayHelp_ = false;
+};
+
+// The member templates: used by the rounds and the preparation alike.
+
+template <bool kBackward>
+template <typename F>
+void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t from, int32_t last,
+                                       F&& f) {
+  if (events.count == 0) return;
+  if constexpr (!kBackward) {
+    int32_t day = Div1440(from);
+    for (int32_t at = eventFinder_.FirstAtOrAfter(events, from - day * 1440);; ++at) {
+      if (at == events.count) {
+        at = 0;
+        ++day;
+      }
+      StationEvent ev = events.At(at);
+      ++CurrentSearchCounters().Events;
+      const int32_t time = day * 1440 + ev.minute;
+      if (time > last) return;
+      if (ev.Departs() && !f(ev, day, time, at)) return;
+    }
+  } else {
+    // Backward a ride starts where a train arrives, and the scan runs to
+    // earlier events.
+    const int32_t minute = kMirror - from;
+    int32_t day = Div1440(minute);
+    for (int32_t at = eventFinder_.FirstAtOrAfter(events, minute - day * 1440 + 1) - 1;; --at) {
+      if (at < 0) {
+        at = events.count - 1;
+        --day;
+      }
+      StationEvent ev = events.At(at);
+      ++CurrentSearchCounters().Events;
+      const int32_t time = kMirror - (day * 1440 + ev.minute);
+      if (time > last) return;
+      if (ev.Arrives() && !f(ev, day, time, at)) return;
+    }
+  }
+}
+
+template <bool kBackward>
+template <typename F>
+void EnginePass<kBackward>::ForEachEquivalent(int32_t tt, int32_t station, F&& f) {
+  // Asked for every label: with one timetable taking part there is none.
+  if (takingPart_.size() < 2) return;
+  ForEachRingMember(tt, station, [&](int32_t otherTt, int32_t other) {
+    if (otherTt != tt && Takes(otherTt) && !LinkLeads(tt, station, otherTt, other))
+      f(otherTt, other);
+  });
+}
+
+template <bool kBackward>
+template <typename F>
+void EnginePass<kBackward>::ForEachRingMember(int32_t tt, int32_t station, F&& f) {
+  SetIndex const& index = LoadedSetIndex();
+  std::vector<int32_t> const& ring = index.MergedStationRing;
+  std::vector<int32_t> const& numbers = Record(tt).SetWide.SetStationNumbers;
+  if (static_cast<size_t>(station) >= numbers.size()) return;
+  const int32_t start = numbers[static_cast<size_t>(station)];
+  if (start < 0 || static_cast<size_t>(start) >= ring.size()) return;
+  int32_t at = ring[static_cast<size_t>(start)];
+  // The ring closes on itself; the bound only guards against a broken one.
+  for (size_t steps = 0; at >= 0 && at != start && steps < ring.size(); ++steps) {
+    if (static_cast<size_t>(at) >= ring.size()) return;
+    const int32_t otherTt = index.StationTimetable[static_cast<size_t>(at)];
+    f(otherTt, index.StationIndex[static_cast<size_t>(at)]);
+    at = ring[static_cast<size_t>(at)];
+  }
+}
+
+}  // namespace qo::engine

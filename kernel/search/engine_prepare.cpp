@@ -1,0 +1,429 @@
+// What a pass sets up before its rounds: the timetables taking part, the
+// ends and their times, ride levels, lower bounds and the look-ahead.
+#include "search/engine_pass.h"
+
+namespace qo::engine {
+
+template <bool kBackward>
+void EnginePass<kBackward>::PrepareTimetables() {
+  viaCount_ = std::clamp(run_.Request.ViaCount, 0, kMaxViaPoints);
+  if (call_.ComputeBounds) ComputeSearchCorridor(run_);
+  for (int32_t tt : takingPart_) {
+    TimetableRecord& t = Record(tt);
+    if (SearchStateOf(t).Marks.Alighting.size() != t.StationCount ||
+        SearchStateOf(t).Marks.Target.size() != t.StationCount) {
+      ComputeSearchCorridor(run_);
+      break;
+    }
+  }
+  for (int32_t tt : takingPart_) {
+    TimetableRecord& t = Record(tt);
+    EngineScratch& ts = PrepareEngineScratch(t, viaCount_ + 1, maxChanges_ + 1);
+    // Where every type passes, the stored type words answer whatever the
+    // station, and whether a train runs on a day is kept.
+    ts.RunsByTrain = (DayTypesOf(t).Filter.TypeMask & t.TrainTypeMask) == t.TrainTypeMask;
+    const auto runs = static_cast<size_t>(ts.Trains) * EngineScratch::kRunDays;
+    if (ts.Runs.size() != runs) {
+      ts.Runs.assign(runs, 0);
+    } else {
+      for (int32_t at : ts.RunsSet) ts.Runs[static_cast<size_t>(at)] = 0;
+    }
+    ts.RunsSet.clear();
+    s_.HeldScratch[static_cast<size_t>(tt)] = &ts;
+    s_.HeldMarks[static_cast<size_t>(tt)] = &SearchStateOf(Record(tt)).Marks;
+  }
+  if constexpr (kBackward) MarkEnds();
+  destTimetable_ = -1;
+  for (SearchStation const& p : Ends()) {
+    if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
+    destTimetable_ = IndexOfTimetable(p.timetable);
+    destStation_ = p.station;
+    break;
+  }
+  for (SearchStation const& p : Origins()) {
+    if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
+    EngineScratch& ts = *SearchStateOf(*p.timetable).Engine;
+    ArrivalProfile& profile = ts.Profile(0, p.station);
+    if (profile.Empty()) {
+      profile.Start(windowTime_);
+      ts.TouchedProfiles.push_back(p.station);
+    }
+  }
+}
+
+// A journey ends with a ride left at an end station (a walk never ends
+// there): forward a train that arrives there without refusing alighting,
+// backward one that departs from there without refusing boarding.
+template <bool kBackward>
+bool EnginePass<kBackward>::EndsServed() {
+  for (SearchStation const& p : Ends()) {
+    if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
+    const int32_t tt = IndexOfTimetable(p.timetable);
+    if (p.station >= Scratch(tt).Stations) return true;
+    if (EndUse(tt, p.station) & (kBackward ? kEndMayBoard : kEndMayAlight)) return true;
+  }
+  return false;
+}
+
+// Known once per loaded timetable and station, from every train that
+// calls there, on any day.
+template <bool kBackward>
+uint8_t EnginePass<kBackward>::EndUse(int32_t tt, int32_t station) {
+  EngineScratch& ts = Scratch(tt);
+  if (ts.EndUse.size() != static_cast<size_t>(ts.Stations))
+    ts.EndUse.assign(static_cast<size_t>(ts.Stations), 0);
+  uint8_t& use = ts.EndUse[static_cast<size_t>(station)];
+  if (use & kEndUseKnown) return use;
+  use = kEndUseKnown;
+  StationEventList events = SelectStationEvents(Record(tt), static_cast<uint16_t>(station));
+  for (int32_t i = 0; i < events.count; ++i) {
+    StopList stops = Stops(tt, events.At(i).Train());
+    for (int32_t j = 0; j < stops.count; ++j) {
+      if (stops.Station(j) != station) continue;
+      const uint16_t flags = stops.Time(j);
+      if (j > 0 && stops.Station(j - 1) != station && !RefusesAlighting(flags))
+        use |= kEndMayAlight;
+      if (j + 1 < stops.count && stops.Station(j + 1) != station && !RefusesBoarding(flags))
+        use |= kEndMayBoard;
+    }
+    if ((use & (kEndMayAlight | kEndMayBoard)) == (kEndMayAlight | kEndMayBoard)) break;
+  }
+  return use;
+}
+
+// The fewest rides from a station to an end bound what a pass must look
+// at once it has grown (see the rounds);
+// a later window of the same search has them from its start, and finds
+// nothing when no origin is near enough.
+template <bool kBackward>
+bool EnginePass<kBackward>::OriginWithinRides() {
+  rideLevels_ = nullptr;
+  rideLevelsWanted_ = destTimetable_ >= 0;
+  // With the bounds switched off, the levels an earlier search kept are
+  // off too: a search without bounds is what the bounds are checked by.
+  if (!rideLevelsWanted_ || LowerBoundsSwitchedOff()) return true;
+  // One timetable's places are its stations.
+  const bool single = takingPart_.size() == 1;
+  std::vector<int32_t>& ends = s_.RideEnds;
+  ends.clear();
+  for (SearchStation const& p : Ends())
+    if (const int32_t tt = TakingTimetable(p); tt >= 0) ends.push_back(Place(tt, p.station));
+  std::vector<uint8_t> const* kept =
+      single ? KeptEndRideLevels(Record(destTimetable_), ends, kBackward)
+             : KeptSetEndRideLevels(PlacesOfPass(), s_.Bounds, ends, kBackward);
+  if (!kept) return true;
+  UseRideLevels(kept->data());
+  for (SearchStation const& p : Origins()) {
+    const int32_t tt = TakingTimetable(p);
+    if (tt < 0) continue;
+    const auto at = static_cast<size_t>(Place(tt, p.station));
+    if (at < kept->size() && (*kept)[at] <= maxChanges_ + 1) return true;
+  }
+  return false;
+}
+
+// Per via level: to the end stations once every via point is passed,
+// before that over the next via point first. Those cost a search per via
+// point, worth it only while the pass has found nothing at its first end
+// (what it finds there bounds it by time): until then, and where they are
+// not worth it, the levels to the end stand for them.
+template <bool kBackward>
+void EnginePass<kBackward>::PrepareRideLevels() {
+  const bool single = takingPart_.size() == 1;
+  TimetableRecord& t = Record(destTimetable_);
+  std::vector<uint8_t> const& after =
+      single ? EndRideLevels(t, s_.RideEnds, kBackward)
+             : SetEndRideLevels(PlacesOfPass(), s_.Bounds, s_.RideEnds, kBackward);
+  if (!rideLevels_) UseRideLevels(after.data());
+  viaRideLevelsKnown_ = viaCount_ == 0;
+  if (viaCount_ == 0 || !Scratch(destTimetable_).Profile(viaCount_, destStation_).Empty()) return;
+  OverViaPoints(
+      after, s_.ViaRideLevels, viaRideLevels_, [&](int via, auto const& next, auto& level) {
+        if (single)
+          ViaRideLevels(t, ViaBit(via), kBackward, next, level);
+        else
+          SetViaRideLevels(PlacesOfPass(), s_.Bounds, ViaBit(via), kBackward, next, level);
+      });
+  viaRideLevelsKnown_ = true;
+}
+
+template <bool kBackward>
+typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
+    int32_t originDeparture, LabelPool::HeldLimits* held) {
+  const int32_t key =
+      Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(originDeparture);
+  const int32_t ahead = AheadFor(originDeparture);
+  // A journey may still arrive as early as the look ahead found: the bound
+  // is the minute after.
+  const EndLimits limits{std::min(key == kNoKey ? kNoBound : KeyArrival(key),
+                                  ahead == kNoBound ? kNoBound : ahead + 1),
+                         EndBy(originDeparture, key, ahead)};
+  if (held) *held = {limitsStamp_, limits.Bound, limits.By};
+  return limits;
+}
+
+// A journey ends where a ride reaches an end station, at one of the
+// station's own times. In round 1 and later a journey improves on what an
+// end station found only by an earlier arrival (its profile keys carry no
+// distance then; one found in this round still does, and one as early
+// with less walking improves it), so it must be at some end station by the
+// last of its times before the arrival found there: when the ends are
+// served a few times an hour, that prunes all the labels too late for the
+// next one and not just for the one already found. Counting kilometres (a
+// shorter way improves too), with more than kMaxTimedEnds end stations, a
+// station that is also the same station of another timetable (its
+// arrivals come from there too), or when a time-zone step takes a ride
+// back in time, the bound stays the first end's found arrival alone.
+template <bool kBackward>
+void EnginePass<kBackward>::PrepareEndTimes() {
+  endsByTimes_ = false;
+  toEndKnown_ = false;
+  toEndWanted_ = false;
+  aheadWanted_ = false;
+  ahead_.clear();
+  // The stamps go on from pass to pass, so that no entry of an earlier
+  // pass is taken for one of this.
+  if (s_.Limits.size() != kWindowMinutes || s_.LimitsStamp > (1 << 30)) {
+    s_.Limits.assign(kWindowMinutes, LabelPool::HeldLimits{});
+    s_.LimitsStamp = 0;
+  }
+  ++s_.LimitsStamp;
+  endStations_.clear();
+  endTimes_.clear();
+  endTimeStarts_.clear();
+  if (!parms_.LimitOnTarget || distanceMode_ || destTimetable_ < 0) return;
+  // Where no train steps back in time, the lower bounds hold: without the
+  // ends' times a journey must still be at an end by the first end's found
+  // arrival.
+  toEndWanted_ = reach_.StepBack == 0;
+  lowerBoundsAfter_ = LabelsBeforeLowerBounds();
+  for (SearchStation const& p : Ends()) {
+    if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
+    const std::pair<int32_t, int32_t> end{IndexOfTimetable(p.timetable), p.station};
+    if (std::find(endStations_.begin(), endStations_.end(), end) != endStations_.end()) continue;
+    bool shared = false;
+    ForEachRingMember(end.first, end.second, [&](int32_t otherTt, int32_t) {
+      shared = shared || (otherTt != end.first && Takes(otherTt));
+    });
+    if (shared || endStations_.size() == kMaxTimedEnds) {
+      endStations_.clear();
+      return;
+    }
+    endStations_.push_back(end);
+  }
+  if (reach_.StepBack > 0) return;
+  endsByTimes_ = true;
+  endTimesKnown_ = false;
+  // The look ahead rides as the round will; a change-time callback would
+  // be asked twice.
+  aheadWanted_ = kBackward || !CurrentSearchSettings().ChangeFun;
+}
+
+// The ends' times, when a bound first asks for them (a pass that finds
+// its journeys in round 0 never does). An end no ride reaches within the
+// pass's reach bounds nothing.
+template <bool kBackward>
+void EnginePass<kBackward>::CollectEndTimes() {
+  size_t kept = 0;
+  for (size_t k = 0; k < endStations_.size(); ++k) {
+    const auto start = static_cast<int32_t>(endTimes_.size());
+    EndTimesWithinReach(reach_, kBackward, Record(endStations_[k].first), endStations_[k].second,
+                        endTimes_);
+    if (static_cast<int32_t>(endTimes_.size()) == start) continue;
+    endStations_[kept++] = endStations_[k];
+    endTimeStarts_.push_back(start);
+  }
+  endStations_.resize(kept);
+  endTimeStarts_.push_back(static_cast<int32_t>(endTimes_.size()));
+  endTimesKnown_ = true;
+  endsByTimes_ = kept > 0;
+  ++limitsStamp_;
+}
+
+// The latest time on the pass's scale a label of a journey that left the
+// origin at `originDeparture` may have and still lead to an improvement at
+// an end station (kNoBound: none is known, kNoEndTime: it cannot). Where
+// an end has found nothing for the departure yet, the first end's found
+// arrival still bounds every journey, as it does the labels themselves;
+// so does the arrival the look ahead found there (`ahead`), which a
+// journey may still equal.
+template <bool kBackward>
+int32_t EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead) {
+  if (round_ == 0 || (!endsByTimes_ && !toEndWanted_)) return kNoBound;
+  if (endsByTimes_ && !endTimesKnown_) {
+    CollectEndTimes();
+    if (!endsByTimes_ && !toEndWanted_) return kNoBound;
+  }
+  int32_t by = endsByTimes_ ? kNoEndTime : kNoBound;
+  for (size_t k = 0; endsByTimes_ && k < endStations_.size(); ++k) {
+    auto const [tt, station] = endStations_[k];
+    const bool first = tt == destTimetable_ && station == destStation_;
+    const int32_t key =
+        first ? firstKey : Scratch(tt).Profile(viaCount_, station).Query(originDeparture);
+    // What the look ahead found there is still to be found: a journey may
+    // arrive as early.
+    const int32_t still = first ? ahead : kNoBound;
+    if (key == kNoKey && still == kNoBound) {
+      by = kNoBound;
+      break;
+    }
+    int32_t endBy = key == kNoKey ? kNoBound : KeyArrival(key);
+    if (key != kNoKey && (key & 0xFFFF) == 0) {
+      auto const begin = endTimes_.begin() + endTimeStarts_[k];
+      auto const later = std::lower_bound(begin, endTimes_.begin() + endTimeStarts_[k + 1], endBy);
+      endBy = later == begin ? kNoEndTime : *(later - 1);
+    }
+    by = std::max(by, std::min(endBy, still));
+  }
+  if (firstKey != kNoKey) by = std::min(by, KeyArrival(firstKey));
+  return std::min(by, ahead);
+}
+
+// Per via level: to the end stations once every via point is passed,
+// before that over the next via point first.
+template <bool kBackward>
+void EnginePass<kBackward>::PrepareLowerBounds() {
+  toEndKnown_ = true;
+  // The ends whose times bound the pass (those a ride reaches), else all.
+  std::vector<std::pair<int32_t, int32_t>>& ends = s_.LowerBoundEnds;
+  ends.clear();
+  if (endsByTimes_) {
+    ends = endStations_;
+  } else {
+    for (SearchStation const& p : Ends())
+      if (const int32_t tt = TakingTimetable(p); tt >= 0) ends.emplace_back(tt, p.station);
+  }
+  if (takingPart_.size() > 1) {
+    PrepareSetLowerBounds();
+    return;
+  }
+  TimetableRecord& t = Record(destTimetable_);
+  std::vector<int32_t>& stations = s_.EndStationNumbers;
+  stations.clear();
+  for (auto const& end : ends) stations.push_back(end.second);
+  std::vector<int32_t> const& after = EndLowerBounds(t, stations, kBackward);
+  toEnd_[viaCount_] = after.data();
+  OverViaPoints(after, s_.ViaToEnd, toEnd_, [&](int via, auto const& next, auto& level) {
+    ViaLowerBounds(t, ViaBit(via), kBackward, next, level);
+  });
+}
+
+// Over several timetables the stations of each follow those of the one
+// before; a journey goes from one to another where they share a station
+// or over a link.
+template <bool kBackward>
+void EnginePass<kBackward>::PrepareSetLowerBounds() {
+  std::vector<int32_t>& seeds = s_.EndStationNumbers;
+  seeds.clear();
+  for (auto const& [tt, station] : s_.LowerBoundEnds) seeds.push_back(Place(tt, station));
+  SetPlaces const& set = PlacesOfPass();
+  FindSetEndLowerBounds(set, s_.Bounds, seeds, kBackward);
+  toEnd_[viaCount_] = s_.Bounds.ToEnd.data();
+  OverViaPoints(s_.Bounds.ToEnd, s_.ViaToEnd, toEnd_, [&](int via, auto const& next, auto& level) {
+    SetViaLowerBounds(set, s_.Bounds, ViaBit(via), kBackward, next, level);
+  });
+}
+
+// The timetables taking part as one (see SetPlaces): made when a bound
+// first asks, kept for the next passes over the same timetables.
+template <bool kBackward>
+SetPlaces const& EnginePass<kBackward>::PlacesOfPass() {
+  SetPlaces& set = s_.Places;
+  const uint32_t generation = LoadedSetIndex().DataGeneration;
+  if (set.Generation == generation && set.TakingPart == takingPart_ && !set.Bases.empty())
+    return set;
+  // Passes of both directions share the places and what is built over
+  // them: the number goes on from the last layout, whichever pass made it.
+  ++set.Layout;
+  set.Generation = generation;
+  set.TakingPart = takingPart_;
+  set.Timetables.clear();
+  set.Bases.clear();
+  set.Same.clear();
+  set.Links.clear();
+  for (int32_t tt : takingPart_) {
+    set.Timetables.push_back(&Record(tt));
+    set.Bases.push_back(Place(tt, 0));
+  }
+  set.Bases.push_back(placeCount_);
+  for (int32_t tt : takingPart_) {
+    for (int32_t station = 0; station < static_cast<int32_t>(Record(tt).StationCount); ++station) {
+      // Each pair once: from the timetable listed first in the set.
+      ForEachRingMember(tt, station, [&](int32_t otherTt, int32_t other) {
+        if (otherTt > tt && Takes(otherTt) && other >= 0 &&
+            other < static_cast<int32_t>(Record(otherTt).StationCount))
+          set.Same.emplace_back(Place(tt, station), Place(otherTt, other));
+      });
+      ForEachCrossLink(tt, station, [&](int32_t otherTt, int32_t other, int32_t minutes) {
+        // A link of negative minutes leads nowhere, as in the search.
+        if (otherTt > tt && Takes(otherTt) && minutes >= 0 &&
+            other < static_cast<int32_t>(Record(otherTt).StationCount))
+          set.Links.push_back({Place(tt, station), Place(otherTt, other), minutes});
+        return true;
+      });
+    }
+  }
+  return set;
+}
+
+// Until a round reaches the first end, nothing bounds the journeys that
+// have not arrived there yet, and the round's stations go in the order of
+// their numbers (which decides between journeys as good as each other).
+// So before it, the rides of the round from the stations nearest the end
+// (of those that a train calling there calls at) look ahead: what they
+// find there the round will find too, and bounds the others from the
+// start. They change nothing else.
+template <bool kBackward>
+void EnginePass<kBackward>::LookAhead() {
+  if (!aheadWanted_ || stopped_) return;
+  if (!toEndKnown_) {
+    if (s_.Labels.size() <= lowerBoundsAfter_) return;
+    if (!endTimesKnown_) CollectEndTimes();
+    if (!endsByTimes_) return;
+    PrepareLowerBounds();
+  }
+  const int32_t tt = destTimetable_;
+  EngineScratch& ts = Scratch(tt);
+  if (ahead_.empty()) {
+    // The trains that call at the end, and the stations they call at:
+    // from no other station of its timetable does a ride of the round
+    // reach the end (the look ahead leaves the other timetables alone).
+    aheadTrains_.assign(static_cast<size_t>(ts.Trains), 0);
+    aheadFeeders_.assign(static_cast<size_t>(ts.Stations), 0);
+    StationEventList events = SelectStationEvents(Record(tt), static_cast<uint16_t>(destStation_));
+    for (int32_t i = 0; i < events.count; ++i) {
+      const uint32_t train = events.At(i).Train();
+      if (train >= aheadTrains_.size() || aheadTrains_[train]) continue;
+      aheadTrains_[train] = 1;
+      StopList stops = Stops(tt, train);
+      for (int32_t j = 0; j < stops.count; ++j)
+        aheadFeeders_[static_cast<size_t>(stops.Station(j))] = 1;
+    }
+    ahead_.assign(kWindowMinutes, kNoBound);
+  }
+  std::vector<std::pair<int32_t, int32_t>>& near = s_.AheadStations;
+  near.clear();
+  for (int32_t station = 0; station < ts.Stations; ++station) {
+    if (ts.Head(round_ - 1, station) == kNoLabel || !aheadFeeders_[static_cast<size_t>(station)])
+      continue;
+    int32_t least = kNoBound;
+    for (int via = 0; via <= viaCount_; ++via)
+      least = std::min(least, toEnd_[via][static_cast<size_t>(Place(tt, station))]);
+    if (least < kEndUnreachable) near.emplace_back(least, station);
+  }
+  const size_t n = std::min(near.size(), kAheadStations);
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end());
+  for (size_t i = 0; i < n && !stopped_; ++i) {
+    const int32_t station = near[i].second;
+    SnapshotChain(tt, station);
+    ProcessChain(tt, station, tt, station,
+                 SelectStationEvents(Record(tt), static_cast<uint16_t>(station)), true, true);
+  }
+  for (size_t i = ahead_.size() - 1; i-- > 0;) ahead_[i] = std::min(ahead_[i], ahead_[i + 1]);
+  ++limitsStamp_;
+}
+
+template class EnginePass<false>;
+template class EnginePass<true>;
+
+}  // namespace qo::engine

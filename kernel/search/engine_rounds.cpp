@@ -1,0 +1,1025 @@
+// The rounds of a pass: boarding at the origins, the stations' chains,
+// rides, walks and labels.
+#include "search/engine_pass.h"
+
+namespace qo::engine {
+
+template <bool kBackward>
+int EnginePass<kBackward>::Run() {
+  // The progress shows the window as asked and the steps of the changes
+  // set, also for a direct search (which runs fewer of them).
+  const int changes = std::clamp(parms_.MaxChanges, 0, kMaxChanges);
+  maxChanges_ = call_.ChangesAllowed ? changes : 0;
+  windowTime_ = Scaled(run_.WindowMinute);
+  interval_ = run_.WindowLength;
+  if (call_.ReportProgress) BeginSearchPass(run_.WindowMinute, changes);
+  // A stop asked before the pass began leaves the list as it is.
+  if (run_.Request.From.empty() || run_.Request.To.empty() || StopAsked())
+    return static_cast<int>(list_.size());
+
+  SearchCounters& counters = CurrentSearchCounters();
+  int64_t clock = SearchClockNanoseconds();
+  takingPart_.clear();
+  takes_.assign(LoadedSet().size(), 0);
+  s_.HeldScratch.assign(LoadedSet().size(), nullptr);
+  s_.HeldMarks.assign(LoadedSet().size(), nullptr);
+  for (size_t i = 0; i < LoadedSet().size(); ++i) {
+    if (!TakesPart(*LoadedSet()[i])) continue;
+    takingPart_.push_back(static_cast<int32_t>(i));
+    takes_[i] = 1;
+  }
+  placeBase_.assign(LoadedSet().size(), 0);
+  placeCount_ = 0;
+  for (int32_t tt : takingPart_) {
+    placeBase_[static_cast<size_t>(tt)] = placeCount_;
+    placeCount_ += static_cast<int32_t>(Record(tt).StationCount);
+  }
+  s_.ResetLabels();
+  PrepareTimetables();
+  distanceMode_ = run_.DistanceMode;
+  // Without kilometres a journey's distance is its walks' only.
+  distanceLimit_ = run_.DistanceMode ? run_.DistanceLimit : 0;
+  preferTrains_ = run_.PreferTrains;
+  reach_ = ReachOfPass(run_, kBackward, maxChanges_);
+  PrepareEndTimes();
+  const int64_t prepared = SearchClockNanoseconds();
+  counters.PrepareNanoseconds += prepared - clock;
+  Step();
+  Phase(PhaseStartLabelled);
+  endMarker_ =
+      windowTime_ + interval_ + ((kBackward ? call_.ContinueLater : call_.ContinueEarlier) ? 0 : 1);
+
+  // Round 0, from each distinct origin timetable in the order first named.
+  round_ = 0;
+  std::vector<int32_t>& fromTimetables = s_.FromTimetables;
+  fromTimetables.clear();
+  for (SearchStation const& p : Origins()) {
+    const int32_t tt = IndexOfTimetable(p.timetable);
+    if (p.timetable && TakesPart(*p.timetable) && p.station >= 0 &&
+        std::find(fromTimetables.begin(), fromTimetables.end(), tt) == fromTimetables.end())
+      fromTimetables.push_back(tt);
+  }
+  // Where no train may be left at any end station, no journey ends there,
+  // in this window or any other; nor where none runs within the pass's reach.
+  const bool hopeless =
+      !EndsServed() || !EndWithinReach(run_, kBackward, reach_) || !OriginWithinRides();
+  for (int32_t tt : fromTimetables) {
+    if (hopeless || stopped_ || StopAsked()) break;
+    StartFromOrigin(tt);
+  }
+  stopped_ = stopped_ || StopAsked();
+  Step();
+
+  for (round_ = 1; round_ <= maxChanges_ && !stopped_ && !hopeless; ++round_) {
+    // Out of time: what the finished rounds found is handed out.
+    if (IsSearchTimeUp()) break;
+    for (int32_t tt : takingPart_) {
+      EngineScratch& ts = Scratch(tt);
+      for (int32_t p : ts.TouchedProfiles) ts.Profiles[static_cast<size_t>(p)].DropDistances();
+    }
+    ++limitsStamp_;
+    LookAhead();
+    // A grown pass leaves the stations too many rides from an end.
+    if (rideLevelsWanted_ && !viaRideLevelsKnown_ && s_.Labels.size() > LabelsBeforeLowerBounds())
+      PrepareRideLevels();
+    const int ridesLeft = maxChanges_ - round_ + 1;
+    for (int32_t tt : takingPart_) {
+      EngineScratch& ts = Scratch(tt);
+      uint8_t const* const levels = rideLevels_ ? rideLevels_ + Place(tt, 0) : nullptr;
+      for (int32_t station = 0; station < ts.Stations && !stopped_; ++station) {
+        if (ts.Head(round_ - 1, station) == kNoLabel) continue;
+        if (levels && levels[station] > ridesLeft) continue;
+        ProcessStation(tt, station);
+        if (StopAsked()) stopped_ = true;
+      }
+      if (stopped_) break;
+    }
+    Step();
+  }
+
+  // Whatever the finished rounds found is handed out, also after a stop or
+  // when the time ran out.
+  Phase(PhaseExtracting);
+  round_ = std::min(round_ - 1, maxChanges_);
+  const size_t before = list_.size();
+  for (int32_t tt : takingPart_) Extract(tt);
+  if (list_.size() != before) {
+    if constexpr (kBackward)
+      SortConnectionsByArrival(list_);
+    else
+      SortConnectionsByDeparture(list_);
+  }
+  // The clean-up of the list joins here.
+  Step();
+  counters.RoundsNanoseconds += SearchClockNanoseconds() - prepared;
+  return static_cast<int>(list_.size());
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
+  TimetableRecord& t = Record(tt);
+  // Backward the slack applies whenever changes are allowed: the callback
+  // is never asked there.
+  const bool slack = call_.ChangesAllowed && (kBackward || !CurrentSearchSettings().ChangeFun);
+  const int32_t length = std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439);
+  const int32_t windowEnd = windowTime_ + length;
+  ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
+  // The From stations of this timetable by their place in the list, and
+  // whether each agrees with its town's region (the callback, forward,
+  // leaves that to the caller).
+  EngineScratch& ts = Scratch(tt);
+  ts.FromPosition.assign(static_cast<size_t>(ts.Stations), -1);
+  ts.FromAgrees.clear();
+  int entries = 0;
+  for (SearchStation const& from : Origins()) {
+    if (from.timetable != &t || from.station < 0) continue;
+    if (entries == kMaxFromStationsPerTimetable) break;
+    int16_t& position = ts.FromPosition[static_cast<size_t>(from.station)];
+    if (position < 0) position = static_cast<int16_t>(entries);
+    ts.FromAgrees.push_back(!callback && PassesTownListTest(tt, from.station) ? 1 : 0);
+    ++entries;
+  }
+  entries = 0;
+  for (SearchStation const& from : Origins()) {
+    if (from.timetable != &t || from.station < 0) continue;
+    if (entries == kMaxFromStationsPerTimetable) break;
+    originEntry_ = entries++;
+    const uint16_t station = static_cast<uint16_t>(from.station);
+    const int32_t key = StationKey(tt, station);
+    originRail_ = preferTrains_ && t.Kind == kKindRail && PrefersTrainsAt(t, station) ? 1 : 0;
+    StationEventList events = SelectStationEvents(t, station);
+    if (events.count == 0) continue;
+    const int32_t start = windowTime_ + std::max(from.minutes, 0);
+    const bool continuing = kBackward ? call_.ContinueEarlier : call_.ContinueLater;
+    const int32_t first = FirstEvent(tt, events);
+    ScanEvents(events, start, windowEnd,
+               [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
+                 if (continuing && time == windowTime_) return true;
+                 if (!Runs(tt, day, ev, station)) return true;
+                 if (callback && !callback(tt, station, key, time, -1, -1, -1, nullptr))
+                   return true;
+                 RideTrain(tt, ev.Train(), station, time, ev.minute, first + at, RunDay(day, ev),
+                           time, 0, kNoLabel);
+                 if (StopAsked()) stopped_ = true;
+                 return !stopped_;
+               });
+    if (stopped_) return;
+  }
+}
+
+// The From stations in their order, a new group wherever the station
+// changes, as the corridor numbers the To stations for a forward pass.
+template <bool kBackward>
+void EnginePass<kBackward>::MarkEnds() {
+  for (int32_t tt : takingPart_)
+    Scratch(tt).EndMarks.assign(static_cast<size_t>(Scratch(tt).Stations), 0);
+  int group = -1;
+  SearchStation const* previous = nullptr;
+  for (SearchStation const& s : run_.Request.From) {
+    if (!s.timetable || !TakesPart(*s.timetable) || s.station < 0) continue;
+    if (!previous || previous->station != s.station || previous->timetable != s.timetable)
+      group = std::min(group + 1, kMaxTargetGroups - 1);
+    previous = &s;
+    uint8_t& mark = SearchStateOf(*s.timetable).Engine->EndMarks[static_cast<size_t>(s.station)];
+    if (mark == 0) mark = static_cast<uint8_t>(2 * group + 1);
+  }
+}
+
+// A label that journeys which left no earlier and arrived earlier beat may
+// still board what they may not wait for: from the last of them's longest
+// wait on (nothing when one that left later arrived as early).
+template <bool kBackward>
+void EnginePass<kBackward>::KeepLate(int32_t tt, int32_t station, Label& label) {
+  ArrivalProfile const& profile = Scratch(tt).Profile(label.ViaLevel, station);
+  const int32_t asEarly = profile.Query(label.OriginDeparture + 1);
+  if (asEarly != kNoKey && KeyArrival(asEarly) == label.Arrival) {
+    label.BoardFrom = kNoBound;
+    return;
+  }
+  const int32_t earlier =
+      profile.LastNotAbove(ProfileKey(label.Arrival, 0) - 1, label.OriginDeparture);
+  if (earlier != kNoKey)
+    label.BoardFrom =
+        std::max(label.BoardFrom, KeyArrival(earlier) + GetMaxChangeTime(Record(tt)) + 1);
+}
+
+// A later label that left the origin no earlier, at a via level no lower,
+// covers the departures from its own arrival on: found once per station
+// for every scan of its chain, over flat copies of the two fields.
+template <bool kBackward>
+void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
+  std::vector<int32_t>& chain = s_.Chain;
+  std::vector<int32_t>& cover = s_.Cover;
+  std::vector<int32_t>& departure = s_.ChainDeparture;
+  std::vector<int16_t>& level = s_.ChainLevel;
+  chain.clear();
+  departure.clear();
+  level.clear();
+  const bool late = LateLabels() && !Target(tt, station);
+  for (int32_t c = Scratch(tt).Head(round_ - 1, station); c != kNoLabel; c = s_.Node(c).Next) {
+    ChainNode const& l = s_.Node(c);
+    if (late) KeepLate(tt, station, s_.At(c));
+    chain.push_back(c);
+    departure.push_back(l.OriginDeparture);
+    level.push_back(static_cast<int16_t>(l.ViaLevel));
+  }
+  const size_t n = chain.size();
+  cover.assign(n, LabelPool::kNoCover);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      if (level[j] >= level[i] && departure[j] >= departure[i]) {
+        // A label kept for late departures only covers those.
+        Label const& later = s_.At(chain[j]);
+        cover[i] = std::max(later.Arrival, later.BoardFrom);
+        break;
+      }
+    }
+  }
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::ProcessStation(int32_t tt, int32_t station) {
+  SnapshotChain(tt, station);
+  auto process = [&](int32_t scanTt, int32_t scanStation) {
+    StationEventList events =
+        SelectStationEvents(Record(scanTt), static_cast<uint16_t>(scanStation));
+    secondPass_ = false;
+    ProcessChain(tt, station, scanTt, scanStation, events, true);
+    // A continuation that could not be boarded asks for the rest of the
+    // chain's departures as well.
+    if (secondPass_ && !stopped_) ProcessChain(tt, station, scanTt, scanStation, events, false);
+  };
+  process(tt, station);
+  // The same station in another timetable of the set: its trains go on
+  // from here too, unless a link of its own leads there.
+  ForEachEquivalent(tt, station, [&](int32_t otherTt, int32_t other) {
+    if (!stopped_) process(otherTt, other);
+  });
+}
+
+// The other records of the station's merge ring, in every timetable.
+
+template <bool kBackward>
+bool EnginePass<kBackward>::LinkLeads(int32_t tt, int32_t station, int32_t otherTt, int32_t other) {
+  bool leads = false;
+  ForEachCrossLink(tt, station, [&](int32_t linkTt, int32_t linkStation, int32_t) {
+    leads = linkTt == otherTt && linkStation == other;
+    return !leads;
+  });
+  return leads;
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t scanTt,
+                                         int32_t scanStation, StationEventList const& events,
+                                         bool limitByLater, bool ahead) {
+  TimetableRecord& t = Record(scanTt);
+  const int32_t maxWait = GetMaxChangeTime(t);
+  std::vector<std::vector<uint8_t>> const& penaltyRows = SearchStateOf(t).Change.PenaltyRows;
+  // The callback is never asked backward.
+  ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
+  const int32_t key = StationKey(scanTt, scanStation);
+  const bool viaLevels = viaCount_ > 0 && rideLevels_;
+  const int32_t place = Place(tt, station);
+  const int ridesLeft = maxChanges_ - round_ + 1;
+  const int32_t first = events.count > 0 ? FirstEvent(scanTt, events) : 0;
+  PatternRides& patterns = Scratch(scanTt).Patterns;
+  // Most departures a label meets are of runs that a journey which left no
+  // earlier already rides (see RideMark): asked here, before a ride sets
+  // itself up.
+  EngineScratch& scanScratch = Scratch(scanTt);
+  for (size_t at = 0; at < s_.Chain.size(); ++at) {
+    const int32_t c = s_.Chain[at];
+    const Label label = s_.At(c);
+    patterns.NextLabel();
+    int32_t latestUseful = kNoBound;
+    if (parms_.LimitOnTarget && (round_ > 0 || label.ViaLevel < viaCount_)) {
+      const EndLimits limits = LimitsFor(label.OriginDeparture);
+      if (limits.Bound != kNoBound) latestUseful = limits.Bound - Alighting(tt, station);
+      latestUseful = std::min(latestUseful, LeaveBy(limits.By, place, label.ViaLevel));
+      if (label.Arrival > latestUseful) continue;
+      if (Target(tt, station) && label.ViaLevel == viaCount_) continue;
+    }
+    // The round left its station by the levels to the end; a label goes
+    // by those of its own via level.
+    if (viaLevels && viaRideLevels_[label.ViaLevel][place] > ridesLeft) continue;
+    const int32_t arriving = label.Timetable == scanTt ? label.Train : -1;
+    // A link from another timetable brings its own minutes. Off a train of
+    // another timetable at the same station the change takes this one's
+    // time, unless the two records are one stop.
+    int32_t change = 0;
+    if (label.Timetable == scanTt ||
+        (label.Train >= 0 && !OnePhysicalStop(Record(label.Timetable), t)))
+      change = GetChangeTime(t, static_cast<uint16_t>(scanStation), Scaled(label.Arrival));
+
+    // Extra minutes by the kinds of the two trains: per kind of the other
+    // train, from the table of the arriving one (backward the label's
+    // train is the one that leaves).
+    bool penalties = false;
+    int32_t largestPenalty = 0;
+    const int32_t arrivingType = arriving >= 0 ? LowestTypeBit(t, arriving) : -1;
+    if (!penaltyRows.empty() && arrivingType >= 0) {
+      for (int32_t j = 0; j < 32; ++j)
+        largestPenalty = std::max(largestPenalty, Penalty(penaltyRows, arrivingType, j));
+      penalties = largestPenalty > 0;
+    }
+    if (callback) {
+      int asked = change;
+      if (callback(scanTt, scanStation, key, Scaled(label.Arrival), arriving, -1, -1, &asked)) {
+        change = asked;
+        penalties = false;
+        largestPenalty = 0;
+      }
+    }
+    const int32_t earliest = std::max(label.Arrival + change, label.BoardFrom);
+    int32_t latest = label.Arrival + maxWait;
+    if (limitByLater && s_.Cover[at] != LabelPool::kNoCover)
+      latest = std::min(latest, largestPenalty + s_.Cover[at] + change - 1);
+    latest = std::min(latest, latestUseful);
+    if (events.count > 0 && latest >= earliest) {
+      ScanEvents(
+          events, earliest, latest,
+          [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
+            if (ahead && !aheadTrains_[ev.Train()]) return true;
+            if (!Runs(scanTt, day, ev, static_cast<uint16_t>(scanStation))) return true;
+            const uint32_t train = ev.Train();
+            if (penalties) {
+              const int32_t extra = Penalty(penaltyRows, arrivingType, LowestTypeBit(t, train));
+              if (time < earliest + extra &&
+                  !HaveSameTrainNumber(scanTt, arriving, static_cast<int32_t>(train)))
+                return true;
+            }
+            if (callback && !callback(scanTt, scanStation, key, Scaled(label.Arrival), arriving,
+                                      ev.minute, static_cast<int32_t>(train), nullptr)) {
+              secondPass_ = true;
+              return true;
+            }
+            const int32_t run = RunDay(day, ev);
+            int32_t coveredFrom = kMarkNotAsked;
+            if (!ReadsMark(t, TypeWord(scanTt, static_cast<int32_t>(train))) ||
+                !scanScratch.Mark(label.ViaLevel, train)
+                     .Covers(run, label.OriginDeparture, time, label.Distance, distanceMode_,
+                             &coveredFrom))
+              RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, run,
+                        label.OriginDeparture, label.ViaLevel, c, ahead, coveredFrom);
+            if (StopAsked()) stopped_ = true;
+            return !stopped_;
+          });
+    }
+    if (stopped_) return;
+    // Off a train of this timetable the longer walks begin here, one round
+    // after the short ones taken on alighting.
+    if (!ahead && !callback && label.Train >= 0 && label.Timetable == scanTt &&
+        round_ < maxChanges_) {
+      RelaxWalks(scanTt, scanStation, c, parms_.ArcLength);
+      RelaxExternLinks(scanTt, scanStation, c, parms_.ArcLength);
+    }
+  }
+}
+
+// The lowest type bit of a train's type word, -1 when it has none.
+template <bool kBackward>
+int32_t EnginePass<kBackward>::LowestTypeBit(TimetableRecord const& t, int32_t train) {
+  if (train < 0 || train >= t.TrainTypeWords.size()) return -1;
+  const uint32_t word = t.TrainTypeWords[train];
+  return word == 0 ? -1 : std::countr_zero(word);
+}
+
+// The extra minutes of a change between a train of kind `label` (the one
+// the label came by) and one of kind `other`: by the arriving kind's row
+// and the departing kind's column, which backward are the other way round.
+template <bool kBackward>
+int32_t EnginePass<kBackward>::Penalty(std::vector<std::vector<uint8_t>> const& rows, int32_t label,
+                                       int32_t other) {
+  const int32_t from = kBackward ? other : label;
+  const int32_t to = kBackward ? label : other;
+  if (from < 0 || to < 0 || static_cast<size_t>(from) >= rows.size()) return 0;
+  std::vector<uint8_t> const& row = rows[static_cast<size_t>(from)];
+  return static_cast<size_t>(to) < row.size() ? row[static_cast<size_t>(to)] : 0;
+}
+
+// A walk or link ends at a station from which a train leaves, never at a
+// To station, and never starts another walk: the label it leaves carries
+// no train.
+template <bool kBackward>
+bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, int32_t minutes,
+                                   int32_t sourceTt) {
+  if (minutes < 0 || Target(tt, station) || Alighting(tt, station) == 0) return false;
+  const Label from = s_.At(label);
+  int via = from.ViaLevel;
+  if (via < viaCount_) {
+    std::vector<uint16_t> const& stopVia = Marks(tt).StopVia;
+    if (static_cast<size_t>(station) < stopVia.size() &&
+        (stopVia[static_cast<size_t>(station)] & ViaBit(via)))
+      ++via;
+  }
+  const int32_t arrival = from.Arrival + minutes;
+  const int32_t distance = from.Distance + minutes / 5;
+  if (arrival > kLatestTime) return false;
+  // The next ride leaves from there in the next round: where the rides
+  // left cannot reach an end, the round would never look at the label.
+  if (rideLevels_ && viaRideLevels_[via][Place(tt, station)] > maxChanges_ - round_) return false;
+  const int32_t key = ProfileKey(arrival, distance);
+  int32_t boardFrom = kAnyDeparture;
+  if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) {
+    lateMayHelp_ = lateMayHelp_ || viaCount_ == 0;
+    if (!LateLabels()) return false;
+    boardFrom = LateBoardFromProfile(tt, station, key, from.OriginDeparture, arrival);
+    if (boardFrom == kNoBound) return false;
+  }
+  if (parms_.LimitOnTarget) {
+    const EndLimits limits = LimitsFor(from.OriginDeparture);
+    if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, Place(tt, station), via))
+      return false;
+  }
+  InsertLabel(tt, station, via, arrival, distance, from.OriginDeparture, from.Station, -1, label,
+              sourceTt, boardFrom);
+  return true;
+}
+
+// A station of a city timetable that takes part, in its own timetable or
+// as the same station of another.
+template <bool kBackward>
+bool EnginePass<kBackward>::LeadsIntoCity(int32_t tt, int32_t station) {
+  if (Record(tt).Kind == kKindCity) return true;
+  bool city = false;
+  ForEachEquivalent(tt, station, [&](int32_t otherTt, int32_t) {
+    city = city || Record(otherTt).Kind == kKindCity;
+  });
+  return city;
+}
+
+// Forward a journey walks the links its station lists; backward, where
+// the pass goes from a walk's end to its start, those that end there.
+template <bool kBackward>
+void EnginePass<kBackward>::RelaxWalks(int32_t tt, int32_t station, int32_t label, int32_t limit) {
+  TimetableRecord const& t = Record(tt);
+  const bool lowFloor = parms_.LowFloorOnly != 0;
+  auto walk = [&](uint16_t to, int32_t minutes) {
+    if (minutes < 0 || minutes > limit || to >= t.StationCount) return;
+    // Into a town with city transport the walk is capped: its trams go
+    // on from nearer. Backward the link ends at the station walked from.
+    if (minutes > parms_.ArcLengthCity && LeadsIntoCity(tt, kBackward ? station : to)) return;
+    if (parms_.LimitWalkArcs && !IsSamePlaceByName(tt, station, to)) return;
+    if (lowFloor && !IsStationBarrierFree(t, to)) return;
+    WalkTo(tt, to, label, minutes, tt);
+  };
+  if constexpr (kBackward) {
+    ForEachWalkInto(t, Scratch(tt), static_cast<uint16_t>(station), lowFloor, walk);
+  } else {
+    const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(station), lowFloor);
+    for (int32_t i = 0; i < links.count; ++i) walk(links.Target(i), links.Minutes(i));
+  }
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::RelaxExternLinks(int32_t tt, int32_t station, int32_t label,
+                                             int32_t limit) {
+  const bool lowFloor = parms_.LowFloorOnly != 0;
+  ForEachCrossLink(tt, station, [&](int32_t otherTt, uint16_t other, int32_t minutes) {
+    if (otherTt < 0 || static_cast<size_t>(otherTt) >= takes_.size() || !Takes(otherTt))
+      return true;
+    if (minutes < 0 || minutes > limit || other >= Record(otherTt).StationCount) return true;
+    if (minutes > parms_.ArcLengthCity &&
+        (kBackward ? LeadsIntoCity(tt, station) : LeadsIntoCity(otherTt, other)))
+      return true;
+    if (parms_.LimitWalkArcs && !IsSamePlaceAcrossTimetables(station, tt, otherTt, other))
+      return true;
+    if (lowFloor && !IsStationBarrierFree(Record(otherTt), other)) return true;
+    WalkTo(otherTt, other, label, minutes, tt);
+    return true;
+  });
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding,
+                                      int eventMinute, int32_t event, int32_t run,
+                                      int32_t originDeparture, int via, int32_t parent, bool ahead,
+                                      int32_t markSaid) {
+  if (parent != kNoLabel) {
+    Label const& p = s_.At(parent);
+    if (p.Train == static_cast<int32_t>(train) && p.Timetable == tt) return;
+  }
+  const EndLimits limits = parms_.LimitOnTarget && (round_ > 0 || via < viaCount_)
+                               ? LimitsFor(originDeparture)
+                               : EndLimits{};
+  const int32_t limit = limits.Bound;
+  const int32_t endBy = limits.By;
+  const int32_t levelBase = Place(tt, 0);
+  // Past the latest time no stop can be reached, and the marks keep times
+  // in 16 bits.
+  if (boarding > kLatestTime || boarding >= limit ||
+      boarding > LeaveBy(endBy, levelBase + station, via))
+    return;
+
+  TimetableRecord& t = Record(tt);
+  const uint32_t word =
+      static_cast<int32_t>(train) < t.TrainTypeWords.size() ? t.TrainTypeWords[train] : 0;
+  EngineScratch& ts = Scratch(tt);
+  int32_t endAt = kNoBound;
+  const int32_t distance = parent == kNoLabel ? 0 : s_.At(parent).Distance;
+  const bool beds = LeftByNight(t, word);
+  const bool regionGroup = KeptToRegionGroup(t, word);
+  RideMark* mark = ReadsMark(t, word) ? &ts.Mark(via, train) : nullptr;
+  if (mark) {
+    // A journey that left no earlier is on this run of the train already:
+    // only an earlier boarding adds anything, and only up to where the
+    // first of them boarded.
+    int32_t coveredFrom = markSaid;
+    if (markSaid == kMarkNotAsked &&
+        mark->Covers(run, originDeparture, boarding, distance, distanceMode_, &coveredFrom))
+      return;
+    if ((via < viaCount_ || round_ == 0) && coveredFrom != RideMark::kUncovered)
+      endAt = coveredFrom;
+  }
+  // Most boardings end at the mark above: the train's own tests come after.
+  if (parms_.LowFloorOnly && !(word & kLowFloorTrain)) return;
+  // Required service codes: the train as a whole here, its sections as it
+  // runs on.
+  int byDay = 0, bySection = 0;
+  const bool codes = CodeFilterOf(t).EnabledUnion != 0;
+  const int32_t dayIndex = DayTypesOf(t).Filter.DayTypeMode
+                               ? -1
+                               : DayTypesOf(t).Filter.DayOffset + Div1440(Scaled(boarding));
+  if (codes && !MatchTrainServiceCodes(t, train, StopList{}, -1, dayIndex, &byDay, &bySection))
+    return;
+
+  // Forward a ride starts at the last word of a stop (its departure) and
+  // runs on; backward at the first word (its arrival) and runs back.
+  constexpr int32_t step = kBackward ? -1 : 1;
+  StopList stops = Stops(tt, train);
+  const int32_t board = BoardingStop(tt, stops, station, eventMinute, event);
+  if (board < 0) return;
+  const uint16_t boardFlags = stops.Time(board);
+  if (kBackward ? RefusesAlighting(boardFlags) : RefusesBoarding(boardFlags)) {
+    if (round_ > 0 && parent != kNoLabel && s_.At(parent).Train >= 0) {
+      const uint32_t other = static_cast<uint32_t>(s_.At(parent).Train);
+      if (kBackward ? CheckTrainContinuation(t, other, train, static_cast<uint16_t>(station))
+                    : CheckTrainContinuation(t, train, other, static_cast<uint16_t>(station)))
+        secondPass_ = true;
+    }
+    return;
+  }
+  // The first train from the origin is boarded at the From station listed
+  // first among those it calls at.
+  const bool fromOrigin = parent == kNoLabel;
+  if (fromOrigin && PassedBetterOrigin(tt, station, stops, board)) return;
+  // A bus boarded at a request stop is not flagged down at another one,
+  // and leaves no mark for the rides of others.
+  const bool requestRide = t.Kind == kKindBus && (boardFlags & kStopRequest) == kStopRequest;
+  // The ride leaves its mark once it is over, unless it turns out to be
+  // another From entry's own.
+  bool leavesMark = mark && !ahead && !requestRide;
+  const bool lowFloor = parms_.LowFloorOnly != 0;
+  std::vector<uint16_t> const& stopVia = Marks(tt).StopVia;
+  std::vector<uint16_t> const& passVia = Marks(tt).PassVia;
+  const bool stopsInVia = parms_.StopsInVia != 0;
+  ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
+  // The first From station: a journey through it again is the callback's
+  // to allow.
+  const int32_t firstFrom = callback && run_.Request.From.front().timetable == &t
+                                ? run_.Request.From.front().station
+                                : -1;
+  const bool railJourney = parent == kNoLabel ? originRail_ != 0 : s_.At(parent).Rail != 0;
+
+  // Counting kilometres: the train's own distances from where it was
+  // boarded, on top of the way to the boarding.
+  int32_t const* const kilometres =
+      distanceMode_ && MeasuresArcs(t) ? Kilometres(tt, train, stops.count) : nullptr;
+  const int32_t boardKm = kilometres ? kilometres[board] : 0;
+  // The marks are read at every stop of the ride: held once.
+  uint8_t const* const targets =
+      kBackward ? ts.EndMarks.data() : SearchStateOf(t).Marks.Target.data();
+  int16_t const* const alighting = SearchStateOf(t).Marks.Alighting.data();
+  // Only while a distance corridor applies.
+  uint8_t const* const allowed =
+      SearchStateOf(t).Marks.Allowed.empty() ? nullptr : SearchStateOf(t).Marks.Allowed.data();
+  int32_t days = 0;
+  const int boardVia = via;
+  // A label is of use where the rides still allowed after this one can
+  // reach an end from, and in the last round only at an end (with one
+  // timetable the levels say so; with several, the same station of an end
+  // in another has level 0 too).
+  uint8_t const* levels = rideLevels_ ? viaRideLevels_[via] + levelBase : nullptr;
+  const int ridesAfter = maxChanges_ - round_;
+  const bool endsOnly = round_ == maxChanges_ && (!levels || takingPart_.size() > 1);
+  // Most rides need none of the rarer checks (a distance corridor,
+  // kilometres, beds, a callback, service codes, request stops, low floors,
+  // region groups, trains preferred): those are left out of their loop.
+  const bool plain = !allowed && !fromOrigin && !kilometres && distanceLimit_ <= 0 && !beds &&
+                     !callback && !regionGroup && !requestRide && !railJourney && !lowFloor &&
+                     !codes;
+  auto leaveMark = [&] {
+    if (!leavesMark) return;
+    if (mark->Count == 0) ts.MarksSet.push_back(static_cast<int32_t>(mark - ts.RideMarks.data()));
+    mark->Note(run, originDeparture, boarding, distance, distanceMode_);
+  };
+  // A later run of a pattern this label already rode from the same stop
+  // reaches nothing sooner (see PatternRides): its stops are not walked,
+  // but its mark is left as its ride would have left it, so that the rides
+  // of others it covers stay covered. With late labels it may still wait
+  // longer at a stop than the earlier run's journey could.
+  const int32_t pattern =
+      plain && !ahead && !distanceMode_ && !call_.LateLabels && !PatternRidesSwitchedOff()
+          ? ts.Decoded[train].Pattern
+          : -1;
+  if (ts.Patterns.Covers(pattern, board, boarding)) {
+    leaveMark();
+    return;
+  }
+  // Set when the ride ends before the bounds end it: at an end station or
+  // where a journey already on the train covers the rest.
+  bool cut = false;
+  auto rideOn = [&]<bool kPlain>() {
+    for (int32_t j = board + step; j >= 0 && j < stops.count; j += step) {
+      days += GetStopDayStep(t, stops, kBackward ? j + 1 : j);
+      const int32_t e = stops.Station(j);
+      if (e == stops.Station(j - step)) continue;  // the other word of a stop
+      if (!kPlain && allowed && allowed[e] == 0) break;
+      // Another From entry of the same station: the ride is its own from there.
+      if (!kPlain && fromOrigin && ts.FromPosition[static_cast<size_t>(e)] >= 0 &&
+          IsSameStationAcrossTimetables(e, tt, tt, station)) {
+        leavesMark = false;
+        break;
+      }
+      int32_t stopDistance = distance;
+      if (!kPlain && kilometres)
+        stopDistance =
+            std::clamp(distance + step * (kilometres[j] - boardKm), 0, int32_t{kLatestTime});
+      if (!kPlain && distanceLimit_ > 0 && stopDistance > distanceLimit_) break;
+      while (via < viaCount_) {
+        const uint16_t bit = ViaBit(via);
+        const bool passed = stopsInVia
+                                ? static_cast<size_t>(e) < stopVia.size() && (stopVia[e] & bit)
+                                : PassesVia(t, stops.Station(j - step), e, bit, passVia);
+        if (!passed) break;
+        ++via;
+        if (levels) levels = viaRideLevels_[via] + levelBase;
+      }
+      const int32_t arrival =
+          boarding + days * 1440 + step * (stops.Minute(j) - stops.Minute(board));
+      if (arrival > kLatestTime || arrival > limit || arrival > LeaveBy(endBy, levelBase + e, via))
+        break;
+      // Past the via point the ride is no longer the one the mark's boarding
+      // covers: that journey had not passed it where it boarded.
+      if (arrival > endAt && via == boardVia) {
+        cut = true;
+        break;
+      }
+      if (!kPlain && beds) {
+        const int32_t minute = stops.Minute(j) % 1440;
+        if (minute < 121 || minute > 1379 || arrival - boarding > 180) break;
+      }
+      if (!kPlain && e == firstFrom &&
+          !callback(tt, e, StationKey(tt, e), arrival, static_cast<int32_t>(train), -1,
+                    static_cast<int32_t>(train), nullptr))
+        break;
+      const uint8_t target = targets[e];
+      const uint16_t flags = stops.Time(j);
+      if (e != station && alighting[e] != 0 &&
+          !(kBackward ? RefusesBoarding(flags) : RefusesAlighting(flags)) &&
+          !((levels && levels[e] > ridesAfter) || (endsOnly && !target)) &&
+          !(!kPlain && regionGroup && AreStationsInSameRegionGroup(t, station, e)) &&
+          !(!kPlain && requestRide && (flags & kStopRequest) == kStopRequest) &&
+          !(!kPlain && railJourney && !target && PrefersTrainsAt(t, e)) &&
+          !(!kPlain && lowFloor && !(target && via == viaCount_) &&
+            !IsStationBarrierFree(t, static_cast<uint16_t>(e))) &&
+          !(!kPlain && callback &&
+            !callback(tt, e, StationKey(tt, e), arrival, static_cast<int32_t>(train), -1, -1,
+                      nullptr))) {
+        const int32_t key = ProfileKey(arrival, stopDistance);
+        bool improves = true;
+        if (!(round_ == 0 && target && via == viaCount_)) {
+          improves = Improves(ts.Profile(via, e), key, originDeparture) &&
+                     (via == viaCount_ || Improves(ts.Profile(viaCount_, e), key, originDeparture));
+        }
+        if (improves && target > 1 && via == viaCount_ &&
+            BetterTargetLater(tt, stops, j, target, requestRide))
+          improves = false;
+        if (improves) {
+          if (!ahead)
+            InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
+                        static_cast<int32_t>(train), parent, tt);
+          else if (e == destStation_ && tt == destTimetable_ && via == viaCount_)
+            NoteAhead(originDeparture, arrival);
+          if (via == viaCount_ && target && (round_ == 0 || target == 1)) {
+            cut = true;
+            break;
+          }
+        } else if (!ahead && !target && round_ < maxChanges_ && viaCount_ == 0) {
+          if (call_.LateLabels) {
+            const int32_t from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
+            if (from != kNoBound)
+              InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
+                          static_cast<int32_t>(train), parent, tt, from);
+          } else {
+            lateMayHelp_ = true;
+          }
+        }
+      }
+      if (!kPlain && codes && bySection &&
+          !MatchTrainServiceCodes(t, train, stops, e, dayIndex, &byDay, &bySection))
+        break;
+    }
+  };
+  ++CurrentSearchCounters().Rides;
+  if (plain)
+    rideOn.template operator()<true>();
+  else
+    rideOn.template operator()<false>();
+  if (!cut) ts.Patterns.Note(pattern, board, boarding);
+  leaveMark();
+}
+
+// The stop word a ride boards at: forward the last word of the stop, backward
+// the first. The same for every ride from the event, so found once per event
+// and direction (kept as the place + 1, 0 not yet known; a place past the
+// byte's range is searched every time).
+template <bool kBackward>
+int32_t EnginePass<kBackward>::BoardingStop(int32_t tt, StopList const& stops, int32_t station,
+                                            int eventMinute, int32_t event) {
+  EngineScratch& ts = Scratch(tt);
+  const size_t slots = 2 * static_cast<size_t>(Record(tt).StationEvents.size());
+  if (ts.BoardingStops.size() != slots) ts.BoardingStops.assign(slots, 0);
+  uint8_t* const known = event >= 0 && 2 * static_cast<size_t>(event) < slots
+                             ? &ts.BoardingStops[2 * static_cast<size_t>(event) + kBackward]
+                             : nullptr;
+  if (known && *known != 0) return *known - 1;
+  constexpr int32_t step = kBackward ? -1 : 1;
+  int32_t board = -1;
+  for (int32_t i = kBackward ? 1 : 0; i < stops.count - (kBackward ? 0 : 1); ++i) {
+    if (stops.Station(i) == station && stops.Minute(i) == eventMinute &&
+        stops.Station(i + step) != station) {
+      board = i;
+      break;
+    }
+  }
+  if (known && board < 255) *known = static_cast<uint8_t>(board + 1);
+  return board;
+}
+
+// A train from the origin is not boarded at a From station when it called
+// before at one listed earlier (unless that is the same station by name or
+// agrees with its region where this one does not), or when its next stop
+// is one listed earlier.
+template <bool kBackward>
+bool EnginePass<kBackward>::PassedBetterOrigin(int32_t tt, int32_t station, StopList const& stops,
+                                               int32_t board) {
+  constexpr int32_t step = kBackward ? -1 : 1;
+  EngineScratch const& ts = Scratch(tt);
+  auto positionOf = [&](int32_t j) {
+    return ts.FromPosition[static_cast<size_t>(stops.Station(j))];
+  };
+  const int32_t next = board + step;
+  if (next >= 0 && next < stops.count && stops.Station(next) != station) {
+    const int16_t p = positionOf(next);
+    if (p >= 0 && p < originEntry_) return true;
+  }
+  const bool agrees = ts.FromAgrees[static_cast<size_t>(originEntry_)] != 0;
+  // With a few From entries only the From stops right before this one
+  // count: a stop between them makes this a From station of its own. With
+  // many (a whole town) the train may wander between them.
+  const bool anywhere = ts.FromAgrees.size() > kFewFromEntries;
+  for (int32_t j = board - step; j >= 0 && j < stops.count; j -= step) {
+    const int16_t p = positionOf(j);
+    if (p < 0 && !anywhere) break;
+    if (p < 0 || p >= originEntry_) continue;
+    if (!IsSameStationAcrossTimetables(stops.Station(j), tt, tt, station)) return true;
+    if (ts.FromAgrees[static_cast<size_t>(p)] && !agrees) return true;
+  }
+  return false;
+}
+
+// The arc from one stop of a ride to the next passes the via point when
+// the arc carries its bit; without an arc between them the station's own
+// mark tells.
+template <bool kBackward>
+bool EnginePass<kBackward>::PassesVia(TimetableRecord const& t, int32_t from, int32_t to,
+                                      uint16_t bit, std::vector<uint16_t> const& passVia) {
+  std::vector<uint16_t> const& arcs = SearchStateOf(t).Marks.ArcPassVia;
+  // The arcs run from source to target; backward the ride runs against them.
+  const int32_t source = kBackward ? to : from;
+  const int32_t end = kBackward ? from : to;
+  if (t.ArcOffsets.size() == static_cast<int32_t>(t.StationCount) + 1 && !arcs.empty()) {
+    for (int32_t arc = t.ArcOffsets[source];
+         arc < t.ArcOffsets[source + 1] && arc < t.ArcStations.size(); ++arc)
+      if (t.ArcStations[arc] == end) return (arcs[static_cast<size_t>(arc)] & bit) != 0;
+  }
+  return static_cast<size_t>(to) < passVia.size() && (passVia[static_cast<size_t>(to)] & bit);
+}
+
+// A ride that reaches a To station of a later group (mark above 1) is not
+// left there when a later stop of it reaches a better group: a smaller
+// mark at a stop the traveller may leave the train. Past a stop that is no
+// To station, an even mark (a station of a town that is not the one asked
+// for) still looks on for the odd marks only; an odd mark looks no further.
+template <bool kBackward>
+bool EnginePass<kBackward>::BetterTargetLater(int32_t tt, StopList const& stops, int32_t at,
+                                              uint8_t mark, bool requestRide) {
+  constexpr int32_t step = kBackward ? -1 : 1;
+  bool oddOnly = false;
+  for (int32_t j = at + step; j >= 0 && j < stops.count; j += step) {
+    const int32_t e = stops.Station(j);
+    if (e == stops.Station(j - step)) continue;
+    const uint8_t other = Target(tt, e);
+    if (other == 0) {
+      if (mark % 2 == 1) return false;
+      oddOnly = true;
+      continue;
+    }
+    const uint16_t flags = stops.Time(j);
+    if (other >= mark || (oddOnly && other % 2 == 0)) continue;
+    if (kBackward ? RefusesBoarding(flags) : RefusesAlighting(flags)) continue;
+    if (requestRide && (flags & kStopRequest) == kStopRequest) continue;
+    return true;
+  }
+  return false;
+}
+
+template <bool kBackward>
+int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_t dominating,
+                                             int32_t arrival) {
+  const int32_t wait = GetMaxChangeTime(Record(tt));
+  const int32_t from = dominating + wait + 1;
+  const int32_t last = std::min(arrival + wait, int32_t{kLatestTime});
+  if (from > last || Target(tt, station)) return kNoBound;
+  bool departs = false;
+  auto look = [&](int32_t scanTt, int32_t scanStation) {
+    if (departs) return;
+    ScanEvents(SelectStationEvents(Record(scanTt), static_cast<uint16_t>(scanStation)), from, last,
+               [&](StationEvent const&, int32_t, int32_t, int32_t) {
+                 departs = true;
+                 return false;
+               });
+  };
+  look(tt, station);
+  ForEachEquivalent(tt, station, look);
+  return departs ? from : kNoBound;
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, int32_t arrival,
+                                        int32_t distance, int32_t originDeparture,
+                                        int32_t boardStation, int32_t train, int32_t parent,
+                                        int32_t boardTt, int32_t boardFrom) {
+  const int32_t key = ProfileKey(arrival, distance);
+  // A later journey kept for the departures after the longest wait of
+  // those before it (see LateBoardFrom) does not better the profile.
+  const bool late = boardFrom != kAnyDeparture;
+  auto insert = [&](int32_t inTt, int32_t at) {
+    EngineScratch& ts = Scratch(inTt);
+    ArrivalProfile& profile = ts.Profile(via, at);
+    if (profile.Empty()) ts.TouchedProfiles.push_back(via * ts.Stations + at);
+    profile.Insert(key, originDeparture);
+    // An end station's profile is what the kept bounds read.
+    if (via == viaCount_ && Target(inTt, at)) ++limitsStamp_;
+  };
+  if (!late) {
+    insert(tt, station);
+    // Being here is being at the same station of the other timetables too.
+    ForEachEquivalent(tt, station, insert);
+  }
+  EngineScratch& ts = Scratch(tt);
+
+  // The place in the chain: by key rising, equal keys by origin departure
+  // falling. Labels mostly come in the order of their keys: one that
+  // arrives after the chain's last goes to its end without a walk, and a
+  // walk starts from the label placed last when that arrives earlier.
+  EngineScratch::ChainEnds& ends = ts.Chain(round_, station);
+  int32_t& head = ends.Head;
+  int32_t& tail = ends.Tail;
+  int32_t& finger = ends.Finger;
+  auto unlink = [&](int32_t previous, int32_t label) {
+    if (label == finger) finger = previous;
+    const int32_t next = s_.Node(label).Next;
+    if (previous == kNoLabel)
+      head = next;
+    else
+      s_.Node(previous).Next = next;
+    if (next == kNoLabel) tail = previous;
+  };
+  auto linkAfter = [&](int32_t before, int32_t label) {
+    const int32_t next = before == kNoLabel ? head : s_.Node(before).Next;
+    s_.Node(label).Next = next;
+    if (before == kNoLabel)
+      head = label;
+    else
+      s_.Node(before).Next = label;
+    if (next == kNoLabel) tail = label;
+  };
+  int32_t before = kNoLabel;
+  int32_t c = head;
+  if (tail != kNoLabel && s_.Node(tail).Key < key) {
+    before = tail;
+    c = kNoLabel;
+  } else if (finger != kNoLabel && s_.Node(finger).Key < key) {
+    before = finger;
+    c = s_.Node(finger).Next;
+  }
+  while (c != kNoLabel) {
+    ChainNode const& n = s_.Node(c);
+    if (n.Key > key || (n.Key == key && n.OriginDeparture <= originDeparture)) break;
+    before = c;
+    c = n.Next;
+  }
+  // What follows and left the origin no later is dominated.
+  const bool keepTargets = round_ == 0 && Target(tt, station) != 0 && via == viaCount_;
+  int32_t previous = before;
+  // A label gets here only when it improves its station's profile, which
+  // every label of the chain went into: so a chain of one via level, where
+  // nothing dominated is kept, is a front, its origin departures rising
+  // with its keys. Past the first that left later, nothing is dominated.
+  const bool front = viaCount_ == 0 && !distanceMode_ && !keepTargets;
+  while (c != kNoLabel) {
+    ChainNode& n = s_.Node(c);
+    const int32_t next = n.Next;
+    if (front && n.OriginDeparture > originDeparture) break;
+    if (n.OriginDeparture <= originDeparture && n.ViaLevel <= via) {
+      Label& l = s_.At(c);
+      if (n.OriginDeparture == originDeparture && n.ViaLevel == via && l.Train == train &&
+          l.Timetable == boardTt) {
+        if (n.Key <= key) return;
+        // The same ride found a better way on: take the label out and
+        // put it back where it now belongs.
+        unlink(previous, c);
+        l.Arrival = arrival;
+        l.Distance = distance;
+        l.BoardStation = boardStation;
+        l.Parent = parent;
+        l.BoardFrom = boardFrom;
+        n.Key = key;
+        linkAfter(before, c);
+        if (parent != kNoLabel) s_.At(parent).Referenced = 1;
+        return;
+      }
+      // A rail train kept as two records under one number is one train:
+      // arriving by its other record at the same minute adds nothing to
+      // the journey already there.
+      if (round_ == 0 && KeyArrival(n.Key) == arrival && n.ViaLevel == via && train >= 0 &&
+          l.Train >= 0 && l.Train != train && l.Timetable == tt && boardTt == tt &&
+          Record(tt).Kind == kKindRail && !(TypeWord(tt, l.Train) & kGroupVariantTypeBit) &&
+          HaveSameTrainNumber(tt, l.Train, train))
+        return;
+      // Counting kilometres, a later arrival by a shorter way stays.
+      const bool shorter = distanceMode_ && n.OriginDeparture == originDeparture &&
+                           KeyArrival(n.Key) > arrival && l.Distance < distance;
+      // With late labels a later arrival stays: what it may still board
+      // is worked out when its chain is taken up (see KeepLate).
+      if (!keepTargets && !shorter && viaCount_ == 0 && KeyArrival(n.Key) > arrival &&
+          !Target(tt, station)) {
+        if (LateLabels()) {
+          previous = c;
+          c = next;
+          continue;
+        }
+        lateMayHelp_ = true;
+      }
+      if (!keepTargets && !shorter) {
+        unlink(previous, c);
+        if (!l.Referenced) s_.ReturnLabel(c);
+        c = next;
+        continue;
+      }
+    }
+    previous = c;
+    c = next;
+  }
+
+  ++CurrentSearchCounters().Labels;
+  const int32_t fresh = s_.TakeLabel();
+  Label& l = s_.At(fresh);
+  l.Arrival = arrival;
+  l.OriginDeparture = originDeparture;
+  l.BoardStation = boardStation;
+  l.Train = train;
+  l.ViaLevel = static_cast<int16_t>(via);
+  l.Timetable = boardTt;
+  l.Parent = parent;
+  l.Distance = distance;
+  l.Rail = parent == kNoLabel ? originRail_ : s_.At(parent).Rail;
+  l.Station = station;
+  l.BoardFrom = boardFrom;
+  ChainNode& n = s_.Node(fresh);
+  n.Key = key;
+  n.OriginDeparture = originDeparture;
+  n.ViaLevel = via;
+  linkAfter(before, fresh);
+  finger = fresh;
+  if (parent != kNoLabel) s_.At(parent).Referenced = 1;
+  // Short walks follow the train at once, in the same round; a walk in the
+  // last round could lead nowhere.
+  if (train >= 0 && round_ < maxChanges_) {
+    const int32_t limit = std::min(parms_.ArcLength, 5);
+    RelaxWalks(tt, station, fresh, limit);
+    RelaxExternLinks(tt, station, fresh, limit);
+  }
+}
+
+// A train stored as a shared pattern is decoded once per loaded timetable;
+// a stored list is read where it lies, found once. The list stays valid until the
+// next call.
+
+template class EnginePass<false>;
+template class EnginePass<true>;
+
+}  // namespace qo::engine
