@@ -5,8 +5,8 @@
 #include "Qo.h"
 #include "api/export_support.h"
 #include "load/timetable_record.h"
-#include "stations/station_search.h"
 #include "text/text_convert.h"
+#include "virtlists/station_search.h"
 #include "virtlists/virt_lists.h"
 
 using namespace qo;

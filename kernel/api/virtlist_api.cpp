@@ -7,8 +7,8 @@
 #include "api/export_support.h"
 #include "load/timetable_record.h"
 #include "stations/station_names.h"
-#include "stations/station_search.h"
 #include "trains/train_checks.h"
+#include "virtlists/station_search.h"
 #include "virtlists/virt_lists.h"
 
 using namespace qo;

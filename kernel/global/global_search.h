@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stations/station_search.h"
+#include "virtlists/station_search.h"
 
 namespace qo {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "boards/board_core.h"
-#include "stations/station_search.h"
 #include "text/text_convert.h"
 #include "trains/train_search.h"
 #include "trains/train_stops.h"
+#include "virtlists/station_search.h"
 
 namespace qo {
 namespace {

@@ -24,7 +24,7 @@ namespace qo {
 // State that upper layers keep per timetable, held here only through
 // pointers so that the loader needs none of their headers.
 struct TrainSearchIndex;      // trains/train_search.h
-struct NameSearchCache;       // stations/station_search.h
+struct NameSearchCache;       // virtlists/station_search.h
 struct DayTypeState;          // calendars/day_type_state.h
 struct CodeFilterState;       // servicecodes/code_filter_state.h
 struct TimetableSearchState;  // search/search_state.h
@@ -421,7 +421,7 @@ struct TimetableRecord {
   SetWideData SetWide;
 
   // The name search's folded station and item names, built on first use
-  // (stations/station_search.h).
+  // (virtlists/station_search.h).
   std::shared_ptr<NameSearchCache> NameSearch;
 
   // Per calendar class its last running day (calendar day index, -1 for

@@ -23,17 +23,6 @@ constexpr std::string_view kBorderPoint =
 constexpr size_t kDepartureTimeReach = 10;
 constexpr int32_t kKeysPerArea = 100000;
 
-int32_t GroupOf(TimetableRecord const& t, uint32_t train) {
-  return t.RemarkGroups.empty() ? static_cast<int32_t>(train)
-                                : t.RemarkGroups[static_cast<int32_t>(train)];
-}
-
-int32_t TextIndexOf(TimetableRecord const& t, uint32_t train, int32_t i) {
-  int32_t group = GroupOf(t, train);
-  if (t.RemarkListOffsets.empty()) return group;
-  return t.RemarkTextIndexes[t.RemarkListOffsets[group] + i];
-}
-
 int32_t StationOfKey(TimetableRecord const& t, std::string_view value) {
   std::string key(value);
   return t.StationKeys.empty() ? -1 : SearchStationKey(t, std::atoi(key.c_str()));
@@ -165,32 +154,6 @@ bool PlainRemarkHolds(TimetableRecord const& t, uint32_t train, std::string_view
 }
 
 }  // namespace
-
-bool HasGeneralRemarks(TimetableRecord const& t) {
-  return !t.GeneralRemarkPools.empty() && GetPoolCount(t.GeneralRemarkPools[0]) != 0;
-}
-
-int32_t CountGeneralRemarks(TimetableRecord const& t, uint32_t train) {
-  if (!HasGeneralRemarks(t)) return 0;
-  if (t.RemarkListOffsets.empty()) return 1;
-  int32_t group = GroupOf(t, train);
-  return t.RemarkListOffsets[group + 1] - t.RemarkListOffsets[group];
-}
-
-bool SameGeneralRemarks(TimetableRecord const& t, uint32_t a, uint32_t b) {
-  if (GroupOf(t, a) == GroupOf(t, b)) return true;
-  const int32_t n = CountGeneralRemarks(t, a);
-  if (n != CountGeneralRemarks(t, b)) return false;
-  for (int32_t i = 0; i < n; ++i)
-    if (GeneralRemarkText(t, 0, a, i) != GeneralRemarkText(t, 0, b, i)) return false;
-  return true;
-}
-
-std::string_view GeneralRemarkText(TimetableRecord const& t, int language, uint32_t train,
-                                   int32_t i) {
-  StringPool const* pool = PoolOfLanguage(t.GeneralRemarkPools, language);
-  return pool ? PoolString(*pool, TextIndexOf(t, train, i)) : std::string_view();
-}
 
 bool ControlValue(std::string_view control, char letter, std::string_view* value) {
   for (size_t at = control.find(kControlMark); at != std::string_view::npos;

@@ -12,38 +12,13 @@
 #include <string_view>
 
 #include "load/timetable_record.h"
+#include "trains/train_texts.h"
 
 namespace qo {
 
 inline constexpr std::string_view kControlMark = "\xA4";
 inline constexpr std::string_view kControlStart = "\xA4\xA4";
 inline constexpr size_t kMaxControlValue = 79;
-
-// Number of general remarks of the train; 0 when the language-0 pool has no
-// texts. `train` must be below TrainCount.
-int32_t CountGeneralRemarks(TimetableRecord const& t, uint32_t train);
-
-// The stored text of remark i (0..count-1) of the train in a data language
-// (language 0's pool when that language has none), whole and unprocessed.
-std::string_view GeneralRemarkText(TimetableRecord const& t, int language, uint32_t train,
-                                   int32_t i);
-
-// True when the timetable has general remark texts.
-bool HasGeneralRemarks(TimetableRecord const& t);
-
-// True when two trains carry the same general remarks, in the same order
-// (always when the timetable has none). Both trains must be below
-// TrainCount.
-bool SameGeneralRemarks(TimetableRecord const& t, uint32_t a, uint32_t b);
-
-// Calls f(text) for each language-0 remark of the train, in order; f returns
-// false to stop.
-template <class F>
-void ForEachRemark(TimetableRecord const& t, uint32_t train, F&& f) {
-  int32_t n = CountGeneralRemarks(t, train);
-  for (int32_t i = 0; i < n; ++i)
-    if (!f(GeneralRemarkText(t, 0, train, i))) return;
-}
 
 // The value of control code `letter` in a control part (the text after
 // "¤¤"): from the letter up to the next "¤", at most 79 characters. False

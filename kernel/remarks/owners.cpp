@@ -6,32 +6,6 @@
 
 namespace qo {
 
-int32_t OwnerCount(TimetableRecord const& t) {
-  return t.OwnerPools.empty() ? 0 : GetPoolCount(t.OwnerPools[0]);
-}
-
-int32_t LineCount(TimetableRecord const& t) {
-  return t.LinePools.empty() ? 0 : GetPoolCount(t.LinePools[0]);
-}
-
-int32_t TrainOwner(TimetableRecord const& t, uint32_t train) {
-  return t.TrainOwners.empty() ? -1 : t.TrainOwners[static_cast<int32_t>(train)];
-}
-
-int32_t TrainLine(TimetableRecord const& t, uint32_t train) {
-  return t.TrainLines.empty() ? -1 : t.TrainLines[static_cast<int32_t>(train)];
-}
-
-std::string_view OwnerDescription(TimetableRecord const& t, int language, int32_t owner) {
-  StringPool const* pool = PoolOfLanguage(t.OwnerPools, language);
-  return pool ? PoolString(*pool, owner) : std::string_view();
-}
-
-std::string_view LineDescription(TimetableRecord const& t, int language, int32_t line) {
-  StringPool const* pool = PoolOfLanguage(t.LinePools, language);
-  return pool ? PoolString(*pool, line) : std::string_view();
-}
-
 void GetTrainOwners(TimetableRecord const& t, uint32_t train, Journey const& journey,
                     std::vector<TrainOwnerEntry>& out) {
   out.clear();

@@ -17,12 +17,12 @@
 #include "servicecodes/code_filter_state.h"
 #include "servicecodes/service_codes.h"
 #include "stations/station_names.h"
-#include "stations/station_search.h"
 #include "text/text_fold.h"
 #include "trains/station_events.h"
 #include "trains/train_checks.h"
 #include "trains/train_info.h"
 #include "trains/train_stops.h"
+#include "virtlists/station_search.h"
 
 namespace qo {
 namespace {

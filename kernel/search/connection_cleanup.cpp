@@ -17,7 +17,6 @@
 #include "search/search_scratch.h"
 #include "search/search_state.h"
 #include "stations/station_access.h"
-#include "stations/station_search.h"
 #include "calendars/day_type_state.h"
 #include "calendars/train_groups.h"
 #include "trains/running_day.h"
@@ -25,6 +24,7 @@
 #include "trains/train_distances.h"
 #include "trains/train_info.h"
 #include "trains/train_stops.h"
+#include "virtlists/station_search.h"
 
 namespace qo {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "format/stored_bits.h"
-#include "remarks/general_remarks.h"
 #include "trains/packed_numbers.h"
 #include "trains/route_walk.h"
+#include "trains/train_texts.h"
 #include "trains/train_type.h"
 
 namespace qo {

@@ -10,7 +10,6 @@
 #include "dates/clock.h"
 #include "format/stored_bits.h"
 #include "frame/error_codes.h"
-#include "remarks/owners.h"
 #include "text/text_convert.h"
 #include "text/text_fold.h"
 #include "text/text_util.h"
@@ -19,6 +18,7 @@
 #include "trains/running_day.h"
 #include "trains/train_checks.h"
 #include "trains/train_info.h"
+#include "trains/train_texts.h"
 
 namespace qo {
 namespace {

@@ -8,10 +8,10 @@
 #include "load/reindex.h"
 #include "stations/station_access.h"
 #include "stations/station_names.h"
-#include "stations/station_search.h"
 #include "text/text_fold.h"
 #include "trains/train_checks.h"
 #include "virtlists/item_kinds.h"
+#include "virtlists/station_search.h"
 
 namespace qo {
 namespace {

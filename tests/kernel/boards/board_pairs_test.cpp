@@ -12,7 +12,7 @@
 
 #include "boards/board_core.h"
 #include "kernel/loading/loading_test_support.h"
-#include "stations/station_search.h"
+#include "virtlists/station_search.h"
 
 namespace qo::test {
 namespace {

@@ -1,5 +1,5 @@
 // The name search of place inputs, the exact-name and key searches.
-#include "stations/station_search.h"
+#include "virtlists/station_search.h"
 
 #include <gtest/gtest.h>
 

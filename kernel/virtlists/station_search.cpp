@@ -1,4 +1,4 @@
-#include "stations/station_search.h"
+#include "virtlists/station_search.h"
 
 #include <algorithm>
 #include <cstring>

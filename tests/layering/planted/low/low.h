@@ -1,3 +1,0 @@
-#pragma once
-// Planted: a lower layer that reaches up.
-#include "high/high.h"
