@@ -354,21 +354,28 @@ void DrawnOutput::Paginate(IPageCanvas& canvas) {
   Cursor body;
   body.font = header_end_font_;
   double limit = geometry_.height - footer_height_;
+  body_ends_.clear();
   do {
     pages_.push_back(body);
-    DrawLines(canvas, body_, &body, header_height_, limit, false);
+    body_ends_.push_back(DrawLines(canvas, body_, &body, header_height_, limit, false));
   } while (body.line < body_.size());
 }
 
+double DrawnOutput::body_end(int page) const {
+  return page >= 0 && page < page_count() ? body_ends_[page] : header_height_;
+}
+
 double DrawnOutput::PrintPage(IPageCanvas& canvas, int page, bool header, bool footer) {
-  if (page < 0 || page >= page_count()) return header_height_;
+  if (page < 0) return header_height_;
   if (header) {
     Cursor cursor;
     DrawLines(canvas, header_, &cursor, 0, -1, true);
   }
-  Cursor body = pages_[page];
-  double limit = geometry_.height - footer_height_;
-  double end = DrawLines(canvas, body_, &body, header_height_, limit, true);
+  double end = header_height_;
+  if (page < page_count()) {
+    Cursor body = pages_[page];
+    end = DrawLines(canvas, body_, &body, header_height_, geometry_.height - footer_height_, true);
+  }
   if (footer) {
     Cursor cursor;
     DrawLines(canvas, footer_, &cursor, geometry_.height - footer_height_, -1, true);

@@ -112,9 +112,13 @@ class DrawnOutput {
   double header_height() const { return header_height_; }
   double footer_height() const { return footer_height_; }
 
+  // Where the body of page `page` (from 0) ends, as laid out.
+  double body_end(int page) const;
+
   // Draws the header (when asked), the page's body lines and the footer
-  // (when asked) of page `page` (from 0); returns where the body ended. The
-  // map prints its header and body first, then itself, then its footer.
+  // (when asked) of page `page` (from 0); returns where the body ended. A
+  // page after the body's last (one a window adds for a drawing of its
+  // own) gets the header and footer only.
   double PrintPage(IPageCanvas& canvas, int page, bool header, bool footer);
 
  private:
@@ -158,6 +162,7 @@ class DrawnOutput {
   double header_height_ = 0, footer_height_ = 0;
   int header_end_font_ = -1;
   std::vector<Cursor> pages_;
+  std::vector<double> body_ends_;
 };
 
 }  // namespace vemo

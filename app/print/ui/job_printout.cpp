@@ -174,9 +174,13 @@ PrinterFacts JobPrintout::Facts() {
 void JobPrintout::OnPreparePrinting() {
   PageGeometry geometry = ComputePageGeometry(Facts(), margins_);
   output_ = std::make_unique<DrawnOutput>(header_, footer_, body_, gdi_, geometry);
+  own_pages_ = 0;
   if (wxDC* dc = GetDC()) {
     WxPageCanvas canvas(*dc, *output_);
     output_->Paginate(canvas);
+    if (addition_.own_pages)
+      own_pages_ =
+          std::max(0, addition_.own_pages(*output_, output_->body_end(output_->page_count() - 1)));
   }
 }
 
@@ -195,7 +199,7 @@ bool JobPrintout::OnPrintPage(int page) {
     WxPageCanvas canvas(*dc, *output_);
     body_end = output_->PrintPage(canvas, page - 1, true, true);
   }
-  if (addition_) addition_(*dc, *output_, page - 1, body_end);
+  if (addition_.draw) addition_.draw(*dc, *output_, page - 1, body_end);
   return true;
 }
 

@@ -55,14 +55,21 @@ class WxPageCanvas : public IPageCanvas {
   int font_ = -2;
 };
 
-// What a window draws on every page after the header, body and footer:
-// the map draws itself in the room the body leaves. `body_end` is where
-// the page's body ended, in tenths of a millimetre below the top margin;
-// output.geometry() turns such lengths into the device's units (left, top,
-// units_x, units_y) and gives the page inside the margins and the scale of
-// the template's lengths.
-using PageAddition =
-    std::function<void(wxDC& dc, DrawnOutput const& output, int page, double body_end)>;
+// What a window draws on the printed pages after the header, body and
+// footer: the map draws itself in the room the body leaves, or on a page
+// of its own. Lengths are tenths of a millimetre below the top margin;
+// output.geometry() turns them into the device's units (left, top, units_x,
+// units_y) and gives the page inside the margins and the scale of the
+// template's lengths.
+struct PageAddition {
+  // Pages of its own after the job's (0 when null), asked once the job's
+  // pages are laid out; `last_body_end` is where the last one's body ends.
+  // Such a page gets the header and footer only.
+  std::function<int(DrawnOutput const& output, double last_body_end)> own_pages;
+  // Called for every page (from 0) with where its body ended (the header's
+  // height on a page of its own).
+  std::function<void(wxDC& dc, DrawnOutput const& output, int page, double body_end)> draw;
+};
 
 // The printout of the engine's open job: its header, footer and body lines
 // and the [GDI] section of its template, copied when it is made.
@@ -78,7 +85,8 @@ class JobPrintout : public wxPrintout {
 
   // What the printer tells of its page, as drawn output reads it.
   PrinterFacts Facts();
-  int page_count() const { return output_ ? output_->page_count() : 0; }
+  // The job's pages and those the addition asked for.
+  int page_count() const { return output_ ? output_->page_count() + own_pages_ : 0; }
 
  private:
   std::vector<std::string> header_, footer_, body_;
@@ -86,6 +94,7 @@ class JobPrintout : public wxPrintout {
   PrintTemplate margins_;
   PageAddition addition_;
   std::unique_ptr<DrawnOutput> output_;
+  int own_pages_ = 0;
 };
 
 }  // namespace vemo

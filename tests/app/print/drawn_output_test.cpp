@@ -231,6 +231,21 @@ TEST(DrawnOutput, FontsCarryOverToTheNextPage) {
                "F1 0,420 line 17", "F1 0,480 line 18", "F1 0,540 line 19", "F3 0,780 foot"}));
 }
 
+TEST(DrawnOutput, APageAfterTheBodysHasTheHeaderAndFooterOnly) {
+  DrawnOutput output({"[[F2]]Header"}, {"[[F3]]foot"}, {"[[F1]]a", "b", "c"}, Gdi(),
+                     Page(1000, 180));
+  FakeCanvas canvas(output.fonts());
+  output.Paginate(canvas);
+  // 120 for the body: two lines of F1 a page.
+  ASSERT_EQ(output.page_count(), 2);
+  EXPECT_EQ(output.body_end(0), 160);
+  EXPECT_EQ(output.body_end(1), 100);
+  EXPECT_EQ(output.PrintPage(canvas, 1, true, true), output.body_end(1));
+  canvas.draws.clear();
+  EXPECT_EQ(output.PrintPage(canvas, 2, true, true), 40);
+  EXPECT_EQ(canvas.draws, (V{"F2 0,0 Header", "F3 0,160 foot"}));
+}
+
 TEST(DrawnOutput, WrappingStopContinuesAtItsPosition) {
   V draws =
       PrintAll({}, {}, {"[[F3,T5]]one two three four five six|seven[[T1]]after", "[[F3]]next"},

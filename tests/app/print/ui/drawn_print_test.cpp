@@ -61,11 +61,19 @@ TEST_F(DrawnPrintTest, ALongJobRunsOverPagesWithHeaderAndFooterOnEach) {
     EXPECT_EQ(Occurrences(pdf.text, text), kCopies) << text;
 }
 
-TEST_F(DrawnPrintTest, AWindowDrawsOnEveryPageBelowTheBody) {
-  // As the map does: a framed area from where the body ended.
+TEST_F(DrawnPrintTest, AWindowDrawsBelowTheBodyAndOnAPageOfItsOwn) {
+  // As the map does: a framed area from where the body ended, and a page of
+  // its own after the job's.
   std::vector<std::pair<int, double>> calls;
+  int job_pages = 0;
   double header = 0, bottom = 0;
-  auto addition = [&](wxDC& dc, DrawnOutput const& output, int page, double body_end) {
+  PageAddition addition;
+  addition.own_pages = [&](DrawnOutput const& output, double last_body_end) {
+    job_pages = output.page_count();
+    EXPECT_GT(last_body_end, output.header_height());
+    return 1;
+  };
+  addition.draw = [&](wxDC& dc, DrawnOutput const& output, int page, double body_end) {
     calls.emplace_back(page, body_end);
     header = output.header_height();
     bottom = output.geometry().height - output.footer_height();
@@ -79,16 +87,22 @@ TEST_F(DrawnPrintTest, AWindowDrawsOnEveryPageBelowTheBody) {
   };
   int pages = 0;
   PdfContent pdf = PrintConnections(10, &pages, addition);
-  ASSERT_GE(pages, 2);
+  ASSERT_GE(job_pages, 2);
+  ASSERT_EQ(pages, job_pages + 1);
   ASSERT_EQ(static_cast<int>(calls.size()), pages);
   ASSERT_EQ(static_cast<int>(pdf.page_texts.size()), pages);
   for (int page = 0; page < pages; ++page) {
+    std::string const& text = pdf.page_texts[page];
     EXPECT_EQ(calls[page].first, page);
-    EXPECT_GT(calls[page].second, header);
     EXPECT_LE(calls[page].second, bottom);
-    EXPECT_EQ(Occurrences(pdf.page_texts[page], "Mapa " + std::to_string(page + 1)), 1)
-        << pdf.page_texts[page];
+    EXPECT_EQ(Occurrences(text, "Mapa " + std::to_string(page + 1)), 1) << text;
+    EXPECT_EQ(Occurrences(text, "Spojení: Praha hl.n. -> Žďár nad Sázavou"), 1) << text;
+    EXPECT_EQ(Occurrences(text, "vytištěno 2.3.2026 7:05"), 1) << text;
   }
+  // The page of its own has no body.
+  EXPECT_EQ(calls.back().second, header);
+  EXPECT_EQ(Occurrences(pdf.page_texts.back(), "Doba jízdy"), 0) << pdf.page_texts.back();
+  EXPECT_EQ(Occurrences(pdf.text, "Doba jízdy: 4 hod 10 min"), 10);
 }
 
 // A template written to stop the layout: a header and footer taller than
