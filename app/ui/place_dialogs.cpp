@@ -311,8 +311,11 @@ CSelObjVia::CSelObjVia(wxWindow* parent, CConnDoc& doc, CGICache& cache, IMessag
       wxEVT_RADIOBUTTON, [&model](wxCommandEvent&) { model.SetMode(0); }, kViaModeId);
   Bind(
       wxEVT_RADIOBUTTON, [&model](wxCommandEvent&) { model.SetMode(1); }, kChangeModeId);
-  via_list_->Bind(wxEVT_KEY_DOWN, [&model](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE) {
+  // The via list's rows window has the keys, not the list: Delete is taken
+  // on its way to it.
+  Bind(wxEVT_CHAR_HOOK, [this, &model](wxKeyEvent& event) {
+    int key = event.GetKeyCode();
+    if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && via_list_->HasListFocus()) {
       model.OnDelete();
       return;
     }

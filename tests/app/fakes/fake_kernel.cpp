@@ -273,6 +273,9 @@ int FakeKernel::QoMapVirtListItem2(int timetable, int list, int item, int target
   int target = target_list ? *target_list : -2;
   if (target == -2) target = QoSearchVirtList(target_timetable, 0, from->type, {});
   if (target_list) *target_list = target;
+  // Within one timetable the kernel maps as QoMapVirtListItem does.
+  if (target_timetable == timetable && target >= 0)
+    return QoMapVirtListItem(timetable, list, item, target);
   FakeList const* to = target >= 0 ? ListOf(target_timetable, target) : nullptr;
   if (!to) return -1;
   FakeItem const& source = from->items[item];
