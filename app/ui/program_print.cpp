@@ -13,6 +13,12 @@
 
 namespace vemo {
 
+std::string UserDocumentsFolder() {
+  std::string documents = FromWx(wxStandardPaths::Get().GetDocumentsDir());
+  if (!IsDirectory(documents)) documents = FromWx(wxGetHomeDir());
+  return documents + "/";
+}
+
 PrintServices ProgramPrintServices(IKernel& kernel, IMessages& messages, IPrintServer& print_server,
                                    IClipboard& clipboard, AppSettings const& app,
                                    std::vector<TimetableSupport> const& supports) {
@@ -23,9 +29,7 @@ PrintServices ProgramPrintServices(IKernel& kernel, IMessages& messages, IPrintS
   services.clipboard = &clipboard;
   services.app = &app;
   services.program_folder = GetModuleDir();
-  std::string documents = FromWx(wxStandardPaths::Get().GetDocumentsDir());
-  if (!IsDirectory(documents)) documents = FromWx(wxGetHomeDir());
-  services.documents_folder = documents + "/";
+  services.documents_folder = UserDocumentsFolder();
   services.program_version = VEMO_VERSION;
   services.type_colours = [&supports](int timetable) {
     std::vector<uint32_t> colours;

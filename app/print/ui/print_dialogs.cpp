@@ -216,6 +216,10 @@ void CPrintDlg2::OnEdit() {
       } else {
         CFileDlg dialog(kind, this, wxString(), U8(working_.file), U8(PrintFileWildcard()),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        // A file named without a folder is written to the documents
+        // folder, not to wherever the program was started.
+        if (working_.file.find('/') == std::string::npos && !services_.documents_folder.empty())
+          dialog.dialog().SetDirectory(U8(services_.documents_folder));
         if (dialog.ShowModal() == wxID_OK) chosen = FromWx(dialog.GetPath());
       }
       if (!chosen.empty()) working_.file = chosen;

@@ -36,6 +36,9 @@ struct PrintDialogServices {
   std::function<std::string()> app_printer;
   // The printer setup of drawn output.
   std::function<void(wxWindow* parent)> print_setup;
+  // Where the engine writes a file named without a folder, so the file
+  // dialog opens there; empty: the dialog's own choice.
+  std::string documents_folder;
 };
 
 // "Použí&t".

@@ -11,6 +11,7 @@
 #include "ui/escape_watch.h"
 #include "ui/model/messages.h"
 #include "ui/pane_status_bar.h"
+#include "ui/program_print.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
 
@@ -100,6 +101,7 @@ PrintDialogServices ProgramDialogServices() {
   services.messages = &App().messages();
   services.print_server = &App().print_server();
   services.app_printer = [] { return App().printer().Name(); };
+  services.documents_folder = UserDocumentsFolder();
   services.print_setup = [](wxWindow* parent) {
     CPrinterSetupDlg dialog(parent, &App().print_server(), App().printer().Name());
     if (dialog.ShowModal() == wxID_OK && !dialog.printer().empty())

@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -188,6 +189,27 @@ TEST_F(PrintServerTest, TheDialogsChoicesReachTheEngine) {
   ASSERT_TRUE(StartFixture('C'));
   EXPECT_EQ(Engine().kind(), OutputKind::kHtm);
   Engine().EndJob(false);
+}
+
+TEST_F(PrintServerTest, TheFileDialogOpensWhereTheFileGoes) {
+  // The file named without a folder goes to the documents folder.
+  services_.documents_folder = documents_ + "/";
+  CPrintDlg& dialog = Dialog();
+  dialog.SelectTab(1);
+  Click(dialog.page2()->mode(kModeFile), wxEVT_RADIOBUTTON);
+  expected_modal = [this](wxDialog* shown) {
+    auto* files = dynamic_cast<wxFileDialog*>(shown);
+    EXPECT_TRUE(files);
+    if (!files) return wxID_CANCEL;
+    std::error_code missing;
+    EXPECT_TRUE(std::filesystem::equivalent(FromWx(files->GetDirectory()), documents_, missing))
+        << FromWx(files->GetDirectory());
+    EXPECT_EQ(FromWx(files->GetFilename().Lower()), "tisk.txt");
+    return wxID_CANCEL;
+  };
+  dialog.page2()->OnEdit();
+  EXPECT_FALSE(expected_modal);
+  EXPECT_EQ(Label(dialog.page2()->summary(0)), "Soubor: tisk.txt");
 }
 
 TEST_F(PrintServerTest, ThePrinterSetupChoosesTheProgramsPrinter) {
