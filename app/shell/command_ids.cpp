@@ -61,6 +61,17 @@ constexpr Block kBlocks[] = {
     {kPresets, 1},
     {kStorePreset, 1},
     {kClearPreset, 1},
+    {kZoomIn, 1},
+    {kZoomOut, 1},
+    {kBasicView, 1},
+    {kWhiteMap, 1},
+    {kPanMode, 1},
+    {kRedrawMap, 1},
+    {kTipStart, 1},
+    {kTipEnd, 1},
+    {kMapChoice, 1},
+    {kNextConnection, 1},
+    {kPreviousConnection, 1},
     {kTimetableInfoBase, kRangeSize},
     {kSettingsTimetableBase, kRangeSize},
     {kArrDepForTimetableBase, kRangeSize},
@@ -69,6 +80,7 @@ constexpr Block kBlocks[] = {
     {kConnTimetableBase, kRangeSize},
     {kZjrForTimetableBase, kRangeSize},
     {kInfoPageBase, kRangeSize},
+    {kMapChoiceBase, kRangeSize},
 };
 
 constexpr std::array<int, std::size(kBlocks) + 1> MakeStarts() {

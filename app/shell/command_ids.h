@@ -38,6 +38,15 @@ inline constexpr int kTrainFormation = 32918, kStationPage = 32919, kTownPage = 
 // The connection window's options and its pages, reached from the panes.
 inline constexpr int kDirectOnly = 32785, kParameters = 32850, kMoreParameters = 32851,
                      kMeans = 32852;
+// The map window: zoom, the basic view, the white background, pan mode, a
+// redraw, the tooltip at the route's ends, the map choice, and the next and
+// previous connection.
+inline constexpr int kZoomIn = 32967, kZoomOut = 32968, kBasicView = 32966;
+inline constexpr int kWhiteMap = 32944, kPanMode = 32971, kRedrawMap = 32952;
+inline constexpr int kTipStart = 32945, kTipEnd = 32946, kMapChoice = 32951;
+inline constexpr int kNextConnection = 32804, kPreviousConnection = 32805;
+// The maps of a connection: base + map index.
+inline constexpr int kMapChoiceBase = 40800;
 
 // Per-timetable ranges: base + timetable index (at most 99).
 inline constexpr int kTimetableInfoBase = 40000;

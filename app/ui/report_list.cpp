@@ -891,6 +891,8 @@ void CListCtr2::OnContextMenuKey() {
 
 void CListCtr2::AddFollower(CListCtr2* follower) { followers_.push_back(follower); }
 
+void CListCtr2::RemoveFollower(CListCtr2* follower) { std::erase(followers_, follower); }
+
 void CListCtr2::GetSelTrain(CSelTrainRec* record) { *record = CSelTrainRec{}; }
 
 void CListCtr2::OnListSelChange(CListCtr2*) {}

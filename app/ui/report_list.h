@@ -165,6 +165,8 @@ class CListCtr2 : public wxPanel {
 
   // ---- Following the selection ----
   void AddFollower(CListCtr2* follower);
+  // A follower that closes before its source leaves its list.
+  void RemoveFollower(CListCtr2* follower);
   // The source's record for its followers; the base has no selection.
   virtual void GetSelTrain(CSelTrainRec* record);
   // A source told this follower of a new selection.

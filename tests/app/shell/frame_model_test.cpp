@@ -23,11 +23,12 @@ TEST(CommandIds, OneToOneAndRangesStayRanges) {
   }
   EXPECT_LT(cmd::WxIdEnd(), 0x7FFF);
   EXPECT_GT(cmd::kFirstWxId, 5999);  // above wxID_HIGHEST
-  for (int base : {cmd::kTimetableInfoBase, cmd::kArrDepForTimetableBase, cmd::kInfoPageBase})
+  for (int base : {cmd::kTimetableInfoBase, cmd::kArrDepForTimetableBase, cmd::kInfoPageBase,
+                   cmd::kMapChoiceBase})
     for (int i = 0; i < cmd::kRangeSize; ++i)
       EXPECT_EQ(cmd::ToWxId(base + i), cmd::ToWxId(base) + i);
   EXPECT_EQ(cmd::ToWxId(12345), 0);
-  EXPECT_EQ(cmd::ToWxId(cmd::kInfoPageBase + cmd::kRangeSize), 0);
+  EXPECT_EQ(cmd::ToWxId(cmd::kMapChoiceBase + cmd::kRangeSize), 0);
   EXPECT_EQ(cmd::FromWxId(cmd::WxIdEnd()), 0);
   EXPECT_EQ(cmd::FromWxId(100), 0);
 }

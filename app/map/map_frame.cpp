@@ -1,0 +1,157 @@
+#include "map/map_frame.h"
+
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include "conn/model/conn_doc.h"
+#include "shell/command_ids.h"
+#include "shell/string_table.h"
+#include "ui/model/bound_kernel.h"
+#include "ui/pane_status_bar.h"
+#include "ui/vemo_app.h"
+#include "ui/wx_text.h"
+
+namespace vemo {
+
+int CMapFrm::count_ = 0;
+
+CMapFrm::CMapFrm(CConnDoc& doc, IMapHost* host, MapViewModel::Services services,
+                 FrameContext const& context, bool buffered)
+    : DocumentFrame(WindowKind::kMap, -1, context, count_ > 0), host_(host) {
+  ++count_;
+  view_ = new CMapView(this, doc, host, services, context.profile, buffered);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(view_, 1, wxEXPAND);
+  SetSizer(sizer);
+  SetView(view_);
+  SetMinSize(wxSize(200, 200));
+  AddMapTools();
+  ShowMapChoice(false);
+  view_->on_status = [this] {
+    ShowMapChoice(view_->model().map_count() > 1);
+    UpdateMapTitle();
+    ShowIdleStatus();
+  };
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+    view_->ShowTooltip(std::nullopt);
+    event.Skip();
+  });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (host_) host_->MapClosed();
+    host_ = nullptr;
+    event.Skip();
+  });
+  UpdateMapTitle();
+}
+
+CMapFrm::~CMapFrm() {
+  --count_;
+  delete kept_tool_;
+  if (host_) host_->MapClosed();
+}
+
+void CMapFrm::AddMapTools() {
+  wxToolBar* bar = toolbar();
+  if (!bar) return;
+  bar->AddSeparator();
+  struct Tool {
+    int command;
+    const char* art;
+    const char* label;
+    const char* help;
+    wxItemKind kind;
+  } tools[] = {
+      {cmd::kPreviousConnection, wxART_GO_BACK, "Předchozí", "Předchozí spojení", wxITEM_NORMAL},
+      {cmd::kNextConnection, wxART_GO_FORWARD, "Další", "Další spojení", wxITEM_NORMAL},
+      {cmd::kZoomIn, wxART_PLUS, "Zvětšit", "Zvětšit mapu", wxITEM_NORMAL},
+      {cmd::kZoomOut, wxART_MINUS, "Zmenšit", "Zmenšit mapu", wxITEM_NORMAL},
+      {cmd::kBasicView, wxART_GO_HOME, "Celá trasa", "Základní zobrazení", wxITEM_NORMAL},
+      {cmd::kMapChoice, wxART_LIST_VIEW, "Mapa", "Výběr mapy", wxITEM_DROPDOWN},
+  };
+  for (Tool const& tool : tools)
+    bar->AddTool(cmd::ToWxId(tool.command), U8(tool.label),
+                 wxArtProvider::GetBitmap(wxString::FromAscii(tool.art),
+                                          wxString::FromAscii(wxART_TOOLBAR), wxSize(16, 16)),
+                 U8(tool.help), tool.kind);
+  bar->Realize();
+  Bind(
+      wxEVT_TOOL_DROPDOWN, [this](wxCommandEvent&) { ShowMapChoiceMenu(); },
+      cmd::ToWxId(cmd::kMapChoice));
+  Bind(
+      wxEVT_TOOL, [this](wxCommandEvent&) { ShowMapChoiceMenu(); }, cmd::ToWxId(cmd::kMapChoice));
+}
+
+void CMapFrm::ShowMapChoice(bool shown) {
+  wxToolBar* bar = toolbar();
+  if (!bar) return;
+  int id = cmd::ToWxId(cmd::kMapChoice);
+  bool present = bar->FindById(id) != nullptr;
+  if (present == shown) return;
+  // A removed tool comes back at the end: it is the last one.
+  if (shown && kept_tool_) {
+    bar->AddTool(kept_tool_);
+    kept_tool_ = nullptr;
+  } else if (!shown) {
+    kept_tool_ = bar->RemoveTool(id);
+  }
+  bar->Realize();
+}
+
+void CMapFrm::ShowMapChoiceMenu() {
+  MapViewModel const& model = view_->model();
+  if (model.map_count() < 2) return;
+  wxMenu menu;
+  for (int m = 0; m < model.map_count(); ++m)
+    menu.AppendCheckItem(
+        cmd::ToWxId(cmd::kMapChoiceBase + m),
+        U8("&" + std::to_string(m + 1) + ". " + model.map_names()[static_cast<size_t>(m)]));
+  menu.Check(cmd::ToWxId(cmd::kMapChoiceBase + model.current_map()), true);
+  int id = GetPopupMenuSelectionFromUser(menu);
+  if (id != wxID_NONE) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    view_->GetEventHandler()->ProcessEvent(event);
+  }
+}
+
+void CMapFrm::UpdateMapTitle() {
+  std::string name;
+  if (host_) {
+    std::string from = host_->FromText(), to = host_->ToText();
+    if (!from.empty() || !to.empty()) name = from + " - " + to;
+  }
+  if (name.empty()) name = std::string(LoadResString(57344));
+  wxString title = U8(name + std::string(LoadResString(static_cast<int>(WindowKind::kMap))));
+  if (GetTitle() != title) SetTitle(title);
+}
+
+void CMapFrm::ShowIdleStatus() {
+  if (panes()) panes()->SetPane(0, view_->model().StatusText(), {});
+}
+
+CMapFrm* ShowMapWindow(CMapFrm** slot, CConnDoc& doc, IMapHost* host, int connection) {
+  CMapFrm* frame = *slot;
+  if (!frame) {
+    VemoApp& app = App();
+    // The kernel interfaces live as long as the program.
+    static BoundGisKernel gis(app.kernel());
+    MapViewModel::Services services;
+    services.kernel = &doc.kernel();
+    services.gis = &gis;
+    services.type_colour = [&app](int timetable, int type) {
+      auto const& supports = app.supports();
+      if (timetable < 0 || timetable >= static_cast<int>(supports.size())) return 0xFFFFFFFFu;
+      return supports[static_cast<size_t>(timetable)].Colour(type);
+    };
+    services.language_letter = doc.context().language_letter;
+    frame = new CMapFrm(doc, host, services, app.frame_context(), app.options().map_buffered);
+    *slot = frame;
+    frame->Show();
+  }
+  frame->Raise();
+  frame->view()->SetConnection(connection);
+  return frame;
+}
+
+}  // namespace vemo

@@ -1,0 +1,44 @@
+#pragma once
+// The map window's frame: a document frame of its own kind holding the
+// map view of one connection window. The connection window owns at most
+// one; ShowMapWindow opens it or brings it to the front.
+#include <string>
+
+#include "map/map_view.h"
+#include "ui/document_frame.h"
+
+class wxToolBarToolBase;
+namespace vemo {
+
+class CMapFrm : public DocumentFrame {
+ public:
+  CMapFrm(CConnDoc& doc, IMapHost* host, MapViewModel::Services services,
+          FrameContext const& context, bool buffered);
+  ~CMapFrm() override;
+
+  CMapView* view() const { return view_; }
+  // Shows the map-choice button only for a connection over several maps.
+  void ShowMapChoice(bool shown);
+  // The title from the connection window's From and To, and the status
+  // line from the shown connection.
+  void UpdateMapTitle();
+  void ShowIdleStatus();
+  static int Count() { return count_; }
+
+ private:
+  void AddMapTools();
+  void ShowMapChoiceMenu();
+
+  CMapView* view_ = nullptr;
+  IMapHost* host_;
+  wxToolBarToolBase* kept_tool_ = nullptr;
+  static int count_;
+};
+
+// The program's map window for a connection window: the one in `*slot`
+// brought to the front, else a new one stored there; either way it shows
+// connection `connection` of the window's list. The host's MapClosed must
+// clear the slot.
+CMapFrm* ShowMapWindow(CMapFrm** slot, CConnDoc& doc, IMapHost* host, int connection);
+
+}  // namespace vemo

@@ -1,0 +1,117 @@
+// Redrawing the map window's picture on the Plzeň feed as users import it
+// (qobuild with the map file it writes): a connection across the city, the
+// view computed, the labels laid out and the picture drawn into a bitmap
+// of a window's size, at the basic view, zoomed in as far as it goes and
+// zoomed out to the whole map. Aim: under 30 ms per redraw. Needs a
+// display (xvfb-run -a) and the feed beside the project.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conn/model/conn_doc.h"
+#include "map/map_painter.h"
+#include "shell/kernel_binding.h"
+#include "shell/timetable_loader.h"
+#include "ui/model/bound_kernel.h"
+
+namespace {
+
+class QuietUi : public vemo::LoadUi {
+ public:
+  void ShowMessage(int, std::string const&, vemo::MessageIcon) override { failed = true; }
+  bool AskYesNo(int, std::string const&) override { return true; }
+  std::optional<std::vector<int>> ChooseTimetables(
+      std::vector<vemo::TimetableFileEntry> const&) override {
+    return std::nullopt;
+  }
+  bool failed = false;
+};
+
+// The feed imported once per run of the program.
+std::string PlzenTimetable() {
+  static std::string path;
+  if (!path.empty()) return path;
+  std::string feed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
+  if (!std::filesystem::exists(feed)) return {};
+  std::string dir = "/tmp/vemo_map_bench_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  std::string qo = dir + "/plzen.qo";
+  std::string command = std::string(QOBUILD_PATH) + " '" + feed + "' -o '" + qo + "' >/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  path = qo;
+  return path;
+}
+
+void BM_MapRedraw(benchmark::State& state) {
+  if (!getenv("DISPLAY")) return state.SkipWithError("needs a display (xvfb-run -a)");
+  std::string timetable = PlzenTimetable();
+  if (timetable.empty()) return state.SkipWithError("the Plzeň feed is absent");
+  QuietUi ui;
+  vemo::KernelApi api;
+  vemo::CommandLineOptions options;
+  if (!vemo::BindKernel("libQo.so", {timetable}, &options, &api, &ui))
+    return state.SkipWithError("kernel not bound");
+  vemo::LoadOptions load;
+  load.timetable_files = {timetable};
+  load.today = vemo::DmyToDayNumber(11, 3, 2026);
+  vemo::TimetableLoader loader(&api, &ui, load);
+  if (!loader.LoadTimetables() || ui.failed) return state.SkipWithError("feed not loaded");
+
+  vemo::BoundKernel kernel(api);
+  vemo::BoundGisKernel gis(api);
+  vemo::DocContext context;
+  context.kernel = &kernel;
+  auto doc = std::make_unique<vemo::CConnDoc>(context, 0, 0, 0, -1);
+  // The longest run of the first line, boarded at its first stop.
+  std::span<const ROUTE2_REC> route = kernel.QoTrainRoute(0, 0);
+  int from = route.front().station, to = route.back().station, list = -1, table = 0, count = 0;
+  kernel.QoSetConnHandle(&doc->handle);
+  kernel.QoConnection(&from, &list, &table, 1, &to, &list, &table, 1, nullptr, nullptr, nullptr, 0,
+                      route.front().departure, 11, 3, 2026, 1, 1, nullptr, &count);
+  doc->handle = kernel.QoGetConnHandle();
+  doc->RebuildResults("A", "B");
+  vemo::MapViewModel model({&kernel, &gis, nullptr, 'C'});
+  if (count == 0 || !model.SetConnection(doc.get(), 0) || model.legs().empty())
+    return state.SkipWithError("no connection on the map");
+
+  wxBitmap bitmap(1000, 700);
+  wxMemoryDC dc(bitmap);
+  vemo::MapPaintStyle style;
+  style.station_font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  style.town_font = style.station_font;
+  vemo::MapPainter painter(gis);
+  vemo::WxLabelMeasurer measurer(dc, style);
+  vemo::DeviceMetrics screen = vemo::DeviceMetrics::Of(0, 0, 96);
+  model.ComputeView(1000, 700, screen);
+  int zoom = static_cast<int>(state.range(0));
+  while (zoom != 0 && model.Zoom(zoom < 0 ? -1 : +1)) {
+  }
+  for (auto _ : state) {
+    model.ComputeView(1000, 700, screen);
+    model.LayoutLabels(measurer);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    painter.Paint(dc, model, style);
+  }
+  state.counters["scale"] = model.scale();
+  dc.SelectObject(wxNullBitmap);
+  doc.reset();
+  void* library = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD);
+  if (library) {
+    reinterpret_cast<void (*)()>(dlsym(library, "QoCloseData"))();
+    dlclose(library);
+  }
+}
+// 0 the basic view, -1 zoomed in to the limit, +1 out to the whole map.
+BENCHMARK(BM_MapRedraw)->Arg(0)->Arg(-1)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

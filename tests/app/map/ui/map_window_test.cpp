@@ -1,0 +1,382 @@
+// The map window on a display: the fixture connection drawn on the map
+// (pixels sampled along a leg), zoom and pan by the mouse and the keys,
+// the tooltip walking the route, the map following the result list, and
+// the map printed into a PDF with the pages it needs.
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "conn/model/conn.h"
+#include "conn/model/conn_doc.h"
+#include "map/map_fixture.h"
+#include "map/map_frame.h"
+#include "map/map_print.h"
+#include "print/print_engine.h"
+#include "print/ui/pdf_print.h"
+#include "shell/command_ids.h"
+#include "shell/profile.h"
+#include "ui/model/bound_kernel.h"
+#include "ui/report_list.h"
+#include "fakes/recording_messages.h"
+#include "ui/ui_test_support.h"
+#include "ui/wx_text.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kConnParameters = 4017, kConnHistory = 4033, kConnDate = 4009;
+constexpr uint32_t kTramColour = 0x0000C0, kTrainColour = 0x00A000;  // 0x00BBGGRR
+
+class RecordingHost : public IMapHost {
+ public:
+  void SelectConnection(int index) override { selected.push_back(index); }
+  void SearchLater() override { ++later; }
+  void SearchEarlier() override { ++earlier; }
+  std::string FromText() const override { return "Castle Street"; }
+  std::string ToText() const override { return "Dover Priory"; }
+  void MapClosed() override { ++closed; }
+  std::vector<int> selected;
+  int later = 0, earlier = 0, closed = 0;
+};
+
+// A result list as the connection window's is one to its followers.
+class ResultSource : public CListCtr2 {
+ public:
+  explicit ResultSource(wxWindow* parent) : CListCtr2(parent) {}
+  int connection = 0;
+  void GetSelTrain(CSelTrainRec* record) override {
+    *record = CSelTrainRec{};
+    record->valid = 1;
+    record->whole_connection = 1;
+    record->connection = connection;
+  }
+  void Changed() { NotifySelectionChanged(); }
+};
+
+class MapWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::FixtureFiles files = test::WriteMappedTimetables(dir_);
+    test::LoadFixtureTimetables({files.rail, files.city});
+    rail_ = test::FixtureIndex(1);
+    city_ = test::FixtureIndex(3);
+    context_.kernel = &kernel_;
+    context_.profile = &profile_;
+    context_.object_stations = &object_stations_;
+    context_.settings = &settings_;
+    context_.today = [] { return test::FixtureDay(); };
+    context_.minutes_now = [] { return 7 * 60 + 25; };
+    doc_ = std::make_unique<CConnDoc>(context_, kConnParameters, kConnHistory, kConnDate, -1);
+    frame_context_.profile = &profile_;
+  }
+  void TearDown() override {
+    if (frame_) frame_->Destroy();
+    test::WaitForWindows();
+    doc_.reset();
+    test::CloseAllTimetables();
+  }
+
+  void Search(int from_timetable, std::string const& from, int to_timetable, std::string const& to,
+              int time) {
+    doc_->date = test::FixtureDay();
+    doc_->time = time;
+    doc_->SnapshotQuery();
+    int from_station = test::FixtureStation(kernel_, from_timetable, from);
+    int to_station = test::FixtureStation(kernel_, to_timetable, to);
+    int list = -1, count = 0;
+    kernel_.QoSetConnHandle(&doc_->handle);
+    kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
+                         &to_timetable, 1, nullptr, nullptr, nullptr, 0, time, doc_->GetQueryDay(),
+                         doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1, nullptr, &count);
+    ASSERT_GT(count, 0) << "error " << kernel_.QoError();
+    doc_->handle = kernel_.QoGetConnHandle();
+    doc_->RebuildResults(from, to);
+  }
+
+  MapViewModel::Services Services() {
+    MapViewModel::Services services;
+    services.kernel = &kernel_;
+    services.gis = &gis_;
+    // Trams and trains in colours of their own.
+    services.type_colour = [this](int timetable, int) {
+      return timetable == city_ ? kTramColour : kTrainColour;
+    };
+    return services;
+  }
+
+  // The map window showing the first connection from Castle Street.
+  CMapView* OpenMap(bool buffered = true) {
+    Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25);
+    frame_ = new CMapFrm(*doc_, &host_, Services(), frame_context_, buffered);
+    frame_->SetClientSize(600, 400);
+    frame_->Show();
+    EXPECT_TRUE(test::WaitForWindows());
+    CMapView* view = frame_->view();
+    view->SetConnection(0);
+    EXPECT_TRUE(test::WaitFor([view] { return view->model().geometry_ready(); }));
+    return view;
+  }
+
+  test::TempDir dir_;
+  BoundKernel kernel_{test::RealKernel()};
+  BoundGisKernel gis_{test::RealKernel()};
+  Profile profile_{dir_ / "Qo.conf"};
+  ObjectStationMemory object_stations_;
+  AppSettings settings_;
+  DocContext context_;
+  FrameContext frame_context_;
+  std::unique_ptr<CConnDoc> doc_;
+  RecordingHost host_;
+  CMapFrm* frame_ = nullptr;
+  int rail_ = -1, city_ = -1;
+};
+
+// Whether a pixel near (x, y) leans to the colour (0x00BBGGRR) rather
+// than the map's background: a line one pixel wide is smoothed into its
+// neighbours.
+bool ColourNear(wxImage const& image, int x, int y, uint32_t colour,
+                uint32_t background = 0xE0F0E0) {
+  auto distance = [&](int px, int py, uint32_t c) {
+    return std::abs(image.GetRed(px, py) - static_cast<int>(c & 0xFF)) +
+           std::abs(image.GetGreen(px, py) - static_cast<int>((c >> 8) & 0xFF)) +
+           std::abs(image.GetBlue(px, py) - static_cast<int>((c >> 16) & 0xFF));
+  };
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight()) continue;
+      if (distance(px, py, colour) < distance(px, py, background) &&
+          distance(px, py, background) > 60)
+        return true;
+    }
+  return false;
+}
+
+// Samples along each leg's segments: a quarter, half and three quarters of
+// the way between two stops.
+void ExpectLegsDrawn(CMapView* view, wxImage const& image) {
+  MapViewModel const& model = view->model();
+  for (size_t l = 0; l < model.legs().size(); ++l) {
+    MapLeg const& leg = model.legs()[l];
+    for (size_t i = 0; i + 1 < leg.points.size(); ++i) {
+      MapPoint a = model.ToScreen(leg.points[i]), b = model.ToScreen(leg.points[i + 1]);
+      for (double t : {0.25, 0.5, 0.75}) {
+        int x = a.x + static_cast<int>((b.x - a.x) * t),
+            y = a.y + static_cast<int>((b.y - a.y) * t);
+        EXPECT_TRUE(ColourNear(image, x, y, leg.colour))
+            << "leg " << l << " segment " << i << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(MapWindowTest, TheConnectionIsDrawnOnTheMap) {
+  CMapView* view = OpenMap();
+  wxImage image = view->Picture().ConvertToImage();
+  ExpectLegsDrawn(view, image);
+  // Away from the route: the land area of the map's first layer, which
+  // covers the whole window.
+  EXPECT_EQ(image.GetRed(5, 380), 0xE0);
+  EXPECT_EQ(image.GetGreen(5, 380), 0xF0);
+  EXPECT_EQ(image.GetBlue(5, 380), 0xE0);
+  EXPECT_EQ(frame_->GetTitle().utf8_string(), "Castle Street - Dover Priory - mapa");
+  test::SaveScreenshot(frame_, "map_window");
+
+  // Drawn straight to the screen, the same picture.
+  frame_->Destroy();
+  frame_ = nullptr;
+  test::WaitForWindows();
+  view = OpenMap(false);
+  ExpectLegsDrawn(view, view->Picture().ConvertToImage());
+}
+
+void Send(wxWindow* window, wxEvent& event) {
+  event.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(event);
+}
+
+void Key(wxWindow* window, int code, bool ctrl = false) {
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = code;
+  key.SetControlDown(ctrl);
+  Send(window, key);
+}
+
+void Mouse(wxWindow* window, wxEventType type, wxPoint at, bool left_down = false) {
+  wxMouseEvent mouse(type);
+  mouse.SetPosition(at);
+  mouse.SetLeftDown(left_down);
+  Send(window, mouse);
+}
+
+void Command(wxWindow* window, int command) {
+  wxCommandEvent event(wxEVT_MENU, cmd::ToWxId(command));
+  Send(window, event);
+}
+
+TEST_F(MapWindowTest, ZoomAndPanByMouseAndKeys) {
+  CMapView* view = OpenMap();
+  MapViewModel const& model = view->model();
+  int scale = model.scale();
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = -120;
+  Send(view, wheel);
+  EXPECT_LT(model.scale(), scale) << "the wheel towards the user zooms in";
+  scale = model.scale();
+  Key(view, WXK_NUMPAD_SUBTRACT);
+  Key(view, WXK_NUMPAD_SUBTRACT);
+  EXPECT_GT(model.scale(), scale);
+
+  // In pan mode a drag takes the map with the mouse.
+  Command(view, cmd::kPanMode);
+  EXPECT_TRUE(view->pan_mode());
+  MapRect before = model.visible();
+  Mouse(view, wxEVT_LEFT_DOWN, {300, 200}, true);
+  Mouse(view, wxEVT_MOTION, {250, 180}, true);
+  Mouse(view, wxEVT_LEFT_UP, {250, 180});
+  EXPECT_NEAR(model.visible().left - before.left, 50 / model.pixels_per_unit(),
+              2 / model.pixels_per_unit());
+  // (Upright the scroll bars may come or go and move the centre a little.)
+  EXPECT_GT(model.visible().top, before.top);
+  // Ctrl+Home: the whole route again.
+  Key(view, WXK_HOME, true);
+  MapRect const& box = model.box();
+  EXPECT_TRUE(model.InVisible(box.left, box.top) && model.InVisible(box.right, box.bottom));
+  // The picture follows: the legs where the model now draws them.
+  ExpectLegsDrawn(view, view->Picture().ConvertToImage());
+}
+
+TEST_F(MapWindowTest, TheTooltipWalksTheRoute) {
+  CMapView* view = OpenMap();
+  Key(view, WXK_HOME);
+  ASSERT_EQ(view->tip(), (RouteStop{0, 0}));
+  EXPECT_EQ(view->tip_text(), "Castle Street 7:50\nTram 1  (1/3)");
+  Key(view, WXK_RIGHT);
+  EXPECT_EQ(view->tip(), (RouteStop{0, 1}));
+  Key(view, WXK_END);
+  EXPECT_EQ(view->tip(), (RouteStop{2, 1}));
+  // Page Down on the last leg: its first stop.
+  Key(view, WXK_PAGEDOWN);
+  EXPECT_EQ(view->tip(), (RouteStop{2, 0}));
+  // A click on the stop shown hides the tip; one on another stop moves it.
+  MapPoint shown = view->model().StopScreen({2, 0});
+  Mouse(view, wxEVT_LEFT_DOWN, {shown.x + 2, shown.y}, true);
+  EXPECT_EQ(view->tip(), std::nullopt);
+  MapPoint bexley = view->model().StopScreen({1, 1});
+  Mouse(view, wxEVT_LEFT_DOWN, {bexley.x, bexley.y + 3}, true);
+  EXPECT_EQ(view->tip(), (RouteStop{1, 1}));
+  Key(view, WXK_ESCAPE);
+  EXPECT_EQ(view->tip(), std::nullopt);
+}
+
+TEST_F(MapWindowTest, TheMapFollowsTheResultList) {
+  CMapView* view = OpenMap();
+  ASSERT_GE(doc_->connections.size(), 3u);
+  auto* source = new ResultSource(frame_);
+  source->AddFollower(view->follower());
+  source->connection = 1;
+  source->Changed();
+  EXPECT_TRUE(test::WaitFor([view] { return view->model().connection() == 1; }));
+  EXPECT_TRUE(view->model().geometry_ready());
+  EXPECT_EQ(view->model().StatusText().rfind("Spojení 2 z ", 0), 0u);
+
+  // Next and previous step through the list and move its selection; past
+  // the end they ask for later (earlier) connections.
+  Command(view, cmd::kNextConnection);
+  EXPECT_EQ(view->model().connection(), 2);
+  EXPECT_EQ(host_.selected, std::vector<int>{2});
+  view->SetConnection(static_cast<int>(doc_->connections.size()) - 1);
+  Command(view, cmd::kNextConnection);
+  EXPECT_EQ(host_.later, 1);
+  view->SetConnection(0);
+  Command(view, cmd::kPreviousConnection);
+  EXPECT_EQ(host_.earlier, 1);
+  source->RemoveFollower(view->follower());
+}
+
+class MapPrintTest : public MapWindowTest {
+ protected:
+  CPrintParam& Engine() {
+    if (!engine_) {
+      PrintServices services;
+      services.kernel = &kernel_;
+      services.messages = &messages_;
+      services.program_folder = VEMO_PROGRAM_DIR;
+      services.documents_folder = dir_ / "";
+      services.program_version = "1.85.01";
+      services.today = [] { return test::FixtureDay(); };
+      engine_ = std::make_unique<CPrintParam>(services);
+      engine_->settings().mode = kModeDrawn;
+    }
+    return *engine_;
+  }
+  // The map's job with `extra` more headings in its body, into a PDF.
+  test::PdfContent Print(CMapView* view, int extra) {
+    MapPrintSource source(*view);
+    PrintJobSource::Job job = source.Prepare(Engine());
+    EXPECT_TRUE(Engine().StartJob('C', *doc_, job.timetables, job.level_bits, job.title, false));
+    source.Emit(Engine(), [] {});
+    for (int i = 0; i < extra; ++i)
+      Engine().EmitSection(PrintTarget::kBody, CPrintParam::kConnHeader,
+                           {std::string("2.3.2026"), std::string("50 km")});
+    JobPrintout printout(Engine(), "Vemo", MapPageAddition(*view, Engine()));
+    std::string pdf = dir_ / "map.pdf";
+    EXPECT_TRUE(test::PrintToPdf(printout, pdf));
+    pages_ = printout.page_count();
+    int body_pages = 0;
+    {
+      JobPrintout plain(Engine(), "Vemo");
+      std::string other = dir_ / "plain.pdf";
+      EXPECT_TRUE(test::PrintToPdf(plain, other));
+      body_pages = plain.page_count();
+    }
+    next_page_ = pages_ > body_pages;
+    Engine().EndJob(false);
+    return test::ReadPdf(pdf);
+  }
+
+  test::RecordingMessages messages_;
+  std::unique_ptr<CPrintParam> engine_;
+  int pages_ = 0;
+  bool next_page_ = false;
+};
+
+TEST_F(MapPrintTest, TheMapBelowTheHeadingInThePrintLanguage) {
+  CMapView* view = OpenMap();
+  Engine().settings().language = 1;
+  test::PdfContent pdf = Print(view, 0);
+  EXPECT_EQ(pdf.pages, 1);
+  EXPECT_EQ(pages_, 1);
+  EXPECT_FALSE(next_page_);
+  EXPECT_NE(pdf.text.find("Castle Street dep. 7:50"), std::string::npos) << pdf.text;
+  EXPECT_NE(pdf.text.find("Dover Priory arr. 9:20"), std::string::npos) << pdf.text;
+  // The screen keeps its Czech labels and its own view.
+  EXPECT_EQ(view->model().station_labels().front().text, "Castle Street odj. 7:50");
+  ExpectLegsDrawn(view, view->Picture().ConvertToImage());
+}
+
+TEST_F(MapPrintTest, WithoutRoomTheMapTakesAPageOfItsOwn) {
+  CMapView* view = OpenMap();
+  // More and more headings until the last page has less than 20 mm left:
+  // the map goes onto the next page, never drawn with a negative size.
+  int extra = 0;
+  test::PdfContent pdf;
+  for (; extra < 200; ++extra) {
+    pdf = Print(view, extra);
+    if (next_page_) break;
+  }
+  ASSERT_TRUE(next_page_);
+  EXPECT_EQ(pdf.pages, pages_);
+  ASSERT_GE(pdf.page_texts.size(), 2u);
+  // The labels only on the map's own page, which has the header too.
+  std::string const& last = pdf.page_texts.back();
+  EXPECT_NE(last.find("Castle Street odj. 7:50"), std::string::npos) << last;
+  for (size_t p = 0; p + 1 < pdf.page_texts.size(); ++p)
+    EXPECT_EQ(pdf.page_texts[p].find("odj. 7:50"), std::string::npos) << p;
+}
+
+}  // namespace
+}  // namespace vemo
