@@ -146,7 +146,11 @@ void PlaceSelection::TakeSelection() {
 void PlaceSelection::OnItemChanged(int row) {
   if (row >= 0) {
     working_ = PlaceOf(row);
-    if (sync_ && view_) view_->ShowMask(RowText(row));
+    if (sync_ && view_) {
+      view_->ShowMask(RowText(row));
+      // F3 goes on from this row with the mask it shows now.
+      search_stale_ = true;
+    }
     if (view_) view_->EnableOk(true);
   }
   UpdateCountText();

@@ -122,8 +122,8 @@ class PlaceSelection {
   std::span<const uint8_t> categories_;
   std::span<const uint8_t> reach_;
   bool show_marks_ = false;
-  // The running search belongs to another list (or none runs): F3 starts
-  // it again for the list shown.
+  // The running search belongs to another list or mask (or none runs): F3
+  // starts it again for the list and mask shown.
   bool search_stale_ = true;
 };
 

@@ -143,6 +143,15 @@ TEST_F(PlaceDialogTest, MaskSearchAndF3BeforeAndAfterAListSwitch) {
   Key(WXK_F3);
   ASSERT_TRUE(
       test::WaitFor([&] { return Shows(dialog, places_.Stop("Kolín zastávka", kernel_)); }));
+  // Up from the mask moves in the list, and the mask shows the row's name:
+  // F3 goes on with that name from there.
+  Key(WXK_UP);
+  ASSERT_TRUE(test::WaitFor([&] { return Shows(dialog, places_.Stop("Kolín", kernel_)); }));
+  EXPECT_EQ(dialog->GetMask(), "Kolín");
+  test::SaveScreenshot(dialog, "place_dialog");
+  Key(WXK_F3);
+  ASSERT_TRUE(
+      test::WaitFor([&] { return Shows(dialog, places_.Stop("Kolín zastávka", kernel_)); }));
   Press(dialog, wxID_OK);
   EXPECT_TRUE(SamePlace(result, places_.Stop("Kolín zastávka", kernel_)));
   EXPECT_EQ(list_id, kStops);

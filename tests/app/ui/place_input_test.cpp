@@ -11,6 +11,8 @@
 
 #include "fakes/fake_places.h"
 #include "fakes/recording_messages.h"
+#include "fixtures/fixture_timetables.h"
+#include "ui/model/bound_kernel.h"
 #include "ui/quick_select.h"
 #include "ui/model/presets.h"
 #include "ui/ui_test_support.h"
@@ -387,6 +389,45 @@ TEST_F(PlaceInputTest, SlotMenusAndClearingPresets) {
   EXPECT_TRUE(presets_.items(2).empty());
   popup->OnSlotRightClick(2, true, wxPoint(5, 5));
   EXPECT_EQ(messages_.beeps, 1);
+}
+
+// Typed names with Czech letters reach the kernel in its own encoding, and
+// its names come back: the real kernel on the sample rail timetable.
+TEST(PlaceInputRealKernelTest, CzechLettersReachTheKernel) {
+  test::LoadFixtureTimetables({std::string(QO_SAMPLES_DIR) + "/rail.qo"});
+  BoundKernel kernel{test::RealKernel()};
+  test::RecordingMessages messages;
+  AppSettings settings;
+  CGICache cache;
+  DocContext context;
+  context.kernel = &kernel;
+  context.settings = &settings;
+  CConnDoc doc(context, 0, 0, 0, -1);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, U8("Spojení"), wxPoint(40, 40), wxSize(560, 300));
+  auto* view = new wxPanel(frame);
+  auto* from = new CComboObj(view, wxID_ANY, doc, &doc.from, &doc.from_history, false);
+  from->SetSize(10, 10, 300, -1);
+  auto* popup = new CPanel(view, doc, messages, cache);
+  popup->Reposition(10, 60, 540);
+  from->Wire(popup);
+  frame->Show();
+  ASSERT_TRUE(test::WaitForWindows());
+  from->SetFocus();
+  ASSERT_TRUE(test::WaitFor([&] { return popup->IsShown() && popup->timers_idle(); }));
+
+  // The text as typed: "Česk" has two towns, "Choc" one, taken at once.
+  from->SetValue(U8("Česk"));
+  ASSERT_EQ(popup->model().search_text(), "Česk");
+  EXPECT_EQ(popup->slot_window(0)->shown().text, "&1. Česká Třebová ");
+  EXPECT_EQ(popup->slot_window(1)->shown().text, "&2. Český Brod ");
+  EXPECT_EQ(popup->slot_window(2)->shown().text, "&3.");
+  from->SetValue(U8("Choc"));
+  EXPECT_EQ(FromWx(from->GetValue()), "Choceň");
+  ASSERT_TRUE(IsPlace(doc.from));
+  EXPECT_EQ(kernel.QoItemName(doc.from.timetable, doc.from.list, 0, doc.from.item), "Choceň");
+  frame->Destroy();
+  test::WaitForWindows();
+  test::CloseAllTimetables();
 }
 
 }  // namespace
