@@ -102,6 +102,13 @@ class PlaceInputTest : public ::testing::Test {
       });
     window_->frame->Show();
     ASSERT_TRUE(test::WaitForWindows());
+    // The window manager may have given the first input the focus: every
+    // test starts with it elsewhere and the pop-up hidden.
+    window_->away->SetFocus();
+    ASSERT_TRUE(test::WaitFor([&] {
+      return wxWindow::FindFocus() == window_->away && !window_->popup->IsShown() &&
+             window_->popup->timers_idle();
+    }));
   }
   void TearDown() override {
     window_.reset();
