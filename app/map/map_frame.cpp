@@ -28,12 +28,23 @@ CMapFrm::CMapFrm(CConnDoc& doc, IMapHost* host, MapViewModel::Services services,
   SetView(view_);
   SetMinSize(wxSize(200, 200));
   AddMapTools();
-  ShowMapChoice(false);
   view_->on_status = [this] {
     ShowMapChoice(view_->model().map_count() > 1);
     UpdateMapTitle();
     ShowIdleStatus();
   };
+  // The frame makes its toolbar anew when its texts are turned on or off:
+  // the map's buttons come back after it.
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+          AddMapTools();
+          ShowMapChoice(view_->model().map_count() > 1);
+        });
+      },
+      cmd::ToWxId(cmd::kToolbarTexts));
   Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
     view_->ShowTooltip(std::nullopt);
     event.Skip();
@@ -48,7 +59,6 @@ CMapFrm::CMapFrm(CConnDoc& doc, IMapHost* host, MapViewModel::Services services,
 
 CMapFrm::~CMapFrm() {
   --count_;
-  delete kept_tool_;
   if (host_) host_->MapClosed();
 }
 
@@ -68,7 +78,6 @@ void CMapFrm::AddMapTools() {
       {cmd::kZoomIn, wxART_PLUS, "Zvětšit", "Zvětšit mapu", wxITEM_NORMAL},
       {cmd::kZoomOut, wxART_MINUS, "Zmenšit", "Zmenšit mapu", wxITEM_NORMAL},
       {cmd::kBasicView, wxART_GO_HOME, "Celá trasa", "Základní zobrazení", wxITEM_NORMAL},
-      {cmd::kMapChoice, wxART_LIST_VIEW, "Mapa", "Výběr mapy", wxITEM_DROPDOWN},
   };
   for (Tool const& tool : tools)
     bar->AddTool(cmd::ToWxId(tool.command), U8(tool.label),
@@ -89,13 +98,14 @@ void CMapFrm::ShowMapChoice(bool shown) {
   int id = cmd::ToWxId(cmd::kMapChoice);
   bool present = bar->FindById(id) != nullptr;
   if (present == shown) return;
-  // A removed tool comes back at the end: it is the last one.
-  if (shown && kept_tool_) {
-    bar->AddTool(kept_tool_);
-    kept_tool_ = nullptr;
-  } else if (!shown) {
-    kept_tool_ = bar->RemoveTool(id);
-  }
+  // Made anew each time: GTK's toolbar cannot take a removed tool back.
+  if (shown)
+    bar->AddTool(id, U8("Mapa"),
+                 wxArtProvider::GetBitmap(wxString::FromAscii(wxART_LIST_VIEW),
+                                          wxString::FromAscii(wxART_TOOLBAR), wxSize(16, 16)),
+                 U8("Výběr mapy"), wxITEM_DROPDOWN);
+  else
+    bar->DeleteTool(id);
   bar->Realize();
 }
 

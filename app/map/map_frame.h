@@ -7,7 +7,6 @@
 #include "map/map_view.h"
 #include "ui/document_frame.h"
 
-class wxToolBarToolBase;
 namespace vemo {
 
 class CMapFrm : public DocumentFrame {
@@ -31,7 +30,6 @@ class CMapFrm : public DocumentFrame {
 
   CMapView* view_ = nullptr;
   IMapHost* host_;
-  wxToolBarToolBase* kept_tool_ = nullptr;
   static int count_;
 };
 

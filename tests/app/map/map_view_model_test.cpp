@@ -272,6 +272,33 @@ TEST_F(MapViewModelTest, MessagesInsteadOfAMap) {
   EXPECT_EQ(kernel_.QoError(), 0);
 }
 
+// The city's map under an id of its own: a connection over both maps.
+TEST_F(MapViewModelTest, AConnectionOverTwoMaps) {
+  model_.reset();
+  doc_.reset();
+  test::TempDir dir;
+  Load({test::Compile(dir, "two_rail", test::MappedRailSource()),
+        test::Compile(dir, "two_city", test::Replaced(test::MappedCitySource(), "id=5", "id=6"))});
+  ASSERT_NO_FATAL_FAILURE(Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  ASSERT_EQ(model_->map_count(), 2);
+  EXPECT_EQ(model_->map_names()[0], city_ < rail_ ? "Mapa města" : "Mapa");
+  int tram_map = model_->legs()[0].map;
+  EXPECT_EQ(model_->legs()[1].map, 1 - tram_map);
+  // The rail map alone: its legs, its layer, its labels; the connection's
+  // departure is on the other map.
+  model_->SelectMap(1 - tram_map);
+  model_->ResetView();
+  EXPECT_EQ(model_->box(), (MapRect{0, 50000, -3000, 8000}));
+  model_->ComputeView(400, 300, DeviceMetrics::Of(0, 0, 96));
+  EXPECT_FALSE(model_->OnCurrentMap(0));
+  EXPECT_TRUE(model_->OnCurrentMap(1) && model_->OnCurrentMap(2));
+  EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Ashford", "Carlton", "Carlton North",
+                                                    "Dover Priory příj. 9:20"}));
+  EXPECT_EQ(model_->layers1().size(), 1u);
+  EXPECT_EQ(model_->Step(std::nullopt, TooltipStepKind::kStart), (RouteStop{1, 0}));
+}
+
 // The Plzeň feed imported by qobuild with the map file it writes: a
 // connection across the city has every stop inside the map.
 TEST(MapPlzenTest, AConnectionAcrossTheCity) {

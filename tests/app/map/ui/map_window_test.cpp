@@ -4,6 +4,8 @@
 // the map printed into a PDF with the pages it needs.
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -295,6 +297,51 @@ TEST_F(MapWindowTest, TheMapFollowsTheResultList) {
   Command(view, cmd::kPreviousConnection);
   EXPECT_EQ(host_.earlier, 1);
   source->RemoveFollower(view->follower());
+}
+
+TEST_F(MapWindowTest, TheMapChoiceForAConnectionOverTwoMaps) {
+  // One map: no choice.
+  CMapView* view = OpenMap();
+  int choice = cmd::ToWxId(cmd::kMapChoice);
+  EXPECT_EQ(frame_->toolbar()->FindById(choice), nullptr);
+  frame_->Destroy();
+  frame_ = nullptr;
+  test::WaitForWindows();
+
+  // The city's map under an id of its own.
+  doc_.reset();
+  test::TempDir dir;
+  test::LoadFixtureTimetables(
+      {test::Compile(dir, "two_rail", test::MappedRailSource()),
+       test::Compile(dir, "two_city", test::Replaced(test::MappedCitySource(), "id=5", "id=6"))});
+  rail_ = test::FixtureIndex(1);
+  city_ = test::FixtureIndex(3);
+  doc_ = std::make_unique<CConnDoc>(context_, kConnParameters, kConnHistory, kConnDate, -1);
+  view = OpenMap();
+  ASSERT_EQ(view->model().map_count(), 2);
+  EXPECT_NE(frame_->toolbar()->FindById(choice), nullptr);
+  // Also after the toolbar is made anew for its texts.
+  wxCommandEvent texts(wxEVT_MENU, cmd::ToWxId(cmd::kToolbarTexts));
+  frame_->GetEventHandler()->ProcessEvent(texts);
+  EXPECT_TRUE(test::WaitFor([&] {
+    return frame_->toolbar()->FindById(choice) &&
+           frame_->toolbar()->FindById(cmd::ToWxId(cmd::kZoomIn));
+  }));
+  std::unique_ptr<wxMenu> menu = view->ContextMenu();
+  EXPECT_NE(menu->FindItem(U8("Mapa")), wxNOT_FOUND);
+
+  // The other map: only the legs on it, drawn where they are now.
+  int other = 1 - view->model().current_map();
+  Command(view, cmd::kMapChoiceBase + other);
+  EXPECT_EQ(view->model().current_map(), other);
+  wxImage image = view->Picture().ConvertToImage();
+  MapViewModel const& model = view->model();
+  for (size_t l = 0; l < model.legs().size(); ++l) {
+    if (!model.OnCurrentMap(static_cast<int>(l))) continue;
+    MapPoint a = model.ToScreen(model.legs()[l].points[0]);
+    MapPoint b = model.ToScreen(model.legs()[l].points[1]);
+    EXPECT_TRUE(ColourNear(image, (a.x + b.x) / 2, (a.y + b.y) / 2, model.legs()[l].colour)) << l;
+  }
 }
 
 class MapPrintTest : public MapWindowTest {
