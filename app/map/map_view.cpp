@@ -350,22 +350,20 @@ void CMapView::OnKey(wxKeyEvent& event) {
       return;
     case WXK_LEFT:
     case WXK_UP:
-      if (ctrl) {
-        model_.Scroll(event.GetKeyCode() == WXK_UP, ScrollCode::kLineUp, 0);
-        Recompute();
-      } else {
-        TooltipStep(TooltipStepKind::kPrevious);
-      }
-      return;
     case WXK_RIGHT:
-    case WXK_DOWN:
+    case WXK_DOWN: {
+      // With Ctrl a line of the map, else the tooltip's stop.
+      int code = event.GetKeyCode();
+      bool back = code == WXK_LEFT || code == WXK_UP;
       if (ctrl) {
-        model_.Scroll(event.GetKeyCode() == WXK_DOWN, ScrollCode::kLineDown, 0);
+        model_.Scroll(code == WXK_UP || code == WXK_DOWN,
+                      back ? ScrollCode::kLineUp : ScrollCode::kLineDown, 0);
         Recompute();
       } else {
-        TooltipStep(TooltipStepKind::kNext);
+        TooltipStep(back ? TooltipStepKind::kPrevious : TooltipStepKind::kNext);
       }
       return;
+    }
     case WXK_NUMPAD_ADD:
       Zoom(-1);
       return;

@@ -13,7 +13,14 @@
 //   FOL (60000, 10000)  HIL (20000, -10000)                   rail
 #include <string>
 
+#include <memory>
+#include <vector>
+
+#include "conn/model/conn_doc.h"
 #include "fixtures/fixture_timetables.h"
+#include "map/model/gis_kernel.h"
+#include "shell/profile.h"
+#include "ui/model/bound_kernel.h"
 
 namespace vemo::test {
 
@@ -67,5 +74,64 @@ inline FixtureFiles WriteMappedTimetables(TempDir const& dir) {
   return {Compile(dir, "mapped_rail", MappedRailSource()),
           Compile(dir, "mapped_city", MappedCitySource())};
 }
+
+// What the map's tests share: the mapped fixtures loaded, a connection
+// window's search state over them, and searches as the search run makes
+// them.
+class MappedDocBed : public ::testing::Test {
+ public:
+  static constexpr int kConnParameters = 4017, kConnHistory = 4033, kConnDate = 4009;
+
+ protected:
+  void SetUp() override {
+    FixtureFiles files = WriteMappedTimetables(dir_);
+    Load({files.rail, files.city});
+  }
+  void TearDown() override {
+    doc_.reset();
+    CloseAllTimetables();
+  }
+  // The timetables loaded anew and a fresh search state over them.
+  void Load(std::vector<std::string> const& files) {
+    doc_.reset();
+    LoadFixtureTimetables(files);
+    rail_ = FixtureIndex(1);
+    city_ = FixtureIndex(3);
+    context_.kernel = &kernel_;
+    context_.profile = &profile_;
+    context_.object_stations = &object_stations_;
+    context_.settings = &settings_;
+    context_.today = [] { return FixtureDay(); };
+    doc_ = std::make_unique<CConnDoc>(context_, kConnParameters, kConnHistory, kConnDate, -1);
+  }
+  // A new search between two stations, and the window's list rebuilt from
+  // it.
+  void Search(int from_timetable, std::string const& from, int to_timetable, std::string const& to,
+              int time) {
+    doc_->date = FixtureDay();
+    doc_->time = time;
+    doc_->SnapshotQuery();
+    int from_station = FixtureStation(kernel_, from_timetable, from);
+    int to_station = FixtureStation(kernel_, to_timetable, to);
+    int list = -1, count = 0;
+    kernel_.QoSetConnHandle(&doc_->handle);
+    kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
+                         &to_timetable, 1, nullptr, nullptr, nullptr, 0, time, doc_->GetQueryDay(),
+                         doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1, nullptr, &count);
+    ASSERT_GT(count, 0) << "error " << kernel_.QoError();
+    doc_->handle = kernel_.QoGetConnHandle();
+    doc_->RebuildResults(from, to);
+  }
+
+  TempDir dir_;
+  BoundKernel kernel_{RealKernel()};
+  BoundGisKernel gis_{RealKernel()};
+  Profile profile_{dir_ / "Qo.conf"};
+  ObjectStationMemory object_stations_;
+  AppSettings settings_;
+  DocContext context_;
+  std::unique_ptr<CConnDoc> doc_;
+  int rail_ = -1, city_ = -1;
+};
 
 }  // namespace vemo::test

@@ -22,7 +22,7 @@
 namespace vemo {
 namespace {
 
-constexpr int kConnParameters = 4017, kConnHistory = 4033, kConnDate = 4009;
+using test::MappedDocBed;
 
 class FixedMeasurer : public ILabelMeasurer {
  public:
@@ -32,47 +32,19 @@ class FixedMeasurer : public ILabelMeasurer {
   }
 };
 
-class MapViewModelTest : public ::testing::Test {
+class MapViewModelTest : public test::MappedDocBed {
  protected:
-  void Load(std::vector<std::string> const& files) {
-    test::LoadFixtureTimetables(files);
-    rail_ = test::FixtureIndex(1);
-    city_ = test::FixtureIndex(3);
-    context_.kernel = &kernel_;
-    context_.profile = &profile_;
-    context_.object_stations = &object_stations_;
-    context_.settings = &settings_;
-    context_.today = [] { return test::FixtureDay(); };
-    context_.minutes_now = [] { return 7 * 60 + 55; };
-    doc_ = std::make_unique<CConnDoc>(context_, kConnParameters, kConnHistory, kConnDate, -1);
-    model_ = std::make_unique<MapViewModel>(MapViewModel::Services{
-        &kernel_, &gis_, [](int, int type) { return type == 0 ? 0x0000FFu : 0x00FF00u; }, 'C'});
-  }
   void SetUp() override {
-    test::FixtureFiles files = test::WriteMappedTimetables(dir_);
-    Load({files.rail, files.city});
+    MappedDocBed::SetUp();
+    MakeModel();
   }
   void TearDown() override {
     model_.reset();
-    doc_.reset();
-    test::CloseAllTimetables();
+    MappedDocBed::TearDown();
   }
-
-  void Search(int from_timetable, std::string const& from, int to_timetable, std::string const& to,
-              int time) {
-    doc_->date = test::FixtureDay();
-    doc_->time = time;
-    doc_->SnapshotQuery();
-    int from_station = test::FixtureStation(kernel_, from_timetable, from);
-    int to_station = test::FixtureStation(kernel_, to_timetable, to);
-    int list = -1, count = 0;
-    kernel_.QoSetConnHandle(&doc_->handle);
-    kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
-                         &to_timetable, 1, nullptr, nullptr, nullptr, 0, time, doc_->GetQueryDay(),
-                         doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1, nullptr, &count);
-    ASSERT_GT(count, 0) << "error " << kernel_.QoError();
-    doc_->handle = kernel_.QoGetConnHandle();
-    doc_->RebuildResults(from, to);
+  void MakeModel() {
+    model_ = std::make_unique<MapViewModel>(MapViewModel::Services{
+        &kernel_, &gis_, [](int, int type) { return type == 0 ? 0x0000FFu : 0x00FF00u; }, 'C'});
   }
 
   std::vector<std::string> LabelTexts() const {
@@ -81,16 +53,7 @@ class MapViewModelTest : public ::testing::Test {
     return texts;
   }
 
-  test::TempDir dir_;
-  BoundKernel kernel_{test::RealKernel()};
-  BoundGisKernel gis_{test::RealKernel()};
-  Profile profile_{dir_ / "Qo.conf"};
-  ObjectStationMemory object_stations_;
-  AppSettings settings_;
-  DocContext context_;
-  std::unique_ptr<CConnDoc> doc_;
   std::unique_ptr<MapViewModel> model_;
-  int rail_ = -1, city_ = -1;
 };
 
 std::vector<MapPoint> Points(MapLeg const& leg) { return leg.points; }
@@ -262,9 +225,9 @@ TEST_F(MapViewModelTest, MessagesInsteadOfAMap) {
 
   // Timetables without maps.
   model_.reset();
-  doc_.reset();
   test::FixtureFiles plain = test::WriteFixtureTimetables(dir_);
   Load({plain.rail, plain.city});
+  MakeModel();
   ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
   ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
   EXPECT_EQ(model_->map_count(), 0);
@@ -275,10 +238,10 @@ TEST_F(MapViewModelTest, MessagesInsteadOfAMap) {
 // The city's map under an id of its own: a connection over both maps.
 TEST_F(MapViewModelTest, AConnectionOverTwoMaps) {
   model_.reset();
-  doc_.reset();
   test::TempDir dir;
   Load({test::Compile(dir, "two_rail", test::MappedRailSource()),
         test::Compile(dir, "two_city", test::Replaced(test::MappedCitySource(), "id=5", "id=6"))});
+  MakeModel();
   ASSERT_NO_FATAL_FAILURE(Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25));
   ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
   ASSERT_EQ(model_->map_count(), 2);
@@ -327,7 +290,8 @@ TEST(MapPlzenTest, AConnectionAcrossTheCity) {
   context.profile = &profile;
   context.object_stations = &object_stations;
   context.settings = &settings;
-  auto doc = std::make_unique<CConnDoc>(context, kConnParameters, kConnHistory, kConnDate, -1);
+  auto doc = std::make_unique<CConnDoc>(context, MappedDocBed::kConnParameters,
+                                        MappedDocBed::kConnHistory, MappedDocBed::kConnDate, -1);
   int list = -1, timetable = 0, count = 0;
   // A Wednesday inside the feed's validity.
   Dmy day{11, 3, 2026};

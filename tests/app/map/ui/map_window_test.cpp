@@ -29,7 +29,6 @@
 namespace vemo {
 namespace {
 
-constexpr int kConnParameters = 4017, kConnHistory = 4033, kConnDate = 4009;
 constexpr uint32_t kTramColour = 0x0000C0, kTrainColour = 0x00A000;  // 0x00BBGGRR
 
 class RecordingHost : public IMapHost {
@@ -58,44 +57,16 @@ class ResultSource : public CListCtr2 {
   void Changed() { NotifySelectionChanged(); }
 };
 
-class MapWindowTest : public ::testing::Test {
+class MapWindowTest : public test::MappedDocBed {
  protected:
   void SetUp() override {
-    test::FixtureFiles files = test::WriteMappedTimetables(dir_);
-    test::LoadFixtureTimetables({files.rail, files.city});
-    rail_ = test::FixtureIndex(1);
-    city_ = test::FixtureIndex(3);
-    context_.kernel = &kernel_;
-    context_.profile = &profile_;
-    context_.object_stations = &object_stations_;
-    context_.settings = &settings_;
-    context_.today = [] { return test::FixtureDay(); };
-    context_.minutes_now = [] { return 7 * 60 + 25; };
-    doc_ = std::make_unique<CConnDoc>(context_, kConnParameters, kConnHistory, kConnDate, -1);
+    MappedDocBed::SetUp();
     frame_context_.profile = &profile_;
   }
   void TearDown() override {
     if (frame_) frame_->Destroy();
     test::WaitForWindows();
-    doc_.reset();
-    test::CloseAllTimetables();
-  }
-
-  void Search(int from_timetable, std::string const& from, int to_timetable, std::string const& to,
-              int time) {
-    doc_->date = test::FixtureDay();
-    doc_->time = time;
-    doc_->SnapshotQuery();
-    int from_station = test::FixtureStation(kernel_, from_timetable, from);
-    int to_station = test::FixtureStation(kernel_, to_timetable, to);
-    int list = -1, count = 0;
-    kernel_.QoSetConnHandle(&doc_->handle);
-    kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
-                         &to_timetable, 1, nullptr, nullptr, nullptr, 0, time, doc_->GetQueryDay(),
-                         doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1, nullptr, &count);
-    ASSERT_GT(count, 0) << "error " << kernel_.QoError();
-    doc_->handle = kernel_.QoGetConnHandle();
-    doc_->RebuildResults(from, to);
+    MappedDocBed::TearDown();
   }
 
   MapViewModel::Services Services() {
@@ -122,18 +93,9 @@ class MapWindowTest : public ::testing::Test {
     return view;
   }
 
-  test::TempDir dir_;
-  BoundKernel kernel_{test::RealKernel()};
-  BoundGisKernel gis_{test::RealKernel()};
-  Profile profile_{dir_ / "Qo.conf"};
-  ObjectStationMemory object_stations_;
-  AppSettings settings_;
-  DocContext context_;
   FrameContext frame_context_;
-  std::unique_ptr<CConnDoc> doc_;
   RecordingHost host_;
   CMapFrm* frame_ = nullptr;
-  int rail_ = -1, city_ = -1;
 };
 
 // Whether a pixel near (x, y) leans to the colour (0x00BBGGRR) rather
@@ -309,14 +271,9 @@ TEST_F(MapWindowTest, TheMapChoiceForAConnectionOverTwoMaps) {
   test::WaitForWindows();
 
   // The city's map under an id of its own.
-  doc_.reset();
   test::TempDir dir;
-  test::LoadFixtureTimetables(
-      {test::Compile(dir, "two_rail", test::MappedRailSource()),
-       test::Compile(dir, "two_city", test::Replaced(test::MappedCitySource(), "id=5", "id=6"))});
-  rail_ = test::FixtureIndex(1);
-  city_ = test::FixtureIndex(3);
-  doc_ = std::make_unique<CConnDoc>(context_, kConnParameters, kConnHistory, kConnDate, -1);
+  Load({test::Compile(dir, "two_rail", test::MappedRailSource()),
+        test::Compile(dir, "two_city", test::Replaced(test::MappedCitySource(), "id=5", "id=6"))});
   view = OpenMap();
   ASSERT_EQ(view->model().map_count(), 2);
   EXPECT_NE(frame_->toolbar()->FindById(choice), nullptr);
