@@ -19,6 +19,19 @@ namespace {
 
 class PrintWindowTest : public PrintTestBed {};
 
+// A frame of the program with the focus in it, where keys go; null when
+// it never gets the focus.
+wxFrame* FocusedFrame() {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, U8("Vemo"), wxDefaultPosition, wxSize(300, 200));
+  auto* panel = new wxPanel(frame, wxID_ANY);
+  frame->Show();
+  if (!WaitForWindows()) return nullptr;
+  panel->SetFocus();
+  if (!WaitFor([&] { return wxWindow::FindFocus() == panel && wxTheApp->IsActive(); }))
+    return nullptr;
+  return frame;
+}
+
 TEST_F(PrintWindowTest, ACopyReadsBackFromTheClipboard) {
   WxClipboard clipboard;
   clipboard_for_engine_ = &clipboard;
@@ -39,12 +52,8 @@ TEST_F(PrintWindowTest, ACopyReadsBackFromTheClipboard) {
 }
 
 TEST(PrintEscape, EscStopsAJobAlsoWhileTheFramesAreDisabled) {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, U8("Vemo"), wxDefaultPosition, wxSize(300, 200));
-  auto* panel = new wxPanel(frame, wxID_ANY);
-  frame->Show();
-  ASSERT_TRUE(WaitForWindows());
-  panel->SetFocus();
-  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == panel && wxTheApp->IsActive(); }));
+  wxFrame* frame = FocusedFrame();
+  ASSERT_TRUE(frame);
   // No job runs: nothing to stop.
   EXPECT_FALSE(EscapeWatch::PollCurrent());
   {
@@ -95,12 +104,8 @@ class EndlessSource : public PrintJobSource {
 };
 
 TEST_F(PrintWindowTest, EscStopsAWindowsJob) {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, U8("Vemo"), wxDefaultPosition, wxSize(300, 200));
-  auto* panel = new wxPanel(frame, wxID_ANY);
-  frame->Show();
-  ASSERT_TRUE(WaitForWindows());
-  panel->SetFocus();
-  ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == panel && wxTheApp->IsActive(); }));
+  wxFrame* frame = FocusedFrame();
+  ASSERT_TRUE(frame);
   Template('C', "TXT", "[Header]\n\"Hlavička\"\n[Remark]\n\"%1\"\n");
   Engine().settings().mode = kModeFile;
   Engine().settings().file = "spojeni.txt";
@@ -108,7 +113,9 @@ TEST_F(PrintWindowTest, EscStopsAWindowsJob) {
   // The engine as the program polls it.
   poll_abort_ = [] { return EscapeWatch::PollCurrent(); };
   EndlessSource source(*doc_, rail_);
-  WxPrintJobUi ui(nullptr, Engine(), doc_.get(), {&messages_, nullptr, {}, {}});
+  PrintDialogServices services;
+  services.messages = &messages_;
+  WxPrintJobUi ui(nullptr, Engine(), doc_.get(), services);
   RunPrintJob(Engine(), source, {false, true}, ui);
   EXPECT_FALSE(std::filesystem::exists(documents_ + "/spojeni.txt"));
   ASSERT_FALSE(messages_.statuses.empty());
