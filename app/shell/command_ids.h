@@ -24,6 +24,9 @@ inline constexpr int kContextMenuKey = 39001;
 inline constexpr int kShownTimetable = 32818;
 inline constexpr int kOptions = 32807, kOptionsChanged = 32825;
 inline constexpr int kCalendar = 32800;
+// A window's search, its reset to the starting state; the stop
+// timetable's board of the selected stop and its week mode.
+inline constexpr int kSearch = 32803, kReset = 32795, kShowAsDepartures = 32855, kWholeWeek = 32865;
 // The program-wide options: the wording of running days, the colours, the
 // marks in remarks.
 inline constexpr int kDateRemarkOptions = 32810, kColourOptions = 32811, kMarksOptions = 32957;

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "shell/command_ids.h"
@@ -117,6 +118,23 @@ int SectionIdOf(WindowKind kind) {
       return 4101;
   }
   return 4014;
+}
+
+namespace {
+std::map<WindowKind, FrameMaker>& FrameMakers() {
+  static std::map<WindowKind, FrameMaker> makers;
+  return makers;
+}
+}  // namespace
+
+void SetFrameMaker(WindowKind kind, FrameMaker maker) { FrameMakers()[kind] = std::move(maker); }
+
+DocumentFrame* MakeDocumentFrame(WindowKind kind, int timetable, FrameContext const& context,
+                                 bool random_place) {
+  auto maker = FrameMakers().find(kind);
+  if (maker != FrameMakers().end() && maker->second)
+    return maker->second(timetable, context, random_place);
+  return new DocumentFrame(kind, timetable, context, random_place);
 }
 
 int DocumentFrame::Count() { return frame_count; }

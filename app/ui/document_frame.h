@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,17 @@ struct FrameContext {
 // A menu made of items as data, with the commands' pictures when the
 // context asks for menu icons.
 wxMenu* MakeMenu(std::vector<MenuItem> const& items, FrameContext const& context);
+
+class DocumentFrame;
+
+// Makes the frame of a window kind whose view lives in a library above
+// this one (the timetable windows). The program's main registers them at
+// start-up, and so does a test; a kind without one opens as a plain frame.
+using FrameMaker =
+    std::function<DocumentFrame*(int timetable, FrameContext const& context, bool random_place)>;
+void SetFrameMaker(WindowKind kind, FrameMaker maker);
+DocumentFrame* MakeDocumentFrame(WindowKind kind, int timetable, FrameContext const& context,
+                                 bool random_place);
 
 class DocumentFrame : public wxFrame {
  public:

@@ -287,7 +287,7 @@ DocumentFrame* VemoApp::OpenFrame(WindowKind kind, int timetable) {
   if (auto* main = dynamic_cast<DocumentFrame*>(GetTopWindow())) main->SaveFrameState();
   bool another_of_kind = false;
   for (DocumentFrame* frame : Frames()) another_of_kind |= frame->kind() == kind;
-  auto* frame = new DocumentFrame(kind, timetable, frame_context_, another_of_kind);
+  DocumentFrame* frame = MakeDocumentFrame(kind, timetable, frame_context_, another_of_kind);
   frame->Show();
   SetTopWindow(frame);
   return frame;

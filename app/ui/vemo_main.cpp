@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "timetable/stop_timetable_window.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
 
@@ -23,7 +24,10 @@ void FailOnAssert(wxString const& file, int line, wxString const& function,
 
 class VemoMain : public vemo::VemoApp {
  public:
-  VemoMain() { wxSetAssertHandler(FailOnAssert); }
+  VemoMain() {
+    wxSetAssertHandler(FailOnAssert);
+    vemo::RegisterStopTimetableWindow();
+  }
 
   // Without a display GTK cannot start; say so in one line, with the
   // command that gives the program a virtual display.

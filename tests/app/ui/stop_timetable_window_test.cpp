@@ -1,0 +1,211 @@
+// The stop-timetable window on the sample city timetable, driven as a user
+// drives it: line, direction and stop by keys, the week-day tabs, a board's
+// train opening the window at its line, and a print into a file.
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "print/print_engine.h"
+#include "shell/command_ids.h"
+#include "shell/program_dates.h"
+#include "timetable/stop_timetable_window.h"
+#include "ui/ui_test_support.h"
+#include "ui/vemo_app.h"
+#include "ui/wx_text.h"
+
+namespace vemo {
+namespace {
+
+void Press(int key, int modifiers = wxMOD_NONE) {
+  wxUIActionSimulator keys;
+  keys.Char(key, modifiers);
+}
+
+void Command(wxWindow* frame, int command) {
+  wxCommandEvent event(wxEVT_MENU, cmd::ToWxId(command));
+  event.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(event);
+}
+
+class StopTimetableWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    RegisterStopTimetableWindow();
+    ASSERT_TRUE(App().Start({std::string(QO_SAMPLES_DIR) + "/city.qo"}));
+    ASSERT_TRUE(test::WaitForWindows());
+    frame_ = dynamic_cast<CZJRFrame*>(App().OpenFrame(WindowKind::kStopTimetables, 0));
+    ASSERT_NE(frame_, nullptr);
+    ASSERT_TRUE(test::WaitForWindows());
+    view_ = frame_->view();
+    // A Wednesday: working days and both weekend days have groups of
+    // their own.
+    view_->doc().date = DmyToDayNumber(4, 3, 2026);
+    view_->doc().day_type_mode = false;
+  }
+  void TearDown() override {
+    App().CloseAllFrames();
+    test::WaitForWindows();
+    void* kernel = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!kernel) return;
+    reinterpret_cast<void (*)()>(dlsym(kernel, "QoCloseData"))();
+    dlclose(kernel);
+  }
+
+  std::string LineText() const { return FromWx(view_->line_combo()->GetStringSelection()); }
+  // Selects the line whose number is given, as a choice of the combo.
+  void ChooseLine(std::string const& number) {
+    int line = view_->lines().FindLineOfNumber(number);
+    ASSERT_GE(line, 0);
+    view_->line_combo()->SetSelection(line);
+    wxCommandEvent chosen(wxEVT_CHOICE, view_->line_combo()->GetId());
+    chosen.SetInt(line);
+    chosen.SetEventObject(view_->line_combo());
+    view_->line_combo()->GetEventHandler()->ProcessEvent(chosen);
+  }
+  // Until both followers showed the selected stop.
+  bool WaitForFollowers(int times, int remarks) {
+    CPanelZJR* pane = view_->pane();
+    return test::WaitFor(
+        [&] { return pane->times()->refills() == times && pane->remarks()->refills() == remarks; });
+  }
+
+  test::TempDir config_;
+  CZJRFrame* frame_ = nullptr;
+  CZJRView* view_ = nullptr;
+};
+
+TEST_F(StopTimetableWindowTest, LineDirectionAndStopByKeys) {
+  frame_->Raise();
+  view_->line_combo()->SetFocus();
+  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view_->line_combo(); }));
+  // The combo chooses by the typed beginning of its items.
+  Press('1');
+  ASSERT_TRUE(test::WaitFor([&] { return LineText().starts_with("133 "); })) << LineText();
+  Press('9');
+  ASSERT_TRUE(test::WaitFor([&] { return LineText().starts_with("9 "); })) << LineText();
+  EXPECT_EQ(view_->lines().line_name(), "9");
+  ASSERT_EQ(view_->direction_combo()->GetCount(), 2u);
+
+  // The other direction, by the arrow key in its combo.
+  view_->direction_combo()->SetFocus();
+  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view_->direction_combo(); }));
+  int first = view_->direction_combo()->GetSelection();
+  Press(first == 0 ? WXK_DOWN : WXK_UP);
+  ASSERT_TRUE(test::WaitFor([&] { return view_->lines().direction() != first; }));
+
+  // F2 searches; the stop list takes the focus with its first stop.
+  Press(WXK_F2);
+  CListZJR* stops = view_->pane()->stops();
+  ASSERT_TRUE(test::WaitFor([&] { return stops->GetItemCount() > 2; }));
+  ASSERT_TRUE(WaitForFollowers(1, 1));
+  EXPECT_EQ(stops->GetSelectedItem(), 0);
+  EXPECT_EQ(std::string(stops->GetItemText(0, 0)), "  0");
+  EXPECT_EQ(view_->pane()->times()->GetItemCount(), 24);
+
+  ASSERT_TRUE(test::WaitFor([&] { return stops->HasListFocus(); }));
+  Press(WXK_DOWN);
+  ASSERT_TRUE(WaitForFollowers(2, 2));
+  EXPECT_EQ(stops->model().selected_stop(), 1);
+  EXPECT_EQ(std::string(stops->GetItemText(0, 0)), "");
+  EXPECT_EQ(std::string(stops->GetItemText(1, 0)), "  0");
+  // The last stop has no departures: the one before it is selected.
+  Press(WXK_END);
+  int last = stops->GetItemCount() - 1;
+  ASSERT_TRUE(test::WaitFor([&] { return stops->model().selected_stop() == last - 1; }));
+  EXPECT_EQ(stops->GetSelectedItem(), last - 1);
+  EXPECT_TRUE(FromWx(frame_->GetTitle()).find(" - linka 9") != std::string::npos)
+      << FromWx(frame_->GetTitle());
+}
+
+TEST_F(StopTimetableWindowTest, TabChangeRefillsOnlyTheTimesList) {
+  ChooseLine("9");
+  ASSERT_TRUE(view_->week());
+  view_->OnSearch();
+  ASSERT_TRUE(WaitForFollowers(1, 1));
+  CPanelZJR* pane = view_->pane();
+  StopListModel const& model = pane->stops()->model();
+  ASSERT_TRUE(pane->tabs_shown());
+  ASSERT_EQ(model.group_count(), 3);
+  EXPECT_EQ(FromWx(pane->tabs()->GetPageText(0)), "Pracovní den   ");
+  EXPECT_EQ(pane->tabs()->GetSelection(), 0);
+  std::string working = std::string(pane->times()->GetItemText(10, 1));
+
+  frame_->Raise();
+  pane->stops()->FocusList();
+  ASSERT_TRUE(test::WaitFor([&] { return pane->stops()->HasListFocus(); }));
+  Press(WXK_TAB, wxMOD_CONTROL);
+  ASSERT_TRUE(test::WaitFor([&] { return pane->times()->refills() == 2; }));
+  EXPECT_EQ(pane->tabs()->GetSelection(), 1);
+  EXPECT_EQ(model.current_group(), 1);
+  EXPECT_NE(std::string(pane->times()->GetItemText(10, 1)), working);
+  // Neither the remarks nor the stop timetable were made again.
+  EXPECT_EQ(pane->remarks()->refills(), 1);
+  EXPECT_EQ(model.computations(), 1);
+
+  // Outside week mode the tabs go and the lists take their place.
+  Command(frame_, cmd::kWholeWeek);
+  ASSERT_TRUE(WaitForFollowers(3, 2));
+  EXPECT_FALSE(pane->tabs_shown());
+  EXPECT_EQ(pane->stops()->GetPosition().y, 0);
+}
+
+TEST_F(StopTimetableWindowTest, ABoardsTrainOpensItsLine) {
+  // A trip of tram 9 at a stop in the middle of its route, as a city
+  // board would pass it.
+  ChooseLine("9");
+  int train = view_->lines().line_train();
+  ROUTE2_REC* records = nullptr;
+  int count = App().kernel().QoTrainRoute(0, train, &records);
+  ASSERT_GT(count, 4);
+  ROUTE2_REC stop = records[count / 2];
+  ChooseLine("22");
+  ASSERT_TRUE(view_->lines().line_name() == "22");
+
+  ShowStopTimetableOfTrain(0, stop.station, train, stop.departure, nullptr, false, false);
+  EXPECT_EQ(App().Frames().size(), 2u);  // the window found, none opened
+  EXPECT_TRUE(LineText().starts_with("9 ")) << LineText();
+  EXPECT_FALSE(view_->week());
+  CListZJR* stops = view_->pane()->stops();
+  ASSERT_GT(stops->GetItemCount(), 0);
+  int selected = stops->GetSelectedItem();
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(view_->lines().directions()[view_->lines().direction()].stations[selected],
+            stop.station);
+  ASSERT_TRUE(WaitForFollowers(1, 1));
+  EXPECT_EQ(view_->pane()->times()->GetSelectedItem(), stop.departure / 60);
+  EXPECT_FALSE(view_->pane()->tabs_shown());
+}
+
+TEST_F(StopTimetableWindowTest, PrintIntoAFile) {
+  ChooseLine("22");
+  view_->OnSearch();
+  ASSERT_TRUE(WaitForFollowers(1, 1));
+  PrintSettings& settings = App().print_engine().settings();
+  settings.mode = kModeFile;
+  settings.file = config_ / "jizdni-rad.txt";
+  settings.hide_from_toolbar = true;
+  settings.auto_open = false;
+  Command(frame_, cmd::kPrintFromToolbar);
+  std::ifstream in(settings.file, std::ios::binary);
+  ASSERT_TRUE(in) << settings.file;
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  // Windows-1250, as every printout.
+  EXPECT_EQ(text.rfind("Zast\xE1vkov\xFD j\xEDzdn\xED \xF8\xE1"
+                       "d: ",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("Linka 22"), std::string::npos);
+  EXPECT_NE(text.find(" 5 | "), std::string::npos) << text;
+  EXPECT_NE(text.find("plat\xED od"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vemo
