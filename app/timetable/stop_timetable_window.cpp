@@ -39,6 +39,12 @@ int open_count = 0;
 
 std::string Section() { return std::string(LoadResString(kWindowSection)); }
 
+// A value of the window's section kept per kind and area of timetable.
+std::string KindAreaKey(CConnDoc const& doc, const char* name) {
+  return std::string(name) + "_" + std::to_string(doc.current_kind) + "_" +
+         std::to_string(doc.current_area);
+}
+
 // The stop list's ColumnSpec and the times list's, as the default share of
 // the vertical splitter.
 int DefaultSplitV(int area) {
@@ -95,10 +101,7 @@ CPanelZJR::CPanelZJR(wxWindow* parent, CConnDoc& doc, bool week)
   Bind(wxEVT_SIZE, &CPanelZJR::OnSize, this);
 }
 
-std::string CPanelZJR::Key(const char* name) const {
-  return std::string(name) + "_" + std::to_string(doc_.current_kind) + "_" +
-         std::to_string(doc_.current_area);
-}
+std::string CPanelZJR::Key(const char* name) const { return KindAreaKey(doc_, name); }
 
 void CPanelZJR::LoadLayout() {
   Profile* profile = doc_.context().profile;
@@ -329,10 +332,7 @@ void CZJRView::BindCommands() {
       first, first + cmd::kRangeSize - 1);
 }
 
-std::string CZJRView::Key(const char* name) const {
-  return std::string(name) + "_" + std::to_string(doc_->current_kind) + "_" +
-         std::to_string(doc_->current_area);
-}
+std::string CZJRView::Key(const char* name) const { return KindAreaKey(*doc_, name); }
 
 void CZJRView::LoadSettings() {
   Profile* profile = doc_->context().profile;

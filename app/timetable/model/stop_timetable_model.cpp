@@ -26,6 +26,15 @@ std::string Upper(std::string_view text) {
   return wxString::FromUTF8(text.data(), text.size()).Upper().utf8_string();
 }
 
+// "%02d%s%s": the minute, the marks, the low-floor mark of a low-floor
+// departure.
+std::string DepartureText(ZJRTIME_REC const& departure, std::string const& low_floor_mark) {
+  char minute[8];
+  std::snprintf(minute, sizeof minute, "%02d", departure.minute);
+  return minute + std::string(departure.marks, strnlen(departure.marks, sizeof departure.marks)) +
+         (departure.service ? low_floor_mark : "");
+}
+
 }  // namespace
 
 std::string MarkedRemarkText(std::string const& mark, std::string const& text) {
@@ -291,12 +300,8 @@ std::string StopListModel::Cell(int group, int hour, std::string_view separator)
   if (group < 0 || group >= group_count() || hour < 0 || hour >= 24) return {};
   std::string cell;
   for (ZJRTIME_REC const& departure : table_.departures[group][hour]) {
-    char minute[8];
-    std::snprintf(minute, sizeof minute, "%02d", departure.minute);
     if (!cell.empty()) cell += separator;
-    cell += minute;
-    cell += std::string(departure.marks, strnlen(departure.marks, sizeof departure.marks));
-    if (departure.service) cell += table_.low_floor_mark;
+    cell += DepartureText(departure, table_.low_floor_mark);
   }
   return cell;
 }
@@ -314,12 +319,6 @@ std::vector<std::string> StopListModel::TimesCells(std::vector<uint32_t>* data) 
 std::string PrintCell(std::span<const ZJRTIME_REC> departures, std::string const& low_floor_mark,
                       PrintCellOptions const& options) {
   std::string mark = options.expand ? options.expand(low_floor_mark) : low_floor_mark;
-  auto text_of = [&](ZJRTIME_REC const& departure) {
-    char minute[8];
-    std::snprintf(minute, sizeof minute, "%02d", departure.minute);
-    return minute + std::string(departure.marks, strnlen(departure.marks, sizeof departure.marks)) +
-           (departure.service ? mark : "");
-  };
   int n = static_cast<int>(departures.size());
   int shown = n;  // departures written before an interval text
   std::string tail;
@@ -351,7 +350,7 @@ std::string PrintCell(std::span<const ZJRTIME_REC> departures, std::string const
   std::string cell;
   for (int i = 0; i < shown; ++i) {
     if (i) cell += " ";
-    cell += text_of(departures[i]);
+    cell += DepartureText(departures[i], mark);
   }
   return cell + tail;
 }

@@ -11,6 +11,7 @@
 
 #include "print/print_engine.h"
 #include "shell/command_ids.h"
+#include "shell/profile.h"
 #include "shell/program_dates.h"
 #include "timetable/stop_timetable_window.h"
 #include "ui/ui_test_support.h"
@@ -196,15 +197,56 @@ TEST_F(StopTimetableWindowTest, PrintIntoAFile) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   std::string text = bytes.str();
-  // Windows-1250, as every printout.
-  EXPECT_EQ(text.rfind("Zast\xE1vkov\xFD j\xEDzdn\xED \xF8\xE1"
-                       "d: ",
-                       0),
-            0u)
+  // Windows-1250, as every printout. Working days and the weekend do not
+  // fit beside each other in a text file's row limit: two blocks of 24
+  // hours, the second under a separator and its heading.
+  EXPECT_EQ(
+      text.rfind("Zast\xE1vkov\xFD j\xEDzdn\xED \xF8\xE1"
+                 "d: B\xEDl\xE1 Hora\r\nLinka 22 (Tram), sm\xECr Vr\x9Aovick\xE9 n\xE1m\xECst\xED",
+                 0),
+      0u)
       << text;
-  EXPECT_NE(text.find("Linka 22"), std::string::npos);
-  EXPECT_NE(text.find(" 5 | "), std::string::npos) << text;
-  EXPECT_NE(text.find("plat\xED od"), std::string::npos);
+  EXPECT_NE(text.find(" 4 | 50 "), std::string::npos) << text;
+  EXPECT_NE(text.find("23 | 00A 30A"), std::string::npos) << text;
+  EXPECT_NE(text.find("---------------------------------\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sobota a Ned\xECle"), std::string::npos) << text;
+  EXPECT_NE(text.find("22 | 05 20 35 50"), std::string::npos) << text;
+  EXPECT_NE(text.find("plat\xED od 14.12.2025"), std::string::npos);
+  EXPECT_NE(text.find("A: jede jen do zast\xE1vky N\xE1rodn\xED t\xF8\xED"
+                      "da"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vemo
+
+namespace vemo {
+namespace {
+
+// Line, direction and week mode are kept per kind and area of timetable
+// when the window closes, and a new window starts with them.
+TEST_F(StopTimetableWindowTest, RemembersLineDirectionAndWeekMode) {
+  ChooseLine("9");
+  ASSERT_EQ(view_->direction_combo()->GetCount(), 2u);
+  view_->direction_combo()->SetSelection(1);
+  wxCommandEvent chosen(wxEVT_CHOICE, view_->direction_combo()->GetId());
+  chosen.SetEventObject(view_->direction_combo());
+  view_->direction_combo()->GetEventHandler()->ProcessEvent(chosen);
+  std::string direction = view_->lines().direction_text();
+  ASSERT_FALSE(direction.empty());
+  Command(frame_, cmd::kWholeWeek);
+  ASSERT_FALSE(view_->week());
+  frame_->Close();
+  ASSERT_TRUE(test::WaitForWindows());
+
+  Profile& profile = App().profile();
+  EXPECT_EQ(profile.GetString("ZJR\\Window", "Line_3_0", ""), "9");
+  EXPECT_EQ(profile.GetString("ZJR\\Window", "Direction_3_0", ""), direction);
+  EXPECT_EQ(profile.GetInt("ZJR\\Window", "Whole week_3_0", 1), 0);
+  auto* again = dynamic_cast<CZJRFrame*>(App().OpenFrame(WindowKind::kStopTimetables, 0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->view()->lines().line_name(), "9");
+  EXPECT_FALSE(again->view()->week());
 }
 
 }  // namespace
