@@ -14,6 +14,7 @@
 #include "shell/profile.h"
 #include "shell/program_dates.h"
 #include "timetable/stop_timetable_window.h"
+#include "ui/pane_status_bar.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -119,6 +120,18 @@ TEST_F(StopTimetableWindowTest, LineDirectionAndStopByKeys) {
   int last = stops->GetItemCount() - 1;
   ASSERT_TRUE(test::WaitFor([&] { return stops->model().selected_stop() == last - 1; }));
   EXPECT_EQ(stops->GetSelectedItem(), last - 1);
+  EXPECT_EQ(frame_->panes()->PaneTextOf(0),
+            "Zastávka " + std::to_string(last) + " z " + std::to_string(last + 1));
+
+  // Right into the times, on into the remarks, Left back to the stops.
+  ASSERT_TRUE(WaitForFollowers(3, 3));
+  Press(WXK_RIGHT);
+  ASSERT_TRUE(test::WaitFor([&] { return view_->pane()->times()->HasListFocus(); }));
+  EXPECT_EQ(view_->pane()->times()->GetSelectedItem(), 0);
+  Press(WXK_RIGHT);
+  ASSERT_TRUE(test::WaitFor([&] { return view_->pane()->remarks()->HasListFocus(); }));
+  Press(WXK_LEFT);
+  ASSERT_TRUE(test::WaitFor([&] { return stops->HasListFocus(); }));
   EXPECT_TRUE(FromWx(frame_->GetTitle()).find(" - linka 9") != std::string::npos)
       << FromWx(frame_->GetTitle());
 }
@@ -247,6 +260,32 @@ TEST_F(StopTimetableWindowTest, RemembersLineDirectionAndWeekMode) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->view()->lines().line_name(), "9");
   EXPECT_FALSE(again->view()->week());
+}
+
+}  // namespace
+}  // namespace vemo
+
+namespace vemo {
+namespace {
+
+// The board of the selected stop, towards the direction's end, with the
+// first departure of the hour selected in the times list.
+TEST_F(StopTimetableWindowTest, BoardOfTheSelectedStop) {
+  ChooseLine("22");
+  view_->OnSearch();
+  ASSERT_TRUE(WaitForFollowers(1, 1));
+  CListZJRT* times = view_->pane()->times();
+  times->SelectItem(10, 1, false);
+  Command(frame_, cmd::kShowAsDepartures);
+  DocumentFrame* board = nullptr;
+  for (DocumentFrame* frame : App().Frames())
+    if (frame->kind() == WindowKind::kArrDep) board = frame;
+  ASSERT_NE(board, nullptr);
+  StopListModel const& model = view_->pane()->stops()->model();
+  std::vector<int> const& stations = model.direction().stations;
+  EXPECT_EQ(board->shown_selection(),
+            (SelectedObject{1, 0, stations[0], stations.back(), 0,
+                            model.table().departures[model.current_group()][10][0].train}));
 }
 
 }  // namespace
