@@ -1,6 +1,7 @@
 #include "ui/escape_watch.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
@@ -25,6 +26,12 @@ int EscapeWatch::FilterEvent(wxEvent& event) {
   wxEventType type = event.GetEventType();
   if ((type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK) &&
       static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) {
+    // A message the job shows (no printer, a file that cannot be written)
+    // closes with the key as always.
+    if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject())) {
+      auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(window));
+      if (dialog && dialog->IsModal()) return Event_Skip;
+    }
     pressed_ = true;
     // The key stops the job and nothing else.
     return Event_Processed;

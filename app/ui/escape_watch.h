@@ -1,6 +1,7 @@
 #pragma once
 // Esc during a print job. While a watch lives, Esc pressed in any window of
-// the program marks the job to stop. Poll lets the program handle the
+// the program but a modal dialog (which closes with it) marks the job to
+// stop. Poll lets the program handle the
 // events that wait meanwhile, so that its windows repaint and the key
 // arrives at all. The frames are disabled during a job and GTK sends them
 // no key, so on X Poll also asks whether Esc is down while the program is

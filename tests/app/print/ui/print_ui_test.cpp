@@ -1,9 +1,13 @@
 // The print engine's window side: a copy on the system clipboard, and Esc
-// stopping a job, also while every frame is disabled.
+// stopping a job, also while every frame is disabled, but not through a
+// message the job shows.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/uiaction.h>
 
@@ -73,6 +77,27 @@ TEST(PrintEscape, EscStopsAJobAlsoWhileTheFramesAreDisabled) {
     EXPECT_TRUE(WaitFor([] { return EscapeWatch::PollCurrent(); }));
     simulator.KeyUp(WXK_ESCAPE);
     frame->Enable();
+  }
+  {
+    // A message the job shows closes with the key and stops nothing.
+    EscapeWatch watch;
+    wxDialog message(frame, wxID_ANY, U8("Vemo"));
+    new wxButton(&message, wxID_CANCEL, U8("Storno"));
+    bool pressed = false;
+    message.Bind(wxEVT_ACTIVATE, [&](wxActivateEvent& event) {
+      if (event.GetActive() && !pressed) {
+        pressed = true;
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+      }
+      event.Skip();
+    });
+    // Only a guard: a message the key never closes would wait for ever.
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { message.EndModal(wxID_ABORT); });
+    guard.StartOnce(120000);
+    expected_modal = [](wxDialog*) { return wxID_NONE; };
+    EXPECT_EQ(message.ShowModal(), wxID_CANCEL);
+    EXPECT_FALSE(watch.Poll());
   }
   EXPECT_FALSE(EscapeWatch::PollCurrent());
   frame->Destroy();
