@@ -10,7 +10,11 @@
 //   bus towns:   Kolín, Lhota
 #include <string>
 
+#include "conn/model/conn_doc.h"
 #include "fakes/fake_kernel.h"
+#include "fakes/recording_messages.h"
+#include "ui/model/global_index_cache.h"
+#include "ui/model/presets.h"
 
 namespace vemo::test {
 
@@ -77,5 +81,31 @@ inline FakePlaces AddFakePlaces(FakeKernel& kernel) {
   kernel.AddItem(p.bus, p.bus_towns, {571822, {"Lhota"}, "", {}, {}});
   return p;
 }
+
+// The fake kernel with these places and what a search window shares over
+// it: the settings (the kinds of transport drawn after names), the presets
+// on a fixed clock, the global-index cache and the beeps heard.
+struct PlaceWorld {
+  PlaceWorld() {
+    places = AddFakePlaces(kernel);
+    settings.symbol_font = true;
+    context.kernel = &kernel;
+    context.settings = &settings;
+    context.presets = &presets;
+  }
+  PlaceWorld(PlaceWorld const&) = delete;
+  PlaceWorld& operator=(PlaceWorld const&) = delete;
+  std::string Name(Place place) {
+    return IsPlace(place) ? kernel.QoItemName(place.timetable, place.list, 0, place.item) : "";
+  }
+
+  FakeKernel kernel;
+  FakePlaces places;
+  RecordingMessages messages;
+  AppSettings settings;
+  CPresets presets{kernel, nullptr, 'C', [] { return int64_t{1'800'000'000}; }};
+  CGICache cache;
+  DocContext context;
+};
 
 }  // namespace vemo::test

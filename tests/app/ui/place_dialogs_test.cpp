@@ -27,14 +27,10 @@ void Press(wxWindow* dialog, int id) {
   dialog->GetEventHandler()->ProcessEvent(event);
 }
 
-class PlaceDialogTest : public ::testing::Test {
+class PlaceDialogTest : public ::testing::Test, protected test::PlaceWorld {
  protected:
   void SetUp() override {
-    places_ = test::AddFakePlaces(kernel_);
-    context_.kernel = &kernel_;
-    context_.settings = &settings_;
-    context_.presets = &presets_;
-    doc_ = std::make_unique<CConnDoc>(context_, 0, 0, 0, -1);
+    doc_ = std::make_unique<CConnDoc>(context, 0, 0, 0, -1);
     frame_ = new wxFrame(nullptr, wxID_ANY, U8("Spojení"), wxPoint(40, 40), wxSize(400, 300));
     view_ = new wxPanel(frame_);
     frame_->Show();
@@ -43,7 +39,7 @@ class PlaceDialogTest : public ::testing::Test {
   void TearDown() override {
     frame_->Destroy();
     test::WaitForWindows();
-    kernel_.QoSetRegMode(0);
+    kernel.QoSetRegMode(0);
   }
 
   // The dialog on the screen with the focus in its mask; its key releases
@@ -68,9 +64,6 @@ class PlaceDialogTest : public ::testing::Test {
     keys_.Char(key, modifiers);
     ASSERT_TRUE(test::WaitFor([&] { return keys_released_ > before; }));
   }
-  std::string Name(Place place) {
-    return IsPlace(place) ? kernel_.QoItemName(place.timetable, place.list, 0, place.item) : "";
-  }
   // The row selected in the dialog's list shows the place.
   bool Shows(CSelObj* dialog, Place place) {
     int row = dialog->GetSelectedRow();
@@ -88,13 +81,6 @@ class PlaceDialogTest : public ::testing::Test {
     return rows;
   }
 
-  test::FakeKernel kernel_;
-  test::FakePlaces places_;
-  test::RecordingMessages messages_;
-  AppSettings settings_;
-  CPresets presets_{kernel_, nullptr, 'C', [] { return int64_t{1'800'000'000}; }};
-  CGICache cache_;
-  DocContext context_;
   std::unique_ptr<CConnDoc> doc_;
   wxFrame* frame_ = nullptr;
   wxPanel* view_ = nullptr;
@@ -106,7 +92,7 @@ TEST_F(PlaceDialogTest, MaskSearchAndF3BeforeAndAfterAListSwitch) {
   Place result = kNoPlace;
   int list_id = kTowns;
   auto* dialog =
-      Open(new CSelObj(frame_, *doc_, cache_, messages_, &result, &list_id, nullptr, false, 162));
+      Open(new CSelObj(frame_, *doc_, cache, messages, &result, &list_id, nullptr, false, 162));
   // Towns are held by the rail and the bus timetable: their merged index.
   EXPECT_TRUE(dialog->model().global_mode());
   Place kolin_town = dialog->model().PlaceOf(0);
@@ -137,25 +123,23 @@ TEST_F(PlaceDialogTest, MaskSearchAndF3BeforeAndAfterAListSwitch) {
   Key(WXK_PAGEDOWN, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return dialog->model().chooser().GetSelectedVL() == kStops; }));
   EXPECT_FALSE(dialog->model().global_mode());
-  EXPECT_TRUE(Shows(dialog, places_.Stop("Kolín", kernel_)));
+  EXPECT_TRUE(Shows(dialog, places.Stop("Kolín", kernel)));
   // F3 goes on with the mask in the stops, not with the towns' search
   // (whose next hit, Koněprusy, is no stop).
   Key(WXK_F3);
-  ASSERT_TRUE(
-      test::WaitFor([&] { return Shows(dialog, places_.Stop("Kolín zastávka", kernel_)); }));
+  ASSERT_TRUE(test::WaitFor([&] { return Shows(dialog, places.Stop("Kolín zastávka", kernel)); }));
   // Up from the mask moves in the list, and the mask shows the row's name:
   // F3 goes on with that name from there.
   Key(WXK_UP);
-  ASSERT_TRUE(test::WaitFor([&] { return Shows(dialog, places_.Stop("Kolín", kernel_)); }));
+  ASSERT_TRUE(test::WaitFor([&] { return Shows(dialog, places.Stop("Kolín", kernel)); }));
   EXPECT_EQ(dialog->GetMask(), "Kolín");
   test::SaveScreenshot(dialog, "place_dialog");
   Key(WXK_F3);
-  ASSERT_TRUE(
-      test::WaitFor([&] { return Shows(dialog, places_.Stop("Kolín zastávka", kernel_)); }));
+  ASSERT_TRUE(test::WaitFor([&] { return Shows(dialog, places.Stop("Kolín zastávka", kernel)); }));
   Press(dialog, wxID_OK);
-  EXPECT_TRUE(SamePlace(result, places_.Stop("Kolín zastávka", kernel_)));
+  EXPECT_TRUE(SamePlace(result, places.Stop("Kolín zastávka", kernel)));
   EXPECT_EQ(list_id, kStops);
-  EXPECT_EQ(messages_.beeps, 0);
+  EXPECT_EQ(messages.beeps, 0);
   dialog->Destroy();
 }
 
@@ -164,12 +148,12 @@ TEST_F(PlaceDialogTest, ViaPlacesTheirRulesAndTheLimit) {
   int list_id = kTowns;
   bool list_part = false;
   auto* dialog =
-      Open(new CSelObjVia(frame_, *doc_, cache_, messages_, &result, &list_id, 0, &list_part));
+      Open(new CSelObjVia(frame_, *doc_, cache, messages, &result, &list_id, 0, &list_part));
   ViaSelection& via = dialog->via();
   EXPECT_FALSE(via.list_part_shown());
   // OK with nothing chosen beeps.
   Press(dialog, wxID_OK);
-  EXPECT_EQ(messages_.beeps, 1);
+  EXPECT_EQ(messages.beeps, 1);
   Press(dialog, kCollapseId);
   EXPECT_TRUE(via.list_part_shown());
 
@@ -177,7 +161,7 @@ TEST_F(PlaceDialogTest, ViaPlacesTheirRulesAndTheLimit) {
   Pick(dialog, "Alfa 01");
   Press(dialog, kAddId);
   Press(dialog, kAddId);
-  EXPECT_EQ(messages_.beeps, 2);
+  EXPECT_EQ(messages.beeps, 2);
   Pick(dialog, "Alfa 02");
   Press(dialog, kAddId);
   Pick(dialog, "Alfa 01");
@@ -191,7 +175,7 @@ TEST_F(PlaceDialogTest, ViaPlacesTheirRulesAndTheLimit) {
   Press(dialog, kAddId);
   dialog->SelectViaRow(0);
   Press(dialog, kInsertId);
-  EXPECT_EQ(messages_.beeps, 4);
+  EXPECT_EQ(messages.beeps, 4);
   Pick(dialog, "Beta 01");
   Press(dialog, kInsertId);
   EXPECT_EQ(ViaRows(dialog),
@@ -206,7 +190,7 @@ TEST_F(PlaceDialogTest, ViaPlacesTheirRulesAndTheLimit) {
   EXPECT_FALSE(dialog->FindWindow(kInsertId)->IsEnabled());
   Pick(dialog, "Beta 02");
   via.OnAdd();
-  EXPECT_EQ(messages_.beeps, 5);
+  EXPECT_EQ(messages.beeps, 5);
   EXPECT_EQ(ViaRows(dialog).size(), 15u);
 
   // Delete on the last row selects the new last row.
@@ -232,7 +216,7 @@ TEST_F(PlaceDialogTest, OneViaPlaceInTheShownListIsAListOfOne) {
   int list_id = kTowns;
   bool list_part = true;
   auto* dialog =
-      Open(new CSelObjVia(frame_, *doc_, cache_, messages_, &result, &list_id, 0, &list_part));
+      Open(new CSelObjVia(frame_, *doc_, cache, messages, &result, &list_id, 0, &list_part));
   Pick(dialog, "Ostrava");
   Press(dialog, kAddId);
   Press(dialog, wxID_OK);
@@ -243,12 +227,12 @@ TEST_F(PlaceDialogTest, OneViaPlaceInTheShownListIsAListOfOne) {
 
 TEST_F(PlaceDialogTest, PresetsDialogConfirmsAndEveryPopUpFollows) {
   // Kolín stored from rail has its bus item too.
-  presets_.StoreItem(2, places_.Town("Kolín", kernel_), 0);
-  ASSERT_EQ(presets_.items(2).size(), 2u);
-  auto* popup = new CPanel(view_, *doc_, messages_, cache_);
+  presets.StoreItem(2, places.Town("Kolín", kernel), 0);
+  ASSERT_EQ(presets.items(2).size(), 2u);
+  auto* popup = new CPanel(view_, *doc_, messages, cache);
   EXPECT_EQ(popup->slot_window(2)->shown().text, "&3. Kolín ");
 
-  auto* dialog = new CPresetsD(frame_, *doc_, cache_, messages_);
+  auto* dialog = new CPresetsD(frame_, *doc_, cache, messages);
   dialog->Show();
   ASSERT_TRUE(test::WaitForWindows());
   CListCtr2* list = dialog->list();
@@ -272,14 +256,14 @@ TEST_F(PlaceDialogTest, PresetsDialogConfirmsAndEveryPopUpFollows) {
   };
   dialog->OnAdd();
   EXPECT_EQ(list->GetItemText(0, 0), " 1. Ostrava");
-  EXPECT_EQ(presets_.items(2).size(), 2u);
+  EXPECT_EQ(presets.items(2).size(), 2u);
   EXPECT_EQ(popup->slot_window(0)->shown().text, "&1.");
 
   // OK: Kolín leaves preset 3 in every kind of timetable, Ostrava becomes
   // preset 1, and the pop-up shows them.
   Press(dialog, wxID_OK);
-  EXPECT_TRUE(presets_.items(2).empty());
-  EXPECT_EQ(Name(presets_.GetBest(0, doc_->mask())), "Ostrava");
+  EXPECT_TRUE(presets.items(2).empty());
+  EXPECT_EQ(Name(presets.GetBest(0, doc_->mask())), "Ostrava");
   EXPECT_EQ(popup->slot_window(0)->shown().text, "&1. Ostrava ");
   EXPECT_EQ(popup->slot_window(2)->shown().text, "&3.");
   dialog->Destroy();

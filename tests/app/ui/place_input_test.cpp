@@ -86,15 +86,10 @@ struct SearchWindow {
   TestPanel* popup = nullptr;
 };
 
-class PlaceInputTest : public ::testing::Test {
+class PlaceInputTest : public ::testing::Test, protected test::PlaceWorld {
  protected:
   void SetUp() override {
-    places_ = test::AddFakePlaces(kernel_);
-    context_.kernel = &kernel_;
-    context_.settings = &settings_;
-    context_.presets = &presets_;
-    settings_.symbol_font = true;
-    window_ = std::make_unique<SearchWindow>(context_, messages_, cache_, 40);
+    window_ = std::make_unique<SearchWindow>(context, messages, cache, 40);
     for (CComboObj* input : {window_->from, window_->to, window_->via})
       input->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
         ++keys_released_;
@@ -112,7 +107,7 @@ class PlaceInputTest : public ::testing::Test {
   }
   void TearDown() override {
     window_.reset();
-    kernel_.QoSetRegMode(0);
+    kernel.QoSetRegMode(0);
   }
 
   // Focus into the input, and the pop-up shown for it.
@@ -135,17 +130,7 @@ class PlaceInputTest : public ::testing::Test {
     ASSERT_TRUE(test::WaitFor([&] { return keys_released_ > before; }));
   }
   std::string Text(CComboObj* input) const { return FromWx(input->GetValue()); }
-  std::string Name(Place place) {
-    return IsPlace(place) ? kernel_.QoItemName(place.timetable, place.list, 0, place.item) : "";
-  }
 
-  test::FakeKernel kernel_;
-  test::FakePlaces places_;
-  test::RecordingMessages messages_;
-  AppSettings settings_;
-  CPresets presets_{kernel_, nullptr, 'C', [] { return int64_t{1'800'000'000}; }};
-  CGICache cache_;
-  DocContext context_;
   std::unique_ptr<SearchWindow> window_;
   wxUIActionSimulator keys_;
   int keys_released_ = 0;
@@ -191,7 +176,7 @@ TEST_F(PlaceInputTest, PagesOfHitsForwardAndBack) {
     int step_number = 0;
     for (Step const& step : c.steps) {
       SCOPED_TRACE(step_number++);
-      int before = kernel_.calls("QoGlobalSearch");
+      int before = kernel.calls("QoGlobalSearch");
       Key(step.key);
       ASSERT_TRUE(test::WaitFor([&] {
         std::string names = window_->SlotNames();
@@ -201,7 +186,7 @@ TEST_F(PlaceInputTest, PagesOfHitsForwardAndBack) {
       })) << window_->SlotNames();
       // A page seen before is not searched again.
       if (step.key == WXK_PAGEUP) {
-        EXPECT_EQ(kernel_.calls("QoGlobalSearch"), before);
+        EXPECT_EQ(kernel.calls("QoGlobalSearch"), before);
       }
     }
     // The page keys never reach the text.
@@ -218,9 +203,9 @@ TEST_F(PlaceInputTest, OneHitIsTakenAndTypingGoesOn) {
   EXPECT_EQ(window_->popup->model().search_text(), "");
   // The whole name is selected: "v" replaces it, and "Ostrav" still has
   // one hit: the word typed goes on.
-  int before = kernel_.calls("QoInitGlobalSearch");
+  int before = kernel.calls("QoInitGlobalSearch");
   Key('v');
-  ASSERT_TRUE(test::WaitFor([&] { return kernel_.calls("QoInitGlobalSearch") >= before + 2; }));
+  ASSERT_TRUE(test::WaitFor([&] { return kernel.calls("QoInitGlobalSearch") >= before + 2; }));
   ASSERT_TRUE(test::WaitFor([&] { return Text(window_->from) == "Ostrava"; }));
   EXPECT_EQ(Name(window_->doc->from), "Ostrava");
   EXPECT_EQ(window_->popup->model().search_text(), "");
@@ -250,11 +235,11 @@ TEST_F(PlaceInputTest, DigitsTakeStoreAndEscapeRestores) {
   // Ctrl+4 with the presets shown stores the place as preset 4.
   Key('4', wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return window_->SlotTexts()[3] == "&4. Alfa 02 "; }));
-  EXPECT_EQ(messages_.beeps, 0);
+  EXPECT_EQ(messages.beeps, 0);
   // With hits shown, Ctrl+4 beeps.
   ASSERT_TRUE(Type("Beta", "Beta"));
   Key('4', wxMOD_CONTROL);
-  ASSERT_TRUE(test::WaitFor([&] { return messages_.beeps == 1; }));
+  ASSERT_TRUE(test::WaitFor([&] { return messages.beeps == 1; }));
   // Esc: the name of the place, and the presets again.
   Key(WXK_ESCAPE);
   ASSERT_TRUE(test::WaitFor([&] { return Text(window_->from) == "Alfa 02"; }));
@@ -271,10 +256,10 @@ TEST_F(PlaceInputTest, RegionDisplayAndListKeys) {
   // Ctrl+O: the districts shown with every name, the search run again.
   Key('o', wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return window_->SlotTexts()[0] == "&1. Beta 01 [Okres B] "; }));
-  EXPECT_EQ(kernel_.QoGetRegMode(), 3);
+  EXPECT_EQ(kernel.QoGetRegMode(), 3);
   Key('o', wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return window_->SlotTexts()[0] == "&1. Beta 01 "; }));
-  EXPECT_EQ(kernel_.QoGetRegMode(), 0);
+  EXPECT_EQ(kernel.QoGetRegMode(), 0);
 
   // Kolín stands in rail and bus towns: its slot shows both kinds.
   Key(WXK_ESCAPE);
@@ -290,7 +275,7 @@ TEST_F(PlaceInputTest, RegionDisplayAndListKeys) {
   ASSERT_EQ(chooser.GetSelectedVL(), 1);
   Key(WXK_PAGEDOWN, wxMOD_SHIFT);
   ASSERT_TRUE(test::WaitFor([&] { return chooser.GetSelectedVL() == 2; }));
-  EXPECT_TRUE(SamePlace(window_->doc->from, places_.Stop("Kolín", kernel_)));
+  EXPECT_TRUE(SamePlace(window_->doc->from, places.Stop("Kolín", kernel)));
   EXPECT_EQ(Text(window_->from), "Kolín");
   Key(WXK_PAGEDOWN, wxMOD_CONTROL);
   wxTheApp->Yield();
@@ -298,8 +283,8 @@ TEST_F(PlaceInputTest, RegionDisplayAndListKeys) {
   // Back in towns the stop is the town again; a town with no stop empties.
   Key(WXK_PAGEUP, wxMOD_SHIFT);
   ASSERT_TRUE(test::WaitFor([&] { return chooser.GetSelectedVL() == 1; }));
-  EXPECT_TRUE(SamePlace(window_->doc->from, places_.Town("Kolín", kernel_)));
-  window_->doc->from = places_.Town("Ostrava", kernel_);
+  EXPECT_TRUE(SamePlace(window_->doc->from, places.Town("Kolín", kernel)));
+  window_->doc->from = places.Town("Ostrava", kernel);
   Key(WXK_PAGEDOWN, wxMOD_SHIFT);
   ASSERT_TRUE(test::WaitFor([&] { return chooser.GetSelectedVL() == 2; }));
   EXPECT_FALSE(IsPlace(window_->doc->from));
@@ -319,8 +304,8 @@ TEST_F(PlaceInputTest, LeavingAnInput) {
 
   // Leaving an input whose text was emptied clears its place, and for
   // Via its via list.
-  window_->doc->via = places_.Town("Alfa 03", kernel_);
-  window_->doc->via_list = {places_.Town("Alfa 03", kernel_), places_.Town("Beta 03", kernel_)};
+  window_->doc->via = places.Town("Alfa 03", kernel);
+  window_->doc->via_list = {places.Town("Alfa 03", kernel), places.Town("Beta 03", kernel)};
   window_->via->input().UpdateText();
   EXPECT_EQ(Text(window_->via), "Alfa 03 > Beta 03");
   Focus(window_->via);
@@ -352,8 +337,8 @@ TEST_F(PlaceInputTest, ThePopUpStaysWhileTheFocusMovesBetweenInputs) {
 }
 
 TEST_F(PlaceInputTest, AViaGroupFromTheHistoryFillsTheViaList) {
-  std::vector<Place> group = {places_.Town("Alfa 05", kernel_), places_.Town("Kolín", kernel_)};
-  window_->doc->via_history.AddPlace(places_.Town("Ostrov", kernel_));
+  std::vector<Place> group = {places.Town("Alfa 05", kernel), places.Town("Kolín", kernel)};
+  window_->doc->via_history.AddPlace(places.Town("Ostrov", kernel));
   window_->doc->via_history.AddPlaceGroup(group);
   window_->via->input().FillFromHistory();
   ASSERT_EQ(window_->via->GetCount(), 2u);
@@ -374,7 +359,7 @@ TEST_F(PlaceInputTest, AViaGroupFromTheHistoryFillsTheViaList) {
 
 TEST_F(PlaceInputTest, SlotMenusAndClearingPresets) {
   // Kolín stored from rail goes to the bus timetable too.
-  presets_.StoreItem(2, places_.Town("Kolín", kernel_), 0);
+  presets.StoreItem(2, places.Town("Kolín", kernel), 0);
   Focus(window_->from);
   TestPanel* popup = window_->popup;
   EXPECT_EQ(window_->SlotTexts()[2], "&3. Kolín ");
@@ -393,9 +378,9 @@ TEST_F(PlaceInputTest, SlotMenusAndClearingPresets) {
   // empty slot it beeps.
   popup->OnSlotRightClick(2, true, wxPoint(5, 5));
   EXPECT_EQ(window_->SlotTexts()[2], "&3.");
-  EXPECT_TRUE(presets_.items(2).empty());
+  EXPECT_TRUE(presets.items(2).empty());
   popup->OnSlotRightClick(2, true, wxPoint(5, 5));
-  EXPECT_EQ(messages_.beeps, 1);
+  EXPECT_EQ(messages.beeps, 1);
 }
 
 // Typed names with Czech letters reach the kernel in its own encoding, and
