@@ -12,7 +12,7 @@ bool CloseTimetable(int index) {
   set.erase(set.begin() + index);
   // A record still being loaded is freed by its loader, which finds it gone
   // from the set when the caller's callback returns.
-  if (!IsLoadingRecord(record)) delete record;
+  if (!BoundLoadedTimetables().IsLoading(record)) delete record;
   return true;
 }
 

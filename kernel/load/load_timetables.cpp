@@ -39,7 +39,7 @@ class LoadingRecord {
 
   void Append() {
     LoadedSet().push_back(record_);
-    PinLoadingRecord(record_);
+    BoundLoadedTimetables().Pin(record_);
     pinned_ = true;
   }
 
@@ -58,7 +58,7 @@ class LoadingRecord {
 
   // The record stays in the set for good.
   void Keep() {
-    UnpinLoadingRecord(record_);
+    BoundLoadedTimetables().Unpin(record_);
     pinned_ = false;
     record_ = nullptr;
   }
@@ -66,7 +66,7 @@ class LoadingRecord {
  private:
   void Drop() {
     if (!record_) return;
-    if (pinned_) UnpinLoadingRecord(record_);
+    if (pinned_) BoundLoadedTimetables().Unpin(record_);
     // A record still in the set belongs to it; anything else is ours.
     if (!pinned_ || IndexOfTimetable(record_) < 0) delete record_;
     record_ = nullptr;

@@ -1,55 +1,47 @@
 #include "load/loaded_set.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace qo {
 namespace {
 
-std::vector<TimetableRecord*>& Pins() {
-  static std::vector<TimetableRecord*> pins;
-  return pins;
-}
+LoadedTimetables* bound = nullptr;
 
 }  // namespace
 
-std::vector<TimetableRecord*>& LoadedSet() {
-  static std::vector<TimetableRecord*> set;
-  return set;
+TimetableRecord* LoadedTimetables::At(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return Set[static_cast<size_t>(index)];
 }
 
-TimetableRecord* TimetableAt(int index) {
-  auto& set = LoadedSet();
-  if (index < 0 || index >= static_cast<int>(set.size())) return nullptr;
-  return set[static_cast<size_t>(index)];
+int LoadedTimetables::IndexOf(TimetableRecord const* record) const {
+  auto found = std::find(Set.begin(), Set.end(), record);
+  return found == Set.end() ? -1 : static_cast<int>(found - Set.begin());
 }
 
-int IndexOfTimetable(TimetableRecord const* record) {
-  auto& set = LoadedSet();
-  auto found = std::find(set.begin(), set.end(), record);
-  return found == set.end() ? -1 : static_cast<int>(found - set.begin());
+void LoadedTimetables::Pin(TimetableRecord* record) { Pins.push_back(record); }
+
+void LoadedTimetables::Unpin(TimetableRecord* record) {
+  auto found = std::find(Pins.begin(), Pins.end(), record);
+  if (found != Pins.end()) Pins.erase(found);
 }
 
-SetIndex& LoadedSetIndex() {
-  static SetIndex index;
-  return index;
+bool LoadedTimetables::IsLoading(TimetableRecord const* record) const {
+  return std::find(Pins.begin(), Pins.end(), record) != Pins.end();
 }
 
-LoadSettings& LoadOptions() {
-  static LoadSettings settings;
-  return settings;
-}
+void BindLoadedTimetables(LoadedTimetables* loaded) { bound = loaded; }
 
-void PinLoadingRecord(TimetableRecord* record) { Pins().push_back(record); }
-
-void UnpinLoadingRecord(TimetableRecord* record) {
-  auto& pins = Pins();
-  auto found = std::find(pins.begin(), pins.end(), record);
-  if (found != pins.end()) pins.erase(found);
-}
-
-bool IsLoadingRecord(TimetableRecord const* record) {
-  auto& pins = Pins();
-  return std::find(pins.begin(), pins.end(), record) != pins.end();
+LoadedTimetables& BoundLoadedTimetables() {
+  if (!bound) {
+    // Only a static initializer running before the library's own could
+    // get here: a fault of the build, not of the data.
+    std::fputs("Qo: the loaded timetables were read before the kernel context was made\n", stderr);
+    std::abort();
+  }
+  return *bound;
 }
 
 }  // namespace qo

@@ -15,17 +15,6 @@ namespace qo {
 
 struct TimetableRecord;
 
-std::vector<TimetableRecord*>& LoadedSet();
-
-inline int LoadedCount() { return static_cast<int>(LoadedSet().size()); }
-
-// The record at a timetable index, or null when the index is outside
-// 0..count-1.
-TimetableRecord* TimetableAt(int index);
-
-// The index of a record in the set, -1 when it is not (or no longer) in it.
-int IndexOfTimetable(TimetableRecord const* record);
-
 // Set-wide station numbering and what hangs on it; rebuilt by every
 // re-index.
 struct SetIndex {
@@ -59,13 +48,44 @@ struct LoadSettings {
   std::string DataDirectory;
 };
 
-LoadSettings& LoadOptions();
+// The loaded timetables with what is built over them and the choices that
+// steer loading. The kernel context (api/) holds the one instance; a
+// folder below gets it, or the part it needs, as a parameter.
+struct LoadedTimetables {
+  std::vector<TimetableRecord*> Set;
+  SetIndex Index;
+  LoadSettings Options;
+  // Records being loaded are pinned: closing one (from the caller's load
+  // callback) takes it out of the set but leaves freeing it to the loader,
+  // which is still working on it and sees afterwards that it was cancelled.
+  std::vector<TimetableRecord*> Pins;
 
-// Records being loaded are pinned: closing one (from the caller's load
-// callback) takes it out of the set but leaves freeing it to the loader,
-// which is still working on it and sees afterwards that it was cancelled.
-void PinLoadingRecord(TimetableRecord* record);
-void UnpinLoadingRecord(TimetableRecord* record);
-bool IsLoadingRecord(TimetableRecord const* record);
+  int Count() const { return static_cast<int>(Set.size()); }
+  // The record at a timetable index, or null when the index is outside
+  // 0..count-1.
+  TimetableRecord* At(int index) const;
+  // The index of a record in the set, -1 when it is not (or no longer) in
+  // it.
+  int IndexOf(TimetableRecord const* record) const;
+
+  void Pin(TimetableRecord* record);
+  void Unpin(TimetableRecord* record);
+  bool IsLoading(TimetableRecord const* record) const;
+};
+
+// The context's instance for code not yet passed it (the search): bound
+// once by api/ when the library is loaded. These go when every caller
+// takes the set as a parameter.
+void BindLoadedTimetables(LoadedTimetables* loaded);
+LoadedTimetables& BoundLoadedTimetables();
+
+inline std::vector<TimetableRecord*>& LoadedSet() { return BoundLoadedTimetables().Set; }
+inline int LoadedCount() { return BoundLoadedTimetables().Count(); }
+inline TimetableRecord* TimetableAt(int index) { return BoundLoadedTimetables().At(index); }
+inline int IndexOfTimetable(TimetableRecord const* record) {
+  return BoundLoadedTimetables().IndexOf(record);
+}
+inline SetIndex& LoadedSetIndex() { return BoundLoadedTimetables().Index; }
+inline LoadSettings& LoadOptions() { return BoundLoadedTimetables().Options; }
 
 }  // namespace qo

@@ -1,0 +1,20 @@
+#pragma once
+// The kernel's state in one object: what is loaded, the choices that stay
+// for the life of the process, and the scratch and result buffers the
+// exports reuse between calls. Only api/ holds the one instance; the
+// folders below get the part they need as a parameter and reach no
+// process-wide object of their own. A part is added here when the folder
+// that used to keep it in a static is passed it instead.
+#include "load/loaded_set.h"
+
+namespace qo {
+
+struct KernelContext {
+  LoadedTimetables Loaded;
+};
+
+// The process's context, shared by the exports as the statics it replaces
+// were.
+KernelContext& Kernel();
+
+}  // namespace qo
