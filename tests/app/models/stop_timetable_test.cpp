@@ -23,7 +23,9 @@ constexpr int kZjrParameters = 4086, kArrDepHistory = 4050, kZjrDate = 4085;
 // Tram 4 Alfa - Bravo - Charlie - Delta: on working days every 5 minutes
 // from 6:00 to 7:55 with low-floor cars, and at 8:02 and 8:31 without; at
 // weekends every 30 minutes; back every 30 minutes daily. On working days
-// trams stop on request at Bravo. Charlie's zone text is longer than the
+// trams stop on request at Bravo. Tram 5 Alfa - Delta once a day, at
+// another time on each of Monday, Tuesday, Wednesday, Thursday and the
+// rest of the week. Charlie's zone text is longer than the
 // print's stop column. Tram 7 Alfa - Charlie hourly.
 constexpr const char* kCitySource = R"(id 7301
 version 23
@@ -52,15 +54,31 @@ note BRA P "P: zastavuje na znameni" "P: stops on request"
 
 line L4 "4 Alfa - Delta" "4 Alfa - Delta"
 line L7 "7 Alfa - Charlie" "7 Alfa - Charlie"
+line L5 "5 Alfa - Delta" "5 Alfa - Delta"
 
 calendar workdays
   run Mo-Fr
 calendar weekends
   run Sa Su
+calendar mondays
+  run Mo
+calendar tuesdays
+  run Tu
+calendar wednesdays
+  run We
+calendar thursdays
+  run Th
+calendar fridays-on
+  run Fr Sa Su
 
 validity V4 line=4 from=1.1.2026 days=Mo-Fr
 validity V4W line=4 from=1.1.2026 days=Sa,Su
 validity V7 line=7 from=1.1.2026
+validity V5A line=5 from=1.1.2026 days=Mo
+validity V5B line=5 from=1.1.2026 days=Tu
+validity V5C line=5 from=1.1.2026 days=We
+validity V5D line=5 from=1.1.2026 days=Th
+validity V5E line=5 from=1.1.2026 days=Fr,Sa,Su
 
 train Tram 4 line=L4 days=workdays
   validity V4
@@ -94,6 +112,31 @@ train Tram 4 line=L4
   CHA 6:23
   BRA 6:27
   ALF 6:30
+
+train Tram 5 line=L5 days=mondays
+  validity V5A
+  ALF 9:10
+  DEL 9:20
+
+train Tram 5 line=L5 days=tuesdays
+  validity V5B
+  ALF 9:15
+  DEL 9:25
+
+train Tram 5 line=L5 days=wednesdays
+  validity V5C
+  ALF 9:20
+  DEL 9:30
+
+train Tram 5 line=L5 days=thursdays
+  validity V5D
+  ALF 9:25
+  DEL 9:35
+
+train Tram 5 line=L5 days=fridays-on
+  validity V5E
+  ALF 9:30
+  DEL 9:40
 
 train Tram 7 line=L7
   validity V7
@@ -330,7 +373,7 @@ std::string Column(std::vector<StopRow> const& rows, std::string StopRow::*field
 
 TEST_F(StopTimetableTest, StopsMinutesAndOneComputationPerStop) {
   ShowLine4(false);
-  EXPECT_EQ(choice_->lines().size(), 2u);
+  EXPECT_EQ(choice_->lines().size(), 3u);
   EXPECT_EQ(choice_->lines()[choice_->line()].text, "4 - Tram");
   std::vector<std::string> texts = choice_->direction_texts();
   std::sort(texts.begin(), texts.end());
@@ -407,6 +450,27 @@ TEST_F(StopTimetableTest, WeekGroupsAndTabChange) {
   EXPECT_EQ(stops_->computations(), 1);
 }
 
+// Four groups of running days print; five do not.
+TEST_F(StopTimetableTest, FiveGroupsDoNotPrint) {
+  ShowLine4(true);
+  stops_->SelectStop(0);
+  ASSERT_TRUE(stops_->GetSelTrain(StopListModel::kTimes));
+  EXPECT_FALSE(StopTimetablePrint(*doc_, *stops_).TooManyGroups());
+
+  choice_->set_line_name("5");
+  choice_->FillLines();
+  ASSERT_TRUE(choice_->OnLineChange(true));
+  ASSERT_EQ(choice_->directions().size(), 1u);
+  StopListModel five(*doc_);
+  five.SetDirection(choice_->directions()[0], choice_->line_train(), doc_->GetTypeMask(false), true,
+                    choice_->line_name());
+  five.SelectStop(0);
+  ASSERT_TRUE(five.GetSelTrain(StopListModel::kTimes));
+  ASSERT_EQ(five.group_count(), 5);
+  EXPECT_EQ(GetGroupText(five.table().group_days[4], 0), "Pátek - Neděle   ");
+  EXPECT_TRUE(StopTimetablePrint(*doc_, five).TooManyGroups());
+}
+
 TEST_F(StopTimetableTest, LineOfATrainAtItsStop) {
   choice_->FillLines();
   int line = choice_->FindLineOfNumber("7");
@@ -417,7 +481,7 @@ TEST_F(StopTimetableTest, LineOfATrainAtItsStop) {
   std::span<const ROUTE2_REC> route = kernel_.QoTrainRoute(0, choice_->line_train());
   std::vector<ROUTE2_REC> copy(route.begin(), route.end());
   EXPECT_EQ(choice_->FindDirectionOfRoute(copy), 0);
-  EXPECT_EQ(choice_->FindLineOfNumber("5"), -1);
+  EXPECT_EQ(choice_->FindLineOfNumber("6"), -1);
 }
 
 }  // namespace
