@@ -98,13 +98,17 @@ class PrintServerTest : public FixtureJobBed {
     ASSERT_TRUE(printer_->Name().empty());
   }
 
+  // Until the queue has finished a job and holds none still to print, so
+  // that a job the server has not taken yet is waited for too.
   bool QueueDone(const char* queue) {
-    return WaitFor([queue] {
-      cups_job_t* jobs = nullptr;
-      int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ACTIVE);
-      cupsFreeJobs(active, jobs);
-      return active == 0;
-    });
+    auto jobs = [queue](int which) {
+      cups_job_t* list = nullptr;
+      int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, queue, 0, which);
+      cupsFreeJobs(count, list);
+      return count;
+    };
+    return WaitFor(
+        [&] { return jobs(CUPS_WHICHJOBS_ACTIVE) == 0 && jobs(CUPS_WHICHJOBS_COMPLETED) > 0; });
   }
 
   std::string capture_;
