@@ -143,6 +143,7 @@ void CPanelZJR::LayoutChildren() {
   place(vertical_, rects.vertical);
   if (tabs_shown_) place(tabs_, rects.tabs);
   // Where the bars may be dragged, in screen coordinates.
+  if (!IsShownOnScreen()) return;
   wxPoint origin = ClientToScreen(wxPoint(0, 0));
   horizontal_->SetTrack(wxRect(origin.x, origin.y + rects.stops.y, size.x, size.y - rects.stops.y));
   vertical_->SetTrack(wxRect(origin.x, origin.y + rects.stops.y, size.x, rects.stops.height));
@@ -166,13 +167,25 @@ void CPanelZJR::KeepFocus(std::function<void()> const& change) {
 }
 
 void CPanelZJR::SetTabs(std::vector<std::string> const& texts) {
+  // The pages are renamed in place and only the surplus added or removed:
+  // a strip without pages, even for a moment, is one GTK cannot draw.
   KeepFocus([&] {
-    tabs_->DeleteAllPages();
-    for (std::string const& text : texts) tabs_->AddPage(new TabPage(tabs_), U8(text));
+    size_t count = texts.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (i < tabs_->GetPageCount())
+        tabs_->SetPageText(i, U8(texts[i]));
+      else
+        tabs_->AddPage(new TabPage(tabs_), U8(texts[i]));
+    }
+    while (tabs_->GetPageCount() > count && count > 0) tabs_->DeletePage(tabs_->GetPageCount() - 1);
   });
 }
 
-void CPanelZJR::EmptyTabs() { SetTabs({" ... "}); }
+void CPanelZJR::EmptyTabs() {
+  // The next groups make their tabs anew, though they were shown before.
+  tabs_model_.SetGroups({}, -1, 0);
+  SetTabs({" ... "});
+}
 
 int CPanelZJR::UpdateTabs() {
   StopListModel const& model = stops_->model();

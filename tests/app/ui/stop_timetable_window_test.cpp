@@ -161,9 +161,21 @@ TEST_F(StopTimetableWindowTest, TabChangeRefillsOnlyTheTimesList) {
   EXPECT_EQ(pane->remarks()->refills(), 1);
   EXPECT_EQ(model.computations(), 1);
 
+  // A reset leaves the placeholder tab; the same groups found again get
+  // their tabs back.
+  Command(frame_, cmd::kReset);
+  EXPECT_EQ(pane->stops()->GetItemCount(), 0);
+  ASSERT_EQ(pane->tabs()->GetPageCount(), 1u);
+  EXPECT_EQ(FromWx(pane->tabs()->GetPageText(0)), " ... ");
+  view_->doc().date = DmyToDayNumber(4, 3, 2026);
+  view_->OnSearch();
+  ASSERT_TRUE(WaitForFollowers(3, 2));
+  EXPECT_EQ(pane->tabs()->GetPageCount(), 3u);
+  EXPECT_EQ(FromWx(pane->tabs()->GetPageText(0)), "Pracovní den   ");
+
   // Outside week mode the tabs go and the lists take their place.
   Command(frame_, cmd::kWholeWeek);
-  ASSERT_TRUE(WaitForFollowers(3, 2));
+  ASSERT_TRUE(WaitForFollowers(4, 3));
   EXPECT_FALSE(pane->tabs_shown());
   EXPECT_EQ(pane->stops()->GetPosition().y, 0);
 }
