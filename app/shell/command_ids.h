@@ -51,6 +51,16 @@ inline constexpr int kNextConnection = 32804, kPreviousConnection = 32805;
 // The maps of a connection: base + map index.
 inline constexpr int kMapChoiceBase = 40800;
 
+// The connection window's commands.
+namespace conn {
+inline constexpr int kSearch = 32803, kLater = 32804, kEarlier = 32805, kStrategy = 32882,
+                     kNoStrategy = 32883, kSwap = 32793, kResetAll = 32795, kDetailsOn = 32809,
+                     kDetailsOff = 32808, kChangesOn = 32806, kChangesOff = 32798, kMark = 32797,
+                     kToggleDetails = 32845, kFare = 32860, kReturn = 32836, kOnward = 32837,
+                     kLock = 32959, kDelete = 32961, kViaPass = 32963, kViaChange = 32964,
+                     kViaToggle = 32965;
+}  // namespace conn
+
 // Per-timetable ranges: base + timetable index (at most 99).
 inline constexpr int kTimetableInfoBase = 40000;
 inline constexpr int kSettingsTimetableBase = 40100;

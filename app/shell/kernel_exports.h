@@ -119,4 +119,13 @@
   X(QoGetPenGIS)                \
   X(QoGetBrushGIS)              \
   X(QoGetFontGISEx)             \
-  X(QoGetTownsGIS)
+  X(QoGetTownsGIS)              \
+  X(QoConnectionExt2)           \
+  X(QoSearchAllowed)            \
+  X(QoGetSearchProgress)        \
+  X(QoStopSearch)               \
+  X(QoGetConnTimeRange)         \
+  X(QoGetConnChanges)           \
+  X(QoGetLevelVia)              \
+  X(QoSetConnChangeStation)     \
+  X(QoMapStation)

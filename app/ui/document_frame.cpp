@@ -244,8 +244,12 @@ std::string DocumentFrame::BarSection() const {
   return std::string(LoadResString(SectionIdOf(kind_))) + "\\";
 }
 
+std::string DocumentFrame::GetDocumentName() const {
+  return std::string(LoadResString(static_cast<int>(kind_)));
+}
+
 void DocumentFrame::UpdateTitle() {
-  wxString title = U8(LoadResString(57344)) + U8(LoadResString(static_cast<int>(kind_)));
+  wxString title = U8(LoadResString(57344)) + U8(GetDocumentName());
   if (GetTitle() != title) SetTitle(title);
 }
 

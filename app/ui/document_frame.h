@@ -79,6 +79,9 @@ class DocumentFrame : public wxFrame {
   bool toolbar_texts() const { return toolbar_texts_; }
 
   void UpdateTitle();
+  // What the title shows after the program's name: the kind's name, or what
+  // the window's view shows.
+  virtual std::string GetDocumentName() const;
   // Saves the bar state and the placement.
   void SaveFrameState();
   // Enforces the minimum size; with `random_place` moves the window to a

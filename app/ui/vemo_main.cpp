@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "conn/conn_window.h"
 #include "timetable/stop_timetable_window.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -27,6 +28,7 @@ class VemoMain : public vemo::VemoApp {
   VemoMain() {
     wxSetAssertHandler(FailOnAssert);
     vemo::RegisterStopTimetableWindow();
+    vemo::RegisterConnectionWindow();
   }
 
   // Without a display GTK cannot start; say so in one line, with the

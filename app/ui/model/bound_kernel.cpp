@@ -587,4 +587,54 @@ std::span<const int> BoundKernel::QoGetOpp() {
   return {list, static_cast<size_t>(count)};
 }
 
+int BoundKernel::QoConnectionExt2(const int* from_items, const int* from_lists,
+                                  const int* from_timetables, int from_count, const int* to_items,
+                                  const int* to_lists, const int* to_timetables, int to_count,
+                                  const int* via_items, const int* via_lists,
+                                  const int* via_timetables, int via_count, const int* change_items,
+                                  const int* change_lists, const int* change_timetables,
+                                  int change_count, int time, int day, int month, int year,
+                                  int changes_allowed, int by_departure, const int* masks,
+                                  int* count) {
+  return api_.QoConnectionExt2(from_items, from_lists, from_timetables, nullptr, from_count,
+                               to_items, to_lists, to_timetables, nullptr, to_count, via_items,
+                               via_lists, via_timetables, via_count, change_items, change_lists,
+                               change_timetables, change_count, time, day, month, year,
+                               changes_allowed, by_departure, masks, count, nullptr);
+}
+
+void BoundKernel::QoSearchAllowed(int* earlier, int* later) {
+  api_.QoSearchAllowed(earlier, later);
+}
+
+SEARCHPROGRESS_REC* BoundKernel::QoGetSearchProgress() { return api_.QoGetSearchProgress(); }
+
+void BoundKernel::QoStopSearch() { api_.QoStopSearch(); }
+
+void BoundKernel::QoGetConnTimeRange(void* handle, int* earliest, int* latest) {
+  api_.QoGetConnTimeRange(handle, earliest, latest);
+}
+
+int BoundKernel::QoGetConnChanges(void* handle, int connection, int mode,
+                                  std::vector<int>* timetables, std::vector<int>* stations) {
+  const int *t = nullptr, *s = nullptr;
+  int count = api_.QoGetConnChanges(handle, connection, mode, &t, &s);
+  count = std::max(count, 0);
+  if (timetables) timetables->assign(t, t ? t + count : t);
+  if (stations) stations->assign(s, s ? s + count : s);
+  return count;
+}
+
+int BoundKernel::QoGetLevelVia(void* handle, int connection, int leg) {
+  return api_.QoGetLevelVia(handle, connection, leg);
+}
+
+int BoundKernel::QoSetConnChangeStation(void* handle, int connection, int leg, int station) {
+  return api_.QoSetConnChangeStation(handle, connection, leg, station);
+}
+
+int BoundKernel::QoMapStation(int timetable, int station, int* list) {
+  return api_.QoMapStation(timetable, station, list);
+}
+
 }  // namespace vemo

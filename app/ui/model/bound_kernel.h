@@ -138,6 +138,23 @@ class BoundKernel : public IKernel {
                      std::vector<FareLine>* lines, std::vector<FareSection>* sections,
                      int category) override;
   std::span<const int> QoGetOpp() override;
+  int QoConnectionExt2(const int* from_items, const int* from_lists, const int* from_timetables,
+                       int from_count, const int* to_items, const int* to_lists,
+                       const int* to_timetables, int to_count, const int* via_items,
+                       const int* via_lists, const int* via_timetables, int via_count,
+                       const int* change_items, const int* change_lists,
+                       const int* change_timetables, int change_count, int time, int day, int month,
+                       int year, int changes_allowed, int by_departure, const int* masks,
+                       int* count) override;
+  void QoSearchAllowed(int* earlier, int* later) override;
+  SEARCHPROGRESS_REC* QoGetSearchProgress() override;
+  void QoStopSearch() override;
+  void QoGetConnTimeRange(void* handle, int* earliest, int* latest) override;
+  int QoGetConnChanges(void* handle, int connection, int mode, std::vector<int>* timetables,
+                       std::vector<int>* stations) override;
+  int QoGetLevelVia(void* handle, int connection, int leg) override;
+  int QoSetConnChangeStation(void* handle, int connection, int leg, int station) override;
+  int QoMapStation(int timetable, int station, int* list) override;
 
  private:
   std::string From(const char* text) const { return api_.FromKernel(text); }

@@ -328,6 +328,37 @@ class IKernel {
                              int category) = 0;
   // The legs the last fare call marked.
   virtual std::span<const int> QoGetOpp() = 0;
+
+  // A new search with the Via places as change points and the change
+  // stations of an earlier connection (each set may be empty).
+  virtual int QoConnectionExt2(const int* from_items, const int* from_lists,
+                               const int* from_timetables, int from_count, const int* to_items,
+                               const int* to_lists, const int* to_timetables, int to_count,
+                               const int* via_items, const int* via_lists,
+                               const int* via_timetables, int via_count, const int* change_items,
+                               const int* change_lists, const int* change_timetables,
+                               int change_count, int time, int day, int month, int year,
+                               int changes_allowed, int by_departure, const int* masks,
+                               int* count) = 0;
+  // Whether earlier and later connections may still be searched from the
+  // current handle.
+  virtual void QoSearchAllowed(int* earlier, int* later) = 0;
+  // The two calls meant for another thread while a search runs: the
+  // progress record (read each field with an atomic load) and the stop.
+  virtual SEARCHPROGRESS_REC* QoGetSearchProgress() = 0;
+  virtual void QoStopSearch() = 0;
+  // The minutes of the search day the handle's searched windows cover.
+  virtual void QoGetConnTimeRange(void* handle, int* earliest, int* latest) = 0;
+  // The change points of a connection (mode 1: with the stations grouped
+  // with each); their number.
+  virtual int QoGetConnChanges(void* handle, int connection, int mode, std::vector<int>* timetables,
+                               std::vector<int>* stations) = 0;
+  // The via points passed once the leg ends.
+  virtual int QoGetLevelVia(void* handle, int connection, int leg) = 0;
+  // Moves the change after the leg to the station; 1 when it moved.
+  virtual int QoSetConnChangeStation(void* handle, int connection, int leg, int station) = 0;
+  // The place (item of *list) a station stands for; -1 for none.
+  virtual int QoMapStation(int timetable, int station, int* list) = 0;
 };
 
 // Sets the region display mode for a scope and restores the one before.

@@ -1091,18 +1091,44 @@ FakeConnection* FakeKernel::ConnectionOf(void* handle, int connection, int* inde
   return nullptr;
 }
 
-int FakeKernel::QoConnection(const int*, const int*, const int*, int, const int*, const int*,
-                             const int*, int, const int*, const int*, const int*, int, int, int,
-                             int, int, int, int, const int*, int* count) {
-  Count("QoConnection");
+int FakeKernel::Search(SearchCall call, int* count) {
+  Count(call.name.c_str());
+  search_calls_.push_back(call);
+  if (search_hook_) search_hook_();
   *HandleOf(nullptr) = search_result_;
   if (count) *count = static_cast<int>(search_result_.size());
-  if (search_result_.empty()) error_ = kNothingFound;
-  return static_cast<int>(search_result_.size());
+  if (search_result_.empty() && error_ == 0) error_ = kNothingFound;
+  return search_result_.empty() ? 0 : static_cast<int>(search_result_.size());
 }
 
-int FakeKernel::QoNextConnection(int, int* first, int* count) {
+int FakeKernel::QoConnection(const int*, const int*, const int*, int, const int*, const int*,
+                             const int*, int, const int*, const int*, const int*, int via_count,
+                             int time, int day, int month, int year, int changes_allowed,
+                             int by_departure, const int*, int* count) {
+  return Search(
+      {"QoConnection", via_count, 0, time, day, month, year, changes_allowed, by_departure, 0, {}},
+      count);
+}
+
+int FakeKernel::QoConnectionExt2(const int*, const int*, const int*, int, const int*, const int*,
+                                 const int*, int, const int*, const int*, const int*, int via_count,
+                                 const int* change_items, const int*, const int*, int change_count,
+                                 int time, int day, int month, int year, int changes_allowed,
+                                 int by_departure, const int*, int* count) {
+  std::vector<int> changes;
+  if (change_items) changes.assign(change_items, change_items + change_count);
+  return Search({"QoConnectionExt2", via_count, change_count, time, day, month, year,
+                 changes_allowed, by_departure, 0, changes},
+                count);
+}
+
+int FakeKernel::QoNextConnection(int earlier, int* first, int* count) {
   Count("QoNextConnection");
+  SearchCall call;
+  call.name = "QoNextConnection";
+  call.earlier = earlier;
+  search_calls_.push_back(call);
+  if (search_hook_) search_hook_();
   if (first) *first = 0;
   if (count) *count = 0;
   Handle* h = HandleOf(nullptr);
@@ -1111,13 +1137,65 @@ int FakeKernel::QoNextConnection(int, int* first, int* count) {
     return 0;
   }
   if (next_result_.empty()) {
-    error_ = kNothingFound;
+    if (error_ == 0) error_ = kNothingFound;
     return 0;
   }
   *h = next_result_;
   if (first) *first = next_first_;
   if (count) *count = static_cast<int>(h->size());
   return static_cast<int>(h->size());
+}
+
+void FakeKernel::QoSearchAllowed(int* earlier, int* later) {
+  Count("QoSearchAllowed");
+  if (earlier) *earlier = earlier_allowed_;
+  if (later) *later = later_allowed_;
+}
+
+void FakeKernel::QoGetConnTimeRange(void*, int* earliest, int* latest) {
+  Count("QoGetConnTimeRange");
+  if (earliest) *earliest = time_range_.first;
+  if (latest) *latest = time_range_.second;
+}
+
+int FakeKernel::QoGetConnChanges(void* handle, int connection, int, std::vector<int>* timetables,
+                                 std::vector<int>* stations) {
+  Count("QoGetConnChanges");
+  if (timetables) timetables->clear();
+  if (stations) stations->clear();
+  FakeConnection const* c = ConnectionOf(handle, connection);
+  if (!c) return 0;
+  auto it = conn_changes_.find(c->head.id);
+  if (it == conn_changes_.end()) return 0;
+  if (timetables) *timetables = it->second.first;
+  if (stations) *stations = it->second.second;
+  return static_cast<int>(it->second.second.size());
+}
+
+int FakeKernel::QoGetLevelVia(void* handle, int connection, int leg) {
+  Count("QoGetLevelVia");
+  FakeConnection const* c = ConnectionOf(handle, connection);
+  if (!c) return 0;
+  auto it = level_via_.find({c->head.id, leg});
+  return it == level_via_.end() ? 0 : it->second;
+}
+
+int FakeKernel::QoSetConnChangeStation(void* handle, int connection, int leg, int station) {
+  Count("QoSetConnChangeStation");
+  change_station_calls_.push_back({connection, leg, station});
+  FakeConnection* c = ConnectionOf(handle, connection);
+  if (!c || leg < 0 || leg + 1 >= static_cast<int>(c->legs.size())) return 0;
+  c->legs[leg].to = station;
+  c->legs[leg + 1].from = station;
+  return 1;
+}
+
+int FakeKernel::QoMapStation(int timetable, int station, int* list) {
+  Count("QoMapStation");
+  auto it = mapped_stations_.find({timetable, station});
+  if (it == mapped_stations_.end()) return -1;
+  if (list) *list = it->second.second;
+  return it->second.first;
 }
 
 void* FakeKernel::QoGetConnHandle() {

@@ -7,6 +7,8 @@
 // models rely on them, sets the same error codes, and counts every call so
 // that a test can tell what a model asked.
 #include <array>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,6 +189,44 @@ class FakeKernel : public IKernel {
   std::vector<int> const& train_code_days() const { return code_days_; }
   std::vector<std::pair<int, int>> const& price_calls() const { return price_calls_; }
 
+  // The search calls as they came: QoConnection, QoConnectionExt2 and
+  // QoNextConnection with what they were given.
+  struct SearchCall {
+    std::string name;
+    int via_count = 0, change_count = 0, time = 0, day = 0, month = 0, year = 0;
+    int changes_allowed = 0, by_departure = 0, earlier = 0;
+    std::vector<int> change_items;
+  };
+  std::vector<SearchCall> const& search_calls() const { return search_calls_; }
+  // Run inside every search call before it answers (a test blocks there).
+  void SetSearchHook(std::function<void()> hook) { search_hook_ = std::move(hook); }
+  // The next call of that export sets the error (once).
+  void SetErrorOn(std::string call, int code) {
+    error_on_ = std::move(call);
+    error_on_code_ = code;
+  }
+  void SetSearchAllowed(int earlier, int later) {
+    earlier_allowed_ = earlier;
+    later_allowed_ = later;
+  }
+  // The record the progress calls hand out; stop requests so far.
+  SEARCHPROGRESS_REC& progress() { return progress_; }
+  int stop_requests() const { return stop_requests_.load(); }
+  void SetTimeRange(int earliest, int latest) { time_range_ = {earliest, latest}; }
+  // Keyed by connection ID: its change points, and the via level per leg.
+  void SetConnChanges(int id, std::vector<int> timetables, std::vector<int> stations) {
+    conn_changes_[id] = {std::move(timetables), std::move(stations)};
+  }
+  void SetLevelVia(int id, int leg, int level) { level_via_[{id, leg}] = level; }
+  // QoMapStation of the station gives that item of that list.
+  void SetMappedStation(int timetable, int station, int item, int list) {
+    mapped_stations_[{timetable, station}] = {item, list};
+  }
+  // The (connection, leg, station) of every QoSetConnChangeStation.
+  std::vector<std::array<int, 3>> const& change_station_calls() const {
+    return change_station_calls_;
+  }
+
   int QoError() override;
   std::string QoErrorText(int code, char language) override;
   std::string QoVer() override;
@@ -319,6 +359,24 @@ class FakeKernel : public IKernel {
                      std::vector<FareLine>* lines, std::vector<FareSection>* sections,
                      int category) override;
   std::span<const int> QoGetOpp() override;
+  int QoConnectionExt2(const int* from_items, const int* from_lists, const int* from_timetables,
+                       int from_count, const int* to_items, const int* to_lists,
+                       const int* to_timetables, int to_count, const int* via_items,
+                       const int* via_lists, const int* via_timetables, int via_count,
+                       const int* change_items, const int* change_lists,
+                       const int* change_timetables, int change_count, int time, int day, int month,
+                       int year, int changes_allowed, int by_departure, const int* masks,
+                       int* count) override;
+  void QoSearchAllowed(int* earlier, int* later) override;
+  // Called from another thread while a search runs: no call counts.
+  SEARCHPROGRESS_REC* QoGetSearchProgress() override { return &progress_; }
+  void QoStopSearch() override { ++stop_requests_; }
+  void QoGetConnTimeRange(void* handle, int* earliest, int* latest) override;
+  int QoGetConnChanges(void* handle, int connection, int mode, std::vector<int>* timetables,
+                       std::vector<int>* stations) override;
+  int QoGetLevelVia(void* handle, int connection, int leg) override;
+  int QoSetConnChangeStation(void* handle, int connection, int leg, int station) override;
+  int QoMapStation(int timetable, int station, int* list) override;
 
  private:
   using Handle = std::vector<FakeConnection>;
@@ -329,7 +387,15 @@ class FakeKernel : public IKernel {
     uint8_t categories;
   };
 
-  void Count(char const* name) { ++calls_[name]; }
+  void Count(char const* name) {
+    ++calls_[name];
+    if (!error_on_.empty() && error_on_ == name) {
+      error_ = error_on_code_;
+      error_on_.clear();
+    }
+  }
+  // A search answers: the hook, then the found list into the current handle.
+  int Search(SearchCall call, int* count);
   bool BadTimetable(int timetable);
   // The train, or nullptr with error 3 or 6.
   FakeTrain const* TrainOf(int timetable, int train);
@@ -377,6 +443,18 @@ class FakeKernel : public IKernel {
   std::vector<int> code_days_;
   std::vector<std::pair<int, int>> price_calls_;
   std::vector<int> times_buffer_, opp_buffer_;
+  std::vector<SearchCall> search_calls_;
+  std::function<void()> search_hook_;
+  std::string error_on_;
+  int error_on_code_ = 0;
+  int earlier_allowed_ = 1, later_allowed_ = 1;
+  SEARCHPROGRESS_REC progress_{};
+  std::atomic<int> stop_requests_{0};
+  std::pair<int, int> time_range_{0, 0};
+  std::map<int, std::pair<std::vector<int>, std::vector<int>>> conn_changes_;
+  std::map<std::pair<int, int>, int> level_via_;
+  std::map<std::pair<int, int>, std::pair<int, int>> mapped_stations_;
+  std::vector<std::array<int, 3>> change_station_calls_;
 };
 
 }  // namespace vemo::test

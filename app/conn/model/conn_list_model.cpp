@@ -1,0 +1,192 @@
+#include "conn/model/conn_list_model.h"
+
+#include <algorithm>
+
+#include "conn/model/conn_doc.h"
+#include "shell/string_table.h"
+#include "shell/text_formats.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kStatusText = 189, kStatusMarkedText = 231, kRangeText = 242,
+              kRangeStrategyText = 243;
+
+}  // namespace
+
+int ConnRows::ConnectionOfRow(int row, int* row_in_connection) const {
+  if (row < 0 || row >= static_cast<int>(rows.size()) || first_rows.empty()) return -1;
+  auto next = std::upper_bound(first_rows.begin(), first_rows.end(), row);
+  int connection = static_cast<int>(next - first_rows.begin()) - 1;
+  if (connection < 0) return -1;
+  if (row_in_connection) *row_in_connection = row - first_rows[connection];
+  return connection;
+}
+
+int ConnRows::FirstRowOfConnection(int connection) const {
+  if (connection < 0 || connection >= static_cast<int>(first_rows.size())) return -1;
+  return first_rows[connection];
+}
+
+ConnRows BuildConnRows(CConnDoc& doc, std::string const& search_date_text) {
+  ConnRows out;
+  // Rows of the search date show none; a date shows once per run of rows.
+  std::string previous_date = search_date_text;
+  int count = static_cast<int>(doc.connections.size());
+  for (int e = 0; e < count; ++e) {
+    CConn const& conn = *doc.connections[e];
+    int first = static_cast<int>(out.rows.size());
+    out.first_rows.push_back(first);
+    if (e == doc.selected_row) out.selected_first_row = first;
+    int rows = conn.GetRowCount();
+    for (int r = 0; r < rows; ++r) {
+      ConnRow row;
+      uint32_t flags = 0;
+      for (int column = 0; column < kConnColumns; ++column) {
+        std::string text = conn.GetCellText(r, column, &flags);
+        // A row without a date (the summary, an empty row) leaves the run.
+        if (column == kColDate && !text.empty()) {
+          if (text != previous_date) {
+            previous_date = text;
+            if (text != search_date_text) {
+              flags |= row_flags::kOtherDate;
+              text = "[!] " + text;
+            }
+          } else {
+            text.clear();
+          }
+        }
+        bool tipped = column == kColStation || column == kColNotes || column == kColTrain;
+        if (tipped && !text.empty()) conn.GetTooltipText(r, column, &row.tips[column]);
+        row.cells[column] = std::move(text);
+      }
+      flags &= ~row_flags::kConnectionIndex;
+      flags |= r == 0 ? static_cast<uint32_t>(std::min(e, 1022)) : row_flags::kOtherRow;
+      if (r == rows - 1 && e + 1 < count && doc.connections[e + 1]->kept_from != conn.kept_from)
+        flags |= row_flags::kGenerationEnd;
+      flags |= conn.GetRowFlags(r);
+      row.data = flags;
+      out.rows.push_back(std::move(row));
+    }
+  }
+  return out;
+}
+
+bool CanExpandCollapse(CConn const& conn, int row_in_connection, bool expand) {
+  int legs = static_cast<int>(conn.legs.size());
+  if (legs == 0) return false;
+  if (expand) {
+    if (!conn.show_legs) return legs > 1 || conn.legs[0].HasIntermediateStops();
+    int leg = conn.GetLegOfRow(row_in_connection, nullptr);
+    if (leg < 0) return false;
+    CConnTr const& shown = conn.legs[leg];
+    return !shown.show_stops && shown.HasIntermediateStops();
+  }
+  if (!conn.show_legs) return false;
+  if (legs > 1) return true;
+  return conn.legs[0].show_stops && conn.legs[0].HasIntermediateStops();
+}
+
+bool ExpandCollapse(CConn& conn, int row_in_connection, bool expand, bool whole) {
+  if (conn.legs.empty()) return false;
+  if (whole) {
+    conn.show_legs = expand;
+    for (CConnTr& leg : conn.legs) leg.show_stops = expand;
+    return true;
+  }
+  if (expand) {
+    if (!conn.show_legs) {
+      conn.show_legs = true;
+      if (conn.legs.size() > 1) return true;
+    }
+    int leg = std::max(conn.GetLegOfRow(row_in_connection, nullptr), 0);
+    if (conn.legs[leg].show_stops || !conn.legs[leg].HasIntermediateStops()) return false;
+    conn.legs[leg].show_stops = true;
+    return true;
+  }
+  if (!conn.show_legs) return false;
+  int leg = conn.GetLegOfRow(row_in_connection, nullptr);
+  if (leg >= 0 && conn.legs[leg].show_stops && conn.legs[leg].HasIntermediateStops()) {
+    conn.legs[leg].show_stops = false;
+    return true;
+  }
+  conn.show_legs = false;
+  conn.CollapseLegs();
+  return true;
+}
+
+bool DiffersFromState(CConnDoc const& doc, bool on) {
+  for (auto const& conn : doc.connections) {
+    if (conn->show_legs != on) return true;
+    if (on)
+      for (CConnTr const& leg : conn->legs)
+        if (leg.show_stops) return true;
+  }
+  return false;
+}
+
+void ShowChangesForAll(CConnDoc& doc, bool on) {
+  for (auto& conn : doc.connections) {
+    conn->CollapseLegs();
+    conn->show_legs = on;
+  }
+  doc.expand_list = on ? 1 : 0;
+}
+
+CSelTrainRec SelectedTrainRecord(CConnDoc const& doc, ConnRows const& rows, int selected_row) {
+  CSelTrainRec record;
+  if (rows.rows.empty()) {
+    record.valid = 1;
+    record.whole_connection = 1;
+    record.connection = -1;
+    return record;
+  }
+  int in_connection = 0;
+  int e = rows.ConnectionOfRow(selected_row, &in_connection);
+  if (e < 0 || e >= static_cast<int>(doc.connections.size())) return record;
+  CConn const& conn = *doc.connections[e];
+  record.valid = 1;
+  record.connection = e;
+  if (!conn.show_legs && conn.legs.size() > 1) {
+    record.whole_connection = 1;
+    record.leg = in_connection != 0 ? 1 : 0;
+    return record;
+  }
+  CONNLEG_REC leg{};
+  int train = -1, leg_row = 0;
+  int index = conn.GetLegAtRow(in_connection, &leg, &train, &leg_row);
+  if (index < 0) return record;
+  record.leg = index;
+  record.shown_train = train;
+  record.row_in_leg = leg_row;
+  record.SetLeg(leg);
+  return record;
+}
+
+std::string ConnStatusText(CConnDoc& doc, int connection) {
+  int count = static_cast<int>(doc.connections.size());
+  if (connection < 0 || connection >= count) return {};
+  int marked = doc.CountMarked();
+  std::string text =
+      marked > 0 ? FormatResString(kStatusMarkedText,
+                                   {int64_t{connection + 1}, int64_t{count}, int64_t{marked}})
+                 : FormatResString(kStatusText, {int64_t{connection + 1}, int64_t{count}});
+  int earliest = 0, latest = 0;
+  doc.kernel().QoGetConnTimeRange(doc.handle, &earliest, &latest);
+  CConn const& conn = *doc.connections[connection];
+  auto part = [&](int value, bool latest_end) {
+    int offset = (value + 14400) / 1440 - 10;
+    int minute = (value + 14400) % 1440;
+    if (latest_end && minute == 0) {
+      minute = 1440;
+      --offset;
+    }
+    std::string day = conn.FormatLegDayMonth(offset, false);
+    return (day.empty() ? day : day + " ") + FormatTimeOfDay(minute);
+  };
+  text += FormatResString(doc.change_strategy ? kRangeStrategyText : kRangeText,
+                          {part(earliest, false), part(latest, true)});
+  return text;
+}
+
+}  // namespace vemo

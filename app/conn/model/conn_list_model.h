@@ -1,0 +1,65 @@
+#pragma once
+// The result list of the connection window apart from the widget: the rows
+// of every found connection with their texts and item data, the date shown
+// once per run of rows, where a connection's rows start, expanding and
+// collapsing, the selected-train record the followers fetch, and the
+// status text of the selection. Built on the GUI thread from the search
+// state; the widget only draws what it was given.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conn/model/conn.h"
+#include "ui/model/sel_train.h"
+
+namespace vemo {
+
+class CConnDoc;
+
+inline constexpr int kConnColumns = 8;
+
+struct ConnRow {
+  std::array<std::string, kConnColumns> cells;
+  // The tooltips of the station, notes and train cells, made with the
+  // rows: a tooltip never calls the kernel.
+  std::array<std::string, kConnColumns> tips;
+  uint32_t data = 0;
+};
+
+struct ConnRows {
+  std::vector<ConnRow> rows;
+  // Per connection, its first row.
+  std::vector<int> first_rows;
+  // The first row of the search state's selected connection (-1 none).
+  int selected_first_row = -1;
+
+  // The connection a row belongs to, with the row within it; -1 for none.
+  int ConnectionOfRow(int row, int* row_in_connection = nullptr) const;
+  int FirstRowOfConnection(int connection) const;
+};
+
+// Every connection's rows. `search_date_text` is the date of the search
+// (as FormatDayMonth gives it): a row of another date shows "[!] " and its
+// date, flagged.
+ConnRows BuildConnRows(CConnDoc& doc, std::string const& search_date_text);
+
+// Expanding (legs, then a leg's stops) and collapsing, on the row within
+// the connection.
+bool CanExpandCollapse(CConn const& conn, int row_in_connection, bool expand);
+// What it did: false when there was nothing to do (a beep).
+bool ExpandCollapse(CConn& conn, int row_in_connection, bool expand, bool whole);
+// Whether any connection differs from showing (or hiding) its changes;
+// with `on`, also a leg that shows all its stops.
+bool DiffersFromState(CConnDoc const& doc, bool on);
+// Every connection collapsed to its legs' rows, showing or hiding changes.
+void ShowChangesForAll(CConnDoc& doc, bool on);
+
+// The record for the followers of the list: valid 1 with connection -1 for
+// an empty list, valid 0 without a selection.
+CSelTrainRec SelectedTrainRecord(CConnDoc const& doc, ConnRows const& rows, int selected_row);
+
+// "Spojení 2 z 5: od 7:25 hod do 9:25 hod"; empty without a selection.
+std::string ConnStatusText(CConnDoc& doc, int connection);
+
+}  // namespace vemo

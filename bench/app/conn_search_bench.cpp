@@ -1,0 +1,175 @@
+// A connection search of the connection window on the Plzeň feed, imported
+// as users import it (qobuild, with its map file), with default settings:
+// the kernel's own part (the worker's calls: parameters, places, the search,
+// the handle taken out) against the whole road from the click to the
+// filled result list (the connections built with their legs and fares, the
+// rows with their texts and tooltips, the list filled and drawn). Aim: the
+// program adds under 20% to the kernel's time. The list needs a display
+// (xvfb-run -a); without one only the kernel's part and the rows are
+// measured.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conn/conn_list.h"
+#include "conn/model/conn_list_model.h"
+#include "conn/model/search_run.h"
+#include "shell/kernel_binding.h"
+#include "shell/program_dates.h"
+#include "shell/text_formats.h"
+#include "shell/timetable_loader.h"
+#include "ui/model/bound_kernel.h"
+
+namespace {
+
+class SilentUi : public vemo::LoadUi {
+ public:
+  void ShowMessage(int, std::string const&, vemo::MessageIcon) override { failed = true; }
+  bool AskYesNo(int, std::string const&) override { return true; }
+  std::optional<std::vector<int>> ChooseTimetables(
+      std::vector<vemo::TimetableFileEntry> const&) override {
+    return std::nullopt;
+  }
+  bool failed = false;
+};
+
+// The feed imported and loaded once for every benchmark.
+struct Feed {
+  vemo::KernelApi api;
+  std::unique_ptr<vemo::BoundKernel> kernel;
+  vemo::AppSettings settings;
+  vemo::DocContext context;
+  std::unique_ptr<vemo::CConnDoc> doc;
+  std::vector<std::pair<int, int>> pairs;  // From and To items of the stops
+  std::string error;
+
+  Feed() {
+    std::string zip = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
+    if (!std::filesystem::exists(zip)) {
+      error = "the Plzeň feed is absent";
+      return;
+    }
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("vemo-conn-bench-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::create_directories(dir);
+    std::string qo = dir + "/plzen.qo";
+    std::string command = std::string(QOBUILD_PATH) + " " + zip + " -o " + qo + " >/dev/null 2>&1";
+    if (system(command.c_str()) != 0) {
+      error = "qobuild did not import the feed";
+      return;
+    }
+    SilentUi ui;
+    vemo::CommandLineOptions options;
+    if (!vemo::BindKernel("libQo.so", {qo}, &options, &api, &ui)) {
+      error = "kernel not bound";
+      return;
+    }
+    vemo::LoadOptions load;
+    load.timetable_files = {qo};
+    load.today = vemo::DmyToDayNumber(11, 3, 2026);
+    vemo::TimetableLoader loader(&api, &ui, load);
+    if (!loader.LoadTimetables() || ui.failed) {
+      error = "feed not loaded";
+      return;
+    }
+    std::filesystem::remove_all(dir);
+    kernel = std::make_unique<vemo::BoundKernel>(api);
+    context.kernel = kernel.get();
+    context.settings = &settings;
+    context.today = [] { return vemo::DmyToDayNumber(11, 3, 2026); };
+    context.minutes_now = [] { return 7 * 60 + 30; };
+    doc = std::make_unique<vemo::CConnDoc>(context, 4017, 0, 4009, -1);
+    doc->date = vemo::DmyToDayNumber(11, 3, 2026);
+    doc->time = 7 * 60 + 30;
+    // Stops of the feed's first list, spread over it.
+    int items = 0;
+    if (!kernel->QoVirtListInfo(0, 0, 0, nullptr, &items, nullptr)) items = 0;
+    for (int i = 1; i <= 16 && items > 1; ++i)
+      pairs.emplace_back((i * 211) % items, (i * 587 + items / 2) % items);
+    if (pairs.empty()) error = "the feed has no list of stops";
+  }
+
+  // The places of query i, as the inputs hold them.
+  void Query(int i) {
+    auto [from, to] = pairs[static_cast<size_t>(i) % pairs.size()];
+    doc->from = vemo::Place{0, 0, from};
+    doc->to = vemo::Place{0, 0, to};
+  }
+};
+
+Feed& TheFeed() {
+  static Feed feed;
+  return feed;
+}
+
+// The worker's part: what the kernel does for the click.
+void BM_KernelSearch(benchmark::State& state) {
+  Feed& feed = TheFeed();
+  if (!feed.error.empty()) return state.SkipWithError(feed.error.c_str());
+  int i = 0, found = 0;
+  for (auto _ : state) {
+    feed.Query(i++);
+    vemo::SearchOutcome outcome = vemo::RunSearch(*feed.doc, {});
+    found += outcome.found;
+    feed.kernel->QoSetConnHandle(&outcome.handle);
+  }
+  state.counters["connections"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+
+// The whole road without a window: the search, the connections built, and
+// the rows of the list.
+void BM_SearchToRows(benchmark::State& state) {
+  Feed& feed = TheFeed();
+  if (!feed.error.empty()) return state.SkipWithError(feed.error.c_str());
+  int i = 0;
+  size_t rows = 0;
+  for (auto _ : state) {
+    feed.Query(i++);
+    feed.doc->DeleteAllConnections();
+    vemo::SearchJob job;
+    vemo::SearchOutcome outcome = vemo::RunSearch(*feed.doc, job);
+    vemo::FinishSearch(*feed.doc, job, outcome);
+    rows += vemo::BuildConnRows(*feed.doc, vemo::FormatDayMonth(feed.doc->result_date)).rows.size();
+  }
+  state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+}
+
+// The whole road to the filled and drawn list.
+void BM_ClickToFilledList(benchmark::State& state) {
+  Feed& feed = TheFeed();
+  if (!feed.error.empty()) return state.SkipWithError(feed.error.c_str());
+  if (!getenv("DISPLAY")) return state.SkipWithError("needs a display (xvfb-run -a)");
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Spojení");
+  auto* list = new vemo::CListConn(frame, *feed.doc);
+  list->Setup(false);
+  frame->SetClientSize(900, 500);
+  frame->Show();
+  for (int k = 0; k < 20; ++k) wxTheApp->Yield(true);
+  int i = 0;
+  for (auto _ : state) {
+    feed.Query(i++);
+    feed.doc->DeleteAllConnections();
+    vemo::SearchJob job;
+    vemo::SearchOutcome outcome = vemo::RunSearch(*feed.doc, job);
+    vemo::FinishSearch(*feed.doc, job, outcome);
+    list->Fill(-1, 1, false);
+    list->Update();
+  }
+  frame->Destroy();
+  wxTheApp->Yield(true);
+}
+
+BENCHMARK(BM_KernelSearch)->Unit(benchmark::kMillisecond)->Iterations(64);
+BENCHMARK(BM_SearchToRows)->Unit(benchmark::kMillisecond)->Iterations(64);
+BENCHMARK(BM_ClickToFilledList)->Unit(benchmark::kMillisecond)->Iterations(64);
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The result list's rows apart from the widget, on the fake kernel: dates
+// shown once per run and flagged when they are not the search date, the
+// connection bits and the end of a kept group, expanding and collapsing,
+// the followers' record and the status text.
+#include "conn/model/conn_list_model.h"
+
+#include <gtest/gtest.h>
+
+#include "conn/model/conn_doc.h"
+#include "fakes/fake_kernel.h"
+#include "shell/program_dates.h"
+#include "shell/text_formats.h"
+
+namespace vemo {
+namespace {
+
+ROUTE2_REC Stop(int station, int arrival, int departure) {
+  return {static_cast<unsigned short>(station),
+          static_cast<short>(arrival),
+          static_cast<short>(departure),
+          0,
+          0,
+          0,
+          -1};
+}
+
+class ConnListModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::FakeTimetable rail;
+    rail.kind = 1;
+    int t = kernel_.AddTimetable(rail);
+    for (const char* name : {"Aston", "Brill", "Corby"}) kernel_.AddStation(t, name, 0);
+    test::FakeTrain train;
+    train.number = "100";
+    train.type = "Os";
+    train.route = {Stop(0, -1, 600), Stop(1, 615, 616), Stop(2, 640, -1)};
+    kernel_.timetable(t).trains.push_back(train);
+    context_.kernel = &kernel_;
+    context_.settings = &settings_;
+    context_.today = [] { return DmyToDayNumber(2, 3, 2026); };
+    context_.minutes_now = [] { return 540; };
+    doc_ = std::make_unique<CConnDoc>(context_, 4017, 0, 4009, -1);
+    doc_->SnapshotQuery();
+  }
+
+  // Connections of one leg Aston - Corby, each on its day from the search.
+  void Found(std::vector<int> days) {
+    std::vector<test::FakeConnection> found;
+    for (size_t i = 0; i < days.size(); ++i) {
+      test::FakeConnection c;
+      c.head = {static_cast<int>(i) + 1, 1, -1, 40, -1};
+      c.legs = {{0, 0, 600, 640, 0, days[i], days[i], 0, 2}};
+      found.push_back(c);
+    }
+    kernel_.SetSearchResult(found);
+    int count = 0;
+    kernel_.QoSetConnHandle(&doc_->handle);
+    kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr,
+                         nullptr, nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
+    doc_->handle = kernel_.QoGetConnHandle();
+    doc_->RebuildResults("Aston", "Corby");
+  }
+
+  std::string SearchDate() { return FormatDayMonth(doc_->result_date); }
+
+  test::FakeKernel kernel_;
+  AppSettings settings_;
+  DocContext context_;
+  std::unique_ptr<CConnDoc> doc_;
+};
+
+TEST_F(ConnListModelTest, DatesShowOncePerRunAndOtherDaysAreFlagged) {
+  Found({0, 0, 1, 1});
+  ConnRows rows = BuildConnRows(*doc_, SearchDate());
+  ASSERT_EQ(rows.first_rows.size(), 4u);
+  std::vector<std::string> dates;
+  for (int first : rows.first_rows) dates.push_back(rows.rows[first].cells[kColDate]);
+  std::string next_day = "[!] " + FormatDayMonth(doc_->result_date + 1);
+  EXPECT_EQ(dates, (std::vector<std::string>{"", "", next_day, ""}));
+  uint32_t flagged = rows.rows[rows.first_rows[2]].data;
+  EXPECT_TRUE(flagged & row_flags::kOtherDate);
+  EXPECT_EQ(flagged & row_flags::kConnectionIndex, 2u);
+  EXPECT_EQ(rows.rows[rows.first_rows[2] + 1].data & row_flags::kConnectionIndex,
+            row_flags::kOtherRow);
+  int in = -1;
+  EXPECT_EQ(rows.ConnectionOfRow(rows.first_rows[3] - 1, &in), 2);
+  EXPECT_EQ(in, rows.first_rows[3] - rows.first_rows[2] - 1);
+}
+
+TEST_F(ConnListModelTest, AKeptGroupEndsWithASeparatorRow) {
+  Found({0, 0});
+  doc_->connections[1]->locked = true;
+  Found({0});
+  ConnRows rows = BuildConnRows(*doc_, SearchDate());
+  ASSERT_EQ(rows.first_rows.size(), 2u);
+  EXPECT_TRUE(rows.rows[rows.first_rows[1] - 1].data & row_flags::kGenerationEnd);
+  EXPECT_FALSE(rows.rows.back().data & row_flags::kGenerationEnd);
+}
+
+TEST_F(ConnListModelTest, ExpandingGoesFromLegsToStopsAndBack) {
+  Found({0});
+  CConn& conn = *doc_->connections[0];
+  conn.show_legs = false;
+  EXPECT_FALSE(CanExpandCollapse(conn, 0, false));  // compact: nothing to collapse
+  ASSERT_TRUE(CanExpandCollapse(conn, 0, true));
+  int compact = conn.GetRowCount();
+  EXPECT_TRUE(ExpandCollapse(conn, 0, true, false));
+  EXPECT_TRUE(conn.show_legs);
+  EXPECT_TRUE(conn.legs[0].show_stops);  // one leg: straight on to its stops
+  EXPECT_GT(conn.GetRowCount(), compact);
+  EXPECT_FALSE(CanExpandCollapse(conn, 0, true));
+  EXPECT_FALSE(ExpandCollapse(conn, 0, true, false));  // a beep
+  EXPECT_TRUE(ExpandCollapse(conn, 0, false, false));
+  EXPECT_FALSE(conn.legs[0].show_stops);
+  EXPECT_TRUE(ExpandCollapse(conn, 0, false, false));
+  EXPECT_FALSE(conn.show_legs);
+
+  EXPECT_TRUE(DiffersFromState(*doc_, true));
+  ShowChangesForAll(*doc_, true);
+  EXPECT_FALSE(DiffersFromState(*doc_, true));
+  EXPECT_EQ(doc_->expand_list, 1);
+}
+
+TEST_F(ConnListModelTest, FollowersGetTheSelectedLegOrTheEmptyList) {
+  ConnRows empty = BuildConnRows(*doc_, SearchDate());
+  CSelTrainRec none = SelectedTrainRecord(*doc_, empty, -1);
+  EXPECT_EQ(none.valid, 1);
+  EXPECT_EQ(none.whole_connection, 1);
+  EXPECT_EQ(none.connection, -1);
+
+  Found({0, 0});
+  ConnRows rows = BuildConnRows(*doc_, SearchDate());
+  EXPECT_EQ(SelectedTrainRecord(*doc_, rows, -1).valid, 0);
+  CSelTrainRec leg = SelectedTrainRecord(*doc_, rows, rows.first_rows[1]);
+  EXPECT_EQ(leg.valid, 1);
+  EXPECT_EQ(leg.connection, 1);
+  EXPECT_EQ(leg.whole_connection, 0);
+  EXPECT_EQ(leg.station, 0);
+  EXPECT_EQ(leg.second_station, 2);
+  EXPECT_EQ(leg.minute, 600);
+}
+
+TEST_F(ConnListModelTest, TheStatusTextNamesTheSelectionAndTheSearchedTimes) {
+  Found({0, 0, 0});
+  EXPECT_EQ(ConnStatusText(*doc_, -1), "");
+  kernel_.SetTimeRange(445, 1440 + 60);
+  EXPECT_EQ(ConnStatusText(*doc_, 1),
+            "Spojení 2 z 3: od 7:25 hod do " + FormatDayMonth(doc_->result_date + 1) + " 1:00 hod");
+  doc_->connections[0]->marked = true;
+  kernel_.SetTimeRange(445, 1440);
+  doc_->change_strategy = true;
+  EXPECT_EQ(ConnStatusText(*doc_, 0), "Spojení 1 z 3 (1): od 7:25 hod do 24:00 hod [s]");
+}
+
+}  // namespace
+}  // namespace vemo

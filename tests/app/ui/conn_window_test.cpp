@@ -1,0 +1,325 @@
+// The connection window: the main road on the real kernel and the fixture
+// timetables (type From and To, date and time, search, see connections),
+// and the search run against a fake kernel that blocks while the test
+// looks at the windows.
+#include "conn/conn_window.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "conn/conn_list.h"
+#include "fakes/fake_kernel.h"
+#include "fakes/recording_messages.h"
+#include "fixtures/fixture_timetables.h"
+#include "shell/command_ids.h"
+#include "shell/profile.h"
+#include "shell/text_formats.h"
+#include "timetable/remarks_list.h"
+#include "ui/ui_test_support.h"
+#include "ui/vemo_app.h"
+#include "ui/wx_text.h"
+
+namespace vemo {
+namespace {
+
+void Settle() { ASSERT_TRUE(test::WaitForWindows()); }
+
+void Command(wxWindow* frame, int command) {
+  wxCommandEvent event(wxEVT_MENU, cmd::ToWxId(command));
+  event.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(event);
+}
+
+// The progress dialog runs modally while the search does.
+void LetTheProgressRun(std::function<void(wxDialog*)> meanwhile = {}) {
+  test::expected_modal = [meanwhile](wxDialog* dialog) {
+    if (meanwhile) dialog->CallAfter([meanwhile, dialog] { meanwhile(dialog); });
+    return wxID_NONE;
+  };
+}
+
+std::string Status(wxFrame* frame) { return FromWx(frame->GetStatusBar()->GetStatusText(0)); }
+
+void Type(wxWindow* field, std::string const& text) {
+  field->SetFocus();
+  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() != nullptr; }));
+  wxUIActionSimulator keys;
+  keys.Char('a', wxMOD_CONTROL);
+  keys.Text(text.c_str());
+  ASSERT_TRUE(test::WaitFor([&] {
+    auto* box = dynamic_cast<wxComboBox*>(field);
+    auto* edit = dynamic_cast<wxTextCtrl*>(field);
+    std::string now = FromWx(box ? box->GetValue() : edit->GetValue());
+    return now == text;
+  }));
+}
+
+class ConnWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    RegisterConnectionWindow();
+  }
+  void TearDown() override {
+    test::expected_modal = nullptr;
+    App().CloseAllFrames();
+    Settle();
+    SetFrameMaker(WindowKind::kConnections, nullptr);
+    void* kernel = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD);
+    if (kernel) {
+      reinterpret_cast<void (*)()>(dlsym(kernel, "QoCloseData"))();
+      dlclose(kernel);
+    }
+  }
+  test::TempDir config_, data_;
+};
+
+TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
+  test::FixtureFiles files = test::WriteFixtureTimetables(data_);
+  ASSERT_TRUE(App().Start({"/W:C", files.rail, files.city}));
+  Settle();
+  ASSERT_EQ(App().Frames().size(), 1u);
+  auto* frame = dynamic_cast<CConnFrame*>(App().Frames()[0]);
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  test::RecordingMessages messages;
+  view->set_messages(&messages);
+  frame->Raise();
+  Settle();
+
+  Type(view->place_input(0), "Castle Street");
+  Type(view->place_input(1), "Dover");
+  Type(view->date_edit(), "2.3.2026");
+  Type(view->time_edit(), "7:25");
+  LetTheProgressRun();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(view->search_button()->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  mouse.MouseClick();
+  ASSERT_TRUE(test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); },
+                            std::chrono::seconds(20)))
+      << int{view->doc().from.item} << " " << int{view->doc().to.item} << " "
+      << messages.boxes.size() << " " << (messages.statuses.empty() ? "" : messages.statuses.back())
+      << " " << messages.beeps << " " << FromWx(view->place_input(0)->GetValue());
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_TRUE(frame->IsEnabled());
+  EXPECT_FALSE(view->progress()->IsShown());
+
+  CListConn* list = view->list();
+  CConnDoc& doc = view->doc();
+  ASSERT_GE(doc.connections.size(), 1u);
+  // The first connection as the kernel returned it: from Castle Street by
+  // the tram, on to Dover Priory by the fast train.
+  CConn const& first = *doc.connections[0];
+  EXPECT_EQ(FromWx(view->place_input(0)->GetValue()), "Castle Street");
+  EXPECT_EQ(FromWx(view->place_input(1)->GetValue()), "Dover");
+  EXPECT_EQ(std::string(list->GetItemText(0, kColStation)), "Castle Street");
+  EXPECT_EQ(std::string(list->GetItemText(0, kColDeparture)),
+            FormatTimeOfDay(first.legs.front().leg.departure));
+  EXPECT_TRUE(list->GetItemData(0) & row_flags::kStationRow);
+  int rows = first.GetRowCount();
+  int alighting = rows - 3;
+  EXPECT_EQ(std::string(list->GetItemText(alighting, kColStation)), "Dover Priory");
+  EXPECT_EQ(std::string(list->GetItemText(alighting, kColArrival)),
+            FormatTimeOfDay(first.legs.back().leg.arrival));
+  uint32_t summary = list->GetItemData(rows - 2);
+  EXPECT_EQ(summary & row_flags::kSummary, row_flags::kSummary);
+  EXPECT_NE(std::string(list->GetItemText(rows - 2, kColStation)), "");
+  EXPECT_EQ(std::string(list->GetItemText(0, kColDate)), "");
+  EXPECT_EQ(
+      Status(frame).rfind("Spojení 1 z " + std::to_string(doc.connections.size()) + ": od ", 0), 0u)
+      << Status(frame);
+  EXPECT_NE(FromWx(frame->GetTitle()).find("Castle Street->Dover"), std::string::npos);
+
+  // The remarks follow the selection.
+  CListRem* remarks = view->pane()->remarks();
+  ASSERT_TRUE(test::WaitFor([&] { return remarks->GetItemCount() > 0; }));
+  ASSERT_TRUE(test::SaveScreenshot(frame, "vemo-connection-window.png") != "");
+
+  // Keys of the list: the next connection, expanded and collapsed.
+  list->FocusList();
+  wxUIActionSimulator keys;
+  if (doc.connections.size() > 1) {
+    keys.Char(WXK_DOWN, wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return list->GetSelectedConnection() == 1; }));
+    keys.Char(WXK_UP, wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return list->GetSelectedConnection() == 0; }));
+  }
+  int before = list->GetItemCount();
+  keys.Char(WXK_LEFT);
+  ASSERT_TRUE(test::WaitFor([&] { return list->GetItemCount() != before; }));
+  EXPECT_FALSE(doc.connections[0]->show_legs);
+  keys.Char(WXK_RIGHT);
+  ASSERT_TRUE(test::WaitFor([&] { return list->GetItemCount() == before; }));
+
+  // A locked connection stays when later ones come.
+  int locked_id = doc.connections[0]->head.id;
+  keys.Char(WXK_INSERT);
+  ASSERT_TRUE(test::WaitFor([&] { return doc.connections[0]->locked; }));
+  LetTheProgressRun();
+  Command(frame, cmd::conn::kLater);
+  ASSERT_TRUE(test::WaitFor([&] { return !view->searching(); }));
+  EXPECT_TRUE(messages.boxes.empty());
+  bool kept = false;
+  for (auto const& conn : doc.connections) kept |= conn->head.id == locked_id && conn->locked;
+  EXPECT_TRUE(kept);
+  EXPECT_GT(list->GetItemCount(), before);
+
+  // The negative run: no To, no search.
+  size_t connections = doc.connections.size();
+  view->place_input(1)->SetValue(wxString());
+  messages.statuses.clear();
+  Command(frame, cmd::conn::kSearch);
+  EXPECT_EQ(messages.beeps, 1);
+  ASSERT_FALSE(messages.statuses.empty());
+  EXPECT_EQ(messages.statuses.back(), "Zadejte Do");
+  ASSERT_TRUE(test::WaitFor([&] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == view->place_input(1) || focus->GetParent() == view->place_input(1));
+  }));
+  EXPECT_EQ(doc.connections.size(), connections);
+
+  // The places searched are the first of their histories.
+  frame->Close();
+  Settle();
+  App().SaveSettings();
+  Profile profile(Profile::DefaultPath());
+  std::string from = profile.GetProfileStringKeyText(4033, "From", "");
+  EXPECT_NE(from.find("Castle Street"), std::string::npos) << from;
+}
+
+// A kernel that blocks in its search until the test lets it go.
+class BlockingSearch {
+ public:
+  void Enter() {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return released_; });
+  }
+  bool entered() {
+    std::lock_guard lock(mutex_);
+    return entered_;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false, released_ = false;
+};
+
+class ConnWindowFakeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::FakeTimetable rail;
+    rail.kind = 1;
+    int t = kernel_.AddTimetable(rail);
+    int list = kernel_.AddList(t, 1, {"Obce"});
+    for (const char* name : {"Aston", "Brill"}) {
+      int station = kernel_.AddStation(t, name, 0);
+      kernel_.AddItem(t, list, {0, {name}, "", {station}});
+    }
+    test::FakeTrain train;
+    train.number = "100";
+    train.type = "Os";
+    train.route = {{0, static_cast<short>(-1), 600, 0, 0, 0, -1}, {1, 640, -1, 0, 0, 0, -1}};
+    kernel_.timetable(t).trains.push_back(train);
+    context_.kernel = &kernel_;
+    context_.settings = &settings_;
+    frame_ = new CConnFrame(frame_context_, context_, false);
+    frame_->Show();
+    other_ = new CConnFrame(frame_context_, context_, false);
+    other_->Show();
+    Settle();
+    view_ = frame_->view();
+    view_->set_messages(&messages_);
+    view_->doc().from = Place{0, 0, 0};
+    view_->doc().to = Place{0, 0, 1};
+    kernel_.SetSearchHook([this] { blocking_.Enter(); });
+  }
+  void TearDown() override {
+    test::expected_modal = nullptr;
+    blocking_.Release();
+    for (wxFrame* frame : {static_cast<wxFrame*>(frame_), static_cast<wxFrame*>(other_)})
+      frame->Destroy();
+    Settle();
+  }
+
+  test::FakeKernel kernel_;
+  AppSettings settings_;
+  DocContext context_;
+  FrameContext frame_context_;
+  CConnFrame *frame_ = nullptr, *other_ = nullptr;
+  CConnView* view_ = nullptr;
+  test::RecordingMessages messages_;
+  BlockingSearch blocking_;
+};
+
+// While the kernel searches every frame is disabled and refuses to close;
+// Storno asks the kernel to stop, and its error shows in the status line.
+TEST_F(ConnWindowFakeTest, WhileSearchingFramesWaitAndStornoStops) {
+  kernel_.SetSearchResult({});
+  kernel_.SetErrorOn("QoConnection", 11);
+  bool looked = false;
+  LetTheProgressRun([&](wxDialog* dialog) {
+    ASSERT_TRUE(test::WaitFor([&] { return blocking_.entered(); }));
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(frame_->IsEnabled());
+    EXPECT_FALSE(other_->IsEnabled());
+    EXPECT_FALSE(other_->Close());
+    EXPECT_FALSE(frame_->Close());
+    EXPECT_EQ(Status(frame_), "Probíhá vyhledání spojení ...");
+    CSearchDlg* progress = view_->progress();
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(progress->storno());
+    progress->storno()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(kernel_.stop_requests(), 1);
+    EXPECT_FALSE(progress->storno()->IsEnabled());
+    looked = true;
+    blocking_.Release();
+  });
+  view_->OnSearch();
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(frame_->IsEnabled());
+  EXPECT_TRUE(other_->IsEnabled());
+  EXPECT_FALSE(view_->progress()->IsShown());
+  EXPECT_EQ(messages_.beeps, 1);
+  ASSERT_EQ(messages_.statuses.size(), 1u);
+  EXPECT_EQ(messages_.statuses[0], kernel_.QoErrorText(11, 'C'));
+  EXPECT_TRUE(messages_.boxes.empty());
+}
+
+// A search that found connections: a later call's error (the fare) is not
+// reported as the search's.
+TEST_F(ConnWindowFakeTest, AnErrorAfterTheSearchIsNotTheSearchs) {
+  test::FakeConnection found;
+  found.head = {1, 1, -1, 40, -1};
+  found.legs = {{0, 0, 600, 640, 0, 0, 0, 0, 1}};
+  kernel_.SetSearchResult({found});
+  kernel_.SetErrorOn("QoGetPriceExt2", 20);
+  blocking_.Release();
+  LetTheProgressRun();
+  view_->OnSearch();
+  EXPECT_TRUE(messages_.boxes.empty());
+  EXPECT_TRUE(messages_.statuses.empty());
+  EXPECT_EQ(messages_.beeps, 0);
+  EXPECT_EQ(view_->list()->GetItemCount(), view_->doc().connections[0]->GetRowCount());
+  EXPECT_EQ(Status(frame_).rfind("Spojení 1 z 1", 0), 0u) << Status(frame_);
+}
+
+}  // namespace
+}  // namespace vemo
