@@ -25,6 +25,9 @@
 #include "timetable/remarks_list.h"
 #include "ui/calendar.h"
 #include "ui/conn_option_sheets.h"
+#include "ui/place_dialogs.h"
+#include "ui/place_input.h"
+#include "ui/quick_select.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_messages.h"
 #include "ui/wx_text.h"
@@ -39,7 +42,7 @@ wxDEFINE_EVENT(EVT_SEARCH_DONE, wxThreadEvent);
 constexpr int kParameterSection = 4017, kHistorySection = 4033, kDateSection = 4009;
 constexpr int kViaPassText = 143, kViaChangeText = 144, kAirTimeText = 183, kSearchingText = 176;
 constexpr int kFillingText = 292, kExceptionText = 302;
-constexpr int kFareCaption = 203;
+constexpr int kFareCaption = 203, kPlaceCaption = 162;
 
 namespace conn_cmd = cmd::conn;
 
@@ -52,69 +55,6 @@ void EnableDocumentFrames(bool enable) {
 }
 
 }  // namespace
-
-// A place input of the form: the typed text names the first place the
-// global search finds for it.
-class PlaceField {
- public:
-  PlaceField(wxWindow* parent, CConnDoc& doc, Place* place, int* list_id)
-      : doc_(doc), place_(place), list_id_(list_id) {
-    box_ = new wxComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(260, -1), 0,
-                          nullptr, wxTE_PROCESS_ENTER);
-    box_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-      event.Skip();
-      Take();
-    });
-    box_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) {
-      Take();
-      event.Skip();
-    });
-    Show();
-  }
-  wxComboBox* box() const { return box_; }
-  std::string Text() const { return FromWx(box_->GetValue()); }
-
-  // The typed text becomes the place it names (none for an empty text).
-  void Take() {
-    std::string text = Text();
-    if (text == shown_) return;
-    Place found = kNoPlace;
-    IKernel& kernel = doc_.kernel();
-    // The chosen list first, then the others (towns, then stops ...).
-    std::vector<int> lists{doc_.current_global_list};
-    for (GlobalList const& list : doc_.global_lists)
-      if (list.id != doc_.current_global_list) lists.push_back(list.id);
-    for (int list : lists) {
-      if (text.empty() || IsPlace(found)) break;
-      if (kernel.QoInitGlobalSearch(doc_.mask(), list, doc_.context().language_letter, text) &&
-          !kernel.QoGlobalSearch(&found))
-        found = kNoPlace;
-      kernel.QoError();
-    }
-    *place_ = found;
-    if (IsPlace(found)) *list_id_ = found.list;
-    Show();
-  }
-
-  void Show() {
-    shown_.clear();
-    if (IsPlace(*place_)) {
-      IKernel& kernel = doc_.kernel();
-      int language = kernel.QoGetLangIndex(place_->timetable, doc_.context().language_letter);
-      shown_ =
-          kernel.QoItemName(place_->timetable, place_->list, std::max(language, 0), place_->item);
-      kernel.QoError();
-    }
-    box_->ChangeValue(U8(shown_));
-  }
-
- private:
-  CConnDoc& doc_;
-  Place* place_;
-  int* list_id_;
-  wxComboBox* box_;
-  std::string shown_;
-};
 
 // ---- Queries for another window ----
 
@@ -265,11 +205,13 @@ std::function<CConnFrame*()>& CConnView::window_opener() {
   return opener;
 }
 
-CConnView::CConnView(CConnFrame* frame, DocContext& context, Profile* profile)
+CConnView::CConnView(CConnFrame* frame, DocContext& context, CGICache& global_index,
+                     Profile* profile)
     : wxPanel(frame, wxID_ANY),
       frame_(frame),
       doc_(context, kParameterSection, kHistorySection, kDateSection, -1),
-      profile_(profile) {
+      profile_(profile),
+      global_index_(global_index) {
   own_messages_ = std::make_unique<WxMessages>(frame_, [this](std::string const& text) {
     frame_->SetStatusText(U8(text.empty() ? IdleStatus() : text), 0);
   });
@@ -302,31 +244,29 @@ IMessages& CConnView::messages() { return messages_ ? *messages_ : *own_messages
 
 CListConn* CConnView::list() const { return pane_->list(); }
 
-wxComboBox* CConnView::place_input(int field) const {
-  PlaceField* fields[] = {from_.get(), to_.get(), via_.get()};
-  return field >= 0 && field < 3 && fields[field] ? fields[field]->box() : nullptr;
+CComboObj* CConnView::place_input(int field) const {
+  CComboObj* fields[] = {from_, to_, via_};
+  return field >= 0 && field < 3 ? fields[field] : nullptr;
 }
 
 void CConnView::BuildForm() {
   auto* form = new wxFlexGridSizer(3, 5, 6);
   form->AddGrowableCol(1);
-  auto label = [&](const char* text) {
-    auto* static_text = new wxStaticText(this, wxID_ANY, U8(text));
-    form->Add(static_text, 0, wxALIGN_CENTER_VERTICAL);
-    return static_text;
-  };
-  label("&Z:");
-  from_ = std::make_unique<PlaceField>(this, doc_, &doc_.from, &doc_.from_list_id);
-  form->Add(from_->box(), 1, wxEXPAND);
-  form->AddSpacer(0);
-  label("&Do:");
-  to_ = std::make_unique<PlaceField>(this, doc_, &doc_.to, &doc_.to_list_id);
-  form->Add(to_->box(), 1, wxEXPAND);
-  form->AddSpacer(0);
-  via_label_ = label("Př&es:");
-  via_ = std::make_unique<PlaceField>(this, doc_, &doc_.via, &doc_.via_list_id);
-  form->Add(via_->box(), 1, wxEXPAND);
-  form->AddSpacer(0);
+  CComboObj** inputs[] = {&from_, &to_, &via_};
+  Place* places[] = {&doc_.from, &doc_.to, &doc_.via};
+  CHistory* histories[] = {&doc_.from_history, &doc_.to_history, &doc_.via_history};
+  const char* labels[] = {"&Z:", "&Do:", "Př&es:"};
+  for (int field = 0; field < 3; ++field) {
+    // A click on the label opens the place's selection dialog.
+    auto* text = new wxStaticText(this, wxID_ANY, U8(labels[field]));
+    text->Bind(wxEVT_LEFT_DOWN, [this, field](wxMouseEvent&) { ChoosePlace(field); });
+    if (field == 2) via_label_ = text;
+    form->Add(text, 0, wxALIGN_CENTER_VERTICAL);
+    *inputs[field] =
+        new CComboObj(this, wxID_ANY, doc_, places[field], histories[field], field == 2);
+    form->Add(*inputs[field], 1, wxEXPAND);
+    form->AddSpacer(0);
+  }
 
   auto* when = new wxBoxSizer(wxHORIZONTAL);
   when->Add(new wxStaticText(this, wxID_ANY, U8("Da&tum:")), 0, wxALIGN_CENTER_VERTICAL);
@@ -397,6 +337,18 @@ void CConnView::BuildForm() {
   top->Add(when, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 8);
   top->Add(pane_, 1, wxEXPAND);
   SetSizer(top);
+
+  // The quick selection lies over the results while a place input has the
+  // focus.
+  popup_ = new CPanel(this, doc_, messages(), global_index_);
+  for (CComboObj* input : {from_, to_, via_}) input->Wire(popup_);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] {
+      wxRect results = pane_->GetRect();
+      popup_->Reposition(results.x, results.y, results.GetRight());
+    });
+  });
 
   (doc_.by_departure ? departure_ : arrival_)->SetValue(true);
   ShowDate();
@@ -479,21 +431,41 @@ void CConnView::ShowViaLabel() {
 }
 
 void CConnView::ShowPlaces() {
-  from_->Show();
-  to_->Show();
-  via_->Show();
+  for (CComboObj* input : {from_, to_, via_}) input->input().UpdateText();
+}
+
+void CConnView::ChoosePlace(int field) {
+  Place* places[] = {&doc_.from, &doc_.to, &doc_.via};
+  int* list_ids[] = {&doc_.from_list_id, &doc_.to_list_id, &doc_.via_list_id};
+  CComboObj* input = place_input(field);
+  Place result = *places[field];
+  int list_id = *list_ids[field];
+  int via_type = doc_.via_type_value;
+  std::unique_ptr<CSelObj> dialog;
+  if (field == 2)
+    dialog = std::make_unique<CSelObjVia>(frame_, doc_, global_index_, messages(), &result,
+                                          &list_id, doc_.via_type_value, &ViaListPartShown());
+  else
+    dialog = std::make_unique<CSelObj>(frame_, doc_, global_index_, messages(), &result, &list_id,
+                                       field == 0 ? &doc_.to : &doc_.from, field == 1,
+                                       kPlaceCaption + field);
+  if (dialog->ShowModal() != wxID_OK) return;
+  *list_ids[field] = list_id;
+  input->input().SetPlace(result, field != 2);
+  if (doc_.via_type_value != via_type) ShowViaLabel();
+  input->SetFocus();
 }
 
 void CConnView::Focus(FormVerdict::Field field) {
   switch (field) {
     case FormVerdict::kFrom:
-      from_->box()->SetFocus();
+      from_->SetFocus();
       break;
     case FormVerdict::kTo:
-      to_->box()->SetFocus();
+      to_->SetFocus();
       break;
     case FormVerdict::kVia:
-      via_->box()->SetFocus();
+      via_->SetFocus();
       break;
     case FormVerdict::kNone:
       break;
@@ -512,15 +484,12 @@ std::string CConnView::IdleStatus() {
 
 void CConnView::OnSearch() {
   search_->SetFocus();
-  // The typed texts are taken first, as leaving the fields would.
-  from_->Take();
-  to_->Take();
-  via_->Take();
   TakeDate();
   TakeTime();
   std::string required;
   if (auto* app = dynamic_cast<VemoApp*>(wxTheApp)) required = app->options().required_from_to;
-  FormVerdict verdict = CheckSearchForm(doc_, required, from_->Text(), to_->Text());
+  FormVerdict verdict =
+      CheckSearchForm(doc_, required, FromWx(from_->GetValue()), FromWx(to_->GetValue()));
   if (!verdict.required_box.empty()) {
     messages().Box(0, verdict.required_box, MessageIcon::kExclamation);
     return;
@@ -541,8 +510,8 @@ void CConnView::StartSearch(SearchMode mode) {
   job_ = SearchJob{};
   job_.mode = mode;
   if (mode == SearchMode::kNew) {
-    job_.from_text = from_->Text();
-    job_.to_text = to_->Text();
+    job_.from_text = FromWx(from_->GetValue());
+    job_.to_text = FromWx(to_->GetValue());
   } else {
     job_.from_text = from_text_;
     job_.to_text = to_text_;
@@ -573,6 +542,7 @@ void CConnView::StartSearch(SearchMode mode) {
     from_text_ = job_.from_text;
     to_text_ = job_.to_text;
     doc_.AddPlacesToHistory();
+    for (CComboObj* input : {from_, to_, via_}) input->input().FillFromHistory();
   }
   frame_->UpdateTitle();
 }
@@ -596,9 +566,9 @@ void CConnView::Report(SearchMode mode, SearchOutcome const& outcome) {
     case SearchReport::kBox:
       messages().Box(report.message_id, Text(report.message_id), MessageIcon::kExclamation);
       if (report.focus_via && (IsPlace(doc_.via) || !doc_.via_list.empty()))
-        via_->box()->SetFocus();
+        via_->SetFocus();
       else if (report.focus_via)
-        to_->box()->SetFocus();
+        to_->SetFocus();
       break;
     case SearchReport::kKernelError:
       messages().Beep();
@@ -732,12 +702,12 @@ void CConnView::BindCommands() {
   });
   update(cmd::kDirectOnly, [this](wxUpdateUIEvent& e) { e.Check(doc_.direct_only != 0); });
   on(conn_cmd::kSwap, [this] {
-    from_->Take();
-    to_->Take();
     doc_.SwapFromTo();
     ShowPlaces();
   });
   on(conn_cmd::kResetAll, [this] { ResetAll(); });
+  for (int field = 0; field < 3; ++field)
+    on(conn_cmd::kChooseFrom + field, [this, field] { ChoosePlace(field); });
   on(cmd::kCalendar, [this] {
     if (!calendar_->IsShown()) calendar_->Show();
     calendar_->ShowSelectedPage();
@@ -843,12 +813,13 @@ std::vector<MenuItem> ConnectionMenu() {
 
 }  // namespace
 
-CConnFrame::CConnFrame(FrameContext const& frame_context, DocContext& context, bool random_place)
+CConnFrame::CConnFrame(FrameContext const& frame_context, DocContext& context,
+                       CGICache& global_index, bool random_place)
     : DocumentFrame(WindowKind::kConnections, -1, frame_context, random_place) {
   ++frame_count;
   if (wxMenuBar* bar = GetMenuBar())
     bar->Insert(1, MakeMenu(ConnectionMenu(), frame_context), U8("S&pojení"));
-  view_ = new CConnView(this, context, frame_context.profile);
+  view_ = new CConnView(this, context, global_index, frame_context.profile);
   SetView(view_);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
     // No window closes while a search runs: the worker writes into its
@@ -877,7 +848,9 @@ void CConnFrame::SelectOptionsTab(int pane_id) { COptionsConn::SetTabForIndicato
 void RegisterConnectionWindow() {
   SetFrameMaker(WindowKind::kConnections,
                 [](int, FrameContext const& context, bool random_place) -> DocumentFrame* {
-                  return new CConnFrame(context, App().window_services().context(), random_place);
+                  WindowServices& services = App().window_services();
+                  return new CConnFrame(context, services.context(), services.global_index(),
+                                        random_place);
                 });
   CConnView::window_opener() = [] {
     return dynamic_cast<CConnFrame*>(App().OpenFrame(WindowKind::kConnections, -1));

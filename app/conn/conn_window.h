@@ -28,12 +28,14 @@ class wxTextCtrl;
 
 namespace vemo {
 
+class CComboObj;
 class CConnFrame;
 class CDateFr;
+class CGICache;
 class CListConn;
+class CPanel;
 class CPanelC;
 class IMessages;
-class PlaceField;
 
 // What a connection view sends another for a return journey or an
 // onward search.
@@ -78,14 +80,16 @@ class CSearchDlg : public wxDialog {
 
 class CConnView : public wxPanel {
  public:
-  CConnView(CConnFrame* frame, DocContext& context, Profile* profile);
+  CConnView(CConnFrame* frame, DocContext& context, CGICache& global_index, Profile* profile);
   ~CConnView() override;
 
   CConnDoc& doc() { return doc_; }
   CListConn* list() const;
   CPanelC* pane() const { return pane_; }
   CSearchDlg* progress() const { return progress_; }
-  wxComboBox* place_input(int field) const;
+  // 0 From, 1 To, 2 Via.
+  CComboObj* place_input(int field) const;
+  CPanel* popup() const { return popup_; }
   wxTextCtrl* date_edit() const { return date_edit_; }
   wxTextCtrl* time_edit() const { return time_edit_; }
   wxButton* search_button() const { return search_; }
@@ -119,6 +123,7 @@ class CConnView : public wxPanel {
   void Focus(FormVerdict::Field field);
   void OnSearchDone();
   void Report(SearchMode mode, SearchOutcome const& outcome);
+  void ChoosePlace(int field);
   void OnFare();
   void OnReturnJourney();
   void OnOnwardSearch();
@@ -131,7 +136,9 @@ class CConnView : public wxPanel {
   Profile* profile_;
   std::unique_ptr<IMessages> own_messages_;
   IMessages* messages_ = nullptr;
-  std::unique_ptr<PlaceField> from_, to_, via_;
+  CGICache& global_index_;
+  CComboObj *from_ = nullptr, *to_ = nullptr, *via_ = nullptr;
+  CPanel* popup_ = nullptr;
   wxStaticText* via_label_ = nullptr;
   wxStaticText* time_label_ = nullptr;
   wxTextCtrl* date_edit_ = nullptr;
@@ -154,7 +161,8 @@ class CConnView : public wxPanel {
 
 class CConnFrame : public DocumentFrame {
  public:
-  CConnFrame(FrameContext const& frame_context, DocContext& context, bool random_place);
+  CConnFrame(FrameContext const& frame_context, DocContext& context, CGICache& global_index,
+             bool random_place);
   ~CConnFrame() override;
 
   CConnView* view() const { return view_; }

@@ -97,6 +97,7 @@ constexpr Block kBlocks[] = {
     {conn::kViaPass, 1},
     {conn::kViaChange, 1},
     {conn::kViaToggle, 1},
+    {conn::kChooseFrom, 3},
     {kTimetableInfoBase, kRangeSize},
     {kSettingsTimetableBase, kRangeSize},
     {kArrDepForTimetableBase, kRangeSize},

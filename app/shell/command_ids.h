@@ -58,7 +58,7 @@ inline constexpr int kSearch = 32803, kLater = 32804, kEarlier = 32805, kStrateg
                      kDetailsOff = 32808, kChangesOn = 32806, kChangesOff = 32798, kMark = 32797,
                      kToggleDetails = 32845, kFare = 32860, kReturn = 32836, kOnward = 32837,
                      kLock = 32959, kDelete = 32961, kViaPass = 32963, kViaChange = 32964,
-                     kViaToggle = 32965;
+                     kViaToggle = 32965, kChooseFrom = 32790, kChooseTo = 32791, kChooseVia = 32792;
 }  // namespace conn
 
 // Per-timetable ranges: base + timetable index (at most 99).

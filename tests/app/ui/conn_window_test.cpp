@@ -25,6 +25,8 @@
 #include "shell/profile.h"
 #include "shell/text_formats.h"
 #include "timetable/remarks_list.h"
+#include "ui/place_input.h"
+#include "ui/quick_select.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -50,18 +52,32 @@ void LetTheProgressRun(std::function<void(wxDialog*)> meanwhile = {}) {
 
 std::string Status(wxFrame* frame) { return FromWx(frame->GetStatusBar()->GetStatusText(0)); }
 
+// Types the start of a name into a place input and takes the first place
+// the quick selection offers (one hit is taken as it is typed).
+void PickPlace(CConnView* view, int field, std::string const& text, Place const* place,
+               std::string const& name) {
+  CComboObj* input = view->place_input(field);
+  input->SetFocus();
+  ASSERT_TRUE(test::WaitFor([&] {
+    return wxWindow::FindFocus() == input && view->popup()->IsShown() &&
+           view->popup()->timers_idle();
+  }));
+  wxUIActionSimulator keys;
+  keys.Text(text.c_str());
+  ASSERT_TRUE(test::WaitFor(
+      [&] { return IsPlace(*place) || view->popup()->model().search_text() == text; }));
+  if (!IsPlace(*place)) keys.Char('1');
+  ASSERT_TRUE(test::WaitFor([&] { return IsPlace(*place) && FromWx(input->GetValue()) == name; }));
+}
+
 void Type(wxWindow* field, std::string const& text) {
   field->SetFocus();
   ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() != nullptr; }));
   wxUIActionSimulator keys;
   keys.Char('a', wxMOD_CONTROL);
   keys.Text(text.c_str());
-  ASSERT_TRUE(test::WaitFor([&] {
-    auto* box = dynamic_cast<wxComboBox*>(field);
-    auto* edit = dynamic_cast<wxTextCtrl*>(field);
-    std::string now = FromWx(box ? box->GetValue() : edit->GetValue());
-    return now == text;
-  }));
+  ASSERT_TRUE(
+      test::WaitFor([&] { return FromWx(static_cast<wxTextCtrl*>(field)->GetValue()) == text; }));
 }
 
 class ConnWindowTest : public ::testing::Test {
@@ -97,8 +113,8 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   frame->Raise();
   Settle();
 
-  Type(view->place_input(0), "Castle Street");
-  Type(view->place_input(1), "Dover");
+  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
+  PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
   Type(view->date_edit(), "2.3.2026");
   Type(view->time_edit(), "7:25");
   LetTheProgressRun();
@@ -112,23 +128,22 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
       << " " << messages.beeps << " " << FromWx(view->place_input(0)->GetValue());
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_TRUE(frame->IsEnabled());
-  EXPECT_FALSE(view->progress()->IsShown());
+  EXPECT_TRUE(test::WaitFor([&] { return !view->progress()->IsShown(); }));
 
   CListConn* list = view->list();
   CConnDoc& doc = view->doc();
   ASSERT_GE(doc.connections.size(), 1u);
-  // The first connection as the kernel returned it: from Castle Street by
-  // the tram, on to Dover Priory by the fast train.
+  // The first connection as the kernel returned it: from Ashford by the
+  // regional train, on to Dover Priory by the fast train.
   CConn const& first = *doc.connections[0];
-  EXPECT_EQ(FromWx(view->place_input(0)->GetValue()), "Castle Street");
-  EXPECT_EQ(FromWx(view->place_input(1)->GetValue()), "Dover");
-  EXPECT_EQ(std::string(list->GetItemText(0, kColStation)), "Castle Street");
+  // The station with its marks after the name.
+  EXPECT_EQ(std::string(list->GetItemText(0, kColStation)).rfind("Ashford", 0), 0u);
   EXPECT_EQ(std::string(list->GetItemText(0, kColDeparture)),
             FormatTimeOfDay(first.legs.front().leg.departure));
   EXPECT_TRUE(list->GetItemData(0) & row_flags::kStationRow);
   int rows = first.GetRowCount();
   int alighting = rows - 3;
-  EXPECT_EQ(std::string(list->GetItemText(alighting, kColStation)), "Dover Priory");
+  EXPECT_EQ(std::string(list->GetItemText(alighting, kColStation)).rfind("Dover Priory", 0), 0u);
   EXPECT_EQ(std::string(list->GetItemText(alighting, kColArrival)),
             FormatTimeOfDay(first.legs.back().leg.arrival));
   uint32_t summary = list->GetItemData(rows - 2);
@@ -138,7 +153,7 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   EXPECT_EQ(
       Status(frame).rfind("Spojení 1 z " + std::to_string(doc.connections.size()) + ": od ", 0), 0u)
       << Status(frame);
-  EXPECT_NE(FromWx(frame->GetTitle()).find("Castle Street->Dover"), std::string::npos);
+  EXPECT_NE(FromWx(frame->GetTitle()).find("Ashford->Dover"), std::string::npos);
 
   // The remarks follow the selection.
   CListRem* remarks = view->pane()->remarks();
@@ -176,7 +191,8 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
 
   // The negative run: no To, no search.
   size_t connections = doc.connections.size();
-  view->place_input(1)->SetValue(wxString());
+  view->doc().to = kNoPlace;
+  view->place_input(1)->input().UpdateText();
   messages.statuses.clear();
   Command(frame, cmd::conn::kSearch);
   EXPECT_EQ(messages.beeps, 1);
@@ -194,7 +210,7 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   App().SaveSettings();
   Profile profile(Profile::DefaultPath());
   std::string from = profile.GetProfileStringKeyText(4033, "From", "");
-  EXPECT_NE(from.find("Castle Street"), std::string::npos) << from;
+  EXPECT_NE(from.find("Ashford"), std::string::npos) << from;
 }
 
 // A kernel that blocks in its search until the test lets it go.
@@ -240,9 +256,9 @@ class ConnWindowFakeTest : public ::testing::Test {
     kernel_.timetable(t).trains.push_back(train);
     context_.kernel = &kernel_;
     context_.settings = &settings_;
-    frame_ = new CConnFrame(frame_context_, context_, false);
+    frame_ = new CConnFrame(frame_context_, context_, cache_, false);
     frame_->Show();
-    other_ = new CConnFrame(frame_context_, context_, false);
+    other_ = new CConnFrame(frame_context_, context_, cache_, false);
     other_->Show();
     Settle();
     view_ = frame_->view();
@@ -263,6 +279,7 @@ class ConnWindowFakeTest : public ::testing::Test {
   AppSettings settings_;
   DocContext context_;
   FrameContext frame_context_;
+  CGICache cache_;
   CConnFrame *frame_ = nullptr, *other_ = nullptr;
   CConnView* view_ = nullptr;
   test::RecordingMessages messages_;
