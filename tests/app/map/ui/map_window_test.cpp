@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/sizer.h>
 
@@ -299,6 +301,47 @@ TEST_F(MapWindowTest, TheMapChoiceForAConnectionOverTwoMaps) {
     MapPoint b = model.ToScreen(model.legs()[l].points[1]);
     EXPECT_TRUE(ColourNear(image, (a.x + b.x) / 2, (a.y + b.y) / 2, model.legs()[l].colour)) << l;
   }
+}
+
+TEST_F(MapWindowTest, WhiteAndPanModeAreKeptInTheProfile) {
+  CMapView* view = OpenMap();
+  EXPECT_FALSE(view->white());
+  Command(view, cmd::kWhiteMap);
+  Command(view, cmd::kPanMode);
+  EXPECT_EQ(view->background(), *wxWHITE);
+  frame_->Destroy();
+  frame_ = nullptr;
+  test::WaitForWindows();
+  EXPECT_EQ(profile_.GetInt("Map\\Window", "White", 0), 1);
+  EXPECT_EQ(profile_.GetInt("Map\\Window", "MapMove", 0), 1);
+  view = OpenMap();
+  EXPECT_TRUE(view->white() && view->pan_mode());
+}
+
+TEST_F(MapWindowTest, ThePrintDialogWithoutAPrinterStaysOpen) {
+  PrintSettings settings;
+  test::RecordingMessages messages;
+  std::string printer;
+  PrintDialogServices services;
+  services.messages = &messages;
+  services.app_printer = [&printer] { return printer; };
+  CPrintDlgMap dialog(nullptr, settings, services);
+  EXPECT_EQ(dialog.printer()->GetValue().utf8_string(), "není výchozí tiskárna");
+  dialog.language()->SetSelection(1);
+  EXPECT_FALSE(dialog.Apply());
+  EXPECT_EQ(messages.boxes,
+            std::vector<std::string>{
+                "262: Tisk nelze realizovat, protože není instalovaná žádná tiskárna."});
+  EXPECT_EQ(settings.language, 0);
+  // A printer chosen in the setup: OK takes the language and the printer.
+  printer = "rawcap";
+  services.print_setup = [](wxWindow*) {};
+  CPrintDlgMap chosen(nullptr, settings, services);
+  chosen.language()->SetSelection(1);
+  EXPECT_TRUE(chosen.Apply());
+  EXPECT_EQ(settings.language, 1);
+  EXPECT_EQ(settings.printer_name, "rawcap");
+  EXPECT_TRUE(settings.modified);
 }
 
 class MapPrintTest : public MapWindowTest {
