@@ -1,5 +1,6 @@
 #include "map/map_frame.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -28,6 +29,13 @@ CMapFrm::CMapFrm(CConnDoc& doc, IMapHost* host, MapViewModel::Services services,
   SetView(view_);
   SetMinSize(wxSize(200, 200));
   AddMapTools();
+  // Ctrl+P prints, F3 and F4 step to the next and previous connection.
+  wxAcceleratorEntry keys[] = {
+      {wxACCEL_CTRL, 'P', cmd::ToWxId(cmd::kPrint)},
+      {wxACCEL_NORMAL, WXK_F3, cmd::ToWxId(cmd::kNextConnection)},
+      {wxACCEL_NORMAL, WXK_F4, cmd::ToWxId(cmd::kPreviousConnection)},
+  };
+  SetAcceleratorTable(wxAcceleratorTable(3, keys));
   view_->on_status = [this] {
     ShowMapChoice(view_->model().map_count() > 1);
     UpdateMapTitle();
