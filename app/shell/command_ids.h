@@ -53,8 +53,11 @@ inline constexpr int kMapChoiceBase = 40800;
 
 // The connection window's commands.
 namespace conn {
-inline constexpr int kSearch = 32803, kLater = 32804, kEarlier = 32805, kStrategy = 32882,
-                     kNoStrategy = 32883, kSwap = 32793, kResetAll = 32795, kDetailsOn = 32809,
+// Search, reset and the later and earlier connections share their numbers
+// with the timetable windows' and the map's.
+inline constexpr int kSearch = cmd::kSearch, kLater = kNextConnection,
+                     kEarlier = kPreviousConnection, kResetAll = kReset;
+inline constexpr int kStrategy = 32882, kNoStrategy = 32883, kSwap = 32793, kDetailsOn = 32809,
                      kDetailsOff = 32808, kChangesOn = 32806, kChangesOff = 32798, kMark = 32797,
                      kToggleDetails = 32845, kFare = 32860, kReturn = 32836, kOnward = 32837,
                      kLock = 32959, kDelete = 32961, kViaPass = 32963, kViaChange = 32964,
