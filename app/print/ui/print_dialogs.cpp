@@ -210,16 +210,17 @@ void CPrintDlg2::OnEdit() {
     }
     default: {
       int kind = static_cast<int>(working_.file_kind());
+      // A file named without a folder is written to the documents folder,
+      // so the dialog opens there, not wherever the program was started.
+      std::string folder =
+          working_.file.find('/') == std::string::npos ? services_.documents_folder : "";
       std::string chosen;
       if (choose_file) {
-        chosen = choose_file(working_.file, kind);
+        chosen = choose_file(working_.file, kind, folder);
       } else {
         CFileDlg dialog(kind, this, wxString(), U8(working_.file), U8(PrintFileWildcard()),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        // A file named without a folder is written to the documents
-        // folder, not to wherever the program was started.
-        if (working_.file.find('/') == std::string::npos && !services_.documents_folder.empty())
-          dialog.dialog().SetDirectory(U8(services_.documents_folder));
+        if (!folder.empty()) dialog.dialog().SetDirectory(U8(folder));
         if (dialog.ShowModal() == wxID_OK) chosen = FromWx(dialog.GetPath());
       }
       if (!chosen.empty()) working_.file = chosen;

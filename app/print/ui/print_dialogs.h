@@ -78,8 +78,10 @@ class CPrintDlg2 : public COptionsTab {
   wxButton* edit() const { return edit_; }
   wxCheckBox* colours() const { return colours_; }
   wxCheckBox* auto_open() const { return auto_open_; }
-  // The file dialog of mode 2; tests answer it instead.
-  std::function<std::string(std::string const& file, int kind)> choose_file;
+  // The file dialog of mode 2, opening in `folder` (empty: its own
+  // choice); tests answer it instead.
+  std::function<std::string(std::string const& file, int kind, std::string const& folder)>
+      choose_file;
 
  private:
   PrintSettings& working_;

@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -119,6 +118,7 @@ class PrintServerTest : public FixtureJobBed {
 };
 
 TEST_F(PrintServerTest, TheDialogsChoicesReachTheEngine) {
+  services_.documents_folder = documents_ + "/";
   PrintSettings& settings = Engine().settings();
   settings.routes = false;
   CPrintDlg& dialog = Dialog();
@@ -168,9 +168,13 @@ TEST_F(PrintServerTest, TheDialogsChoicesReachTheEngine) {
   // To a file chosen in the file dialog: an HTML file offers colours and
   // opening it after the job; OK stores and closes.
   Click(dialog.page2()->mode(kModeFile), wxEVT_RADIOBUTTON);
-  dialog.page2()->choose_file = [](std::string const& file, int kind) {
+  // The file named without a folder goes to the documents folder, where
+  // the file dialog opens.
+  dialog.page2()->choose_file = [this](std::string const& file, int kind,
+                                       std::string const& folder) {
     EXPECT_EQ(file, "tisk.txt");
     EXPECT_EQ(kind, 0);
+    EXPECT_EQ(folder, documents_ + "/");
     return std::string("/tmp/spojení.htm");
   };
   dialog.page2()->OnEdit();
@@ -193,27 +197,6 @@ TEST_F(PrintServerTest, TheDialogsChoicesReachTheEngine) {
   ASSERT_TRUE(StartFixture('C'));
   EXPECT_EQ(Engine().kind(), OutputKind::kHtm);
   Engine().EndJob(false);
-}
-
-TEST_F(PrintServerTest, TheFileDialogOpensWhereTheFileGoes) {
-  // The file named without a folder goes to the documents folder.
-  services_.documents_folder = documents_ + "/";
-  CPrintDlg& dialog = Dialog();
-  dialog.SelectTab(1);
-  Click(dialog.page2()->mode(kModeFile), wxEVT_RADIOBUTTON);
-  expected_modal = [this](wxDialog* shown) {
-    auto* files = dynamic_cast<wxFileDialog*>(shown);
-    EXPECT_TRUE(files);
-    if (!files) return wxID_CANCEL;
-    std::error_code missing;
-    EXPECT_TRUE(std::filesystem::equivalent(FromWx(files->GetDirectory()), documents_, missing))
-        << FromWx(files->GetDirectory());
-    EXPECT_EQ(FromWx(files->GetFilename().Lower()), "tisk.txt");
-    return wxID_CANCEL;
-  };
-  dialog.page2()->OnEdit();
-  EXPECT_FALSE(expected_modal);
-  EXPECT_EQ(Label(dialog.page2()->summary(0)), "Soubor: tisk.txt");
 }
 
 TEST_F(PrintServerTest, ThePrinterSetupChoosesTheProgramsPrinter) {
