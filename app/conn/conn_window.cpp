@@ -17,6 +17,7 @@
 #include "conn/conn_list.h"
 #include "conn/conn_print.h"
 #include "conn/model/window_services.h"
+#include "map/map_frame.h"
 #include "print/ui/print_job_ui.h"
 #include "shell/command_ids.h"
 #include "shell/program_dates.h"
@@ -55,6 +56,28 @@ void EnableDocumentFrames(bool enable) {
 }
 
 }  // namespace
+
+// What the map asks of its connection window.
+class ConnMapHost : public IMapHost {
+ public:
+  explicit ConnMapHost(CConnView* view) : view_(view) {}
+  void SelectConnection(int index) override {
+    if (index > view_->list()->GetSelectedConnection())
+      view_->list()->SelectNextConnection();
+    else
+      view_->list()->SelectPreviousConnection();
+  }
+  void SearchLater() override { view_->StartSearch(SearchMode::kLater); }
+  void SearchEarlier() override { view_->StartSearch(SearchMode::kEarlier); }
+  std::string FromText() const override { return from_; }
+  std::string ToText() const override { return to_; }
+  void MapClosed() override { closed(); }
+  std::string from_, to_;
+  std::function<void()> closed;
+
+ private:
+  CConnView* view_;
+};
 
 // ---- Queries for another window ----
 
@@ -230,6 +253,11 @@ CConnView::CConnView(CConnFrame* frame, DocContext& context, CGICache& global_in
 }
 
 CConnView::~CConnView() {
+  if (map_) {
+    map_host_->closed = [] {};
+    list()->RemoveFollower(map_->view()->follower());
+    map_->Close(true);
+  }
   // A window closed without a veto while its search ran (the program
   // ends): the worker is waited for, and its handle kept for freeing.
   if (searching_) {
@@ -311,6 +339,7 @@ void CConnView::BuildForm() {
     }
     if (conn.fare_status != 2) add(conn_cmd::kFare, "&Jízdné ...");
     add(conn_cmd::kReturn, "&Zpáteční cesta");
+    add(cmd::kMapWindow, "&Mapa");
     int in = 0;
     list()->GetSelectedConnection(&in);
     int leg_row = 0;
@@ -551,6 +580,7 @@ void CConnView::OnSearchDone() {
   worker_.Join();
   if (FinishSearch(doc_, job_, outcome_)) {
     progress_->SetPhaseText(kFillingText);
+    ClearMap();
     list()->Fill(-1, 1, false);
   }
   progress_->StopProgress();
@@ -599,7 +629,28 @@ void CConnView::LoadQuery(ConnQuery const& query) {
   ShowDate();
 }
 
+void CConnView::ClearMap() {
+  if (map_) map_->view()->ClearConnection();
+}
+
+void CConnView::OpenMap() {
+  int selected = list()->GetSelectedConnection();
+  if (!map_host_) {
+    map_host_ = std::make_unique<ConnMapHost>(this);
+    map_host_->closed = [this] {
+      if (map_) list()->RemoveFollower(map_->view()->follower());
+      map_ = nullptr;
+    };
+  }
+  map_host_->from_ = from_text_;
+  map_host_->to_ = to_text_;
+  bool opened = map_ == nullptr;
+  ShowMapWindow(&map_, doc_, map_host_.get(), selected);
+  if (opened && map_) list()->AddFollower(map_->view()->follower());
+}
+
 void CConnView::ResetAll() {
+  if (map_) map_->view()->ClearConnection();
   list()->Clear();
   pane_->remarks()->DeleteAllRows();
   doc_.from = doc_.context().best_preset ? doc_.context().best_preset(doc_) : kNoPlace;
@@ -756,7 +807,12 @@ void CConnView::BindCommands() {
     e.Enable(conn >= 0);
     e.Check(conn >= 0 && doc_.connections[conn]->locked);
   });
-  on(conn_cmd::kDelete, [this] { list()->DeleteSelected(); });
+  on(conn_cmd::kDelete, [this] {
+    ClearMap();
+    list()->DeleteSelected();
+  });
+  on(cmd::kMapWindow, [this] { OpenMap(); });
+  update(cmd::kMapWindow, [selected](wxUpdateUIEvent& e) { e.Enable(selected()); });
   update(conn_cmd::kDelete, [selected](wxUpdateUIEvent& e) { e.Enable(selected()); });
   on(conn_cmd::kFare, [this] { OnFare(); });
   on(conn_cmd::kReturn, [this] { OnReturnJourney(); });

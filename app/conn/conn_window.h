@@ -33,6 +33,8 @@ class CConnFrame;
 class CDateFr;
 class CGICache;
 class CListConn;
+class CMapFrm;
+class ConnMapHost;
 class CPanel;
 class CPanelC;
 class IMessages;
@@ -110,6 +112,10 @@ class CConnView : public wxPanel {
   void set_messages(IMessages* messages) { messages_ = messages; }
   // How another connection window is opened (return and onward search).
   static std::function<CConnFrame*()>& window_opener();
+  // The window's map: opened, or brought to the front, showing the
+  // selected connection; none while closed.
+  void OpenMap();
+  CMapFrm* map() const { return map_; }
 
  private:
   void BuildForm();
@@ -152,6 +158,12 @@ class CConnView : public wxPanel {
   bool notify_calendar_ = true;
 
   std::string from_text_, to_text_;
+  // At most one map window; it tells the view when it closes.
+  CMapFrm* map_ = nullptr;
+  std::unique_ptr<ConnMapHost> map_host_;
+  // The map shows nothing until the list's next selection (a new list or
+  // a deleted connection).
+  void ClearMap();
   bool searching_ = false;
   SearchJob job_;
   SearchWorker worker_;
