@@ -48,8 +48,9 @@ void BM_ConnectionCleanup(benchmark::State& state) {
   for (auto _ : state) {
     qo::ConnectionList list = merged;
     qo::RemoveDuplicateConnections(list);
-    qo::RemoveDetourConnections(list, nullptr, true, false, false, qo::kAnyWindowBy);
-    qo::RemoveDominatedConnections(list);
+    qo::RemoveDetourConnections(qo::SearchSettings{}, list, nullptr, true, false, false,
+                                qo::kAnyWindowBy);
+    qo::RemoveDominatedConnections(qo::SearchSettings{}, list);
     left = list.size();
     benchmark::DoNotOptimize(list.data());
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "api/search_instance.h"
 #include "calendars/day_type_state.h"
 #include "gtfs/gtfs_import.h"
 #include "load/loaded_set.h"
@@ -51,7 +52,7 @@ bool LoadPlzen(benchmark::State& state, std::vector<Pair>& pairs, bool kilometre
     feed.model.has_distances = true;
   }
   qo::bench::LoadModels({feed.model}, "search", feed.options);
-  qo::ResetConnParms(nullptr);
+  qo::ResetConnParms(qo::TheSearch(), nullptr);
   qo::TimetableRecord& t = *qo::LoadedSet()[0];
   qo::DayTypesOf(t).Filter.TypeMask = 0xFFFFFFFF;
   qo::DayTypesOf(t).Filter.DayOffset =
@@ -69,27 +70,28 @@ void SearchForwardPlzen(benchmark::State& state, bool kilometres) {
   std::vector<Pair> pairs;
   if (!LoadPlzen(state, pairs, kilometres)) return;
   qo::TimetableRecord* t = qo::LoadedSet()[0];
-  qo::CurrentSearchSettings().Parms.MaxChanges = 5;
+  qo::TheSearch().Settings.Parms.MaxChanges = 5;
   size_t next = 0;
   int64_t found = 0;
-  qo::CurrentSearchCounters() = {};
+  qo::TheSearch().Counters = {};
   for (auto _ : state) {
     Pair const& p = pairs[next++ % pairs.size()];
-    qo::SearchRun& run = qo::CurrentSearchRun();
+    qo::SearchRun& run = qo::TheSearch().Run;
     run.Found.clear();
     run.Request.From = {{.timetable = t, .station = p.from}};
     run.Request.To = {{.timetable = t, .station = p.to}};
     run.WindowTime = run.WindowMinute = p.time;
     run.WindowLength = 360;
-    qo::BeginSearch();
-    found += qo::SearchForward({.ComputeBounds = true, .ChangesAllowed = true});
+    run.Settings = qo::TheSearch().Settings;
+    qo::TheSearch().Control.Begin();
+    found += qo::SearchForward(qo::TheSearch(), {.ComputeBounds = true, .ChangesAllowed = true});
   }
   state.counters["connections"] =
       benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
   state.counters["labels"] = benchmark::Counter(
-      static_cast<double>(qo::CurrentSearchCounters().Labels), benchmark::Counter::kAvgIterations);
-  state.counters["rides"] = benchmark::Counter(
-      static_cast<double>(qo::CurrentSearchCounters().Rides), benchmark::Counter::kAvgIterations);
+      static_cast<double>(qo::TheSearch().Counters.Labels), benchmark::Counter::kAvgIterations);
+  state.counters["rides"] = benchmark::Counter(static_cast<double>(qo::TheSearch().Counters.Rides),
+                                               benchmark::Counter::kAvgIterations);
 }
 void BM_SearchForwardPlzen(benchmark::State& state) { SearchForwardPlzen(state, false); }
 BENCHMARK(BM_SearchForwardPlzen)->Unit(benchmark::kMillisecond);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "gtfs/gtfs_import.h"
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
@@ -329,7 +330,7 @@ Outcome Run(Query const& q, int day, int month, int year, bool digest = false) {
   };
   const Point from(q.from, q.fromPlace, false), to(q.to, q.toPlace, false),
       via(q.via, q.viaPlace, true);
-  qo::CurrentSearchCounters() = {};
+  qo::TheSearch().Counters = {};
   Outcome out;
   int count = 0;
   unsigned char* buffer = nullptr;
@@ -345,7 +346,7 @@ Outcome Run(Query const& q, int day, int month, int year, bool digest = false) {
   out.found = count;
   out.digest = Digest(buffer, count);
   out.best = Best(buffer, count, q.byDeparture);
-  out.counters = qo::CurrentSearchCounters();
+  out.counters = qo::TheSearch().Counters;
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The connection search entries.
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/search_instance.h"
 #include "search/search_control.h"
 #include "search/search_request.h"
 #include "search/search_run.h"
@@ -21,8 +22,10 @@ int Finish(int error, int found, int* count, unsigned char** buffer) {
   // Nothing found without an error (fewer than two keys) lays out nothing:
   // the run may still hold the last search's connections.
   if (buffer && found > 0) {
-    SearchRun const& run = CurrentSearchRun();
-    *buffer = BuildConnectionResult(run.Found, run.Request.ByDayType, run.Request.Day);
+    SearchContext& search = TheSearch();
+    SearchRun const& run = search.Run;
+    *buffer =
+        BuildConnectionResult(search.Result, run.Found, run.Request.ByDayType, run.Request.Day);
   }
   return found;
 }
@@ -42,7 +45,7 @@ QO_API int QoConnectionExt2(const int* from_items, const int* from_lists,
                             const int* masks, int* count, unsigned char** buffer) {
   if (count) *count = 0;
   if (buffer) *buffer = nullptr;
-  ExclusiveSearch exclusive;
+  ExclusiveSearch exclusive(TheSearch().Control);
   if (!exclusive.held()) return Finish(ErrSearchInterrupted, 0, count, buffer);
   return api::GuardedExport<int>(0, [&] {
     ConnectionQuery q;
@@ -63,7 +66,7 @@ QO_API int QoConnectionExt2(const int* from_items, const int* from_lists,
     q.ByDeparture = by_departure != 0;
     q.TypeMasks = masks;
     int found = 0;
-    int error = SearchConnections(q, &found);
+    int error = SearchConnections(TheSearch(), q, &found);
     return Finish(error, found, count, buffer);
   });
 }
@@ -98,11 +101,11 @@ QO_API int QoConnectionIT(const int* keys, int key_count, int time, int day, int
                           unsigned char** buffer) {
   if (count) *count = 0;
   if (buffer) *buffer = nullptr;
-  ExclusiveSearch exclusive;
+  ExclusiveSearch exclusive(TheSearch().Control);
   if (!exclusive.held()) return Finish(ErrSearchInterrupted, 0, count, buffer);
   return api::GuardedExport<int>(0, [&] {
     int found = 0;
-    int error = SearchConnectionsByKeys(keys, key_count, time, day, month, year,
+    int error = SearchConnectionsByKeys(TheSearch(), keys, key_count, time, day, month, year,
                                         changes_allowed != 0, by_departure != 0, selection, &found);
     return Finish(error, found, count, buffer);
   });

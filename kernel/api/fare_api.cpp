@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "api/export_support.h"
 #include "fares/fare_engine.h"
 #include "search/search_handle.h"
@@ -27,12 +28,12 @@ namespace {
 // The price of a connection of a live handle into the kernel's tables;
 // 2 with the kernel error set when the handle or the connection is wrong.
 int PriceConnection(void* handle, int connection, int language, int option, int category) {
-  ReleaseStaleCurrentHandle();
-  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &CurrentSearchHandle();
+  ReleaseStaleCurrentHandle(TheSearch());
+  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &TheSearch().Handle;
   FareTables& tables = CurrentFareTables();
   tables.TotalCount = tables.SectionCount = 0;
   tables.Cuts.clear();
-  if (IsStaleHandle(*h)) {
+  if (IsStaleHandle(TheSearch(), *h)) {
     SetKernelError(ErrConnListReleased);
     return FareNotPriced;
   }

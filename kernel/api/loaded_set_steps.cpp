@@ -1,3 +1,4 @@
+#include "api/search_instance.h"
 #include "api/loaded_set_steps.h"
 
 #include "global/same_names.h"
@@ -15,11 +16,11 @@ void ReindexLoadedSet() {
   // Reads the station type words the loader's steps reset and linked.
   MarkSameNameStations();
   // The search's per-timetable arrays follow the new set.
-  ResetConnParms(nullptr);
+  ResetConnParms(TheSearch(), nullptr);
   // Last, so that no cache is rebuilt from a half-made set.
   AdvanceDataGeneration();
   // The current handle's request names timetables of the old set.
-  ReleaseStaleCurrentHandle();
+  ReleaseStaleCurrentHandle(TheSearch());
 }
 
 LoadSteps const& KernelLoadSteps() {

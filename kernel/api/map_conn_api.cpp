@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "api/export_support.h"
 #include "map/conn_geometry.h"
 #include "map/gis_towns.h"
@@ -20,11 +21,11 @@ namespace {
 class HandleLegs : public ConnectionLegs {
  public:
   explicit HandleLegs(void* handle) {
-    ReleaseStaleCurrentHandle();
-    handle_ = handle ? static_cast<SearchHandle const*>(handle) : &CurrentSearchHandle();
+    ReleaseStaleCurrentHandle(TheSearch());
+    handle_ = handle ? static_cast<SearchHandle const*>(handle) : &TheSearch().Handle;
   }
   int Legs(int32_t index, std::vector<MapLeg>& legs) const override {
-    if (IsStaleHandle(*handle_)) return ErrConnListReleased;
+    if (IsStaleHandle(TheSearch(), *handle_)) return ErrConnListReleased;
     if (index < 0 || static_cast<size_t>(index) >= handle_->Connections.size())
       return ErrIndexOutOfRange;
     legs.clear();

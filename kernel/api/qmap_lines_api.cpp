@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "api/export_support.h"
 #include "api/line_settings.h"
 #include "core/counted_array.h"
@@ -248,9 +249,9 @@ QO_API int QoQMapConn(void* handle, int connection, const int** timetables,
     static std::vector<int32_t> tables;
     static CountedLists stationOut, arcOut;
     static CountedDoubles xOut, yOut;
-    Connection* legs = FindConnection(handle, connection);
+    Connection* legs = FindConnection(TheSearch(), handle, connection);
     if (!legs) return 0;
-    SearchHandle const* h = LiveHandle(handle);
+    SearchHandle const* h = LiveHandle(TheSearch(), handle);
     const bool byDayType = h && h->Request.ByDayType;
     const int32_t searchDay = h ? static_cast<int32_t>(h->Request.Day) : 0;
     courses.resize(legs->size());

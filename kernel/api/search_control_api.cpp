@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "api/export_support.h"
 #include "search/search_control.h"
 #include "search/search_handle.h"
@@ -18,31 +19,31 @@ static_assert(offsetof(SearchProgress, StepsTotal) == offsetof(SEARCHPROGRESS_RE
 extern "C" {
 
 QO_API SEARCHPROGRESS_REC* QoGetSearchProgress(void) {
-  return reinterpret_cast<SEARCHPROGRESS_REC*>(&CurrentSearchProgress());
+  return reinterpret_cast<SEARCHPROGRESS_REC*>(&TheSearch().Control.Progress);
 }
 
-QO_API void QoStopSearch(void) { RequestSearchStop(); }
+QO_API void QoStopSearch(void) { TheSearch().Control.RequestStop(); }
 
 QO_API int QoSetSearchMaxTicks(int milliseconds) {
-  SetSearchTimeLimit(milliseconds);
+  TheSearch().Control.SetTimeLimit(milliseconds);
   return milliseconds;
 }
 
 QO_API void* QoSetSearchAllowed(void* handle, int earlier, int later) {
-  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &CurrentSearchHandle();
+  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &TheSearch().Handle;
   h->EarlierAllowed = earlier != 0;
   h->LaterAllowed = later != 0;
   return h;
 }
 
 QO_API void QoSearchAllowed(int* earlier, int* later) {
-  SearchHandle const& h = CurrentSearchHandle();
+  SearchHandle const& h = TheSearch().Handle;
   if (earlier) *earlier = h.EarlierAllowed;
   if (later) *later = h.LaterAllowed;
 }
 
 QO_API void QoResetSearchAllowed(void) {
-  SearchHandle& h = CurrentSearchHandle();
+  SearchHandle& h = TheSearch().Handle;
   h.EarlierAllowed = h.LaterAllowed = 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "api/export_support.h"
 #include "dates/day_number.h"
 #include "search/next_connections.h"
@@ -16,8 +17,8 @@ extern "C" {
 
 QO_API void* QoGetConnHandle(void) {
   return api::Export<void*>(nullptr, [] {
-    ReleaseStaleCurrentHandle();
-    SearchHandle& current = CurrentSearchHandle();
+    ReleaseStaleCurrentHandle(TheSearch());
+    SearchHandle& current = TheSearch().Handle;
     auto* taken = new SearchHandle(std::move(current));
     current = SearchHandle{};
     return static_cast<void*>(taken);
@@ -29,10 +30,10 @@ QO_API void QoSetConnHandle(void** handle) {
     if (!handle || !*handle) return 0;
     auto* given = static_cast<SearchHandle*>(*handle);
     *handle = nullptr;
-    if (IsStaleHandle(*given)) {
+    if (IsStaleHandle(TheSearch(), *given)) {
       SetKernelError(ErrConnListReleased);
     } else {
-      CurrentSearchHandle() = std::move(*given);
+      TheSearch().Handle = std::move(*given);
     }
     delete given;
     return 0;
@@ -43,30 +44,30 @@ QO_API void QoSetConnHandle0(void* handle) {
   api::Export<int>(0, [&] {
     if (!handle) return 0;
     auto const* given = static_cast<SearchHandle const*>(handle);
-    if (IsStaleHandle(*given)) {
+    if (IsStaleHandle(TheSearch(), *given)) {
       SetKernelError(ErrConnListReleased);
       return 0;
     }
-    if (given != &CurrentSearchHandle()) CurrentSearchHandle() = *given;
+    if (given != &TheSearch().Handle) TheSearch().Handle = *given;
     return 0;
   });
 }
 
 QO_API unsigned char* QoGetConnection(void* handle, int connection) {
   return api::GuardedExport<unsigned char*>(nullptr, [&]() -> unsigned char* {
-    SearchHandle* h = LiveHandle(handle);
+    SearchHandle* h = LiveHandle(TheSearch(), handle);
     if (!h) return nullptr;
     const int index = FindConnectionIndex(*h, connection);
     if (index < 0) return nullptr;
-    ConnectionList& working = CurrentSearchRun().Found;
+    ConnectionList& working = TheSearch().Run.Found;
     working = {h->Connections[static_cast<size_t>(index)]};
-    return BuildConnectionResult(working, h->Request.ByDayType, h->Request.Day);
+    return BuildConnectionResult(TheSearch().Result, working, h->Request.ByDayType, h->Request.Day);
   });
 }
 
 QO_API void* QoCopyConnection(void* dest, void* source, int connection, int new_handle) {
   return api::GuardedExport<void*>(nullptr, [&]() -> void* {
-    SearchHandle* from = LiveHandle(source);
+    SearchHandle* from = LiveHandle(TheSearch(), source);
     if (!from) return nullptr;
     const int index = FindConnectionIndex(*from, connection);
     if (index < 0) return nullptr;
@@ -106,14 +107,14 @@ QO_API void* QoCopyConnection(void* dest, void* source, int connection, int new_
 
 QO_API int QoGetConnCount(void* handle) {
   return api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(handle);
+    SearchHandle* h = LiveHandle(TheSearch(), handle);
     return h ? static_cast<int>(h->Connections.size()) : 0;
   });
 }
 
 QO_API void QoDeleteConnection(void* handle, int connection) {
   api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(handle);
+    SearchHandle* h = LiveHandle(TheSearch(), handle);
     if (!h) return 0;
     const int index = FindConnectionIndex(*h, connection);
     if (index >= 0) h->Connections.erase(h->Connections.begin() + index);
@@ -125,7 +126,7 @@ QO_API void QoGetConnTimeRange(void* handle, int* earliest, int* latest) {
   if (earliest) *earliest = 0;
   if (latest) *latest = 0;
   api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(handle);
+    SearchHandle* h = LiveHandle(TheSearch(), handle);
     if (!h) return 0;
     const bool byDeparture = h->Request.ByDeparture;
     if (earliest) *earliest = h->EarlierWindowTime - (byDeparture ? 0 : h->WindowLength);
@@ -139,7 +140,7 @@ QO_API void QoGetConnDate(void* handle, int* first, int* second, int* third) {
   if (second) *second = 0;
   if (third) *third = 0;
   api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(handle);
+    SearchHandle* h = LiveHandle(TheSearch(), handle);
     if (!h) return 0;
     HandleRequest const& r = h->Request;
     int day = 0, month = 0, year = 0;
@@ -159,21 +160,22 @@ QO_API void QoGetConnDate(void* handle, int* first, int* second, int* third) {
 QO_API int QoNextConnection(int earlier, int* first, int* count, unsigned char** buffer) {
   if (count) *count = 0;
   if (buffer) *buffer = nullptr;
-  ExclusiveSearch exclusive;
+  ExclusiveSearch exclusive(TheSearch().Control);
   if (!exclusive.held()) {
     SetKernelError(ErrSearchInterrupted);
     return 0;
   }
   return api::GuardedExport<int>(0, [&] {
     int found = 0;
-    if (int error = SearchNextConnections(earlier != 0, first, &found)) {
+    if (int error = SearchNextConnections(TheSearch(), earlier != 0, first, &found)) {
       SetKernelError(error);
       return 0;
     }
     if (count) *count = found;
     if (buffer) {
-      SearchRun const& run = CurrentSearchRun();
-      *buffer = BuildConnectionResult(run.Found, run.Request.ByDayType, run.Request.Day);
+      SearchRun const& run = TheSearch().Run;
+      *buffer = BuildConnectionResult(TheSearch().Result, run.Found, run.Request.ByDayType,
+                                      run.Request.Day);
     }
     return found;
   });

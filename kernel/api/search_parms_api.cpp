@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "api/export_support.h"
 #include "core/counted_array.h"
 #include "load/timetable_record.h"
@@ -196,7 +197,7 @@ QO_API CONNPARMSLIMITS_REC* QoGetConnectionParmsLimits(void) {
 }
 
 QO_API int QoSetClientVersion(int version) {
-  uint32_t& stored = CurrentSearchSettings().ClientVersion;
+  uint32_t& stored = TheSearch().Settings.ClientVersion;
   if (stored <= 2) stored = static_cast<uint32_t>(version);
   return static_cast<int>(stored);
 }
@@ -208,8 +209,8 @@ QO_API int QoSetConnectionParms(const CONNPARMS_REC* parms) {
       SetKernelError(ErrSearchParmsOutOfRange);
       return static_cast<int>(ErrSearchParmsOutOfRange);
     }
-    const uint32_t version = CurrentSearchSettings().ClientVersion;
-    int error = ApplyConnParms(Unpack(ReadRecord(parms, version), version));
+    const uint32_t version = TheSearch().Settings.ClientVersion;
+    int error = ApplyConnParms(TheSearch(), Unpack(ReadRecord(parms, version), version));
     if (error) SetKernelError(error);
     return error;
   });
@@ -219,7 +220,7 @@ QO_API CONNPARMS_REC* QoGetConnectionParms(void) {
   static CONNPARMS_REC record{};
   return api::GuardedExport<CONNPARMS_REC*>(nullptr, [&] {
     FreeArrays(record);
-    ConnParms const& p = CurrentSearchSettings().Parms;
+    ConnParms const& p = TheSearch().Settings.Parms;
     record.max_changes = p.MaxChanges;
     record.window_direct = p.WindowDirect;
     record.window_changes = p.WindowChanges;
@@ -271,7 +272,7 @@ QO_API CONNPARMS_REC* QoGetConnectionParms(void) {
 QO_API CONNPARMS_REC* QoCopyConnectionParms(CONNPARMS_REC* dest, const CONNPARMS_REC* source) {
   return api::GuardedExport<CONNPARMS_REC*>(nullptr, [&]() -> CONNPARMS_REC* {
     if (!dest || !source || dest == source) return dest;
-    std::memcpy(dest, source, RecordSize(CurrentSearchSettings().ClientVersion));
+    std::memcpy(dest, source, RecordSize(TheSearch().Settings.ClientVersion));
     dest->max_change_times = CopyIntArray(source->max_change_times);
     dest->min_change_times = CopyIntArray(source->min_change_times);
     dest->default_min_times = CopyIntArray(source->default_min_times);
@@ -300,7 +301,7 @@ QO_API int QoParmsEqual(const CONNPARMS_REC* a, const CONNPARMS_REC* b) {
         !SameInts(a->change_penalties, b->change_penalties) ||
         !SameTables(a->penalty_tables, b->penalty_tables))
       return 0;
-    const uint32_t version = CurrentSearchSettings().ClientVersion;
+    const uint32_t version = TheSearch().Settings.ClientVersion;
     if (version >= 1) {
       // prefer_trains is not compared: the program keeps it apart.
       size_t from = offsetof(CONNPARMS_REC, arc_length);
@@ -316,7 +317,7 @@ QO_API int QoParmsEqual(const CONNPARMS_REC* a, const CONNPARMS_REC* b) {
 
 QO_API int QoResetConnParms(const int* selection) {
   return api::GuardedExport<int>(0, [&] {
-    ResetConnParms(selection);
+    ResetConnParms(TheSearch(), selection);
     return 0;
   });
 }
@@ -343,18 +344,18 @@ QO_API int QoSetDefaultMaxChange(int timetable, int value, int force) {
 }
 
 QO_API void QoSetMaxArcLengthFromTo(int minutes) {
-  ConnParms& p = CurrentSearchSettings().Parms;
+  ConnParms& p = TheSearch().Settings.Parms;
   p.ArcLengthFrom = p.ArcLengthTo = minutes;
 }
 
 QO_API void QoGetMaxArcLengths(int* arc_length, int* arc_length_city) {
-  ConnParms const& p = CurrentSearchSettings().Parms;
+  ConnParms const& p = TheSearch().Settings.Parms;
   if (arc_length) *arc_length = p.ArcLength;
   if (arc_length_city) *arc_length_city = p.ArcLengthCity;
 }
 
 QO_API void QoSetMaxArcLengths(int arc_length, int arc_length_city) {
-  ConnParms& p = CurrentSearchSettings().Parms;
+  ConnParms& p = TheSearch().Settings.Parms;
   if (static_cast<uint32_t>(arc_length) <= kMaxArcLength) p.ArcLength = arc_length;
   if (static_cast<uint32_t>(arc_length_city) <= kMaxArcLength) p.ArcLengthCity = arc_length_city;
 }
@@ -384,35 +385,33 @@ QO_API int QoLowDeckConnAvail(void) {
 }
 
 QO_API int QoGetPrefereTrains(int* out) {
-  if (out) *out = CurrentSearchSettings().PreferTrainsDefault;
-  return CurrentSearchSettings().Parms.PreferTrains;
+  if (out) *out = TheSearch().Settings.PreferTrainsDefault;
+  return TheSearch().Settings.Parms.PreferTrains;
 }
 
 QO_API int QoSetPrefereTrains(int flag) {
-  return CurrentSearchSettings().Parms.PreferTrains = Flag(flag);
+  return TheSearch().Settings.Parms.PreferTrains = Flag(flag);
 }
 
 QO_API int QoSetPrefereTrainsDefault(int flag) {
-  return CurrentSearchSettings().PreferTrainsDefault = Flag(flag);
+  return TheSearch().Settings.PreferTrainsDefault = Flag(flag);
 }
 
 QO_API int QoSetLimitOnTarget(int flag) {
-  return CurrentSearchSettings().Parms.LimitOnTarget = Flag(flag);
+  return TheSearch().Settings.Parms.LimitOnTarget = Flag(flag);
 }
 
 QO_API int QoSetSearchCoors(int flag) {
-  return CurrentSearchSettings().Parms.SearchByCoordinates = Flag(flag);
+  return TheSearch().Settings.Parms.SearchByCoordinates = Flag(flag);
 }
 
-QO_API int QoSetSkipBoundsT(int flag) { return CurrentSearchSettings().SkipBounds = Flag(flag); }
+QO_API int QoSetSkipBoundsT(int flag) { return TheSearch().Settings.SkipBounds = Flag(flag); }
 
 QO_API void QoSetChangeFun(QoChangeTimeCallback callback) {
-  CurrentSearchSettings().ChangeFun = callback;
+  TheSearch().Settings.ChangeFun = callback;
 }
 
-QO_API void QoSetMaxSearchDist(int distance) {
-  CurrentSearchSettings().MaxSearchDistance = distance;
-}
+QO_API void QoSetMaxSearchDist(int distance) { TheSearch().Settings.MaxSearchDistance = distance; }
 
 QO_API int QoEnableWalk(int timetable, int key_a, int key_b, int enable) {
   return api::GuardedExport<int>(0, [&] {

@@ -263,7 +263,7 @@ bool HaveSameTrainNumber(int timetable, int32_t a, int32_t b) {
 }
 
 bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_t target,
-                       bool restricted) {
+                       bool restricted, ChangeTimeFunction callback) {
   if (arriving.Timetable != departing.Timetable) return false;
   const int index = arriving.Timetable;
   TimetableRecord* tp = TimetableAt(index);
@@ -297,7 +297,6 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
   const bool inBoardsAtRequest = IsRequestStop(index, arriving.Train, arriving.FromStation);
   const bool outAlightsAtRequest = IsRequestStop(index, departing.Train, departing.ToStation);
   const int32_t maxTime = SearchStateOf(t).Change.MaxChangeTime;
-  ChangeTimeFunction callback = CurrentSearchSettings().ChangeFun;
 
   struct Best {
     bool found = false;
@@ -373,10 +372,10 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
   return true;
 }
 
-void MoveAllChangeStations(ConnectionList& connections) {
+void MoveAllChangeStations(SearchSettings const& settings, ConnectionList& connections) {
   for (Connection& connection : connections)
     for (size_t j = 1; j < connection.size(); ++j)
-      MoveChangeStation(connection[j - 1], connection[j], -1, true);
+      MoveChangeStation(connection[j - 1], connection[j], -1, true, settings.ChangeFun);
 }
 
 }  // namespace qo

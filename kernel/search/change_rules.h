@@ -34,8 +34,10 @@ bool HaveSameTrainNumber(int timetable, int32_t a, int32_t b);
 
 // Moves the change between two consecutive legs; target -1 chooses by
 // itself. True when it moved.
+// `callback` is the caller's change-time function, asked of every change
+// the move makes (null: none).
 bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_t target,
-                       bool restricted);
-void MoveAllChangeStations(ConnectionList& connections);
+                       bool restricted, ChangeTimeFunction callback);
+void MoveAllChangeStations(SearchSettings const& settings, ConnectionList& connections);
 
 }  // namespace qo

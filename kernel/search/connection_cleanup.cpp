@@ -53,14 +53,15 @@ int32_t ChangePenaltyOf(int32_t timetable) {
 }
 
 // A change the traveller walks for more than a few minutes counts twice.
-bool IsLongWalk(ConnectionLeg const& arriving, ConnectionLeg const& departing) {
+bool IsLongWalk(SearchSettings const& settings, ConnectionLeg const& arriving,
+                ConnectionLeg const& departing) {
   if (SamePlace(arriving.Timetable, arriving.ToStation, departing.Timetable, departing.FromStation))
     return false;
   if (arriving.Timetable != departing.Timetable) return true;
   TimetableRecord const* t = TimetableAt(arriving.Timetable);
   if (!t || arriving.ToStation < 0 || static_cast<uint32_t>(arriving.ToStation) >= t->StationCount)
     return true;
-  bool const lowFloor = CurrentSearchSettings().Parms.LowFloorOnly != 0;
+  bool const lowFloor = settings.Parms.LowFloorOnly != 0;
   const InternLinkRange links =
       InternLinks(*t, static_cast<uint16_t>(arriving.ToStation), lowFloor);
   for (int32_t i = 0; i < links.count; ++i)
@@ -117,16 +118,16 @@ bool HasTrain(TimetableRecord const* t, ConnectionLeg const& leg) {
 struct LegTrain {
   StopList Stops;
   LegStops At;
-  std::vector<int32_t>* Times = nullptr;
+  std::vector<int32_t> Times;
 };
 
 bool LoadLegTrain(TimetableRecord& t, ConnectionLeg const& leg, LegTrain& out) {
-  static std::vector<int32_t> times;
   if (!HasTrain(&t, leg)) return false;
   out.Stops = DecodeTrainStops(t, static_cast<uint32_t>(leg.Train));
   out.At = FindLegStops(out.Stops, leg);
   if (out.At.Board < 0 || out.At.Alight < 0) return false;
   StopList const& s = out.Stops;
+  std::vector<int32_t>& times = out.Times;
   times.resize(static_cast<size_t>(s.count));
   const int32_t board = out.At.Board;
   times[static_cast<size_t>(board)] = LegDeparture(leg);
@@ -137,7 +138,6 @@ bool LoadLegTrain(TimetableRecord& t, ConnectionLeg const& leg, LegTrain& out) {
     times[static_cast<size_t>(i)] = times[static_cast<size_t>(i + 1)] -
                                     GetStopDayStep(t, s, i + 1) * 1440 -
                                     (s.Minute(i + 1) - s.Minute(i));
-  out.Times = &times;
   return true;
 }
 
@@ -168,7 +168,7 @@ bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, int32_t x, int32_t ready
     if (ride.Stops.Station(i) == x && (i + 1 == ride.Stops.count || ride.Stops.Station(i + 1) != x))
       at = i;
   if (at < 0 || at >= ride.At.Alight || !StopAllowsBoarding(ride.Stops.Time(at))) return false;
-  const int32_t departure = (*ride.Times)[static_cast<size_t>(at)];
+  const int32_t departure = ride.Times[static_cast<size_t>(at)];
   if (departure < ready) return false;
   const int32_t oldDay = leg.DepartureDay;
   leg.FromStation = x;
@@ -185,7 +185,7 @@ bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, int32_t y, int32_t dead
   for (int32_t i = ride.At.Board + 1; i < ride.Stops.count; ++i) {
     if (ride.Stops.Station(i) != y || ride.Stops.Station(i - 1) == y) continue;
     if (!StopAllowsAlighting(ride.Stops.Time(i))) return false;
-    const int32_t arrival = (*ride.Times)[static_cast<size_t>(i)];
+    const int32_t arrival = ride.Times[static_cast<size_t>(i)];
     if (arrival > deadline) return false;
     leg.ToStation = y;
     SetArrival(leg, arrival);
@@ -201,10 +201,11 @@ struct WalkTarget {
 };
 
 // The station's walking links that may be walked, shortest first.
-void WalkTargets(TimetableRecord const& t, int32_t station, std::vector<WalkTarget>& out) {
+void WalkTargets(SearchSettings const& settings, TimetableRecord const& t, int32_t station,
+                 std::vector<WalkTarget>& out) {
   out.clear();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
-  const bool lowFloor = CurrentSearchSettings().Parms.LowFloorOnly != 0;
+  const bool lowFloor = settings.Parms.LowFloorOnly != 0;
   const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(station), lowFloor);
   const int32_t tt = IndexOfTimetable(&t);
   for (int32_t i = 0; i < links.count; ++i)
@@ -215,10 +216,11 @@ void WalkTargets(TimetableRecord const& t, int32_t station, std::vector<WalkTarg
 
 // The walking links that end at the station and may be walked, shortest
 // first (Station: where each starts).
-void WalksInto(TimetableRecord& t, int32_t station, std::vector<WalkTarget>& out) {
+void WalksInto(SearchSettings const& settings, TimetableRecord& t, int32_t station,
+               std::vector<WalkTarget>& out) {
   out.clear();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
-  const bool lowFloor = CurrentSearchSettings().Parms.LowFloorOnly != 0;
+  const bool lowFloor = settings.Parms.LowFloorOnly != 0;
   const int32_t tt = IndexOfTimetable(&t);
   ForEachWalkInto(t, EngineScratchOf(t), static_cast<uint16_t>(station), lowFloor,
                   [&](uint16_t from, int32_t minutes) {
@@ -231,7 +233,7 @@ void WalksInto(TimetableRecord& t, int32_t station, std::vector<WalkTarget>& out
 // The station's links into another timetable, shortest first.
 void LinkTargets(TimetableRecord const& t, int32_t station, int32_t into,
                  std::vector<WalkTarget>& out) {
-  static ExternLinkList links;
+  ExternLinkList links;
   out.clear();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
   ExternLinks(t, static_cast<uint16_t>(station), links);
@@ -244,8 +246,9 @@ void LinkTargets(TimetableRecord const& t, int32_t station, int32_t into,
 
 // The targets are tried shortest first; reaching the station the change
 // uses now ends the search, since every later one would walk longer.
-bool MoveBoardingBack(ConnectionLeg const& arriving, ConnectionLeg& departing) {
-  static std::vector<WalkTarget> targets;
+bool MoveBoardingBack(SearchSettings const& settings, ConnectionLeg const& arriving,
+                      ConnectionLeg& departing) {
+  std::vector<WalkTarget> targets;
   TimetableRecord* t = TimetableAt(departing.Timetable);
   if (!HasTrain(t, departing) || arriving.ToStation == departing.FromStation) return false;
   const int32_t ready = LegArrival(arriving);
@@ -253,9 +256,9 @@ bool MoveBoardingBack(ConnectionLeg const& arriving, ConnectionLeg& departing) {
     const int32_t x = arriving.ToStation;
     if (TryBoardAt(*t, departing, x, ready + GetChangeTime(*t, static_cast<uint16_t>(x), ready)))
       return true;
-    const bool samePlaceOnly = CurrentSearchSettings().Parms.LimitWalkArcs != 0 ||
+    const bool samePlaceOnly = settings.Parms.LimitWalkArcs != 0 ||
                                IsSamePlaceByName(arriving.Timetable, x, departing.FromStation);
-    WalkTargets(*t, x, targets);
+    WalkTargets(settings, *t, x, targets);
     for (WalkTarget const& w : targets) {
       if (w.Station == departing.FromStation) return false;
       if (samePlaceOnly && !IsSamePlaceByName(arriving.Timetable, x, w.Station)) continue;
@@ -278,8 +281,9 @@ bool MoveBoardingBack(ConnectionLeg const& arriving, ConnectionLeg& departing) {
   return false;
 }
 
-bool MoveAlightingForward(ConnectionLeg& arriving, ConnectionLeg const& departing) {
-  static std::vector<WalkTarget> targets;
+bool MoveAlightingForward(SearchSettings const& settings, ConnectionLeg& arriving,
+                          ConnectionLeg const& departing) {
+  std::vector<WalkTarget> targets;
   TimetableRecord* t = TimetableAt(arriving.Timetable);
   if (!HasTrain(t, arriving) || arriving.ToStation == departing.FromStation) return false;
   const int32_t leave = LegDeparture(departing);
@@ -287,11 +291,11 @@ bool MoveAlightingForward(ConnectionLeg& arriving, ConnectionLeg const& departin
     const int32_t y = departing.FromStation;
     if (TryAlightAt(*t, arriving, y, leave - GetChangeTime(*t, static_cast<uint16_t>(y), leave)))
       return true;
-    const bool samePlaceOnly = CurrentSearchSettings().Parms.LimitWalkArcs != 0 ||
+    const bool samePlaceOnly = settings.Parms.LimitWalkArcs != 0 ||
                                IsSamePlaceByName(arriving.Timetable, arriving.ToStation, y);
     // The walks that end at y, from the station the train is left at; the
     // change at y takes its change time after the walk.
-    WalksInto(*t, y, targets);
+    WalksInto(settings, *t, y, targets);
     const int32_t change = GetChangeTime(*t, static_cast<uint16_t>(y), leave);
     for (WalkTarget const& w : targets) {
       if (w.Station == arriving.ToStation) return false;
@@ -315,7 +319,7 @@ bool MoveAlightingForward(ConnectionLeg& arriving, ConnectionLeg const& departin
 // the group table lists that runs the same stretch at the same times that
 // day. True when it did.
 bool TakeGroupVariant(ConnectionLeg& leg) {
-  static std::vector<int32_t> alternatives;
+  std::vector<int32_t> alternatives;
   TimetableRecord* t = TimetableAt(leg.Timetable);
   if (!HasTrain(t, leg) || t->TrainPairs.size() == 0 || t->TrainTypeWords.empty() ||
       !(t->TrainTypeWords[leg.Train] & kGroupVariantTypeBit))
@@ -330,7 +334,7 @@ bool TakeGroupVariant(ConnectionLeg& leg) {
     variant.Train = other;
     LegTrain ride;
     if (!LoadLegTrain(*t, variant, ride)) continue;
-    if ((*ride.Times)[static_cast<size_t>(ride.At.Alight)] != LegArrival(leg)) continue;
+    if (ride.Times[static_cast<size_t>(ride.At.Alight)] != LegArrival(leg)) continue;
     bool runs = false;
     for (int32_t e = 0; e < events.count && !runs; ++e) {
       StationEvent const ev = events.At(e);
@@ -374,16 +378,17 @@ void Erase(ConnectionList& list, Measures& m, size_t i) {
   m.erase(m.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-std::vector<ConnectionMeasures> MeasureAll(ConnectionList const& list) {
+std::vector<ConnectionMeasures> MeasureAll(SearchSettings const& settings,
+                                           ConnectionList const& list) {
   std::vector<ConnectionMeasures> m;
   m.reserve(list.size());
-  for (Connection const& c : list) m.push_back(MeasureConnection(c));
+  for (Connection const& c : list) m.push_back(MeasureConnection(settings, c));
   return m;
 }
 
 }  // namespace
 
-ConnectionMeasures MeasureConnection(Connection const& c) {
+ConnectionMeasures MeasureConnection(SearchSettings const& settings, Connection const& c) {
   ConnectionMeasures m;
   if (c.empty()) return m;
   m.Departure = LegDeparture(c.front());
@@ -397,7 +402,7 @@ ConnectionMeasures MeasureConnection(Connection const& c) {
     if (m.TotalDistance >= 0) m.TotalDistance += c[i].Distance;
     if (i == 0) continue;
     m.PenalisedArrival += ChangePenaltyOf(c[i].Timetable);
-    if (IsLongWalk(c[i - 1], c[i])) ++m.WeightedChanges;
+    if (IsLongWalk(settings, c[i - 1], c[i])) ++m.WeightedChanges;
   }
   return m;
 }
@@ -459,13 +464,15 @@ bool IsSimilarTo(int32_t dDep, int32_t dArr, ConnectionMeasures const& m, int32_
 
 }  // namespace
 
-bool IsSimilarConnection(Connection const& d, ConnectionList const& list, int32_t distanceBound,
-                         int32_t durationBound, int32_t timeBound) {
+bool IsSimilarConnection(SearchSettings const& settings, Connection const& d,
+                         ConnectionList const& list, int32_t distanceBound, int32_t durationBound,
+                         int32_t timeBound) {
   const int32_t dDep = LegDeparture(d.front());
   const int32_t dArr = LegArrival(d.back());
   for (Connection const& q : list) {
     if (q.empty() || &q == &d) continue;
-    if (IsSimilarTo(dDep, dArr, MeasureConnection(q), distanceBound, durationBound, timeBound))
+    if (IsSimilarTo(dDep, dArr, MeasureConnection(settings, q), distanceBound, durationBound,
+                    timeBound))
       return true;
   }
   return false;
@@ -479,8 +486,8 @@ void RemoveDuplicateConnections(ConnectionList& list) {
 
 // Each pass restarts after a removal; a removal never makes a pair fire that
 // had not fired before, so the walk resumes where it was instead.
-void RemoveDominatedConnections(ConnectionList& list) {
-  std::vector<ConnectionMeasures> m = MeasureAll(list);
+void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& list) {
+  std::vector<ConnectionMeasures> m = MeasureAll(settings, list);
 
   // 1. A connection with as many changes or more that arrives later,
   //    counting the change penalties, at the same place.
@@ -610,7 +617,7 @@ bool PassesAnotherLegEnd(Connection const& d, bool byDeparture, int32_t window) 
         if (j != k && d[j].Timetable == d[k].Timetable &&
             (d[j].FromStation == s || d[j].ToStation == s) &&
             (s != outerEnd ||
-             WithinWindow((*ride.Times)[static_cast<size_t>(i)], byDeparture, window)))
+             WithinWindow(ride.Times[static_cast<size_t>(i)], byDeparture, window)))
           return true;
     }
   }
@@ -632,7 +639,7 @@ bool CouldStayOnOrWait(Connection const& d, bool byDeparture, int32_t window) {
     if (d[k].Timetable != end.Timetable) continue;
     LegTrain ride;
     if (!LoadLegTrain(*t, d[k], ride)) continue;
-    std::vector<int32_t> const& times = *ride.Times;
+    std::vector<int32_t> const& times = ride.Times;
     // Only a call the traveller could use: one before leaving the train,
     // or after it when riding on.
     const int32_t from = byDeparture ? 0 : ride.At.Alight + 1;
@@ -663,9 +670,10 @@ bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window) {
 
 namespace {
 
-bool IsDetour(ConnectionList const& list, std::vector<ConnectionMeasures> const& measures,
-              size_t di, ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-              bool changeCallback, int32_t window) {
+bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
+              std::vector<ConnectionMeasures> const& measures, size_t di,
+              ConnectionList const* earlier, bool byDeparture, bool viaPoints, bool changeCallback,
+              int32_t window) {
   Connection const& d = list[di];
   ConnectionMeasures const& md = measures[di];
   if (di > 0) {
@@ -684,7 +692,7 @@ bool IsDetour(ConnectionList const& list, std::vector<ConnectionMeasures> const&
     const int32_t bound = TimeBound(md.Duration);
     for (size_t q = 0; q < list.size(); ++q)
       if (q != di && IsSimilarTo(md.Departure, md.Arrival, measures[q], v, t, bound)) return true;
-    if (earlier && IsSimilarConnection(d, *earlier, v, t, bound)) return true;
+    if (earlier && IsSimilarConnection(settings, d, *earlier, v, t, bound)) return true;
   }
   if (!viaPoints && ReturnsToAnEarlierStart(d)) return true;
   if (!viaPoints && !changeCallback && IsNeedlessChange(d, byDeparture, window)) return true;
@@ -709,14 +717,15 @@ bool IsDetour(ConnectionList const& list, std::vector<ConnectionMeasures> const&
 
 }  // namespace
 
-void RemoveDetourConnections(ConnectionList& list, ConnectionList const* earlier, bool byDeparture,
-                             bool viaPoints, bool changeCallback, int32_t window) {
-  std::vector<ConnectionMeasures> m = MeasureAll(list);
+void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
+                             ConnectionList const* earlier, bool byDeparture, bool viaPoints,
+                             bool changeCallback, int32_t window) {
+  std::vector<ConnectionMeasures> m = MeasureAll(settings, list);
   for (bool removed = true; removed;) {
     removed = false;
     for (size_t i = list.size(); i-- > 0;) {
       if (list[i].size() < 2) continue;
-      if (IsDetour(list, m, i, earlier, byDeparture, viaPoints, changeCallback, window)) {
+      if (IsDetour(settings, list, m, i, earlier, byDeparture, viaPoints, changeCallback, window)) {
         Erase(list, m, i);
         removed = true;
       }
@@ -724,20 +733,20 @@ void RemoveDetourConnections(ConnectionList& list, ConnectionList const* earlier
   }
 }
 
-bool ConsolidateLegs(Connection connection, ConnectionList& list) {
+bool ConsolidateLegs(SearchSettings const& settings, Connection connection, ConnectionList& list) {
   if (connection.empty()) return false;
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable == connection[k].Timetable)
-      MoveBoardingBack(connection[k - 1], connection[k]);
+      MoveBoardingBack(settings, connection[k - 1], connection[k]);
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable == connection[k].Timetable)
-      MoveAlightingForward(connection[k - 1], connection[k]);
+      MoveAlightingForward(settings, connection[k - 1], connection[k]);
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable != connection[k].Timetable)
-      MoveBoardingBack(connection[k - 1], connection[k]);
+      MoveBoardingBack(settings, connection[k - 1], connection[k]);
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable != connection[k].Timetable)
-      MoveAlightingForward(connection[k - 1], connection[k]);
+      MoveAlightingForward(settings, connection[k - 1], connection[k]);
 
   bool replaced = false;
   for (ConnectionLeg& leg : connection) replaced = TakeGroupVariant(leg) || replaced;
@@ -765,8 +774,7 @@ bool ConsolidateLegs(Connection connection, ConnectionList& list) {
   // The via stations serve moving a change; one train has none.
   if (kept == 0) connection[0].FirstViaStation = connection[0].LastViaStation = -1;
 
-  if (CurrentSearchSettings().Parms.UseBeds == 1 &&
-      std::any_of(connection.begin(), connection.end(), NeedsABed))
+  if (settings.Parms.UseBeds == 1 && std::any_of(connection.begin(), connection.end(), NeedsABed))
     return false;
   list.push_back(std::move(connection));
   return true;
@@ -785,9 +793,10 @@ void FixLegDistance(ConnectionLeg& leg) {
 }
 
 int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
+  SearchSettings const& settings = run.Settings;
   ConnectionList& list = run.Found;
   RemoveDuplicateConnections(list);
-  if (run.Request.ChangePoints.empty()) MoveAllChangeStations(list);
+  if (run.Request.ChangePoints.empty()) MoveAllChangeStations(settings, list);
   for (Connection& c : list)
     for (ConnectionLeg& leg : c) FixLegDistance(leg);
   // A journey that leaves after the window (by arrival: arrives before it)
@@ -819,9 +828,9 @@ int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
     // departure, by arrival its first minute of arrival.
     const int32_t window =
         byDeparture ? run.WindowMinute + run.WindowLength : run.WindowMinute - run.WindowLength;
-    RemoveDetourConnections(list, run.Earlier, byDeparture, run.Request.ViaCount > 0,
-                            CurrentSearchSettings().ChangeFun != nullptr, window);
-    RemoveDominatedConnections(list);
+    RemoveDetourConnections(settings, list, run.Earlier, byDeparture, run.Request.ViaCount > 0,
+                            settings.ChangeFun != nullptr, window);
+    RemoveDominatedConnections(settings, list);
   }
   return static_cast<int>(list.size());
 }
@@ -879,17 +888,17 @@ int32_t CorrectedDuration(Connection const& c, bool byDayType, DayNumber day) {
   return arrival - departure;
 }
 
-int32_t AverageConnectionDuration(ConnectionList const& list) {
+int32_t AverageConnectionDuration(ConnectionList const& list, SearchTerms const& r) {
   if (list.empty()) return 100000;
-  SearchRequest const& r = CurrentSearchRun().Request;
   int64_t sum = 0;
   for (Connection const& c : list) sum += CorrectedDuration(c, r.ByDayType, r.Day);
   return static_cast<int32_t>(sum / static_cast<int64_t>(list.size()));
 }
 
-bool IsBetterConnectionList(ConnectionList const& list, ConnectionList const& saved) {
+bool IsBetterConnectionList(ConnectionList const& list, ConnectionList const& saved,
+                            SearchTerms const& terms) {
   if (list.size() != saved.size()) return list.size() > saved.size();
-  return AverageConnectionDuration(list) < AverageConnectionDuration(saved);
+  return AverageConnectionDuration(list, terms) < AverageConnectionDuration(saved, terms);
 }
 
 }  // namespace qo

@@ -20,7 +20,7 @@ struct ConnectionMeasures {
   int32_t WeightedChanges = 0;   // legs, plus one per longer walk between places
   int32_t TotalDistance = -1;    // metres; -1 when a leg has none
 };
-ConnectionMeasures MeasureConnection(Connection const& c);
+ConnectionMeasures MeasureConnection(SearchSettings const& settings, Connection const& c);
 
 // The duration with each end taken back by its station's time shift on the
 // day of that end: what the traveller spends, across time zones too. Days
@@ -32,15 +32,16 @@ int32_t CorrectedDuration(Connection const& c, bool byDayType, DayNumber day);
 // onto the stations both trains serve, a train stored in variants becomes
 // the variant listed for it, legs of one train join, and without beds a
 // rail journey at night goes. False when it was dropped.
-bool ConsolidateLegs(Connection connection, ConnectionList& list);
+bool ConsolidateLegs(SearchSettings const& settings, Connection connection, ConnectionList& list);
 
 // Equal for the list: same trains boarded or left at the same stations, or
 // for one leg the same times between the same places.
 bool ConnectionsEqual(Connection const& a, Connection const& b);
 
 // Does `list` hold a connection that makes `d` a detour?
-bool IsSimilarConnection(Connection const& d, ConnectionList const& list, int32_t distanceBound,
-                         int32_t durationBound, int32_t timeBound);
+bool IsSimilarConnection(SearchSettings const& settings, Connection const& d,
+                         ConnectionList const& list, int32_t distanceBound, int32_t durationBound,
+                         int32_t timeBound);
 
 // The leg's length along its train, in whole kilometres (as metres); -1
 // when the timetable carries no distances.
@@ -64,9 +65,10 @@ bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window);
 bool ReturnsToAnEarlierStart(Connection const& d);
 
 void RemoveDuplicateConnections(ConnectionList& list);
-void RemoveDominatedConnections(ConnectionList& list);
-void RemoveDetourConnections(ConnectionList& list, ConnectionList const* earlier, bool byDeparture,
-                             bool viaPoints, bool changeCallback, int32_t window);
+void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& list);
+void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
+                             ConnectionList const* earlier, bool byDeparture, bool viaPoints,
+                             bool changeCallback, int32_t window);
 
 // The whole clean-up of the run's list; returns the connections left.
 // The journeys that leave after the window (those with the removal mark)
@@ -84,7 +86,8 @@ bool IsChangeSetSubset(ChangeStationSet const& a, ChangeStationSet const& b);
 // without a change adds none: every set holds its empty set, and a search
 // through no change points would be no restriction.
 std::vector<ChangeStationSet> CollectChangeStationSets(ConnectionList const& list);
-int32_t AverageConnectionDuration(ConnectionList const& list);
-bool IsBetterConnectionList(ConnectionList const& list, ConnectionList const& saved);
+int32_t AverageConnectionDuration(ConnectionList const& list, SearchTerms const& terms);
+bool IsBetterConnectionList(ConnectionList const& list, ConnectionList const& saved,
+                            SearchTerms const& terms);
 
 }  // namespace qo

@@ -13,10 +13,11 @@
 // scans, the stop walk of a ride and the trace know the direction.
 //
 // The pass is one class for both directions; its members are defined in
-// engine_rounds.cpp (the rounds: origins, stations, rides and labels, which
-// call one another per event and so stay in one unit), engine_prepare.cpp
-// (what a pass sets up before its rounds) and engine_trace.cpp (the found
-// journeys read off the labels). engine_strategy.cpp runs the passes.
+// engine_rounds.h (the rounds: origins, stations, rides and labels),
+// engine_prepare.h (what a pass sets up before its rounds) and
+// engine_trace.h (the found journeys read off the labels), all compiled in
+// engine_pass.cpp alone. engine_strategy.cpp runs the passes through
+// RunEnginePass (search_run.h).
 #include <algorithm>
 #include <bit>
 #include <mutex>
@@ -43,6 +44,7 @@
 #include "search/search_lower_bound.h"
 #include "search/search_reach.h"
 #include "search/search_ride_levels.h"
+#include "search/search_context.h"
 #include "search/search_run.h"
 #include "search/search_scratch.h"
 #include "search/search_state.h"
@@ -52,7 +54,10 @@
 #include "trains/train_distances.h"
 #include "trains/train_stops.h"
 
-namespace qo::engine {
+namespace qo {
+// Internal linkage: the pass is compiled in one unit (engine_pass.cpp),
+// where the compiler may inline its per-event steps into one another.
+namespace {
 
 constexpr int32_t kNoBound = 0x7FFFFFFF;
 // The most end stations whose times bound a pass: a place's platforms.
@@ -102,12 +107,15 @@ inline bool OnePhysicalStop(TimetableRecord const& a, TimetableRecord const& b) 
 template <bool kBackward>
 class EnginePass {
  public:
-  EnginePass(SearchRun& run, EngineCall const& call, LabelPool& labels)
-      : run_(run),
+  // `run` is the context's run, or a copy of it that the strategy
+  // restricts to other change stations.
+  EnginePass(SearchContext& context, SearchRun& run, EngineCall const& call)
+      : context_(context),
+        run_(run),
         call_(call),
-        s_(labels),
+        s_(context.Labels),
         list_(run.Found),
-        parms_(CurrentSearchSettings().Parms) {}
+        parms_(run.Settings.Parms) {}
 
   int Run();
   // Whether a journey of the pass was beaten where a late label could
@@ -115,7 +123,7 @@ class EnginePass {
   bool LateMayHelp() const { return lateMayHelp_; }
 
  private:
-  bool StopAsked() const { return SearchStopRequested(); }
+  bool StopAsked() const { return context_.Control.StopRequested(); }
   // The loaded set is looked up at every stop a ride passes: held once.
   TimetableRecord& Record(int32_t tt) { return *set_[static_cast<size_t>(tt)]; }
   // So is each timetable's state, for the timetables that take part.
@@ -147,10 +155,10 @@ class EnginePass {
   void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f);
   void MarkEnds();
   void Step() {
-    if (call_.ReportProgress) AddSearchStep();
+    if (call_.ReportProgress) context_.Control.AddStep();
   }
   void Phase(SearchPhase phase) {
-    if (call_.ReportProgress) SetSearchPhase(phase);
+    if (call_.ReportProgress) context_.Control.SetPhase(phase);
   }
 
   void PrepareTimetables();
@@ -219,7 +227,7 @@ class EnginePass {
     if (!p.timetable || p.station < 0 ||
         static_cast<uint32_t>(p.station) >= p.timetable->StationCount)
       return -1;
-    const int32_t tt = IndexOfTimetable(p.timetable);
+    const int32_t tt = context_.IndexOf(p.timetable);
     return tt >= 0 && static_cast<size_t>(tt) < takes_.size() && Takes(tt) ? tt : -1;
   }
   void LookAhead();
@@ -353,7 +361,10 @@ class EnginePass {
   // Whether the event's train runs on the day (days from the day searched)
   // and passes the type filter: asked for every event a scan meets, and
   // kept per train and day where the types do not depend on the station.
-  bool Runs(int32_t tt, int32_t day, StationEvent const& ev, uint16_t station) {
+  // Asked for every event a scan or a ride looks at; GCC leaves it out of
+  // line in the larger callers unless told.
+  [[gnu::always_inline]] bool Runs(int32_t tt, int32_t day, StationEvent const& ev,
+                                   uint16_t station) {
     auto ask = [&] {
       TimetableRecord const& t = Record(tt);
       return IsTrainRunningOnDay(DayTypesOf(t).Filter, t, day, ev, station, nullptr) != 0;
@@ -379,14 +390,15 @@ class EnginePass {
   bool TraceLegBackward(Label const& label, ConnectionLeg& leg);
   void NoteViaStations(Label const& label, int level, ConnectionLeg& leg);
 
+  SearchContext& context_;
   SearchRun& run_;
-  std::vector<TimetableRecord*> const& set_ = LoadedSet();
+  std::vector<TimetableRecord*> const& set_ = context_.Set;
   EngineCall const& call_;
   LabelPool& s_;
   ConnectionList& list_;
   ConnParms const& parms_;
   // Set for the whole pass: no ride reads or leaves a mark.
-  const bool skipBounds_ = CurrentSearchSettings().SkipBounds;
+  const bool skipBounds_ = run_.Settings.SkipBounds;
   std::vector<int32_t>& takingPart_ = s_.TakingPart;
   std::vector<uint8_t>& takes_ = s_.Takes;
   // Per loaded-set index the place of its station 0 in the bounds over
@@ -460,7 +472,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         ++day;
       }
       StationEvent ev = events.At(at);
-      ++CurrentSearchCounters().Events;
+      ++context_.Counters.Events;
       const int32_t time = day * 1440 + ev.minute;
       if (time > last) return;
       if (ev.Departs() && !f(ev, day, time, at)) return;
@@ -476,7 +488,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         --day;
       }
       StationEvent ev = events.At(at);
-      ++CurrentSearchCounters().Events;
+      ++context_.Counters.Events;
       const int32_t time = kMirror - (day * 1440 + ev.minute);
       if (time > last) return;
       if (ev.Arrives() && !f(ev, day, time, at)) return;
@@ -498,7 +510,7 @@ void EnginePass<kBackward>::ForEachEquivalent(int32_t tt, int32_t station, F&& f
 template <bool kBackward>
 template <typename F>
 void EnginePass<kBackward>::ForEachRingMember(int32_t tt, int32_t station, F&& f) {
-  SetIndex const& index = LoadedSetIndex();
+  SetIndex const& index = context_.Index;
   std::vector<int32_t> const& ring = index.MergedStationRing;
   std::vector<int32_t> const& numbers = Record(tt).SetWide.SetStationNumbers;
   if (static_cast<size_t>(station) >= numbers.size()) return;
@@ -514,4 +526,5 @@ void EnginePass<kBackward>::ForEachRingMember(int32_t tt, int32_t station, F&& f
   }
 }
 
-}  // namespace qo::engine
+}  // namespace
+}  // namespace qo

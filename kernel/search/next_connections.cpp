@@ -12,6 +12,7 @@
 #include "search/connection_cleanup.h"
 #include "search/connection_order.h"
 #include "search/floor_math.h"
+#include "search/search_context.h"
 #include "search/search_control.h"
 #include "search/search_marks.h"
 #include "search/search_request.h"
@@ -22,28 +23,30 @@ namespace {
 // The furthest a continued search may move from its search day.
 constexpr int32_t kMaxDayShift = 2;
 
-void ResetDayOffsets() {
-  for (TimetableRecord* t : LoadedSet()) {
+void ResetDayOffsets(SearchContext& context) {
+  for (TimetableRecord* t : context.Set) {
     DayTypeState& days = DayTypesOf(*t);
     days.Filter.DayOffset = days.BaseDayOffset;
   }
 }
 
-// The handle's settings, selection and day become the kernel's again.
-void RestoreSearch(SearchHandle const& h, SearchRun& run) {
-  RestoreSearchRequest(h.Request, run.Request);
-  ApplyConnParms(h.Parms);
+// The handle's settings, selection and day become the context's again.
+void RestoreSearch(SearchContext& context, SearchHandle const& h) {
+  SearchRun& run = context.Run;
+  RestoreSearchRequest(context, h.Request, run.Request);
+  ApplyConnParms(context, h.Parms);
+  run.Settings = context.Settings;
   std::vector<int> masks(h.Inclusion.begin(), h.Inclusion.end());
-  ApplyTimetableSelection(masks.size() == static_cast<size_t>(LoadedCount()) ? masks.data()
-                                                                             : nullptr);
+  ApplyTimetableSelection(
+      context, masks.size() == static_cast<size_t>(context.Count()) ? masks.data() : nullptr);
   if (h.Request.ByDayType)
     PrepareDayTypeCalendarsForAll(h.Request.DayType, h.Request.WeekdayMask);
   else
-    SetSearchDay(h.Request.Day);
+    SetSearchDay(context, h.Request.Day);
   // Shared From and To stations may be dropped again; the places were
   // accepted when the search was new.
   CheckPlacesOverlap(run.Request);
-  PrepareSearchMarks(run, !h.Request.ByDeparture);
+  PrepareSearchMarks(context, !h.Request.ByDeparture);
   run.Earlier = &h.Connections;
   run.WindowLength = h.WindowLength;
 }
@@ -51,6 +54,7 @@ void RestoreSearch(SearchHandle const& h, SearchRun& run) {
 }  // namespace
 
 bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earlier, int* first) {
+  SearchSettings const& settings = run.Settings;
   ConnectionList& list = run.Found;
   // A new connection the handle already holds stays the old one, with its
   // ID: a caller may hold that ID, and it is nothing new.
@@ -68,10 +72,10 @@ bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earli
   byDeparture ? SortConnectionsByDeparture(list) : SortConnectionsByArrival(list);
   RemoveDuplicateConnections(list);
   if (handle.Request.ChangesAllowed) {
-    RemoveDetourConnections(list, nullptr, byDeparture, handle.Request.ViaCount > 0,
-                            CurrentSearchSettings().ChangeFun != nullptr,
+    RemoveDetourConnections(settings, list, nullptr, byDeparture, handle.Request.ViaCount > 0,
+                            settings.ChangeFun != nullptr,
                             byDeparture ? kAnyWindowBy : kAnyWindowFrom);
-    RemoveDominatedConnections(list);
+    RemoveDominatedConnections(settings, list);
   }
   int found = -1;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -84,38 +88,37 @@ bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earli
   return found >= 0;
 }
 
-int SearchNextConnections(bool earlier, int* first, int* count) {
-  BeginSearch();
+int SearchNextConnections(SearchContext& context, bool earlier, int* first, int* count) {
+  context.Control.Begin();
   if (first) *first = 0;
   if (count) *count = 0;
-  SearchRun& run = CurrentSearchRun();
+  SearchRun& run = context.Run;
   run.Found.clear();
-  ReleaseStaleCurrentHandle();
-  SearchHandle& h = CurrentSearchHandle();
+  ReleaseStaleCurrentHandle(context);
+  SearchHandle& h = context.Handle;
   if (h.Request.From.empty() || h.Request.To.empty()) return ErrConnListEmpty;
   int32_t& allowed = earlier ? h.EarlierAllowed : h.LaterAllowed;
   if (!allowed) return ErrNoNextConnection;
 
-  RestoreSearch(h, run);
-  ConnParms const& p = CurrentSearchSettings().Parms;
+  RestoreSearch(context, h);
+  ConnParms const& p = run.Settings.Parms;
   const bool changes = h.Request.ChangesAllowed;
   const int retries = WindowRetries(p, changes);
   const int32_t earlierOnEntry = h.EarlierWindowTime;
   const int32_t laterOnEntry = h.LaterWindowTime;
   int32_t& windowTime = earlier ? h.EarlierWindowTime : h.LaterWindowTime;
-  for (TimetableRecord* t : LoadedSet())
+  for (TimetableRecord* t : context.Set)
     DayTypesOf(*t).BaseDayOffset = DayTypesOf(*t).Filter.DayOffset;
 
   int round = 0;
   for (;;) {
     for (;;) {
       run.WindowTime = windowTime;
-      earlier ? ShiftWindowEarlier(run) : ShiftWindowLater(run);
+      earlier ? ShiftWindowEarlier(context) : ShiftWindowLater(context);
       windowTime = run.WindowTime;
       if (std::abs(DayOfSearchTime(run.WindowTime)) > kMaxDayShift) {
         allowed = 0;
-        FreeLabels(run);
-        ResetDayOffsets();
+        ResetDayOffsets(context);
         return ErrDateShiftTooBig;
       }
       EngineCall call;
@@ -123,15 +126,14 @@ int SearchNextConnections(bool earlier, int* first, int* count) {
       call.ChangesAllowed = changes;
       call.ContinueLater = !earlier;
       call.ContinueEarlier = earlier;
-      const int found = RunWindow(run, call, h.Request.ByDeparture, round >= retries);
-      if (SearchStopRequested() || found > 0) break;
+      const int found = RunWindow(context, call, h.Request.ByDeparture, round >= retries);
+      if (context.Control.StopRequested() || found > 0) break;
       ++round;
-      if (round > retries || IsSearchTimeUp()) break;
+      if (round > retries || context.Control.IsTimeUp()) break;
     }
-    FreeLabels(run);
     if (run.Found.empty()) {
-      ResetDayOffsets();
-      if (SearchStopRequested()) {
+      ResetDayOffsets(context);
+      if (context.Control.StopRequested()) {
         h.EarlierWindowTime = earlierOnEntry;
         h.LaterWindowTime = laterOnEntry;
         return ErrSearchInterrupted;
@@ -139,23 +141,23 @@ int SearchNextConnections(bool earlier, int* first, int* count) {
       allowed = 0;
       return ErrConnectionNotFound;
     }
-    RebaseConnectionDays(run);
+    RebaseConnectionDays(context);
     if (MergeNextConnections(run, h, earlier, first)) break;
     // Only known connections: on to the next window. The stop and the time
     // limit end this path too, not only the day limit.
     run.Found.clear();
     ++round;
-    if (SearchStopRequested()) {
+    if (context.Control.StopRequested()) {
       h.EarlierWindowTime = earlierOnEntry;
       h.LaterWindowTime = laterOnEntry;
       return ErrSearchInterrupted;
     }
-    if (IsSearchTimeUp()) {
+    if (context.Control.IsTimeUp()) {
       allowed = 0;
       return ErrConnectionNotFound;
     }
   }
-  StoreSearchInHandle(run, false);
+  StoreSearchInHandle(context, false);
   if (count) *count = static_cast<int>(run.Found.size());
   return 0;
 }

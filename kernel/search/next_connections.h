@@ -5,11 +5,12 @@
 
 namespace qo {
 
-// Runs windows beyond the handle's searched range until one brings a
-// connection the handle lacks. Returns 0 with the merged list in the
-// current handle and CurrentSearchRun().Found (*first: the first new one
-// by departure, the last new one towards earlier times), or the error.
-int SearchNextConnections(bool earlier, int* first, int* count);
+// Runs windows beyond the range the context's current handle searched
+// until one brings a connection the handle lacks. Returns 0 with the
+// merged list in the handle and the context's run (Found) (*first: the
+// first new one by departure, the last new one towards earlier times), or
+// the error.
+int SearchNextConnections(SearchContext& context, bool earlier, int* first, int* count);
 
 // Merges the run's new connections with copies of the handle's list, in
 // order and cleaned; *first as above. False when no new one is left.

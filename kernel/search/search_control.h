@@ -26,49 +26,63 @@ struct SearchProgress {
   std::atomic<int32_t> StepsTotal{0};
 };
 
-SearchProgress& CurrentSearchProgress();
-std::mutex& SearchProgressLock();
+// The progress record, the stop flag, the time limit and the one-search
+// gate of a search context.
+class SearchControl {
+ public:
+  SearchProgress Progress;
+  // Guards the reset of the record and the first update of each pass.
+  std::mutex ProgressLock;
 
-// Zeroes the record under the lock, stores the start tick and clears the
-// stop flag: the first thing of every new or continued search.
-void BeginSearch();
+  // Zeroes the record under the lock, stores the start tick and clears
+  // the stop flag: the first thing of every new or continued search.
+  void Begin();
+  // The first update of an engine pass (under the lock).
+  void BeginPass(int32_t windowTime, int32_t maxChanges);
+  // Later updates: plain atomic writes.
+  void SetPhase(SearchPhase phase) { Progress.Phase.store(phase, std::memory_order_relaxed); }
+  void AddStep() { Progress.StepsDone.fetch_add(1, std::memory_order_relaxed); }
 
-// The first update of an engine pass (under the lock).
-void BeginSearchPass(int32_t windowTime, int32_t maxChanges);
-// Later updates: plain atomic writes.
-void SetSearchPhase(SearchPhase phase);
-void AddSearchStep();
+  // The stop flag.
+  void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
+  bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
 
-// One search at a time. The search works on kernel-wide state; a second
+  // The time limit in milliseconds (0 or less: none), measured from the
+  // start tick on the kernel's tick clock.
+  void SetTimeLimit(int32_t milliseconds) {
+    timeLimit_.store(milliseconds, std::memory_order_relaxed);
+  }
+  int32_t TimeLimit() const { return timeLimit_.load(std::memory_order_relaxed); }
+  bool IsTimeUp() const;
+
+  // Milliseconds of a monotonic clock, or the tick a test fixed (-1: the
+  // clock).
+  int64_t Ticks() const;
+  std::atomic<int64_t> FixedTick{-1};
+
+ private:
+  friend class ExclusiveSearch;
+  std::atomic<bool> searching_{false};
+  std::atomic<bool> stop_{false};
+  std::atomic<int32_t> timeLimit_{0};
+  std::atomic<int64_t> startTick_{0};
+};
+
+// One search at a time. The search works on its context's state; a second
 // caller while a search runs is refused (the exports answer error 11)
 // instead of being let into that state. Held for the whole export, outside
 // its access-violation guard, so that a fault cannot leave it taken.
 class ExclusiveSearch {
  public:
-  ExclusiveSearch();
+  explicit ExclusiveSearch(SearchControl& control);
   ~ExclusiveSearch();
   ExclusiveSearch(ExclusiveSearch const&) = delete;
   ExclusiveSearch& operator=(ExclusiveSearch const&) = delete;
   bool held() const { return held_; }
 
  private:
+  SearchControl& control_;
   bool held_;
 };
-
-// The stop flag.
-void RequestSearchStop();
-bool SearchStopRequested();
-
-// The time limit in milliseconds (0 or less: none), measured from the start
-// tick on the kernel's tick clock.
-void SetSearchTimeLimit(int32_t milliseconds);
-int32_t SearchTimeLimit();
-bool IsSearchTimeUp();
-
-// Milliseconds of a monotonic clock. Tests may make it read a value they
-// set and move.
-int64_t TickCount();
-void SetTickCountForTesting(int64_t ticks);
-void ResetTickCountForTesting();
 
 }  // namespace qo

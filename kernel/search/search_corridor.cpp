@@ -13,6 +13,7 @@
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
 #include "map/gis_points.h"
+#include "search/search_context.h"
 #include "search/search_params.h"
 #include "search/search_state.h"
 
@@ -48,8 +49,10 @@ std::vector<StationSet const*> RequestPoints(SearchRun const& run) {
 // that distance plus its detour and a margin is kept.
 class DistanceSearch {
  public:
-  void Run(StationSet const& from, StationSet const& to, std::vector<int32_t>& dist) {
-    SetIndex const& index = LoadedSetIndex();
+  void Run(SearchContext const& context, StationSet const& from, StationSet const& to,
+           std::vector<int32_t>& dist) {
+    context_ = &context;
+    SetIndex const& index = context.Index;
     const size_t n = index.StationTimetable.size();
     dist.assign(n, kUnknown);
     target_.assign(n, 0);
@@ -70,7 +73,7 @@ class DistanceSearch {
       if (d != dist[static_cast<size_t>(g)]) continue;
       if (d > limit_) break;
       if (target_[static_cast<size_t>(g)] && limit_ == kUnknown)
-        limit_ = d + AllowedDetour(d) + kSearchMargin;
+        limit_ = d + AllowedDetour(context.Run.Settings.Parms, d) + kSearchMargin;
       Relax(dist, g, d);
     }
     heap_ = {};
@@ -89,10 +92,10 @@ class DistanceSearch {
   }
 
   void Relax(std::vector<int32_t>& dist, int32_t g, int32_t d) {
-    SetIndex const& index = LoadedSetIndex();
+    SetIndex const& index = context_->Index;
     const int tt = index.StationTimetable[static_cast<size_t>(g)];
     const uint16_t station = index.StationIndex[static_cast<size_t>(g)];
-    TimetableRecord const* t = TimetableAt(tt);
+    TimetableRecord const* t = context_->At(tt);
     if (!t || station >= t->StationCount) return;
 
     const bool arcs = t->ArcOffsets.size() == static_cast<int32_t>(t->StationCount) + 1 &&
@@ -109,7 +112,7 @@ class DistanceSearch {
     int32_t at = static_cast<size_t>(g) < ring.size() ? ring[static_cast<size_t>(g)] : -1;
     for (size_t steps = 0; at >= 0 && at != g && steps < ring.size(); ++steps) {
       if (static_cast<size_t>(at) >= ring.size()) break;
-      TimetableRecord const* other = TimetableAt(index.StationTimetable[static_cast<size_t>(at)]);
+      TimetableRecord const* other = context_->At(index.StationTimetable[static_cast<size_t>(at)]);
       if (other && TakesPart(*other)) Reach(dist, at, d);
       at = ring[static_cast<size_t>(at)];
     }
@@ -126,7 +129,7 @@ class DistanceSearch {
 
     ExternLinks(*t, station, links_);
     for (size_t i = 0; i < links_.stations.size(); ++i) {
-      TimetableRecord const* other = TimetableAt(links_.timetables[i]);
+      TimetableRecord const* other = context_->At(links_.timetables[i]);
       if (other && TakesPart(*other)) Reach(dist, SetNumber(*other, links_.stations[i]), d);
     }
   }
@@ -137,14 +140,28 @@ class DistanceSearch {
   std::vector<int32_t> touched_;
   ExternLinkList links_;
   int32_t limit_ = kUnknown;
+  SearchContext const* context_ = nullptr;
 };
 
+}  // namespace
+
+struct CorridorScratch::Memory {
+  DistanceSearch Search;
+  std::vector<int32_t> FromA, ToB;
+};
+
+CorridorScratch::CorridorScratch() : memory_(std::make_unique<Memory>()) {}
+CorridorScratch::~CorridorScratch() = default;
+
+namespace {
+
 // One leg of the request: from the stations of `a` to those of `b`.
-bool CorridorLeg(StationSet const& a, StationSet const& b, bool changesAllowed, int32_t* shortest) {
-  static DistanceSearch search;
-  static std::vector<int32_t> fromA, toB;
-  search.Run(a, b, fromA);
-  search.Run(b, a, toB);
+bool CorridorLeg(SearchContext& context, CorridorScratch::Memory& memory, StationSet const& a,
+                 StationSet const& b, bool changesAllowed, int32_t* shortest) {
+  std::vector<int32_t>& fromA = memory.FromA;
+  std::vector<int32_t>& toB = memory.ToB;
+  memory.Search.Run(context, a, b, fromA);
+  memory.Search.Run(context, b, a, toB);
   int32_t way = kUnknown;
   for (SearchStation const& s : b)
     if (s.timetable && s.station >= 0) {
@@ -153,9 +170,9 @@ bool CorridorLeg(StationSet const& a, StationSet const& b, bool changesAllowed, 
         way = std::min(way, fromA[static_cast<size_t>(g)]);
     }
   if (way == kUnknown) return false;
-  const int64_t allowed = int64_t{way} + AllowedDetour(way);
+  const int64_t allowed = int64_t{way} + AllowedDetour(context.Run.Settings.Parms, way);
 
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : context.Set) {
     if (!TakesPart(*t)) continue;
     SearchMarks& marks = SearchStateOf(*t).Marks;
     for (uint32_t s = 0; s < t->StationCount; ++s) {
@@ -209,8 +226,7 @@ bool FirstPoint(StationSet const& set, int32_t* x, int32_t* y) {
 
 }  // namespace
 
-int32_t AllowedDetour(int32_t metres) {
-  ConnParms const& p = CurrentSearchSettings().Parms;
+int32_t AllowedDetour(ConnParms const& p, int32_t metres) {
   if (p.DeltaMaxType == 2) return p.DeltaMaxMetres;
   if (p.DeltaMaxType != 1 || p.DeltaMaxPercent <= 0) return 0;
   const int64_t part = int64_t{metres} * p.DeltaMaxPercent / 100;
@@ -218,16 +234,17 @@ int32_t AllowedDetour(int32_t metres) {
       std::min<int64_t>(std::max<int64_t>(part, kMinimumDetour), INT32_MAX / 4));
 }
 
-bool BuildDistanceCorridor(SearchRun const& run, int32_t* shortest) {
+bool BuildDistanceCorridor(SearchContext& context, SearchRun const& run, int32_t* shortest) {
   *shortest = 0;
   std::vector<StationSet const*> const points = RequestPoints(run);
   for (size_t k = 0; k + 1 < points.size(); ++k)
-    if (!CorridorLeg(*points[k], *points[k + 1], run.Request.ChangesAllowed, shortest))
+    if (!CorridorLeg(context, *context.Corridor.memory_, *points[k], *points[k + 1],
+                     run.Request.ChangesAllowed, shortest))
       return false;
   return true;
 }
 
-void RestrictByCoordinates(SearchRun const& run) {
+void RestrictByCoordinates(SearchContext const& context, SearchRun const& run) {
   struct Ellipse {
     int32_t x1, y1, x2, y2;
     double size;
@@ -240,7 +257,7 @@ void RestrictByCoordinates(SearchRun const& run) {
     e.size = Widened(Distance(e.x1, e.y1, e.x2, e.y2));
     legs.push_back(e);
   }
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : context.Set) {
     if (!TakesPart(*t) || !t->Gis) continue;
     std::vector<int16_t>& words = SearchStateOf(*t).Marks.Alighting;
     for (uint32_t s = 0; s < t->StationCount && s < words.size(); ++s) {

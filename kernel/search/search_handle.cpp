@@ -7,30 +7,15 @@
 #include "frame/kernel_error.h"
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
+#include "search/search_context.h"
 
 namespace qo {
 namespace {
 
-uint32_t g_searchCounter = 1;
-int32_t g_nextConnectionId = 1;
-
-HandleStationSet Stored(StationSet const& set) {
-  HandleStationSet out;
-  out.reserve(set.size());
-  for (SearchStation const& s : set)
-    out.push_back({IndexOfTimetable(s.timetable), s.station, s.minutes});
-  return out;
-}
-
-StationSet Working(HandleStationSet const& set) {
-  StationSet out;
-  out.reserve(set.size());
-  for (HandleStation const& s : set) {
-    // An index the set no longer has (never for a live handle) is left out
-    // rather than followed.
-    if (TimetableRecord* t = TimetableAt(s.Timetable)) out.push_back({t, s.Station, s.Minutes});
-  }
-  return out;
+int IndexIn(std::vector<TimetableRecord*> const& set, TimetableRecord const* t) {
+  for (size_t i = 0; i < set.size(); ++i)
+    if (set[i] == t) return static_cast<int>(i);
+  return -1;
 }
 
 // The stored and the working request differ only in how their station
@@ -46,70 +31,83 @@ void CopyRequest(In const& in, Out& out, ConvertSet convert) {
   out.ChangePoints = convert(in.ChangePoints);
 }
 
-HandleRequest StoredRequest(SearchRequest const& r) {
+HandleRequest StoredRequest(std::vector<TimetableRecord*> const& timetables,
+                            SearchRequest const& r) {
   HandleRequest out;
-  CopyRequest(r, out, Stored);
+  CopyRequest(r, out, [&](StationSet const& set) {
+    HandleStationSet stored;
+    stored.reserve(set.size());
+    for (SearchStation const& s : set)
+      stored.push_back({IndexIn(timetables, s.timetable), s.station, s.minutes});
+    return stored;
+  });
   return out;
 }
 
 }  // namespace
 
-SearchHandle& CurrentSearchHandle() {
-  static SearchHandle handle;
-  return handle;
-}
-
-void StoreSearchInHandle(SearchRun& run, bool newSearch) {
-  SearchHandle& h = CurrentSearchHandle();
+void StoreSearchInHandle(SearchContext& context, bool newSearch) {
+  SearchRun& run = context.Run;
+  SearchHandle& h = context.Handle;
   if (newSearch) {
     h = SearchHandle{};
     h.EarlierWindowTime = h.LaterWindowTime = run.Request.Time;
     h.WindowLength = run.WindowLength;
     h.EarlierAllowed = h.LaterAllowed = 1;
-    h.Parms = ConnParmsInForce();
-    h.Request = StoredRequest(run.Request);
+    h.Parms = ConnParmsInForce(context);
+    h.Request = StoredRequest(context.Set, run.Request);
   }
   h.Request.ByDayType = run.Request.ByDayType;
   h.Request.Day = run.Request.Day;
   h.Request.DayType = run.Request.DayType;
   h.Request.WeekdayMask = run.Request.WeekdayMask;
   h.Inclusion.clear();
-  for (TimetableRecord* t : LoadedSet()) h.Inclusion.push_back(DayTypesOf(*t).Filter.TypeMask);
+  for (TimetableRecord* t : context.Set) h.Inclusion.push_back(DayTypesOf(*t).Filter.TypeMask);
   for (Connection& connection : run.Found) {
     if (!connection.empty() && connection.front().ConnectionId == 0)
-      connection.front().ConnectionId = g_nextConnectionId++;
+      connection.front().ConnectionId = context.NextConnectionId++;
   }
   h.Connections = run.Found;
-  h.Stamp = g_searchCounter++;
-  h.Generation = LoadedSetIndex().DataGeneration;
+  h.Stamp = context.NextStamp++;
+  h.Generation = context.Index.DataGeneration;
 }
 
-void RestoreSearchRequest(HandleRequest const& stored, SearchRequest& r) {
+void RestoreSearchRequest(SearchContext const& context, HandleRequest const& stored,
+                          SearchRequest& r) {
   r = SearchRequest{};
-  CopyRequest(stored, r, Working);
+  CopyRequest(stored, r, [&](HandleStationSet const& set) {
+    StationSet working;
+    working.reserve(set.size());
+    for (HandleStation const& s : set) {
+      // An index the set no longer has (never for a live handle) is left
+      // out rather than followed.
+      if (TimetableRecord* t = context.At(s.Timetable))
+        working.push_back({t, s.Station, s.Minutes});
+    }
+    return working;
+  });
 }
 
-bool IsStaleHandle(SearchHandle const& handle) {
-  return handle.Stamp != 0 && handle.Generation != LoadedSetIndex().DataGeneration;
+bool IsStaleHandle(SearchContext const& context, SearchHandle const& handle) {
+  return handle.Stamp != 0 && handle.Generation != context.Index.DataGeneration;
 }
 
-void ReleaseStaleCurrentHandle() {
-  SearchHandle& h = CurrentSearchHandle();
-  if (IsStaleHandle(h)) h = SearchHandle{};
+void ReleaseStaleCurrentHandle(SearchContext& context) {
+  if (IsStaleHandle(context, context.Handle)) context.Handle = SearchHandle{};
 }
 
-SearchHandle* LiveHandle(void* handle) {
-  ReleaseStaleCurrentHandle();
-  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &CurrentSearchHandle();
-  if (IsStaleHandle(*h)) {
+SearchHandle* LiveHandle(SearchContext& context, void* handle) {
+  ReleaseStaleCurrentHandle(context);
+  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &context.Handle;
+  if (IsStaleHandle(context, *h)) {
     SetKernelError(ErrConnListReleased);
     return nullptr;
   }
   return h;
 }
 
-Connection* FindConnection(void* handle, int connection) {
-  SearchHandle* h = LiveHandle(handle);
+Connection* FindConnection(SearchContext& context, void* handle, int connection) {
+  SearchHandle* h = LiveHandle(context, handle);
   if (!h) return nullptr;
   const int index = FindConnectionIndex(*h, connection);
   return index < 0 ? nullptr : &h->Connections[static_cast<size_t>(index)];

@@ -49,25 +49,26 @@ struct SearchHandle {
   ConnectionList Connections;
 };
 
-SearchHandle& CurrentSearchHandle();
+struct SearchContext;
 
 // After a search: the request (a new search only), the day and the found
-// connections of `run` go into the current handle.
-void StoreSearchInHandle(SearchRun& run, bool newSearch);
+// connections of the context's run go into its current handle.
+void StoreSearchInHandle(SearchContext& context, bool newSearch);
 
 // The working sets of a stored request, for the loaded set the handle was
 // stored in (the caller made sure it is not stale).
-void RestoreSearchRequest(HandleRequest const& stored, SearchRequest& request);
+void RestoreSearchRequest(SearchContext const& context, HandleRequest const& stored,
+                          SearchRequest& request);
 
 // A handle stored before timetables were loaded or closed since.
-bool IsStaleHandle(SearchHandle const& handle);
+bool IsStaleHandle(SearchContext const& context, SearchHandle const& handle);
 
 // Empties the current handle when its data is gone; the re-index calls it.
-void ReleaseStaleCurrentHandle();
+void ReleaseStaleCurrentHandle(SearchContext& context);
 
-// The handle an export works on (null: the current one), or null with
-// error 30 when it was stored before the timetables changed.
-SearchHandle* LiveHandle(void* handle);
+// The handle an export works on (null: the context's current one), or
+// null with error 30 when it was stored before the timetables changed.
+SearchHandle* LiveHandle(SearchContext& context, void* handle);
 
 // A connection argument: 0 and up an index, negative the negated
 // connection ID. The index in the list, or -1 with the kernel error set
@@ -76,6 +77,6 @@ int FindConnectionIndex(SearchHandle const& handle, int connection);
 
 // The connection of a live handle for a connection argument, or null with
 // the kernel error set (30, 33, 20).
-Connection* FindConnection(void* handle, int connection);
+Connection* FindConnection(SearchContext& context, void* handle, int connection);
 
 }  // namespace qo

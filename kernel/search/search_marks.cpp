@@ -9,6 +9,7 @@
 #include "load/timetable_record.h"
 #include "search/search_state.h"
 #include "search/change_rules.h"
+#include "search/search_context.h"
 #include "search/search_corridor.h"
 #include "search/search_params.h"
 #include "stations/station_access.h"
@@ -92,8 +93,8 @@ void MarkViaSection(TimetableRecord& t, int32_t key, uint16_t bit, bool byArriva
   }
 }
 
-void BuildPassViaMarks(SearchRun const& run, bool byArrival) {
-  for (TimetableRecord* t : LoadedSet()) {
+void BuildPassViaMarks(SearchContext const& context, SearchRun const& run, bool byArrival) {
+  for (TimetableRecord* t : context.Set) {
     Reset(SearchStateOf(*t).Marks.PassVia, t->StationCount);
     Reset(SearchStateOf(*t).Marks.ArcPassVia, static_cast<size_t>(t->ArcStations.size()));
   }
@@ -110,8 +111,7 @@ void BuildPassViaMarks(SearchRun const& run, bool byArrival) {
 
 // Two neighbouring timetables of one kind and area but different names
 // split a region between them: the search stays in one region.
-bool SplitRegion() {
-  std::vector<TimetableRecord*> const& set = LoadedSet();
+bool SplitRegion(std::vector<TimetableRecord*> const& set) {
   for (size_t i = 0; i + 1 < set.size(); ++i) {
     TimetableRecord const& a = *set[i];
     TimetableRecord const& b = *set[i + 1];
@@ -158,8 +158,7 @@ std::vector<TimetableRecord*> CollectDistinctTimetables(StationSet const& set) {
   return out;
 }
 
-bool PassesTownListTest(int timetable, int station) {
-  TimetableRecord const* t = TimetableAt(timetable);
+bool PassesTownListTest(TimetableRecord const* t, int station) {
   if (!t || station < 0 || static_cast<uint32_t>(station) >= t->StationCount) return true;
   int towns = -1, regions = -1;
   for (size_t l = 0; l < t->VirtLists.size(); ++l) {
@@ -175,24 +174,24 @@ bool PassesTownListTest(int timetable, int station) {
   return direct >= 0 && viaTown >= 0 && direct == viaTown;
 }
 
-void PrepareSearchMarks(SearchRun& run, bool byArrival) {
+void PrepareSearchMarks(SearchContext& context, bool byArrival) {
+  SearchRun& run = context.Run;
   run.Found.clear();
   run.FirstFrom = run.Request.From.empty() ? SearchStation{} : run.Request.From.front();
   run.FirstTo = run.Request.To.empty() ? SearchStation{} : run.Request.To.front();
 
   std::vector<SearchStation> const firsts = FirstStations(run);
-  if (SplitRegion()) {
+  if (SplitRegion(context.Set)) {
     run.ScopeMode = 2;
   } else if (std::all_of(firsts.begin(), firsts.end(), Domestic)) {
     run.ScopeMode = 0;
-    for (TimetableRecord* t : LoadedSet()) DayTypesOf(*t).Filter.TypeMask &= ~kRegionGroupBit;
+    for (TimetableRecord* t : context.Set) DayTypesOf(*t).Filter.TypeMask &= ~kRegionGroupBit;
   } else {
     run.ScopeMode = 1;
   }
   std::memset(run.CommonRegion, 0, sizeof run.CommonRegion);
 
-  ConnParms& p = CurrentSearchSettings().Parms;
-  run.SavedStopsInVia = p.StopsInVia;
+  ConnParms& p = run.Settings.Parms;
   if (run.Request.ViaCount > 0) {
     bool keyEntry = false;
     for (int k = 0; k < run.Request.ViaCount; ++k)
@@ -200,22 +199,22 @@ void PrepareSearchMarks(SearchRun& run, bool byArrival) {
         keyEntry = keyEntry || s.station < 0;
     // A via point given by key is a point between stations, never a stop.
     if (p.StopsInVia && keyEntry) p.StopsInVia = 0;
-    if (!p.StopsInVia) BuildPassViaMarks(run, byArrival);
+    if (!p.StopsInVia) BuildPassViaMarks(context, run, byArrival);
   }
 }
 
-void BuildTargetMarks(SearchRun const& run) {
-  for (TimetableRecord* t : LoadedSet()) Reset(SearchStateOf(*t).Marks.Target, t->StationCount);
+void BuildTargetMarks(SearchContext const& context, SearchRun const& run) {
+  for (TimetableRecord* t : context.Set) Reset(SearchStateOf(*t).Marks.Target, t->StationCount);
   int group = -1;
   SearchStation previous;
   for (SearchStation const& s : run.Request.To) {
     if (!s.timetable || s.station < 0) continue;
-    const int index = IndexOfTimetable(s.timetable);
+    const int index = context.IndexOf(s.timetable);
     if (group < 0 || !IsSameStationAcrossTimetables(
-                         previous.station, IndexOfTimetable(previous.timetable), index, s.station))
+                         previous.station, context.IndexOf(previous.timetable), index, s.station))
       group = std::min(group + 1, kMaxTargetGroups - 1);
     previous = s;
-    const int mark = 2 * group + 1 + (PassesTownListTest(index, s.station) ? 0 : 1);
+    const int mark = 2 * group + 1 + (PassesTownListTest(s.timetable, s.station) ? 0 : 1);
     // A station listed twice keeps its first (best) group.
     uint8_t& target = SearchStateOf(*s.timetable).Marks.Target[static_cast<size_t>(s.station)];
     if (target == 0) target = static_cast<uint8_t>(mark);
@@ -235,8 +234,7 @@ bool AllStations(StationSet const& set) {
 
 // The limit a ride may go, in kilometres, from the shortest ways of the
 // corridor (metres); none without a corridor.
-int32_t DistanceLimitKm(int32_t shortest, bool corridor) {
-  SearchSettings const& settings = CurrentSearchSettings();
+int32_t DistanceLimitKm(SearchSettings const& settings, int32_t shortest, bool corridor) {
   if (settings.MaxSearchDistance > 0) return (settings.MaxSearchDistance + 500) / 1000;
   if (!corridor) return 0;
   ConnParms const& p = settings.Parms;
@@ -252,10 +250,10 @@ int32_t DistanceLimitKm(int32_t shortest, bool corridor) {
 
 }  // namespace
 
-void ComputeSearchCorridor(SearchRun& run) {
-  ConnParms const& p = CurrentSearchSettings().Parms;
+void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
+  ConnParms const& p = run.Settings.Parms;
   bool some = false, all = true, rail = false, bus = false;
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : context.Set) {
     if (!TakesPart(*t)) continue;
     some = some || MeasuresArcs(*t);
     all = all && MeasuresArcs(*t);
@@ -267,7 +265,7 @@ void ComputeSearchCorridor(SearchRun& run) {
   run.DistanceLimit = 0;
 
   const bool deltaType = p.DeltaMaxType == 1 || p.DeltaMaxType == 2;
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : context.Set) {
     SearchMarks& m = SearchStateOf(*t).Marks;
     m.Allowed.clear();
     m.Alighting.assign(t->StationCount, 0);
@@ -275,11 +273,11 @@ void ComputeSearchCorridor(SearchRun& run) {
   }
 
   int32_t shortest = 0;
-  const bool corridor = some && all && deltaType && !CurrentSearchSettings().ChangeFun &&
+  const bool corridor = some && all && deltaType && !run.Settings.ChangeFun &&
                         AllStations(run.Request.From) && AllStations(run.Request.To) &&
-                        BuildDistanceCorridor(run, &shortest);
-  run.DistanceLimit = DistanceLimitKm(shortest, corridor);
-  for (TimetableRecord* t : LoadedSet()) {
+                        BuildDistanceCorridor(context, run, &shortest);
+  run.DistanceLimit = DistanceLimitKm(run.Settings, shortest, corridor);
+  for (TimetableRecord* t : context.Set) {
     SearchMarks& m = SearchStateOf(*t).Marks;
     if (!corridor) {
       // Default alighting: every station where trains stop (all of them
@@ -307,7 +305,7 @@ void ComputeSearchCorridor(SearchRun& run) {
     std::strncpy(run.CommonRegion, common.c_str(), sizeof run.CommonRegion - 1);
   }
   if (restrict) {
-    for (TimetableRecord* t : LoadedSet()) {
+    for (TimetableRecord* t : context.Set) {
       if (!TakesPart(*t) || t->StationTypes.empty()) continue;
       for (uint32_t s = 0; s < t->StationCount; ++s) {
         const int32_t station = static_cast<int32_t>(s);
@@ -318,10 +316,10 @@ void ComputeSearchCorridor(SearchRun& run) {
     }
   }
 
-  if (p.SearchByCoordinates && !CurrentSearchSettings().ChangeFun) RestrictByCoordinates(run);
+  if (p.SearchByCoordinates && !run.Settings.ChangeFun) RestrictByCoordinates(context, run);
 
   if (!run.Request.ChangePoints.empty()) {
-    for (TimetableRecord* t : LoadedSet())
+    for (TimetableRecord* t : context.Set)
       std::fill(SearchStateOf(*t).Marks.Alighting.begin(), SearchStateOf(*t).Marks.Alighting.end(),
                 0);
     for (SearchStation const& s : run.Request.ChangePoints)
@@ -339,9 +337,9 @@ void ComputeSearchCorridor(SearchRun& run) {
   for (int k = 0; k < run.Request.ViaCount; ++k)
     for (SearchStation const& s : run.Request.Via[static_cast<size_t>(k)]) alight(s);
 
-  BuildTargetMarks(run);
+  BuildTargetMarks(context, run);
   if (run.Request.ViaCount > 0) {
-    for (TimetableRecord* t : LoadedSet()) Reset(SearchStateOf(*t).Marks.StopVia, t->StationCount);
+    for (TimetableRecord* t : context.Set) Reset(SearchStateOf(*t).Marks.StopVia, t->StationCount);
     for (int k = 0; k < run.Request.ViaCount; ++k)
       for (SearchStation const& s : run.Request.Via[static_cast<size_t>(k)])
         if (s.station >= 0)
@@ -384,7 +382,5 @@ void MarkSetViaPlaces(SetPlaces const& set, uint16_t bit, std::vector<uint8_t>& 
   for (size_t i = 0; i < set.Timetables.size(); ++i)
     MarkViaStationsAt(*set.Timetables[i], bit, near.data() + set.Bases[i]);
 }
-
-void FreeLabels(SearchRun& run) { CurrentSearchSettings().Parms.StopsInVia = run.SavedStopsInVia; }
 
 }  // namespace qo

@@ -6,6 +6,7 @@
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
 #include "search/floor_math.h"
+#include "search/search_context.h"
 #include "search/search_limits.h"
 #include "search/search_state.h"
 
@@ -31,11 +32,6 @@ void StorePenaltyRows(ChangeSettings& change, std::vector<std::vector<uint8_t>> 
 }
 
 }  // namespace
-
-SearchSettings& CurrentSearchSettings() {
-  static SearchSettings settings;
-  return settings;
-}
 
 bool HasMinChangeTimeData(TimetableRecord const& t) {
   return !t.DefaultChangeTimes.empty() || !t.HourlyChangeTimes.empty();
@@ -63,17 +59,17 @@ TimetableSearchDefaults& SearchDefaultsOf(TimetableRecord& t) {
   return d;
 }
 
-void ResetConnParms(int const* selection) {
-  SearchSettings& s = CurrentSearchSettings();
+void ResetConnParms(SearchContext& context, int const* selection) {
+  SearchSettings& s = context.Settings;
   ConnParms& p = s.Parms;
-  const int count = LoadedCount();
+  const int count = context.Count();
   auto selected = [&](int i) { return !selection || selection[i] != 0; };
 
   bool any = false, allHaveDefaults = true, allTyped = true;
   for (int i = 0; i < count; ++i) {
     if (!selected(i)) continue;
     any = true;
-    TimetableSearchDefaults const& d = SearchDefaultsOf(*TimetableAt(i));
+    TimetableSearchDefaults const& d = SearchDefaultsOf(*context.At(i));
     allHaveDefaults = allHaveDefaults && d.Present;
     allTyped = allTyped && d.DeltaMaxType != 0;
   }
@@ -87,7 +83,7 @@ void ResetConnParms(int const* selection) {
     int32_t lastType = 0;
     for (int i = 0; i < count; ++i) {
       if (!selected(i)) continue;
-      TimetableSearchDefaults const& d = SearchStateOf(*TimetableAt(i)).Defaults;
+      TimetableSearchDefaults const& d = SearchStateOf(*context.At(i)).Defaults;
       p.MaxChanges = std::max(p.MaxChanges, d.MaxChanges);
       p.WindowDirect = std::max(p.WindowDirect, d.WindowDirect);
       p.WindowChanges = std::max(p.WindowChanges, d.WindowChanges);
@@ -100,7 +96,7 @@ void ResetConnParms(int const* selection) {
     p.DeltaMaxType = allTyped ? lastType : 0;
   }
   for (int i = 0; i < count; ++i) {
-    TimetableRecord& t = *TimetableAt(i);
+    TimetableRecord& t = *context.At(i);
     if (selected(i)) {
       SearchStateOf(t).Change = SearchDefaultsOf(t).Change;
       SearchStateOf(t).LeftOutOfReset = false;
@@ -112,7 +108,7 @@ void ResetConnParms(int const* selection) {
   p.PreferTrains = s.PreferTrainsDefault;
 }
 
-int ApplyConnParms(ConnParmsInput const& in) {
+int ApplyConnParms(SearchContext& context, ConnParmsInput const& in) {
   ConnParms const& v = in.Values;
   if (!InRange(v.MaxChanges, 0, kMaxChanges) ||
       !InRange(v.WindowDirect, kMinWindowLength, kMaxWindowLength) ||
@@ -124,13 +120,13 @@ int ApplyConnParms(ConnParmsInput const& in) {
 
   // Every timetable is checked before any is changed: a caller is promised
   // that a refused record changes nothing.
-  const int count = LoadedCount();
+  const int count = context.Count();
   auto given = [](auto const& array, int i) -> int32_t const* {
     return array && static_cast<size_t>(i) < array->size() ? &(*array)[static_cast<size_t>(i)]
                                                            : nullptr;
   };
   for (int i = 0; i < count; ++i) {
-    TimetableRecord const& t = *TimetableAt(i);
+    TimetableRecord const& t = *context.At(i);
     int32_t const* max = given(in.MaxChangeTimes, i);
     int32_t const* min = given(in.MinChangeTimes, i);
     int32_t const* penalty = given(in.ChangePenalties, i);
@@ -145,7 +141,7 @@ int ApplyConnParms(ConnParmsInput const& in) {
   }
 
   for (int i = 0; i < count; ++i) {
-    TimetableRecord& t = *TimetableAt(i);
+    TimetableRecord& t = *context.At(i);
     ChangeSettings& c = SearchStateOf(t).Change;
     if (int32_t const* max = given(in.MaxChangeTimes, i)) c.MaxChangeTime = *max;
     if (int32_t const* min = given(in.MinChangeTimes, i)) c.MinChangeTime = *min;
@@ -156,7 +152,7 @@ int ApplyConnParms(ConnParmsInput const& in) {
       StorePenaltyRows(c, (*in.PenaltyTables)[static_cast<size_t>(i)]);
   }
 
-  ConnParms& p = CurrentSearchSettings().Parms;
+  ConnParms& p = context.Settings.Parms;
   p.MaxChanges = v.MaxChanges;
   p.WindowDirect = v.WindowDirect;
   p.WindowChanges = v.WindowChanges;
@@ -185,16 +181,16 @@ int ApplyConnParms(ConnParmsInput const& in) {
   return 0;
 }
 
-ConnParmsInput ConnParmsInForce() {
+ConnParmsInput ConnParmsInForce(SearchContext const& context) {
   ConnParmsInput in;
   in.Version = 2;
-  in.Values = CurrentSearchSettings().Parms;
+  in.Values = context.Settings.Parms;
   in.MaxChangeTimes.emplace();
   in.MinChangeTimes.emplace();
   in.DefaultMinTimes.emplace();
   in.ChangePenalties.emplace();
   in.PenaltyTables.emplace();
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : context.Set) {
     ChangeSettings const& c = SearchStateOf(*t).Change;
     in.MaxChangeTimes->push_back(c.MaxChangeTime);
     in.MinChangeTimes->push_back(c.MinChangeTime);

@@ -11,6 +11,7 @@
 namespace qo {
 
 struct TimetableRecord;
+struct SearchContext;
 
 // Asked by the engines before a change, a boarding or an alighting: the
 // timetable, the station, its key, the time there, the arriving train, the
@@ -56,8 +57,6 @@ struct SearchSettings {
   int32_t MaxSearchDistance = 0;
 };
 
-SearchSettings& CurrentSearchSettings();
-
 // Window length and further windows of a search with or without changes.
 inline int32_t WindowLength(ConnParms const& p, bool changesAllowed) {
   return changesAllowed ? p.WindowChanges : p.WindowDirect;
@@ -82,15 +81,15 @@ struct ConnParmsInput {
 
 // Checks the whole record and applies it only when every value is in
 // range: 0, or 19 with nothing changed.
-int ApplyConnParms(ConnParmsInput const& input);
+int ApplyConnParms(SearchContext& context, ConnParmsInput const& input);
 
 // The settings in force as a whole record of the latest version, with
 // every timetable's arrays: what a search handle keeps to run under again.
-ConnParmsInput ConnParmsInForce();
+ConnParmsInput ConnParmsInForce(SearchContext const& context);
 
 // Resets the settings from the defaults of the selected timetables (null:
 // all; entry 0: left out).
-void ResetConnParms(int const* selection);
+void ResetConnParms(SearchContext& context, int const* selection);
 
 // The timetable's search defaults, taken from its file on first use.
 struct TimetableSearchDefaults;

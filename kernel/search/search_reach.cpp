@@ -75,18 +75,19 @@ void ForEachRunningEvent(PassReach const& reach, TimetableRecord& t, int32_t sta
 
 }  // namespace
 
-PassReach ReachOfPass(SearchRun const& run, bool backward, int maxChanges) {
+PassReach ReachOfPass(std::vector<TimetableRecord*> const& set, SearchRun const& run, bool backward,
+                      int maxChanges) {
   int64_t ride = 0;
   int64_t stepBack = 0;
   int64_t wait = 0;
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : set) {
     if (!TakesPart(*t)) continue;
     const RideSpan span = RideSpanOf(*t);
     ride = std::max<int64_t>(ride, span.Longest);
     stepBack = std::max<int64_t>(stepBack, span.Back);
     wait = std::max<int64_t>(wait, GetMaxChangeTime(*t));
   }
-  const int64_t walk = std::max(CurrentSearchSettings().Parms.ArcLength, 0);
+  const int64_t walk = std::max(run.Settings.Parms.ArcLength, 0);
   // Round 0 boards within the window and its slack; every later round
   // waits, rides and walks at most once (a walk never follows a walk).
   const int64_t length = run.WindowLength;

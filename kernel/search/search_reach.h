@@ -26,7 +26,8 @@ struct PassReach {
 };
 
 // `maxChanges` as the pass runs it (0 when changes are not allowed).
-PassReach ReachOfPass(SearchRun const& run, bool backward, int maxChanges);
+PassReach ReachOfPass(std::vector<TimetableRecord*> const& set, SearchRun const& run, bool backward,
+                      int maxChanges);
 // Whether a train that runs within the reach calls at an end station.
 bool EndWithinReach(SearchRun const& run, bool backward, PassReach const& reach);
 

@@ -18,6 +18,7 @@
 #include "search/object_stations.h"
 #include "search/search_control.h"
 #include "search/search_handle.h"
+#include "search/search_context.h"
 #include "search/search_marks.h"
 #include "search/search_params.h"
 #include "stations/station_access.h"
@@ -39,7 +40,7 @@ int TimetableOf(PlaceArrays const& p, int i) {
 
 // Checks every entry of a list; pass-through entries only where they may
 // stand (via lists), and only their timetable and the form of their key.
-int CheckPlaces(PlaceArrays const& p, bool passThroughAllowed) {
+int CheckPlaces(SearchContext const& context, PlaceArrays const& p, bool passThroughAllowed) {
   for (int i = 0; i < p.count; ++i) {
     const int timetable = passThroughAllowed ? TimetableOf(p, i) : p.timetables[i];
     if (p.lists[i] == kPlacePassThrough) {
@@ -48,7 +49,7 @@ int CheckPlaces(PlaceArrays const& p, bool passThroughAllowed) {
       continue;
     }
     if (p.lists[i] < kPlaceStation)
-      return TimetableAt(timetable) ? ErrVirtListIndex : ErrTimetableIndex;
+      return context.At(timetable) ? ErrVirtListIndex : ErrTimetableIndex;
     if (int error = CheckSearchPlace(timetable, p.lists[i], p.items[i])) return error;
     // More than a day's walk is no access time, and would overflow the
     // search's minutes.
@@ -72,13 +73,13 @@ std::vector<PlaceEntry> Entries(PlaceArrays const& p, int from, int to, bool wit
   return out;
 }
 
-void Expand(std::vector<PlaceEntry> const& entries, ExpansionOptions const& options,
-            StationSet& out) {
-  static std::vector<PlaceStation> found;
+void Expand(SearchContext& context, std::vector<PlaceEntry> const& entries,
+            ExpansionOptions const& options, StationSet& out) {
+  std::vector<PlaceStation>& found = context.Places;
   ExpandPlaceStations(entries.data(), entries.size(), options, found);
   out.clear();
   for (PlaceStation const& s : found)
-    out.push_back({TimetableAt(s.timetable), s.station, s.minutes});
+    out.push_back({context.At(s.timetable), s.station, s.minutes});
 }
 
 bool DayInValidity(StationSet const& set, DayNumber day) {
@@ -87,9 +88,9 @@ bool DayInValidity(StationSet const& set, DayNumber day) {
   return false;
 }
 
-bool EntriesInValidity(PlaceArrays const& p, DayNumber day) {
+bool EntriesInValidity(SearchContext const& context, PlaceArrays const& p, DayNumber day) {
   for (int i = 0; i < p.count; ++i) {
-    TimetableRecord const* t = TimetableAt(TimetableOf(p, i));
+    TimetableRecord const* t = context.At(TimetableOf(p, i));
     if (t && day >= t->FirstDay && day <= t->LastDay) return true;
   }
   return false;
@@ -109,12 +110,12 @@ bool TooManyFromStations(StationSet const& from) {
 // caller from the day).
 enum class BuildResult { Ok, Failed, TooMany };
 
-BuildResult BuildPlaceStations(ConnectionQuery const& q, SearchRequest& r) {
-  ConnParms const& p = CurrentSearchSettings().Parms;
+BuildResult BuildPlaceStations(SearchContext& context, ConnectionQuery const& q, SearchRequest& r) {
+  ConnParms const& p = context.Run.Settings.Parms;
   const bool lowFloor = p.LowFloorOnly != 0;
-  Expand(Entries(q.From, 0, q.From.count, true),
+  Expand(context, Entries(q.From, 0, q.From.count, true),
          {p.ArcLengthFrom, p.FromSameGroup != 0, lowFloor, q.ByDeparture}, r.From);
-  Expand(Entries(q.To, 0, q.To.count, true),
+  Expand(context, Entries(q.To, 0, q.To.count, true),
          {p.ArcLengthTo, p.ToSameGroup != 0, lowFloor, !q.ByDeparture}, r.To);
   if (r.From.empty() || r.To.empty()) return BuildResult::Failed;
   if (TooManyFromStations(r.From)) return BuildResult::TooMany;
@@ -128,13 +129,13 @@ BuildResult BuildPlaceStations(ConnectionQuery const& q, SearchRequest& r) {
     // More via points than a search can pass is refused, not cut short.
     if (r.ViaCount == kMaxViaPoints) return BuildResult::TooMany;
     StationSet& via = r.Via[static_cast<size_t>(r.ViaCount++)];
-    Expand(Entries(q.Via, start, end, false), {}, via);
+    Expand(context, Entries(q.Via, start, end, false), {}, via);
     if (via.empty()) return BuildResult::Failed;
     start = end;
   }
   if (!q.ByDeparture) std::reverse(r.Via.begin(), r.Via.begin() + r.ViaCount);
-  Expand(Entries(q.ChangePoints, 0, q.ChangePoints.count, false), {-1, false, lowFloor, false},
-         r.ChangePoints);
+  Expand(context, Entries(q.ChangePoints, 0, q.ChangePoints.count, false),
+         {-1, false, lowFloor, false}, r.ChangePoints);
   return BuildResult::Ok;
 }
 
@@ -145,11 +146,12 @@ bool Overlap(StationSet const& a, StationSet const& b) {
   return false;
 }
 
-void ShiftWindow(SearchRun& run, int32_t by) {
+void ShiftWindow(SearchContext& context, int32_t by) {
+  SearchRun& run = context.Run;
   run.WindowTime += by;
   run.WindowMinute = MinuteOfSearchTime(run.WindowTime);
   const int32_t day = DayOfSearchTime(run.WindowTime);
-  for (TimetableRecord* t : LoadedSet())
+  for (TimetableRecord* t : context.Set)
     DayTypesOf(*t).Filter.DayOffset = DayTypesOf(*t).BaseDayOffset + day;
 }
 
@@ -161,8 +163,8 @@ int32_t RoundedDistance(int64_t metres) {
 
 }  // namespace
 
-void SetSearchDay(DayNumber day) {
-  for (TimetableRecord* t : LoadedSet()) {
+void SetSearchDay(SearchContext& context, DayNumber day) {
+  for (TimetableRecord* t : context.Set) {
     SearchFilter& f = DayTypesOf(*t).Filter;
     f.DayTypeMode = false;
     f.DayOffset = static_cast<int32_t>(day) - static_cast<int32_t>(t->FirstDay);
@@ -171,10 +173,10 @@ void SetSearchDay(DayNumber day) {
   }
 }
 
-void ApplyTimetableSelection(int const* masks) {
-  SearchSettings const& s = CurrentSearchSettings();
-  for (int i = 0; i < LoadedCount(); ++i) {
-    TimetableRecord& t = *TimetableAt(i);
+void ApplyTimetableSelection(SearchContext& context, int const* masks) {
+  SearchSettings const& s = context.Settings;
+  for (int i = 0; i < context.Count(); ++i) {
+    TimetableRecord& t = *context.At(i);
     uint32_t word = !masks          ? kIncludeAll
                     : masks[i] == 0 ? kIncludeNone
                                     : static_cast<uint32_t>(masks[i]) | kAlwaysIncludedTypeBits;
@@ -200,8 +202,8 @@ void ApplyTimetableSelection(int const* masks) {
   }
 }
 
-void ShiftWindowLater(SearchRun& run) { ShiftWindow(run, run.WindowLength); }
-void ShiftWindowEarlier(SearchRun& run) { ShiftWindow(run, -run.WindowLength); }
+void ShiftWindowLater(SearchContext& context) { ShiftWindow(context, context.Run.WindowLength); }
+void ShiftWindowEarlier(SearchContext& context) { ShiftWindow(context, -context.Run.WindowLength); }
 
 bool CheckPlacesOverlap(SearchRequest& r) {
   if (r.ViaCount > 0) {
@@ -223,9 +225,9 @@ bool CheckPlacesOverlap(SearchRequest& r) {
   return !Overlap(r.From, r.To) && !r.From.empty() && !r.To.empty();
 }
 
-uint8_t* BuildConnectionResult(ConnectionList const& connections, bool byDayType, DayNumber day) {
+uint8_t* BuildConnectionResult(std::vector<uint8_t>& buffer, ConnectionList const& connections,
+                               bool byDayType, DayNumber day) {
   // Header {byte size; count} and the bytes; kept between calls.
-  static std::vector<uint8_t> buffer;
   size_t used = kResultHeaderBytes;
   if (buffer.size() < static_cast<size_t>(kResultStart)) buffer.assign(kResultStart, 0);
   for (Connection const& c : connections) {
@@ -260,24 +262,25 @@ uint8_t* BuildConnectionResult(ConnectionList const& connections, bool byDayType
   return buffer.data() + kResultHeaderBytes;
 }
 
-int SearchConnections(ConnectionQuery const& q, int* count) {
-  SearchCounters& counters = CurrentSearchCounters();
+int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* count) {
+  SearchCounters& counters = context.Counters;
   int64_t clock = SearchClockNanoseconds();
-  BeginSearch();
+  context.Control.Begin();
   if (count) *count = 0;
-  SearchRun& run = CurrentSearchRun();
+  SearchRun& run = context.Run;
   run.Found.clear();
+  run.Settings = context.Settings;
 
   // An empty From or To is no request: say so rather than report success.
   if (q.From.count <= 0) return ErrFromOrToMissing;
-  if (int error = CheckPlaces(q.From, false)) return error;
+  if (int error = CheckPlaces(context, q.From, false)) return error;
   if (q.To.count <= 0) return ErrFromOrToMissing;
-  if (int error = CheckPlaces(q.To, false)) return error;
-  if (int error = CheckPlaces(q.Via, true)) return error;
-  if (int error = CheckPlaces(q.ChangePoints, false)) return error;
+  if (int error = CheckPlaces(context, q.To, false)) return error;
+  if (int error = CheckPlaces(context, q.Via, true)) return error;
+  if (int error = CheckPlaces(context, q.ChangePoints, false)) return error;
   if (SameLists(q.From, q.To)) return ErrStationsOverlap;
 
-  ApplyTimetableSelection(q.TypeMasks);
+  ApplyTimetableSelection(context, q.TypeMasks);
 
   SearchRequest& r = run.Request;
   r = SearchRequest{};
@@ -292,7 +295,7 @@ int SearchConnections(ConnectionQuery const& q, int* count) {
       ++day;
     }
     r.Day = day;
-    SetSearchDay(day);
+    SetSearchDay(context, day);
   } else {
     if (!IsValidDayType(q.Day, q.Month)) return ErrDate;
     r.ByDayType = true;
@@ -304,7 +307,7 @@ int SearchConnections(ConnectionQuery const& q, int* count) {
     return ErrDate;
   r.Time = time;
 
-  switch (BuildPlaceStations(q, r)) {
+  switch (BuildPlaceStations(context, q, r)) {
     case BuildResult::Ok:
       break;
     case BuildResult::TooMany:
@@ -312,10 +315,11 @@ int SearchConnections(ConnectionQuery const& q, int* count) {
     case BuildResult::Failed:
       // Far from the validity no timetable takes part and no place has
       // stations: that is the day's fault, not the places'.
-      if (!r.ByDayType && !EntriesInValidity(q.ByDeparture ? q.From : q.To, r.Day))
+      if (!r.ByDayType && !EntriesInValidity(context, q.ByDeparture ? q.From : q.To, r.Day))
         return ErrDateOutOfRange;
-      if (CurrentSearchSettings().Parms.LowFloorOnly) return ErrViaMissing;
-      if (r.ByDayType || (EntriesInValidity(q.From, r.Day) && EntriesInValidity(q.To, r.Day)))
+      if (run.Settings.Parms.LowFloorOnly) return ErrViaMissing;
+      if (r.ByDayType ||
+          (EntriesInValidity(context, q.From, r.Day) && EntriesInValidity(context, q.To, r.Day)))
         return ErrParameters;
       return ErrConnectionNotFound;
   }
@@ -323,47 +327,46 @@ int SearchConnections(ConnectionQuery const& q, int* count) {
     return ErrDateOutOfRange;
   if (!CheckPlacesOverlap(r)) return ErrStationsOverlap;
 
-  PrepareSearchMarks(run, !q.ByDeparture);
+  PrepareSearchMarks(context, !q.ByDeparture);
   run.Earlier = nullptr;
 
-  ConnParms const& p = CurrentSearchSettings().Parms;
+  ConnParms const& p = run.Settings.Parms;
   run.WindowLength = WindowLength(p, q.ChangesAllowed);
   const int retries = WindowRetries(p, q.ChangesAllowed);
-  for (TimetableRecord* t : LoadedSet())
+  for (TimetableRecord* t : context.Set)
     DayTypesOf(*t).BaseDayOffset = DayTypesOf(*t).Filter.DayOffset;
   run.WindowTime = time;
   run.WindowMinute = time;
   int found = 0;
   counters.PrepareNanoseconds += SearchClockNanoseconds() - clock;
   for (int round = 0;; ++round) {
-    if (round > 0) q.ByDeparture ? ShiftWindowLater(run) : ShiftWindowEarlier(run);
+    if (round > 0) q.ByDeparture ? ShiftWindowLater(context) : ShiftWindowEarlier(context);
     EngineCall call;
     call.ComputeBounds = round == 0 || p.AutoStrategy != 0;
     call.ChangesAllowed = q.ChangesAllowed;
-    found = RunWindow(run, call, q.ByDeparture, round >= retries);
-    if (SearchStopRequested() || found > 0) break;
-    if (round >= retries || IsSearchTimeUp()) break;
+    found = RunWindow(context, call, q.ByDeparture, round >= retries);
+    if (context.Control.StopRequested() || found > 0) break;
+    if (round >= retries || context.Control.IsTimeUp()) break;
   }
-  FreeLabels(run);
   const int32_t lastWindow = run.WindowTime;
   if (run.Found.empty()) {
-    for (TimetableRecord* t : LoadedSet())
+    for (TimetableRecord* t : context.Set)
       DayTypesOf(*t).Filter.DayOffset = DayTypesOf(*t).BaseDayOffset;
-    return SearchStopRequested() ? ErrSearchInterrupted : ErrConnectionNotFound;
+    return context.Control.StopRequested() ? ErrSearchInterrupted : ErrConnectionNotFound;
   }
 
-  RebaseConnectionDays(run);
+  RebaseConnectionDays(context);
   run.WindowTime = time;
   run.WindowMinute = time;
-  StoreSearchInHandle(run, true);
-  SearchHandle& handle = CurrentSearchHandle();
+  StoreSearchInHandle(context, true);
+  SearchHandle& handle = context.Handle;
   (q.ByDeparture ? handle.LaterWindowTime : handle.EarlierWindowTime) = lastWindow;
   if (count) *count = static_cast<int>(run.Found.size());
   return 0;
 }
 
-bool ResolvePlaceKey(int32_t key, int const* selection, bool fallback, bool newVia,
-                     std::vector<int>& items, std::vector<int>& lists,
+bool ResolvePlaceKey(SearchContext const& context, int32_t key, int const* selection, bool fallback,
+                     bool newVia, std::vector<int>& items, std::vector<int>& lists,
                      std::vector<int>& timetables) {
   const size_t before = items.size();
   auto append = [&](int item, int list, int timetable) {
@@ -374,18 +377,18 @@ bool ResolvePlaceKey(int32_t key, int const* selection, bool fallback, bool newV
         static_cast<int>(static_cast<uint32_t>(timetable) | (first && newVia ? kNewViaPoint : 0)));
   };
   auto takesPart = [&](int i) {
-    return (!selection || selection[i] != 0) && TimetableAt(i)->Kind == kKindRail;
+    return (!selection || selection[i] != 0) && context.At(i)->Kind == kKindRail;
   };
   std::vector<int32_t> stations;
-  for (int i = 0; i < LoadedCount(); ++i) {
+  for (int i = 0; i < context.Count(); ++i) {
     if (!takesPart(i)) continue;
-    SearchStationKeyEx(*TimetableAt(i), key, 1, stations);
+    SearchStationKeyEx(*context.At(i), key, 1, stations);
     for (int32_t s : stations) append(s, kPlaceStation, i);
   }
   if (items.size() == before && fallback) {
-    for (int i = 0; i < LoadedCount(); ++i) {
+    for (int i = 0; i < context.Count(); ++i) {
       if (!takesPart(i)) continue;
-      RecordArray const& pairs = TimetableAt(i)->PairTables[0];
+      RecordArray const& pairs = context.At(i)->PairTables[0];
       for (int32_t row = 0; row < pairs.size(); ++row) {
         if (pairs.Field<int32_t>(row, 8) == key) {
           append(key, kPlacePassThrough, i);
@@ -397,22 +400,24 @@ bool ResolvePlaceKey(int32_t key, int const* selection, bool fallback, bool newV
   return items.size() > before;
 }
 
-int SearchConnectionsByKeys(int const* keys, int count, int time, int day, int month, int year,
-                            bool changesAllowed, bool byDeparture, int const* selection,
-                            int* found) {
+int SearchConnectionsByKeys(SearchContext& context, int const* keys, int count, int time, int day,
+                            int month, int year, bool changesAllowed, bool byDeparture,
+                            int const* selection, int* found) {
   if (found) *found = 0;
   if (!keys || count < 2) return 0;
   std::vector<int> fromItems, fromLists, fromTimetables;
   std::vector<int> toItems, toLists, toTimetables;
   std::vector<int> viaItems, viaLists, viaTimetables;
-  ResolvePlaceKey(keys[0], selection, false, false, fromItems, fromLists, fromTimetables);
-  ResolvePlaceKey(keys[count - 1], selection, false, false, toItems, toLists, toTimetables);
+  ResolvePlaceKey(context, keys[0], selection, false, false, fromItems, fromLists, fromTimetables);
+  ResolvePlaceKey(context, keys[count - 1], selection, false, false, toItems, toLists,
+                  toTimetables);
   bool newVia = true;
   for (int k = 1; k + 1 < count; ++k) {
     if (k > 1 && keys[k - 1] / 100000 == keys[k] / 100000) newVia = true;
     const bool sameGroup =
         keys[k - 1] / 100000 == keys[k] / 100000 && keys[k] / 100000 == keys[k + 1] / 100000;
-    if (ResolvePlaceKey(keys[k], selection, !sameGroup, newVia, viaItems, viaLists, viaTimetables))
+    if (ResolvePlaceKey(context, keys[k], selection, !sameGroup, newVia, viaItems, viaLists,
+                        viaTimetables))
       newVia = false;
   }
   if (fromItems.empty() || toItems.empty()) return ErrFromOrToMissing;
@@ -430,7 +435,7 @@ int SearchConnectionsByKeys(int const* keys, int count, int time, int day, int m
   q.ChangesAllowed = changesAllowed;
   q.ByDeparture = byDeparture;
   q.TypeMasks = selection;
-  return SearchConnections(q, found);
+  return SearchConnections(context, q, found);
 }
 
 }  // namespace qo

@@ -6,19 +6,9 @@
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
 #include "search/connection_cleanup.h"
+#include "search/search_context.h"
 
 namespace qo {
-namespace {
-
-SearchEngineFunction g_testEngine = nullptr;
-
-}  // namespace
-
-SearchRun& CurrentSearchRun() {
-  static SearchRun run;
-  return run;
-}
-
 int64_t SearchClockNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -29,28 +19,27 @@ SearchDirection DirectionOf(SearchRequest const& request) {
   return request.ByDeparture ? SearchDirection::Forward : SearchDirection::Backward;
 }
 
-int RunSearchEngine(EngineCall const& call) {
-  SearchRun& run = CurrentSearchRun();
-  if (g_testEngine) return g_testEngine(run, call);
-  return DirectionOf(run.Request) == SearchDirection::Forward ? SearchForward(call)
-                                                              : SearchBackward(call);
+int RunSearchEngine(SearchContext& context, EngineCall const& call) {
+  if (context.Engine) return context.Engine(context.Run, call);
+  return DirectionOf(context.Run.Request) == SearchDirection::Forward
+             ? SearchForward(context, call)
+             : SearchBackward(context, call);
 }
 
-int RunWindow(SearchRun& run, EngineCall const& call, bool byDeparture, bool lastWindow) {
-  SearchCounters& counters = CurrentSearchCounters();
+int RunWindow(SearchContext& context, EngineCall const& call, bool byDeparture, bool lastWindow) {
+  SearchCounters& counters = context.Counters;
   ++counters.Windows;
-  RunSearchEngine(call);
+  RunSearchEngine(context, call);
   const int64_t clock = SearchClockNanoseconds();
-  const int found = CleanUpConnectionList(run, byDeparture, lastWindow);
+  const int found = CleanUpConnectionList(context.Run, byDeparture, lastWindow);
   counters.CleanUpNanoseconds += SearchClockNanoseconds() - clock;
   return found;
 }
 
-void SetSearchEngineForTesting(SearchEngineFunction engine) { g_testEngine = engine; }
-
-void RebaseConnectionDays(SearchRun& run) {
-  if (LoadedCount() == 0) return;
-  DayTypeState const& first = DayTypesOf(*TimetableAt(0));
+void RebaseConnectionDays(SearchContext& context) {
+  if (context.Count() == 0) return;
+  SearchRun& run = context.Run;
+  DayTypeState const& first = DayTypesOf(*context.At(0));
   const int32_t shift = first.Filter.DayOffset - first.BaseDayOffset;
   if (shift != 0) {
     for (Connection& connection : run.Found) {
@@ -60,7 +49,7 @@ void RebaseConnectionDays(SearchRun& run) {
       }
     }
   }
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : context.Set) {
     DayTypeState& days = DayTypesOf(*t);
     days.Filter.DayOffset = days.BaseDayOffset;
   }

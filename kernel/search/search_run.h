@@ -5,9 +5,10 @@
 // the working sets below, prepares the per-timetable fields (inclusion word,
 // day, marks) and runs the time-window loop; for every window it calls
 // RunSearchEngine, which runs the forward engine by departure and the
-// backward engine by arrival. An engine reads the request, the settings
-// (search_params.h) and the marks (SearchStateOf(t).Marks), appends
-// what it finds to the working connection list and returns its count.
+// backward engine by arrival. An engine reads the request, the run's copy
+// of the settings (search_params.h) and the marks (SearchStateOf(t).Marks),
+// appends what it finds to the working connection list and returns its
+// count.
 //
 // One search runs at a time (the program keeps every other call away while
 // it runs); only the progress record and the stop flag are shared with
@@ -19,10 +20,12 @@
 #include "dates/day_number.h"
 #include "search/connection_leg.h"
 #include "search/search_limits.h"
+#include "search/search_params.h"
 
 namespace qo {
 
 struct TimetableRecord;
+struct SearchContext;
 
 // One station of a working set. `station` is minus the key for a
 // pass-through point of a via list.
@@ -83,6 +86,10 @@ enum class SearchDirection { Forward, Backward };
 // working connection list the engines fill.
 struct SearchRun {
   SearchRequest Request;
+  // The settings the search runs under: the context's, taken when the
+  // search starts (a continued search: those of its handle). What the
+  // search switches off for itself it switches off here.
+  SearchSettings Settings;
   // Minutes from midnight of the search day of the current window (may
   // leave 0..1439 as the window loop shifts it), and its minute of day.
   int32_t WindowTime = 0;
@@ -98,8 +105,6 @@ struct SearchRun {
   // 0 domestic, 1 open, 2 one region; and the region's common name.
   int32_t ScopeMode = 1;
   char CommonRegion[10] = {};
-  // Stops-in-via as set; a search may switch it off for itself.
-  int32_t SavedStopsInVia = 1;
   // Set by the corridor: some taking-part timetable measures its arcs; a
   // rail and a bus timetable take part with trains preferred; how far a
   // journey may go, in kilometres (0 = no limit).
@@ -108,27 +113,34 @@ struct SearchRun {
   int32_t DistanceLimit = 0;
 };
 
-SearchRun& CurrentSearchRun();
-
 SearchDirection DirectionOf(SearchRequest const& request);
 
-// The engines. Each runs one window of CurrentSearchRun() and returns the
+// The engines. Each runs one window of the context's run and returns the
 // number of connections in its Found list.
-int SearchForward(EngineCall const& call);
-int SearchBackward(EngineCall const& call);
+int SearchForward(SearchContext& context, EngineCall const& call);
+int SearchBackward(SearchContext& context, EngineCall const& call);
+
+// One pass of an engine over the window of `run` (the context's run or a
+// copy of it): the connections in its Found list, and whether a journey
+// was beaten where a late label could have kept it.
+struct PassResult {
+  int Found = 0;
+  bool LateMayHelp = false;
+};
+template <bool kBackward>
+PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall const& call);
 
 // Runs the engine of the request's direction, or the replacement a test
-// installed.
-int RunSearchEngine(EngineCall const& call);
+// installed in the context.
+int RunSearchEngine(SearchContext& context, EngineCall const& call);
 
-// One window of the run: the engine, then the clean-up of what it found
-// (see CleanUpConnectionList for `lastWindow`). Returns the connections
-// left.
-int RunWindow(SearchRun& run, EngineCall const& call, bool byDeparture, bool lastWindow);
+// One window of the context's run: the engine, then the clean-up of what
+// it found (see CleanUpConnectionList for `lastWindow`). Returns the
+// connections left.
+int RunWindow(SearchContext& context, EngineCall const& call, bool byDeparture, bool lastWindow);
 
-// Tests only: replaces both engines (null restores them).
+// Tests only: an engine in place of both (SearchContext::Engine).
 using SearchEngineFunction = int (*)(SearchRun& run, EngineCall const& call);
-void SetSearchEngineForTesting(SearchEngineFunction engine);
 
 // What the searches did since the caller last cleared it, for measuring
 // them: windows run, labels made, rides walked, station events looked at,
@@ -143,14 +155,9 @@ struct SearchCounters {
   int64_t CleanUpNanoseconds = 0;
 };
 
-// Counted at every station event a pass looks at: inline, no call.
-inline SearchCounters& CurrentSearchCounters() {
-  static SearchCounters counters;
-  return counters;
-}
 int64_t SearchClockNanoseconds();
 
 // The day of a leg relative to the base the window loop started from.
-void RebaseConnectionDays(SearchRun& run);
+void RebaseConnectionDays(SearchContext& context);
 
 }  // namespace qo

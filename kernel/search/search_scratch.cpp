@@ -86,9 +86,4 @@ int32_t LabelPool::TakeLabel() {
   return static_cast<int32_t>(Labels.size()) - 1;
 }
 
-LabelPool& EngineLabels() {
-  static LabelPool pool;
-  return pool;
-}
-
 }  // namespace qo

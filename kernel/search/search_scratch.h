@@ -342,7 +342,4 @@ struct LabelPool {
   ChainNode& Node(int32_t label) { return Nodes[static_cast<size_t>(label)]; }
 };
 
-// The kernel's one label pool (one search runs at a time).
-LabelPool& EngineLabels();
-
 }  // namespace qo

@@ -1,6 +1,7 @@
 // The fare engine on small timetables with fare files written by the
 // project's writer: distance and zone measures, rule tests, tables that
 // fill up, and the price exports on a found connection.
+#include "api/search_instance.h"
 #include "fares/fare_engine.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ class FareTest : public LoadingTest {
  protected:
   void TearDown() override {
     ResetClockForTesting();
-    CurrentSearchHandle() = SearchHandle{};
+    TheSearch().Handle = SearchHandle{};
     LoadingTest::TearDown();
   }
 
@@ -459,7 +460,7 @@ TEST_F(FareTest, PriceExportsOnAFoundConnection) {
   w::FareModel f = DistanceFares();
   f.rules[0].names = {"Obyčejné jízdné po železnici"};
   LoadRail(&f);
-  ResetConnParms(nullptr);
+  ResetConnParms(TheSearch(), nullptr);
   int from = 0, to = 3, list = -1, timetable = 0, count = 0;
   QoConnectionExt2(&from, &list, &timetable, nullptr, 1, &to, &list, &timetable, nullptr, 1,
                    nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, 470, 11, 3, 2025, 1,

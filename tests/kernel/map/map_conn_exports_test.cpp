@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "frame/error_codes.h"
 #include "kernel/load/rich_timetable.h"
 #include "kernel/map/map_test_support.h"
@@ -24,7 +25,7 @@ class MapConnExports : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    ResetConnParms(nullptr);
+    ResetConnParms(TheSearch(), nullptr);
     w::TimetableModel a = MapModel(1, 4);
     a.format_version = 23;
     w::VirtList towns{.type = 1, .name = {"Obce"}};
@@ -57,7 +58,7 @@ class MapConnExports : public MapTest {
     QoError();
   }
   void TearDown() override {
-    CurrentSearchHandle() = SearchHandle{};
+    TheSearch().Handle = SearchHandle{};
     MapTest::TearDown();
   }
 

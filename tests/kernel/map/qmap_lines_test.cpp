@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "frame/error_codes.h"
 #include "kernel/map/qmap_fixture.h"
 #include "search/search_handle.h"
@@ -255,7 +256,7 @@ TEST_F(QMapNet, CourseOfAFoundConnection) {
   EXPECT_EQ(std::vector<double>(xs[0], xs[0] + 4), (std::vector<double>{10, 20, 30, 40}));
   EXPECT_EQ(QoQMapConn(nullptr, 99, &timetables, &stations, &xs, &ys, &arcs), 0);
   EXPECT_EQ(QoError(), ErrIndexOutOfRange);
-  CurrentSearchHandle() = SearchHandle{};
+  TheSearch().Handle = SearchHandle{};
 }
 
 TEST_F(QMapNet, PatternsAreCutAtTwoHundred) {

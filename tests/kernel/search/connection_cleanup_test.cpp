@@ -2,6 +2,7 @@
 // stations and trains of a timetable that is not loaded, so every change
 // between two different stations counts as a long walk and no station is
 // one place with another.
+#include "api/search_instance.h"
 #include "search/connection_cleanup.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ namespace {
 // points or a change-time callback.
 ConnectionList CleanUp(ConnectionList list) {
   RemoveDuplicateConnections(list);
-  RemoveDetourConnections(list, nullptr, true, false, false, kAnyWindowBy);
-  RemoveDominatedConnections(list);
+  RemoveDetourConnections(TheSearch().Settings, list, nullptr, true, false, false, kAnyWindowBy);
+  RemoveDominatedConnections(TheSearch().Settings, list);
   return list;
 }
 
@@ -78,7 +79,7 @@ TEST(ConnectionCleanupTest, OfTwoLeavingTogetherFromDifferentStationsTheLaterLis
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
     ConnectionList list = {two, c.second};
-    RemoveDominatedConnections(list);
+    RemoveDominatedConnections(TheSearch().Settings, list);
     ASSERT_EQ(list.size(), c.left);
     EXPECT_EQ(list[0][0].Train, 1);
   }
@@ -98,7 +99,7 @@ TEST(ConnectionCleanupTest, TheDistancePassAppliesOnlyToJourneysOverFourHours) {
     const Connection longWay = {Leg(4, 0, 7, 600, 700, 50000),
                                 Leg(5, 7, 9, 700, 600 + c.duration, 50000)};
     ConnectionList list = {shortWay, longWay};
-    RemoveDominatedConnections(list);
+    RemoveDominatedConnections(TheSearch().Settings, list);
     EXPECT_EQ(list.size(), c.removed ? 1u : 2u);
   }
 }
@@ -159,11 +160,11 @@ TEST(ConnectionCleanupTest, EqualityOfConnections) {
 TEST(ConnectionCleanupTest, MoreConnectionsAlwaysMakeTheBetterList) {
   const Connection fast = {Leg(1, 0, 9, 600, 610)};
   const Connection slow = {Leg(2, 0, 9, 600, 1400)};
-  EXPECT_TRUE(IsBetterConnectionList({slow, slow}, {fast}));
-  EXPECT_FALSE(IsBetterConnectionList({fast}, {slow, slow}));
-  EXPECT_TRUE(IsBetterConnectionList({fast, slow}, {slow, slow}));
-  EXPECT_FALSE(IsBetterConnectionList({slow, slow}, {slow, slow}));
-  EXPECT_EQ(AverageConnectionDuration({}), 100000);
+  EXPECT_TRUE(IsBetterConnectionList({slow, slow}, {fast}, SearchTerms{}));
+  EXPECT_FALSE(IsBetterConnectionList({fast}, {slow, slow}, SearchTerms{}));
+  EXPECT_TRUE(IsBetterConnectionList({fast, slow}, {slow, slow}, SearchTerms{}));
+  EXPECT_FALSE(IsBetterConnectionList({slow, slow}, {slow, slow}, SearchTerms{}));
+  EXPECT_EQ(AverageConnectionDuration({}, SearchTerms{}), 100000);
 }
 
 TEST(ConnectionCleanupTest, ChangeStationSetsKeepTheLargestOfNestedSets) {
@@ -286,16 +287,16 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
     LoadTrains({{.stops = c.first}, {.stops = c.second}});
     const Connection d = {Leg(0, 0, 3, 600, 620), Leg(1, 3, 5, 670, 700)};
     ConnectionList list = {d};
-    RemoveDetourConnections(list, nullptr, c.byDeparture, false, false,
+    RemoveDetourConnections(TheSearch().Settings, list, nullptr, c.byDeparture, false, false,
                             c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
     EXPECT_EQ(list.empty(), c.removed);
     // Via points and a change-time callback keep it.
     list = {d};
-    RemoveDetourConnections(list, nullptr, c.byDeparture, true, false,
+    RemoveDetourConnections(TheSearch().Settings, list, nullptr, c.byDeparture, true, false,
                             c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
     EXPECT_EQ(list.size(), 1u);
     list = {d};
-    RemoveDetourConnections(list, nullptr, c.byDeparture, false, true,
+    RemoveDetourConnections(TheSearch().Settings, list, nullptr, c.byDeparture, false, true,
                             c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
     EXPECT_EQ(list.size(), 1u);
     Clear();
@@ -338,7 +339,8 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesOntoAStationBothTrainsServe) {
     SCOPED_TRACE(c.name);
     LoadTrains({{.stops = c.first}, {.stops = c.second}}, walks);
     ConnectionList list;
-    ASSERT_TRUE(ConsolidateLegs({Leg(0, 0, 3, 600, 620), Leg(1, 4, 5, 640, 700)}, list));
+    ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+                                {Leg(0, 0, 3, 600, 620), Leg(1, 4, 5, 640, 700)}, list));
     ASSERT_EQ(list.size(), 1u);
     ASSERT_EQ(list[0].size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -401,7 +403,8 @@ TEST_F(CleanupOnTimetableTest, AChangeMovedOverAWalkGoesTheLinksWayWithTheChange
     m.transfers = {c.walk};
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     ConnectionList list;
-    ASSERT_TRUE(ConsolidateLegs({Leg(0, 0, 3, 600, 620), Leg(1, 5, 6, c.leaves, 640)}, list));
+    ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+                                {Leg(0, 0, 3, 600, 620), Leg(1, 5, 6, c.leaves, 640)}, list));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0][0].ToStation, c.in);
     EXPECT_EQ(list[0][1].FromStation, c.out);
@@ -416,7 +419,8 @@ TEST_F(CleanupOnTimetableTest, AnAlightingMovedToMidnightIsMinute1440OfTheDayBef
               {.stops = {Dep(2, 1420), Pass(4, 1450, 1451), Arr(5, 1500)}}},
              {{.from = 3, .to = 4, .minutes = 3}, {.from = 4, .to = 3, .minutes = 3}});
   ConnectionList list;
-  ASSERT_TRUE(ConsolidateLegs({Leg(0, 0, 3, 1400, 1420), Leg(1, 4, 5, 1451, 1500)}, list));
+  ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+                              {Leg(0, 0, 3, 1400, 1420), Leg(1, 4, 5, 1451, 1500)}, list));
   ASSERT_EQ(list.size(), 1u);
   ConnectionLeg const& in = list[0][0];
   EXPECT_EQ(in.ToStation, 4);
@@ -497,7 +501,7 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesToTheLongestWaitBothTrainsAllow) {
     m.trains = {{.stops = c.first}, {.stops = c.second}};
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     ConnectionList list = {c.found};
-    MoveAllChangeStations(list);
+    MoveAllChangeStations(TheSearch().Settings, list);
     ConnectionLeg const& in = list[0][0];
     ConnectionLeg const& out = list[0][1];
     if (c.changeAt < 0) {
@@ -536,7 +540,7 @@ TEST_F(CleanupOnTimetableTest, InACityTheChangeStaysAtOneStopWithTheStopsOwnChan
       ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     }
     ConnectionList list = {{Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 623, 650)}};
-    MoveAllChangeStations(list);
+    MoveAllChangeStations(TheSearch().Settings, list);
     EXPECT_EQ(list[0][0].ToStation, c.changeAt);
     EXPECT_EQ(list[0][1].FromStation, c.changeAt);
   }
@@ -554,7 +558,7 @@ TEST_F(CleanupOnTimetableTest, AnEqualPenalisedArrivalKeepsTheConnectionWithMore
   for (int32_t arrival : {690, 689}) {
     SCOPED_TRACE(arrival);
     ConnectionList list = {three, {Leg(4, 0, 3, 600, 640), Leg(5, 3, 5, 650, arrival)}};
-    RemoveDominatedConnections(list);
+    RemoveDominatedConnections(TheSearch().Settings, list);
     EXPECT_EQ(list.size(), arrival == 690 ? 2u : 1u);
     EXPECT_EQ(list.back().size(), 2u);
   }
@@ -582,14 +586,15 @@ TEST_F(CleanupOnTimetableTest, ListsCompareByTheTimeSpentAcrossTimeShifts) {
   w::TimetableModel m = SmallModel(1, 1, 0, 6);
   m.stations[5].time_shift = 60;
   ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
-  CurrentSearchRun().Request.Day = static_cast<DayNumber>(TimetableAt(0)->FirstDay + 1);
+  SearchTerms terms;
+  terms.Day = static_cast<DayNumber>(TimetableAt(0)->FirstDay + 1);
   const Connection intoTheShift = {Leg(0, 0, 5, 600, 700)};
   const Connection atHome = {Leg(0, 0, 4, 600, 650)};
-  EXPECT_EQ(AverageConnectionDuration({intoTheShift}), 40);
-  EXPECT_TRUE(IsBetterConnectionList({intoTheShift}, {atHome}));
-  EXPECT_FALSE(IsBetterConnectionList({atHome}, {intoTheShift}));
+  EXPECT_EQ(AverageConnectionDuration({intoTheShift}, terms), 40);
+  EXPECT_TRUE(IsBetterConnectionList({intoTheShift}, {atHome}, terms));
+  EXPECT_FALSE(IsBetterConnectionList({atHome}, {intoTheShift}, terms));
   // More connections still win whatever their durations.
-  EXPECT_TRUE(IsBetterConnectionList({atHome, atHome}, {intoTheShift}));
+  EXPECT_TRUE(IsBetterConnectionList({atHome, atHome}, {intoTheShift}, terms));
 }
 
 TEST_F(CleanupOnTimetableTest, ASearchThroughAChangePointKeepsItsChangeThere) {
@@ -626,7 +631,8 @@ TEST_F(CleanupOnTimetableTest, LegsOfOneTrainJoinAndNightRidesNeedBeds) {
   LoadTrains({{.stops = {Dep(0, 600), Pass(3, 620, 621), Arr(4, 630)}}, night, sleeper});
 
   ConnectionList list;
-  ASSERT_TRUE(ConsolidateLegs({Leg(0, 0, 3, 600, 620), Leg(0, 3, 4, 621, 630)}, list));
+  ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+                              {Leg(0, 0, 3, 600, 620), Leg(0, 3, 4, 621, 630)}, list));
   ASSERT_EQ(list.back().size(), 1u);
   EXPECT_EQ(list.back()[0].ToStation, 4);
   EXPECT_EQ(LegArrival(list.back()[0]), 630);
@@ -637,8 +643,9 @@ TEST_F(CleanupOnTimetableTest, LegsOfOneTrainJoinAndNightRidesNeedBeds) {
   };
   for (Case c : {Case{1, 0, true}, Case{1, 1, false}, Case{2, 1, true}}) {
     SCOPED_TRACE(c.train * 10 + c.useBeds);
-    CurrentSearchSettings().Parms.UseBeds = c.useBeds;
-    EXPECT_EQ(ConsolidateLegs({Leg(c.train, 0, 3, 1390, 1430)}, list), c.kept);
+    TheSearch().Settings.Parms.UseBeds = c.useBeds;
+    EXPECT_EQ(ConsolidateLegs(TheSearch().Settings, {Leg(c.train, 0, 3, 1390, 1430)}, list),
+              c.kept);
   }
 }
 
@@ -650,10 +657,10 @@ TEST_F(CleanupOnTimetableTest, ATrainStoredInVariantsTakesTheListedOne) {
   SetSearchDay(static_cast<uint16_t>(TimetableAt(0)->FirstDay + 10));
 
   ConnectionList list;
-  ASSERT_TRUE(ConsolidateLegs({Leg(0, 0, 3, 600, 620)}, list));
+  ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
   EXPECT_EQ(list.back()[0].Train, 2);
   // The same journey again is dropped once it took the variant.
-  EXPECT_FALSE(ConsolidateLegs({Leg(0, 0, 3, 600, 620)}, list));
+  EXPECT_FALSE(ConsolidateLegs(TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
   EXPECT_EQ(list.size(), 1u);
 }
 
@@ -717,7 +724,7 @@ TEST_F(CleanupOnTimetableTest, AChangeBetweenTimetablesStaysWhereTheEngineMadeIt
     // Moving the change on its own keeps it too: the two legs lie in
     // different timetables.
     Connection const kept = run.Found[0];
-    MoveAllChangeStations(run.Found);
+    MoveAllChangeStations(TheSearch().Settings, run.Found);
     EXPECT_EQ(run.Found[0][0].ToStation, kept[0].ToStation);
     EXPECT_EQ(run.Found[0][1].FromStation, kept[1].FromStation);
     EXPECT_EQ(LegDeparture(run.Found[0][1]), LegDeparture(kept[1]));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "core/byte_order.h"
 #include "core/counted_array.h"
 #include "format/stored_bits.h"
@@ -72,7 +73,7 @@ class ConnectionDetailsTest : public LoadingTest {
     m.virtual_lists = {
         {.type = 3, .items = {{.stations = {1, 2, 4, 5}}, {.stations = {0}}, {.stations = {3}}}}};
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
-    ResetConnParms(nullptr);
+    ResetConnParms(TheSearch(), nullptr);
     // A search finds train A; the walk and train B are added to its
     // connection as an engine that walks would add them.
     int from = 0, to = 1, list = -1, timetable = 0, count = 0;
@@ -80,7 +81,7 @@ class ConnectionDetailsTest : public LoadingTest {
                      nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, 470, 10, 3, 2025,
                      0, 1, nullptr, &count, nullptr);
     ASSERT_EQ(count, 1) << QoError();
-    Connection& c = CurrentSearchHandle().Connections[0];
+    Connection& c = TheSearch().Handle.Connections[0];
     ASSERT_EQ(c.size(), 1u);
     ConnectionLeg b = c[0];
     b.ConnectionId = 0;
@@ -93,9 +94,9 @@ class ConnectionDetailsTest : public LoadingTest {
     QoError();
   }
   void TearDown() override {
-    CurrentSearchHandle() = SearchHandle{};
-    CurrentSearchRun() = SearchRun{};
-    ResetConnParms(nullptr);
+    TheSearch().Handle = SearchHandle{};
+    TheSearch().Run = SearchRun{};
+    ResetConnParms(TheSearch(), nullptr);
     QoSetDateRemOptions(0, 0, 1);
     QoSetBaseDate(0);
     LoadingTest::TearDown();
@@ -123,16 +124,16 @@ TEST_F(ConnectionDetailsTest, ChangePointsInEveryMode) {
   EXPECT_EQ(QoError(), 0);
 
   // A connection of one leg has none.
-  Connection one = {CurrentSearchHandle().Connections[0][0]};
+  Connection one = {TheSearch().Handle.Connections[0][0]};
   one.front().ConnectionId = 0;
-  CurrentSearchHandle().Connections.push_back(one);
+  TheSearch().Handle.Connections.push_back(one);
   int const* stations = reinterpret_cast<int const*>(1);
   EXPECT_EQ(QoGetConnChanges(nullptr, 1, 0, nullptr, &stations), 0);
   EXPECT_EQ(stations, nullptr);
 }
 
 TEST_F(ConnectionDetailsTest, LegDistancesDurationsAndWalks) {
-  Connection& stored = CurrentSearchHandle().Connections[0];
+  Connection& stored = TheSearch().Handle.Connections[0];
   const int id = stored.front().ConnectionId;
   stored[0].Distance = 12000;
   stored[1].Distance = 7000;
@@ -159,7 +160,7 @@ TEST_F(ConnectionDetailsTest, LegDistancesDurationsAndWalks) {
   EXPECT_EQ(LoadLE<int32_t>(buffer + 12), 50);
 
   // A low-floor search walks the barrier-free way.
-  CurrentSearchHandle().Parms.Values.LowFloorOnly = 1;
+  TheSearch().Handle.Parms.Values.LowFloorOnly = 1;
   EXPECT_EQ(QoGetConnLinkDist(nullptr, 0, 1), 9);
 }
 
@@ -183,9 +184,9 @@ TEST_F(ConnectionDetailsTest, RunningDaysOfTheConnection) {
 
   // Train A alone runs every day: nothing for a lower-case letter, the
   // words for every day for an upper-case one.
-  Connection one = {CurrentSearchHandle().Connections[0][0]};
+  Connection one = {TheSearch().Handle.Connections[0][0]};
   one.front().ConnectionId = 0;
-  CurrentSearchHandle().Connections.push_back(one);
+  TheSearch().Handle.Connections.push_back(one);
   EXPECT_EQ(QoGetConnDateRem(nullptr, 1, 'e'), nullptr);
   EXPECT_EQ(QoError(), 0);
   ASSERT_NE(QoGetConnDateRem(nullptr, 1, 'E'), nullptr);
@@ -279,24 +280,24 @@ TEST_F(ConnectionDetailsTest, FailuresInTheirOrder) {
 class ChangeTimeTest : public LoadingTest {
  protected:
   void TearDown() override {
-    CurrentSearchHandle() = SearchHandle{};
-    CurrentSearchRun() = SearchRun{};
+    TheSearch().Handle = SearchHandle{};
+    TheSearch().Run = SearchRun{};
     LoadingTest::TearDown();
   }
 
   Connection const* TwoLegs(std::vector<w::Train> trains, int stations, int to, int time) {
-    ResetConnParms(nullptr);
+    ResetConnParms(TheSearch(), nullptr);
     w::TimetableModel m = SmallModel(1, 1, 0, stations);
     for (w::Station& s : m.stations) s.type |= 0x01;
     m.trains = std::move(trains);
     if (Load({dir_.Write("a.qo", m)}) != 1) return nullptr;
-    ResetConnParms(nullptr);
+    ResetConnParms(TheSearch(), nullptr);
     int from = 0, list = -1, timetable = 0, count = 0;
     QoConnectionExt2(&from, &list, &timetable, nullptr, 1, &to, &list, &timetable, nullptr, 1,
                      nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, time, 10, 3, 2025,
                      1, 1, nullptr, &count, nullptr);
     if (count < 1) return nullptr;
-    Connection const& c = CurrentSearchHandle().Connections[0];
+    Connection const& c = TheSearch().Handle.Connections[0];
     return c.size() == 2 ? &c : nullptr;
   }
 

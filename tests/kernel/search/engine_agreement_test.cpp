@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "api/search_instance.h"
 #include "kernel/search/random_query_test.h"
 #include "search/connection_cleanup.h"
 #include "search/search_state.h"
@@ -57,8 +58,8 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
   };
   auto settle = [&] {
     if (corridor) {
-      CurrentSearchSettings().Parms.DeltaMaxType = 1;
-      CurrentSearchSettings().Parms.DeltaMaxPercent = 20;
+      TheSearch().Settings.Parms.DeltaMaxType = 1;
+      TheSearch().Settings.Parms.DeltaMaxPercent = 20;
     }
   };
   ForEachRandomQuery(
@@ -69,7 +70,7 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
         // A journey rides arcs all the way: the corridor is built.
         if (corridor && !reference.empty()) {
           ASSERT_EQ(SearchStateOf(*TimetableAt(0)).Marks.Allowed.size(), model.stations.size());
-          EXPECT_GT(CurrentSearchRun().DistanceLimit, 0);
+          EXPECT_GT(TheSearch().Run.DistanceLimit, 0);
         }
         // Counting kilometres (the corridor's arcs have lengths) keeps, beside
         // every journey the router finds, a later one by a shorter way; each
@@ -80,7 +81,7 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
           EXPECT_TRUE(
               std::includes(engine.begin(), engine.end(), reference.begin(), reference.end()))
               << "engine:" << Describe(engine) << "\nrouter:" << Describe(reference);
-          std::set<Journey> passed = AllJourneys(CurrentSearchRun().Found);
+          std::set<Journey> passed = AllJourneys(TheSearch().Run.Found);
           for (Journey const& j : engine) {
             if (reference.count(j)) continue;
             EXPECT_TRUE(std::any_of(passed.begin(), passed.end(),
@@ -99,22 +100,22 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
         // when no journey found (also past the window) takes twice as long
         // as another.
         int32_t shortest = INT32_MAX, longest = 0;
-        for (Connection const& c : CurrentSearchRun().Found) {
+        for (Connection const& c : TheSearch().Run.Found) {
           shortest = std::min(shortest, LegArrival(c.back()) - LegDeparture(c.front()));
           longest = std::max(longest, LegArrival(c.back()) - LegDeparture(c.front()));
         }
         // A journey whose change was needless (a later train of it calls at
         // the start within the window) or that comes back to where it
         // changed before goes whatever its duration.
-        SearchRun const& run = CurrentSearchRun();
+        SearchRun const& run = TheSearch().Run;
         std::set<Journey> needless;
         for (Connection const& c : run.Found)
           if (IsNeedlessChange(c, true, run.WindowMinute + run.WindowLength) ||
               ReturnsToAnEarlierStart(c))
             needless.insert(
                 {LegDeparture(c.front()), LegArrival(c.back()), static_cast<int32_t>(c.size())});
-        CleanUpConnectionList(CurrentSearchRun(), true);
-        std::set<Journey> cleaned = Journeys(CurrentSearchRun().Found);
+        CleanUpConnectionList(TheSearch().Run, true);
+        std::set<Journey> cleaned = Journeys(TheSearch().Run.Found);
         std::set<Journey> const& front = kilometres ? engine : reference;
         EXPECT_TRUE(std::includes(front.begin(), front.end(), cleaned.begin(), cleaned.end()))
             << "cleaned:" << Describe(cleaned) << "\nfound:" << Describe(front);

@@ -4,6 +4,7 @@
 // prefer-trains mode over a rail and a bus timetable.
 #include <gtest/gtest.h>
 
+#include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
 
 namespace qo::test {
@@ -79,10 +80,10 @@ TEST_F(EngineDistanceTest, TheDistanceLimitEndsALongRide) {
       m.has_distances = true;
     }
     LoadModel(m);
-    CurrentSearchSettings().MaxSearchDistance = c.limitMetres;
+    TheSearch().Settings.MaxSearchDistance = c.limitMetres;
     EXPECT_EQ(Describe(Journeys(RunForward(Query(3, 590, 0)))), c.found) << c.name;
     EXPECT_EQ(Describe(Journeys(RunBackward(Query(3, 700, 0)))), c.found) << c.name;
-    CurrentSearchSettings().MaxSearchDistance = 0;
+    TheSearch().Settings.MaxSearchDistance = 0;
   }
 }
 
@@ -158,7 +159,7 @@ TEST_F(EngineDistanceTest, PreferredTrainsHoldNoJourneyBack) {
   ASSERT_EQ(Load({dir_.Write("rail.qo", rail), dir_.Write("bus.qo", bus)}), 2);
   SetSearchDay(kDay);
   for (int prefer : {1, 0}) {
-    CurrentSearchSettings().Parms.PreferTrains = prefer;
+    TheSearch().Settings.Parms.PreferTrains = prefer;
     SearchRun& run = RunSearch({.From = {{.timetable = TimetableAt(0), .station = 0}},
                                 .To = {{.timetable = TimetableAt(1), .station = 1}},
                                 .Time = 590,

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "api/search_instance.h"
 #include "frame/error_codes.h"
 #include "kernel/search/engine_test_support.h"
 #include "search/search_run.h"
@@ -28,7 +29,7 @@ class EngineFrontTest : public EngineTest {
       m.trains.push_back({.stops = {Dep(s, 600 + 10 * s), Arr(s + 1, 605 + 10 * s)},
                           .number = std::to_string(s + 1)});
     ASSERT_EQ(Load({dir_.Write("line.qo", m)}), 1);
-    CurrentSearchSettings().Parms.MaxChanges = 15;
+    TheSearch().Settings.Parms.MaxChanges = 15;
   }
 
   int Search(int to, bool changes, int* count, unsigned char** buffer) {
@@ -68,7 +69,7 @@ TEST_F(EngineFrontTest, ADirectSearchWithoutTrainsTriesFourWindowsThenFails) {
   EXPECT_EQ(buffer, nullptr);
   EXPECT_EQ(QoGetSearchProgress()->passes, 4);
   // The steps of the changes set, though a direct pass runs fewer.
-  EXPECT_EQ(QoGetSearchProgress()->steps_total, CurrentSearchSettings().Parms.MaxChanges + 3);
+  EXPECT_EQ(QoGetSearchProgress()->steps_total, TheSearch().Settings.Parms.MaxChanges + 3);
 }
 
 // The progress record shows the window time as asked, by arrival too.
@@ -105,7 +106,7 @@ class EngineReachTest : public EngineTest {
 
   int Search(int from, int to, int time, int day, bool byDeparture, int* count) {
     int list = -1, timetable = 0;
-    CurrentSearchCounters() = {};
+    TheSearch().Counters = {};
     return QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
                         nullptr, 0, time, day, 6, 2025, 1, byDeparture ? 1 : 0, nullptr, count,
                         nullptr);
@@ -138,7 +139,7 @@ TEST_F(EngineReachTest, APlaceServedOnNoDayInReachCostsNoRoundsAndOnlyThatDayFin
     } else {
       EXPECT_EQ(QoError(), ErrConnectionNotFound);
       EXPECT_EQ(count, 0);
-      EXPECT_EQ(CurrentSearchCounters().Labels, 0);
+      EXPECT_EQ(TheSearch().Counters.Labels, 0);
       EXPECT_EQ(QoGetSearchProgress()->passes, 3);
     }
     QoCloseQo(0, 0);
@@ -177,7 +178,7 @@ TEST_F(EngineTest, JourneysAfterTheWindowTakeNoneOfItsOwnAndTheLastWindowKeepsTh
     m.trains = c.trains;
     QoCloseData();
     ASSERT_EQ(Load({dir_.Write("slack.qo", m)}), 1);
-    CurrentSearchSettings().Parms.RetriesChanges = c.retries;
+    TheSearch().Settings.Parms.RetriesChanges = c.retries;
     int from = 0, to = 3, list = -1, timetable = 0, count = 0;
     unsigned char* buffer = nullptr;
     QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "api/search_instance.h"
 #include "gtfs/gtfs_import.h"
 #include "kernel/search/engine_test_support.h"
 
@@ -66,7 +67,7 @@ class EnginePlzenTest : public EngineTest {
       for (w::Stop& s : t.stops) s.flags = 0;
     m.search.max_change_time = maxWait;
     ASSERT_EQ(Load({dir_.Write("plzen.qo", m, feed_.options)}), 1);
-    ResetConnParms(nullptr);
+    ResetConnParms(TheSearch(), nullptr);
     SetSearchDay(kWednesday);
   }
 

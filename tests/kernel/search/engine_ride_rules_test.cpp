@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
 #include "search/search_state.h"
 #include "servicecodes/service_codes.h"
@@ -83,11 +84,11 @@ class EngineRideRulesTest : public EngineTest {
     SetSearchDay(kDay);
     if (c.settings) c.settings();
     EXPECT_EQ(Run(c.request), c.found) << c.name;
-    CurrentSearchSettings() = SearchSettings{};
+    TheSearch().Settings = SearchSettings{};
   }
 };
 
-ConnParms& Parms() { return CurrentSearchSettings().Parms; }
+ConnParms& Parms() { return TheSearch().Settings.Parms; }
 
 TEST_F(EngineRideRulesTest, WhichTrainsARideTakes) {
   auto twoTrains = [](uint32_t attributes) {
@@ -211,12 +212,12 @@ TEST_F(EngineRideRulesTest, WhichChangesAJourneyMakes) {
       {"... is not waited beyond", change({{0, 10}}, 10), nullptr, {{2}, 580, 1}, " (none)"},
       {"the callback gives the change time",
        change({}, 240),
-       [=] { CurrentSearchSettings().ChangeFun = tenMinutes; },
+       [=] { TheSearch().Settings.ChangeFun = tenMinutes; },
        {{2}, 580, 1},
        " 590-630/2"},
       {"the callback refuses the station",
        change({}, 240),
-       [=] { CurrentSearchSettings().ChangeFun = refuseStation1; },
+       [=] { TheSearch().Settings.ChangeFun = refuseStation1; },
        {{2}, 580, 1},
        " (none)"},
   };
@@ -357,12 +358,12 @@ TEST_F(EngineRideRulesTest, TheCallbackAtTheFirstFromStation) {
                 Trip({Dep(1, 615), Call(0, 625, 0x4000), Arr(3, 650)}, "2")};
   };
   auto allowing = [] {
-    CurrentSearchSettings().ChangeFun = [](int, int, int, int, int, int, int, int*) { return 1; };
+    TheSearch().Settings.ChangeFun = [](int, int, int, int, int, int, int, int*) { return 1; };
   };
   // Passing station 0 by a train is asked with that train as both trains.
   auto refusing = [] {
-    CurrentSearchSettings().ChangeFun = [](int, int station, int, int, int arriving, int,
-                                           int departing, int*) {
+    TheSearch().Settings.ChangeFun = [](int, int station, int, int, int arriving, int,
+                                        int departing, int*) {
       return station == 0 && arriving >= 0 && departing == arriving ? 0 : 1;
     };
   };
@@ -428,7 +429,7 @@ TEST_F(EngineRideRulesTest, TheAutomaticStrategyKeepsTheBetterWay) {
          [] { Parms().AutoStrategy = 1; },
          {{3}, 590, 1},
          " 600-640/2 630-670/2"});
-  EXPECT_EQ(CurrentSearchRun().Request.ChangePoints.size(), 0u) << "the change points are restored";
+  EXPECT_EQ(TheSearch().Run.Request.ChangePoints.size(), 0u) << "the change points are restored";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // sixteen trains.
 #include <gtest/gtest.h>
 
+#include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
 #include "search/search_handle.h"
 
@@ -112,17 +113,17 @@ class EngineTimeTest : public EngineRulesTest {
 
 TEST_F(EngineTimeTest, ATimeLimitAfterRoundZeroStillHandsOutTheDirectTrains) {
   EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 2, 590, 60, 2)))), " 600-700/1 610-650/2");
-  SetTickCountForTesting(1000);
-  BeginSearch();
-  SetSearchTimeLimit(5);
-  SetTickCountForTesting(1006);
+  TheSearch().Control.FixedTick = 1000;
+  TheSearch().Control.Begin();
+  TheSearch().Control.SetTimeLimit(5);
+  TheSearch().Control.FixedTick = 1006;
   EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 2, 590, 60, 2)))), " 600-700/1");
 }
 
 TEST_F(EngineTimeTest, AStopBeforeThePassLeavesTheListAsItWas) {
-  RequestSearchStop();
+  TheSearch().Control.RequestStop();
   EXPECT_TRUE(RunForward(Query(0, 2, 590, 60, 2)).empty());
-  BeginSearch();
+  TheSearch().Control.Begin();
   EXPECT_EQ(RunForward(Query(0, 2, 590, 60, 2)).size(), 2u);
 }
 
@@ -139,9 +140,9 @@ TEST_F(EngineRulesTest, AJourneyOfSixteenTrainsIsTracedAndStoredWhole) {
     EXPECT_EQ(found[0][static_cast<size_t>(i)].FromStation, i);
     EXPECT_EQ(found[0][static_cast<size_t>(i)].Train, i);
   }
-  StoreSearchInHandle(CurrentSearchRun(), true);
-  ASSERT_EQ(CurrentSearchHandle().Connections.size(), 1u);
-  Connection const& stored = CurrentSearchHandle().Connections[0];
+  StoreSearchInHandle(TheSearch(), true);
+  ASSERT_EQ(TheSearch().Handle.Connections.size(), 1u);
+  Connection const& stored = TheSearch().Handle.Connections[0];
   ASSERT_EQ(stored.size(), 16u);
   EXPECT_EQ(stored.back().ToStation, 16);
   EXPECT_EQ(stored.back().ArrivalMinute, 755);

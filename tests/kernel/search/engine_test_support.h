@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/search_instance.h"
 #include "calendars/day_type_state.h"
 #include "kernel/loading/loading_test_support.h"
 #include "kernel/search/reference_router.h"
@@ -72,7 +73,7 @@ struct PassSetup {
 // window, computing its bounds: forward from the window time, or backward
 // to it. The run holds what the pass found.
 inline SearchRun& RunSearch(PassSetup const& setup, EngineCall call, SearchDirection direction) {
-  SearchRun& run = CurrentSearchRun();
+  SearchRun& run = TheSearch().Run;
   run = SearchRun{};
   run.Request.From = setup.From;
   run.Request.To = setup.To;
@@ -84,14 +85,14 @@ inline SearchRun& RunSearch(PassSetup const& setup, EngineCall call, SearchDirec
   run.Request.Time = setup.Time;
   run.WindowTime = run.WindowMinute = setup.Time;
   run.WindowLength = setup.WindowLength;
-  CurrentSearchSettings().Parms.MaxChanges = setup.MaxChanges;
-  if (setup.Marks) PrepareSearchMarks(run, direction == SearchDirection::Backward);
+  TheSearch().Settings.Parms.MaxChanges = setup.MaxChanges;
+  run.Settings = TheSearch().Settings;
+  if (setup.Marks) PrepareSearchMarks(TheSearch(), direction == SearchDirection::Backward);
   call.ComputeBounds = true;
   if (direction == SearchDirection::Forward)
-    SearchForward(call);
+    SearchForward(TheSearch(), call);
   else
-    SearchBackward(call);
-  if (setup.Marks) FreeLabels(run);
+    SearchBackward(TheSearch(), call);
   return run;
 }
 
@@ -180,13 +181,13 @@ class EngineTest : public LoadingTest {
  protected:
   void SetUp() override {
     LoadingTest::SetUp();
-    BeginSearch();
+    TheSearch().Control.Begin();
   }
   void TearDown() override {
-    CurrentSearchRun() = SearchRun{};
-    ResetConnParms(nullptr);
-    SetSearchTimeLimit(0);
-    ResetTickCountForTesting();
+    TheSearch().Run = SearchRun{};
+    ResetConnParms(TheSearch(), nullptr);
+    TheSearch().Control.SetTimeLimit(0);
+    TheSearch().Control.FixedTick = -1;
     ResetLabelsBeforeLowerBoundsForTesting();
     SetPatternRidesForTesting(true);
     LoadingTest::TearDown();

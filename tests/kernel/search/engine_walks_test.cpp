@@ -4,6 +4,7 @@
 // links and by stations they share.
 #include <gtest/gtest.h>
 
+#include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
 
 namespace qo::test {
@@ -77,7 +78,7 @@ TEST_F(EngineWalksTest, WalksWithinATimetable) {
     QoCloseData();
     ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1) << c.name;
     SetSearchDay(kDay);
-    CurrentSearchSettings().Parms.ArcLength = 13;
+    TheSearch().Settings.Parms.ArcLength = 13;
     EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 580, c.changes))), c.found) << c.name;
     // The backward engine finds the same.
     EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 640, c.changes, true))), c.found) << c.name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "dates/clock.h"
 #include "frame/error_codes.h"
 #include "gtfs/gtfs_import.h"
@@ -57,13 +58,13 @@ int Id(void* handle, int index) {
 class NextConnectionsTest : public LoadingTest {
  protected:
   void TearDown() override {
-    CurrentSearchHandle() = SearchHandle{};
-    CurrentSearchRun() = SearchRun{};
-    SetSearchEngineForTesting(nullptr);
+    TheSearch().Handle = SearchHandle{};
+    TheSearch().Run = SearchRun{};
+    TheSearch().Engine = nullptr;
     QoSetChangeFun(nullptr);
-    SetSearchTimeLimit(0);
-    ResetTickCountForTesting();
-    ResetConnParms(nullptr);
+    TheSearch().Control.SetTimeLimit(0);
+    TheSearch().Control.FixedTick = -1;
+    ResetConnParms(TheSearch(), nullptr);
     LoadingTest::TearDown();
   }
 
@@ -82,7 +83,7 @@ class NextConnectionsTest : public LoadingTest {
       }
     }
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
-    ResetConnParms(nullptr);
+    ResetConnParms(TheSearch(), nullptr);
     QoError();
   }
 
@@ -120,7 +121,7 @@ TEST_F(NextConnectionsTest, WindowsMoveUntilTheTwoDayLimit) {
     SCOPED_TRACE(testing::Message() << c.time << (c.byDeparture ? " dep" : " arr")
                                     << (c.earlier ? " earlier" : " later"));
     ASSERT_GT(Search(c.time, c.byDeparture), 0);
-    const int length = CurrentSearchHandle().WindowLength;
+    const int length = TheSearch().Handle.WindowLength;
     ASSERT_EQ(length, 360);
     const int oldestId = Id(nullptr, c.earlier ? 0 : QoGetConnCount(nullptr) - 1);
     int previous = QoGetConnCount(nullptr);
@@ -181,7 +182,7 @@ TEST_F(NextConnectionsTest, EmptyOrDisallowedHandlesAndNothingFound) {
 
   // Nothing in any window: 12, and that direction is no longer allowed.
   ASSERT_GT(Search(480), 0);
-  SetSearchEngineForTesting([](SearchRun&, EngineCall const&) { return 0; });
+  TheSearch().Engine = [](SearchRun&, EngineCall const&) { return 0; };
   EXPECT_EQ(Next(0), 0);
   EXPECT_EQ(QoError(), ErrConnectionNotFound);
   int earlierAllowed = -1, laterAllowed = -1;
@@ -198,7 +199,7 @@ struct FakeEngine {
   static inline ConnectionList finds;
   static int Run(SearchRun& run, EngineCall const&) {
     ++calls;
-    if (advanceClock) SetTickCountForTesting(TickCount() + 50);
+    if (advanceClock) TheSearch().Control.FixedTick = TheSearch().Control.Ticks() + 50;
     if (stop) QoStopSearch();
     // Days as an engine counts them: from the window's day.
     const int32_t day = DayOfSearchTime(run.WindowTime);
@@ -228,14 +229,14 @@ TEST_F(NextConnectionsTest, TheTimeLimitEndsEveryLoop) {
     ASSERT_GT(Search(480), 0);
     FakeEngine::Reset();
     if (onlyKnown) {
-      Connection known = CurrentSearchHandle().Connections.front();
+      Connection known = TheSearch().Handle.Connections.front();
       known.front().ConnectionId = 0;
       FakeEngine::finds = {known};
     }
     FakeEngine::advanceClock = true;
-    SetTickCountForTesting(1000);
-    SetSearchTimeLimit(1);
-    SetSearchEngineForTesting(&FakeEngine::Run);
+    TheSearch().Control.FixedTick = 1000;
+    TheSearch().Control.SetTimeLimit(1);
+    TheSearch().Engine = &FakeEngine::Run;
     const int before = QoGetConnCount(nullptr);
     EXPECT_EQ(Next(0), 0);
     EXPECT_EQ(QoError(), ErrConnectionNotFound);
@@ -243,13 +244,13 @@ TEST_F(NextConnectionsTest, TheTimeLimitEndsEveryLoop) {
     EXPECT_EQ(QoGetConnCount(nullptr), before);
 
     // Without a limit the known-only path runs on to the day limit.
-    SetSearchTimeLimit(0);
+    TheSearch().Control.SetTimeLimit(0);
     QoSetSearchAllowed(nullptr, 1, 1);
     FakeEngine::calls = 0;
     EXPECT_EQ(Next(0), 0);
     EXPECT_EQ(QoError(), onlyKnown ? ErrDateShiftTooBig : ErrConnectionNotFound);
     EXPECT_GT(FakeEngine::calls, 1);
-    SetSearchEngineForTesting(nullptr);
+    TheSearch().Engine = nullptr;
   }
 }
 
@@ -286,7 +287,7 @@ TEST_F(NextConnectionsTest, AStopReturnsWhatWasFoundOrNothingWithError11) {
 
   // Stopped after finding one: it is merged and returned without error.
   FakeEngine::Reset();
-  Connection found = CurrentSearchHandle().Connections.back();
+  Connection found = TheSearch().Handle.Connections.back();
   found.front().ConnectionId = 0;
   for (ConnectionLeg& leg : found) {
     leg.DepartureDay += 1;
@@ -294,7 +295,7 @@ TEST_F(NextConnectionsTest, AStopReturnsWhatWasFoundOrNothingWithError11) {
   }
   FakeEngine::finds = {found};
   FakeEngine::stop = true;
-  SetSearchEngineForTesting(&FakeEngine::Run);
+  TheSearch().Engine = &FakeEngine::Run;
   int first = -1;
   EXPECT_EQ(Next(0, &first), before + 1);
   EXPECT_EQ(QoError(), 0);
@@ -355,7 +356,7 @@ TEST_F(NextConnectionsTest, PlzenAgreesWithAFreshSearchAtTheShiftedTime) {
   gtfs::ImportResult imported = gtfs::ImportFeed(feed);
   for (w::Station& s : imported.model.stations) s.type |= 0x01;  // changes allowed
   ASSERT_EQ(Load({dir_.Write("plzen.qo", imported.model, imported.options)}), 1);
-  ResetConnParms(nullptr);
+  ResetConnParms(TheSearch(), nullptr);
   QoError();
   std::vector<w::Train> const& trains = imported.model.trains;
   ASSERT_GT(trains.size(), 100u);
@@ -393,7 +394,7 @@ TEST_F(NextConnectionsTest, PlzenAgreesWithAFreshSearchAtTheShiftedTime) {
                  << "from " << from << " to " << to << " at " << time
                  << (byDeparture ? " dep" : " arr") << (earlier ? " earlier" : " later"));
     if (search(from, to, time, byDeparture).empty()) continue;
-    const int length = CurrentSearchHandle().WindowLength;
+    const int length = TheSearch().Handle.WindowLength;
     int start = 0, end = 0;
     QoGetConnTimeRange(nullptr, &start, &end);
     std::vector<Trip> merged;

@@ -1,3 +1,4 @@
+#include "api/search_instance.h"
 #include "search/pattern_rides.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(PatternRidesEngineTest, ARideEndedAtAnEndCoversNoLaterRun) {
   TimetableRecord* t = LoadedSet()[0];
   auto pass = [&](bool leaveOut) {
     SetPatternRidesForTesting(leaveOut);
-    CurrentSearchCounters() = {};
+    TheSearch().Counters = {};
     const std::string legs =
         Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
                         .To = {{.timetable = t, .station = 3}, {.timetable = t, .station = 2}},
@@ -58,7 +59,7 @@ TEST_F(PatternRidesEngineTest, ARideEndedAtAnEndCoversNoLaterRun) {
                         .Marks = true},
                        {.ChangesAllowed = true}, SearchDirection::Forward)
                  .Found);
-    return legs + " labels " + std::to_string(CurrentSearchCounters().Labels);
+    return legs + " labels " + std::to_string(TheSearch().Counters.Labels);
   };
   const std::string all = pass(false);
   EXPECT_EQ(pass(true), all);
@@ -84,11 +85,11 @@ TEST_F(PatternRidesPassTest, LaterRunsLeftOutChangeNoAnswer) {
             if (overAVia && (via == q.From || via == q.To)) continue;
             auto pass = [&](bool leaveOut, int64_t& rides) {
               SetPatternRidesForTesting(leaveOut);
-              CurrentSearchCounters() = {};
+              TheSearch().Counters = {};
               std::string answer =
                   Legs(overAVia ? PassOverVia(q, via, direction) : RunPass(q, {}, direction));
-              rides += CurrentSearchCounters().Rides;
-              return answer + " labels " + std::to_string(CurrentSearchCounters().Labels);
+              rides += TheSearch().Counters.Rides;
+              return answer + " labels " + std::to_string(TheSearch().Counters.Labels);
             };
             const std::string all = pass(false, ridesWalkingAll);
             EXPECT_EQ(pass(true, ridesLeavingOut), all)

@@ -3,6 +3,7 @@
 // domestic and one-region scope, the ellipse on the map and change points.
 #include <gtest/gtest.h>
 
+#include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
 #include "load/loaded_set.h"
 #include "search/search_marks.h"
@@ -47,14 +48,15 @@ class SearchCorridorTest : public EngineTest {
   }
   // The corridor from station 0 to `to` under the detour settings.
   SearchMarks const& Corridor(int type, int percent, uint16_t to = 4) {
-    ConnParms& p = CurrentSearchSettings().Parms;
+    ConnParms& p = TheSearch().Settings.Parms;
     p.DeltaMaxType = type;
     p.DeltaMaxPercent = percent;
-    SearchRun& run = CurrentSearchRun();
+    SearchRun& run = TheSearch().Run;
     run = SearchRun{};
     run.Request.From = {{.timetable = TimetableAt(0), .station = 0}};
     run.Request.To = {{.timetable = TimetableAt(0), .station = to}};
-    ComputeSearchCorridor(run);
+    run.Settings = TheSearch().Settings;
+    ComputeSearchCorridor(TheSearch(), run);
     return SearchStateOf(*TimetableAt(0)).Marks;
   }
 };
@@ -70,7 +72,7 @@ TEST_F(SearchCorridorTest, ADetourOfAtLeastEightKilometres) {
                  Case{1, 50, 10001, false}, Case{1, 0, 1, false}, Case{2, 0, 10000, false}}) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.percent << "% " << c.branch);
     LoadModel(CorridorModel(c.branch));
-    CurrentSearchSettings().Parms.DeltaMaxMetres = 15000;
+    TheSearch().Settings.Parms.DeltaMaxMetres = 15000;
     SearchMarks const& marks = Corridor(c.type, c.percent);
     ASSERT_EQ(marks.Allowed.size(), 7u);
     EXPECT_EQ(marks.Allowed[5] != 0, c.allowed);
@@ -106,15 +108,15 @@ TEST_F(SearchCorridorTest, AlightingOnlyAtStopsAndTheDefaultWordsWithoutAWay) {
     SCOPED_TRACE(branch);
     Clear();
     LoadModel(CorridorModel(branch));
-    CurrentSearchSettings().Parms.DeltaMaxType = 1;
-    CurrentSearchSettings().Parms.DeltaMaxPercent = 10;
+    TheSearch().Settings.Parms.DeltaMaxType = 1;
+    TheSearch().Settings.Parms.DeltaMaxPercent = 10;
     EXPECT_EQ(Describe(Journeys(RunForward(q))), branch == 4000 ? " 600-660/1" : " (none)");
   }
 }
 
 TEST_F(SearchCorridorTest, DomesticAndOneRegionScope) {
   LoadModel(CorridorModel(4000));
-  SearchRun& run = CurrentSearchRun();
+  SearchRun& run = TheSearch().Run;
   struct Case {
     int mode;
     int16_t abroad;  // station 1: abroad and in the other region
@@ -125,12 +127,13 @@ TEST_F(SearchCorridorTest, DomesticAndOneRegionScope) {
     run.Request.From = {{.timetable = TimetableAt(0), .station = 0}};
     run.Request.To = {{.timetable = TimetableAt(0), .station = 4}};
     run.ScopeMode = c.mode;
-    ComputeSearchCorridor(run);
+    run.Settings = TheSearch().Settings;
+    ComputeSearchCorridor(TheSearch(), run);
     SearchMarks const& marks = SearchStateOf(*TimetableAt(0)).Marks;
     EXPECT_EQ(marks.Alighting[1], c.abroad);
     EXPECT_EQ(marks.Alighting[2], 1);
   }
-  PrepareSearchMarks(run, false);
+  PrepareSearchMarks(TheSearch(), false);
   EXPECT_EQ(run.ScopeMode, 0);  // From and To are at home
 }
 
@@ -160,13 +163,14 @@ TEST_F(SearchCorridorTest, TheEllipseOnTheMapAndChangePoints) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
-    CurrentSearchSettings().Parms.SearchByCoordinates = c.coordinates;
-    SearchRun& run = CurrentSearchRun();
+    TheSearch().Settings.Parms.SearchByCoordinates = c.coordinates;
+    SearchRun& run = TheSearch().Run;
     run = SearchRun{};
     run.Request.From = {{.timetable = TimetableAt(0), .station = 0}};
     run.Request.To = {{.timetable = TimetableAt(0), .station = 4}};
     if (c.changePoint) run.Request.ChangePoints = {{.timetable = TimetableAt(0), .station = 2}};
-    ComputeSearchCorridor(run);
+    run.Settings = TheSearch().Settings;
+    ComputeSearchCorridor(TheSearch(), run);
     SearchMarks const& marks = SearchStateOf(*TimetableAt(0)).Marks;
     EXPECT_EQ(marks.Alighting, c.words);
   }

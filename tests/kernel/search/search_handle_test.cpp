@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "frame/error_codes.h"
 #include "kernel/loading/loading_test_support.h"
 #include "search/search_handle.h"
@@ -19,7 +20,7 @@ class SearchHandleTest : public LoadingTest {
  protected:
   void SetUp() override {
     LoadingTest::SetUp();
-    ResetConnParms(nullptr);
+    ResetConnParms(TheSearch(), nullptr);
     w::TimetableModel m = SmallModel(1, 1, 0, 3);
     m.trains = {{.stops = {Dep(0, 480), Arr(2, 530)}},
                 {.stops = {Dep(0, 490), Arr(2, 540)}},
@@ -29,7 +30,7 @@ class SearchHandleTest : public LoadingTest {
     QoError();
   }
   void TearDown() override {
-    CurrentSearchHandle() = SearchHandle{};
+    TheSearch().Handle = SearchHandle{};
     LoadingTest::TearDown();
   }
 
@@ -117,7 +118,7 @@ TEST_F(SearchHandleTest, CopiesGoToANewHandleOrTheDestinationOnce) {
   ASSERT_NE(buffer, nullptr);
   CONNLEG_REC leg;
   std::memcpy(&leg, buffer + sizeof(CONNHEAD_REC), sizeof leg);
-  EXPECT_EQ(leg.departure_day, static_cast<int>(CurrentSearchHandle().Request.Day));
+  EXPECT_EQ(leg.departure_day, static_cast<int>(TheSearch().Handle.Request.Day));
 
   EXPECT_EQ(QoCopyConnection(copy, nullptr, 1, 0), copy);  // already there
   EXPECT_EQ(QoGetConnCount(copy), 1);
@@ -135,13 +136,13 @@ TEST_F(SearchHandleTest, CopiesGoToANewHandleOrTheDestinationOnce) {
 
 TEST_F(SearchHandleTest, TimeRangeCoversTheWindowOnTheSearchedSide) {
   ASSERT_EQ(Search(480), 3);
-  const int length = CurrentSearchHandle().WindowLength;
+  const int length = TheSearch().Handle.WindowLength;
   int earliest = -1, latest = -1;
   QoGetConnTimeRange(nullptr, &earliest, &latest);
   EXPECT_EQ(earliest, 480);
   EXPECT_EQ(latest, 480 + length);
   // By arrival the window lies before the window time.
-  CurrentSearchHandle().Request.ByDeparture = false;
+  TheSearch().Handle.Request.ByDeparture = false;
   QoGetConnTimeRange(nullptr, &earliest, &latest);
   EXPECT_EQ(earliest, 480 - length);
   EXPECT_EQ(latest, 480);

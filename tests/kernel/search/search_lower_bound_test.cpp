@@ -1,6 +1,7 @@
 // The lower bounds on the minutes between a station and the end of a pass:
 // the fewest minutes of any train between two stops, walks both ways, and
 // over a via point first when one is still to pass.
+#include "api/search_instance.h"
 #include "search/search_lower_bound.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ class LowerBoundPassTest : public RandomQueryTest {
           if (overAVia && (via == q.From || via == q.To)) return;
           for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
             for (uint8_t stopsInVia : {1, 0}) {
-              CurrentSearchSettings().Parms.StopsInVia = stopsInVia;
+              TheSearch().Settings.Parms.StopsInVia = stopsInVia;
               auto answers = [&] {
                 return Legs(overAVia ? PassOverVia(q, via, direction) : RunPass(q, {}, direction));
               };
@@ -119,7 +120,7 @@ class LowerBoundPassTest : public RandomQueryTest {
                   << (stopsInVia ? ", stopping at the via point" : "");
               if (!overAVia) break;
             }
-          CurrentSearchSettings().Parms.StopsInVia = 1;
+          TheSearch().Settings.Parms.StopsInVia = 1;
         });
   }
 };
@@ -212,7 +213,7 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
           if (over.timetable && ((over.timetable == a && over.station == from) ||
                                  (over.timetable == toTimetable && over.station == to)))
             continue;
-          CurrentSearchSettings().Parms.StopsInVia = over.stops;
+          TheSearch().Settings.Parms.StopsInVia = over.stops;
           auto answers = [&] {
             PassSetup setup{.From = {{.timetable = a, .station = from}},
                             .To = {{.timetable = toTimetable, .station = to}},
@@ -231,9 +232,9 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
           EXPECT_EQ(answers(), without)
               << (direction == SearchDirection::Forward ? "forward, " : "backward, ") << over.name;
         }
-      CurrentSearchSettings().Parms.StopsInVia = 1;
+      TheSearch().Settings.Parms.StopsInVia = 1;
     }
-    SetPlaces const& places = EngineLabels().Places;
+    SetPlaces const& places = TheSearch().Labels.Places;
     if (places.Generation == LoadedSetIndex().DataGeneration) {
       EXPECT_GT(places.Layout, lastLayout) << "a layout of new data under an old number";
       lastLayout = places.Layout;

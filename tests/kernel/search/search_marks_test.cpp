@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "kernel/loading/loading_test_support.h"
 #include "load/loaded_set.h"
 #include "search/change_rules.h"
@@ -27,7 +28,7 @@ TEST_F(SearchMarksTest, ToStationsAreNumberedInGroupsUpToTheCap) {
   ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
   SearchRun run;
   for (int s = 0; s < 125; ++s) run.Request.To.push_back({TimetableAt(0), s, 0});
-  BuildTargetMarks(run);
+  BuildTargetMarks(TheSearch(), run);
   std::vector<uint8_t> const& marks = SearchStateOf(*TimetableAt(0)).Marks.Target;
   struct Case {
     int station, mark;
@@ -43,10 +44,11 @@ TEST_F(SearchMarksTest, ToStationsAreNumberedInGroupsUpToTheCap) {
 TEST_F(SearchMarksTest, AKeyViaPointSwitchesStopsInViaOffForOneSearch) {
   ASSERT_EQ(Load({dir_.Write("a.qo", SmallModel(1, 1, 0, 4))}), 1);
   static int seen = -1;
-  SetSearchEngineForTesting([](SearchRun&, EngineCall const&) {
-    seen = CurrentSearchSettings().Parms.StopsInVia;
+  SearchContext search(LoadedSet(), LoadedSetIndex());
+  search.Engine = [](SearchRun& run, EngineCall const&) {
+    seen = run.Settings.Parms.StopsInVia;
     return 0;
-  });
+  };
   int const from[3] = {0, -1, 0}, to[3] = {2, -1, 0};
   struct Case {
     char const* name;
@@ -62,11 +64,10 @@ TEST_F(SearchMarksTest, AKeyViaPointSwitchesStopsInViaOffForOneSearch) {
     q.Via = {&via[0], &via[1], &via[2], nullptr, 1};
     q.Time = 600, q.Day = 10, q.Month = 3, q.Year = 2025;
     int count = 0;
-    SearchConnections(q, &count);
+    SearchConnections(search, q, &count);
     EXPECT_EQ(seen, c.during);
-    EXPECT_EQ(CurrentSearchSettings().Parms.StopsInVia, 1);
+    EXPECT_EQ(search.Settings.Parms.StopsInVia, 1);
   }
-  SetSearchEngineForTesting(nullptr);
 }
 
 // A bus timetable: station 1 a request stop of train 0, station 2 a border

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "frame/error_codes.h"
 #include "kernel/loading/loading_test_support.h"
 #include "search/search_params.h"
@@ -19,10 +20,10 @@ class SearchParmsTest : public LoadingTest {
  protected:
   void SetUp() override {
     LoadingTest::SetUp();
-    CurrentSearchSettings() = SearchSettings();
+    TheSearch().Settings = SearchSettings();
   }
   void TearDown() override {
-    CurrentSearchSettings() = SearchSettings();
+    TheSearch().Settings = SearchSettings();
     LoadingTest::TearDown();
   }
 
@@ -134,7 +135,7 @@ TEST_F(SearchParmsTest, TheClientVersionDecidesHowMuchOfTheRecordCounts) {
   for (Case c : {Case{0, QO_CONNPARMS_SIZE_V0}, Case{1, QO_CONNPARMS_SIZE_V1},
                  Case{2, QO_CONNPARMS_SIZE_V2}}) {
     SCOPED_TRACE(c.version);
-    CurrentSearchSettings().ClientVersion = static_cast<uint32_t>(c.version);
+    TheSearch().Settings.ClientVersion = static_cast<uint32_t>(c.version);
     // Only the prefix is read: a record that ends there is enough, and
     // what lies behind it is not copied, compared or applied.
     std::vector<unsigned char> bytes(sizeof(CONNPARMS_REC), 0xAB);
@@ -158,7 +159,7 @@ TEST_F(SearchParmsTest, TheClientVersionDecidesHowMuchOfTheRecordCounts) {
     QoResetConnParms(nullptr);
   }
   // Once a version above 2 is stored, it stays.
-  CurrentSearchSettings().ClientVersion = 0;
+  TheSearch().Settings.ClientVersion = 0;
   EXPECT_EQ(QoSetClientVersion(2), 2);
   EXPECT_EQ(QoSetClientVersion(7), 7);
   EXPECT_EQ(QoSetClientVersion(1), 7);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "frame/error_codes.h"
 #include "kernel/loading/loading_test_support.h"
 #include "search/search_control.h"
@@ -22,16 +23,16 @@ std::atomic<int> g_passesBegun{0};
 
 // Passes that report like an engine and run until they are stopped.
 int LongEngine(SearchRun& run, EngineCall const&) {
-  BeginSearchPass(run.WindowTime, CurrentSearchSettings().Parms.MaxChanges);
+  TheSearch().Control.BeginPass(run.WindowTime, TheSearch().Settings.Parms.MaxChanges);
   // Counted once the progress record shows the pass, which a waiting test
   // reads next.
   ++g_passesBegun;
-  SetSearchPhase(PhaseStartLabelled);
-  for (int step = 0; !SearchStopRequested(); ++step) {
-    AddSearchStep();
+  TheSearch().Control.SetPhase(PhaseStartLabelled);
+  for (int step = 0; !TheSearch().Control.StopRequested(); ++step) {
+    TheSearch().Control.AddStep();
     std::this_thread::yield();
   }
-  SetSearchPhase(PhaseExtracting);
+  TheSearch().Control.SetPhase(PhaseExtracting);
   return 0;
 }
 
@@ -39,7 +40,7 @@ class Threads : public LoadingTest {};
 
 TEST_F(Threads, AReaderPollsTheProgressAndStopsTheSearch) {
   ASSERT_EQ(Load({dir_.Write("a.qo", SmallModel(1, 1, 0, 3))}), 1);
-  SetSearchEngineForTesting(&LongEngine);
+  TheSearch().Engine = &LongEngine;
   std::atomic<int> seenSteps{0}, seenPhase{0};
   std::thread reader([&] {
     SEARCHPROGRESS_REC* p = QoGetSearchProgress();
@@ -58,7 +59,7 @@ TEST_F(Threads, AReaderPollsTheProgressAndStopsTheSearch) {
                          nullptr, 0, 600, 10, 3, 2025, 1, 1, nullptr, &count, nullptr),
             0);
   reader.join();
-  SetSearchEngineForTesting(nullptr);
+  TheSearch().Engine = nullptr;
   EXPECT_EQ(QoError(), ErrSearchInterrupted);
   EXPECT_EQ(count, 0);
   EXPECT_GE(seenSteps.load(), 100);
@@ -66,7 +67,7 @@ TEST_F(Threads, AReaderPollsTheProgressAndStopsTheSearch) {
   SEARCHPROGRESS_REC const* p = QoGetSearchProgress();
   EXPECT_EQ(p->passes, 1);  // the stop ended the window loop
   EXPECT_EQ(p->phase, PhaseExtracting);
-  EXPECT_EQ(p->steps_total, CurrentSearchSettings().Parms.MaxChanges + 3);
+  EXPECT_EQ(p->steps_total, TheSearch().Settings.Parms.MaxChanges + 3);
 }
 
 // A search started while another one runs would work on the same
@@ -74,7 +75,7 @@ TEST_F(Threads, AReaderPollsTheProgressAndStopsTheSearch) {
 // one alone, which still finds its stop; afterwards searches run again.
 TEST_F(Threads, ASecondSearchIsRefusedWhileOneRuns) {
   ASSERT_EQ(Load({dir_.Write("a.qo", SmallModel(1, 1, 0, 3))}), 1);
-  SetSearchEngineForTesting(&LongEngine);
+  TheSearch().Engine = &LongEngine;
   int const item = 0, list = -1, timetable = 0, to = 2;
   auto search = [&](int* count) {
     return QoConnection(&item, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
@@ -108,7 +109,7 @@ TEST_F(Threads, ASecondSearchIsRefusedWhileOneRuns) {
   QoStopSearch();
   first.join();
   EXPECT_EQ(firstError.load(), ErrSearchInterrupted);
-  SetSearchEngineForTesting(nullptr);
+  TheSearch().Engine = nullptr;
   EXPECT_EQ(search(&count), 0);
   EXPECT_EQ(QoError(), ErrConnectionNotFound);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/search_instance.h"
 #include "calendars/day_type_state.h"
 #include "dates/clock.h"
 #include "frame/error_codes.h"
@@ -34,7 +35,7 @@ struct EngineLog {
     DayTypeState const& s = DayTypesOf(*TimetableAt(0));
     windows.push_back(std::to_string(run.WindowMinute) + "@" +
                       std::to_string(s.Filter.DayOffset - s.BaseDayOffset));
-    if (stopFirst) RequestSearchStop();
+    if (stopFirst) TheSearch().Control.RequestStop();
     if (static_cast<int>(windows.size()) - 1 == findInWindow) {
       ConnectionLeg leg;
       leg.FromStation = run.Request.From.front().station;
@@ -43,7 +44,7 @@ struct EngineLog {
       leg.DepartureMinute = run.WindowMinute;
       leg.ArrivalMinute = run.WindowMinute + 20;
       run.Found.push_back({leg});
-      if (stopAfterFinding) RequestSearchStop();
+      if (stopAfterFinding) TheSearch().Control.RequestStop();
     }
     return static_cast<int>(run.Found.size());
   }
@@ -81,17 +82,17 @@ class SearchRequestTest : public LoadingTest {
  protected:
   void SetUp() override {
     LoadingTest::SetUp();
-    CurrentSearchSettings() = SearchSettings();
+    TheSearch().Settings = SearchSettings();
     EngineLog::Reset();
-    SetSearchEngineForTesting(&EngineLog::Engine);
+    TheSearch().Engine = &EngineLog::Engine;
     w::TimetableModel m = SmallModel(1, 1, 0, 6);
     m.trains = {{.stops = {Dep(0, 480), Pass(1, 500, 501), Arr(2, 530)}}};
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     QoError();
   }
   void TearDown() override {
-    SetSearchEngineForTesting(nullptr);
-    CurrentSearchSettings() = SearchSettings();
+    TheSearch().Engine = nullptr;
+    TheSearch().Settings = SearchSettings();
     LoadingTest::TearDown();
   }
 
@@ -109,8 +110,8 @@ class SearchRequestTest : public LoadingTest {
   }
   static int Run(ConnectionQuery const& q) {
     int count = -1;
-    int error = SearchConnections(q, &count);
-    EXPECT_EQ(count, error ? 0 : static_cast<int>(CurrentSearchRun().Found.size()));
+    int error = SearchConnections(TheSearch(), q, &count);
+    EXPECT_EQ(count, error ? 0 : static_cast<int>(TheSearch().Run.Found.size()));
     return error;
   }
 };
@@ -202,7 +203,7 @@ TEST_F(SearchRequestTest, MoreViaPointsThanASearchPassesAreRefused) {
   via.items.resize(16), via.lists.resize(16), via.timetables.resize(16);
   q.Via = via.Arrays();
   EXPECT_EQ(Run(q), ErrConnectionNotFound);
-  EXPECT_EQ(CurrentSearchRun().Request.ViaCount, 16);
+  EXPECT_EQ(TheSearch().Run.Request.ViaCount, 16);
 }
 
 TEST_F(SearchRequestTest, MidnightByDepartureByArrivalAndOnADayType) {
@@ -232,7 +233,7 @@ TEST_F(SearchRequestTest, MidnightByDepartureByArrivalAndOnADayType) {
   EngineLog::Reset();
   ConnectionQuery q = Query(a_, b_, 1440);
   Run(q);
-  EXPECT_EQ(CurrentSearchRun().Request.Day, DmyToDay(2025, 3, 11));
+  EXPECT_EQ(TheSearch().Run.Request.Day, DmyToDay(2025, 3, 11));
 }
 
 TEST_F(SearchRequestTest, EmptyWindowsMoveByTheirLengthUntilTheRetriesAreSpent) {
@@ -266,16 +267,16 @@ TEST_F(SearchRequestTest, EmptyWindowsMoveByTheirLengthUntilTheRetriesAreSpent) 
     EXPECT_EQ(s.Filter.DayOffset, s.BaseDayOffset);
   }
   // The connection found a day later carries that day.
-  ASSERT_EQ(CurrentSearchRun().Found.size(), 1u);
-  EXPECT_EQ(CurrentSearchRun().Found[0][0].DepartureDay, 1);
-  EXPECT_EQ(CurrentSearchHandle().LaterWindowTime, 1560);
+  ASSERT_EQ(TheSearch().Run.Found.size(), 1u);
+  EXPECT_EQ(TheSearch().Run.Found[0][0].DepartureDay, 1);
+  EXPECT_EQ(TheSearch().Handle.LaterWindowTime, 1560);
 }
 
 TEST_F(SearchRequestTest, StopKeepsWhatWasFoundAndOtherwiseFails) {
   EngineLog::findInWindow = 0;
   EngineLog::stopAfterFinding = true;
   EXPECT_EQ(Run(Query(a_, b_)), 0);
-  EXPECT_EQ(CurrentSearchRun().Found.size(), 1u);
+  EXPECT_EQ(TheSearch().Run.Found.size(), 1u);
 
   EngineLog::Reset();
   EngineLog::stopFirst = true;
@@ -290,13 +291,13 @@ TEST_F(SearchRequestTest, StopKeepsWhatWasFoundAndOtherwiseFails) {
 }
 
 TEST_F(SearchRequestTest, TheTimeLimitEndsTheWindowLoop) {
-  SetTickCountForTesting(1000);
+  TheSearch().Control.FixedTick = 1000;
   QoSetSearchMaxTicks(1);
   static auto slow = [](SearchRun& run, EngineCall const& call) {
-    SetTickCountForTesting(1002);
+    TheSearch().Control.FixedTick = 1002;
     return EngineLog::Engine(run, call);
   };
-  SetSearchEngineForTesting([](SearchRun& run, EngineCall const& call) { return slow(run, call); });
+  TheSearch().Engine = [](SearchRun& run, EngineCall const& call) { return slow(run, call); };
   EXPECT_EQ(Run(Query(a_, b_)), ErrConnectionNotFound);
   EXPECT_EQ(EngineLog::windows.size(), 1u);
   // No limit when it is negative.
@@ -305,7 +306,7 @@ TEST_F(SearchRequestTest, TheTimeLimitEndsTheWindowLoop) {
   EXPECT_EQ(Run(Query(a_, b_)), ErrConnectionNotFound);
   EXPECT_EQ(EngineLog::windows.size(), 3u);  // retries with changes: 2
   QoSetSearchMaxTicks(0);
-  ResetTickCountForTesting();
+  TheSearch().Control.FixedTick = -1;
 }
 
 TEST_F(SearchRequestTest, SharedStationsLeaveTheLargerSide) {
@@ -326,8 +327,8 @@ TEST_F(SearchRequestTest, SharedStationsLeaveTheLargerSide) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Run(Query(c.from, c.to)), c.error);
     if (c.error == ErrConnectionNotFound) {
-      EXPECT_EQ(CurrentSearchRun().Request.From.size(), c.fromLeft);
-      EXPECT_EQ(CurrentSearchRun().Request.To.size(), c.toLeft);
+      EXPECT_EQ(TheSearch().Run.Request.From.size(), c.fromLeft);
+      EXPECT_EQ(TheSearch().Run.Request.To.size(), c.toLeft);
     }
   }
 }
@@ -377,7 +378,7 @@ TEST_F(SearchRequestTest, TheResultBufferHoldsLongConnectionsWhole) {
   for (int32_t c = 0; c < 18; ++c) list.push_back(Chain(16, c, c + 1));
   list.push_back(Chain(2000, 18, 19));
   list.push_back(Chain(1, 19, 20));
-  uint8_t const* buffer = BuildConnectionResult(list, false, 0);
+  uint8_t const* buffer = BuildConnectionResult(TheSearch().Result, list, false, 0);
   int32_t bytes;
   std::memcpy(&bytes, buffer - 8, 4);
   ASSERT_EQ(bytes, 20 * 20 + (18 * 16 + 2000 + 1) * 36);
@@ -389,7 +390,7 @@ TEST_F(SearchRequestTest, TheResultBufferHoldsLongConnectionsWhole) {
   // step leaves free.
   list.clear();
   for (int32_t c = 0; c < 40; ++c) list.push_back(Chain(16, c, c + 1));
-  buffer = BuildConnectionResult(list, false, 0);
+  buffer = BuildConnectionResult(TheSearch().Result, list, false, 0);
   std::memcpy(&bytes, buffer - 8, 4);
   ASSERT_EQ(bytes, static_cast<int32_t>(list.size() * (20 + 16 * 36)));
   expected.clear();
@@ -424,7 +425,7 @@ TEST_F(SearchRequestTest, TheExportsHandOutCountBufferAndError) {
   QoResetSearchAllowed();
   QoSearchAllowed(&earlier, &later);
   EXPECT_EQ(earlier * 10 + later, 0);
-  EXPECT_EQ(QoSetSearchAllowed(nullptr, 5, 0), &CurrentSearchHandle());
+  EXPECT_EQ(QoSetSearchAllowed(nullptr, 5, 0), &TheSearch().Handle);
   QoSearchAllowed(&earlier, &later);
   EXPECT_EQ(earlier * 10 + later, 10);
 
@@ -438,7 +439,7 @@ TEST_F(SearchRequestTest, TheExportsHandOutCountBufferAndError) {
 
   // A single key does nothing and sets no error, nor hands out what an
   // earlier search found.
-  CurrentSearchRun().Found = {{Leg(0, 0, 2, 600, 630)}};
+  TheSearch().Run.Found = {{Leg(0, 0, 2, 600, 630)}};
   int const keys[] = {100};
   buffer = reinterpret_cast<unsigned char*>(1);
   count = -1;

@@ -1,8 +1,10 @@
+#pragma once
 // The rounds of a pass: boarding at the origins, the stations' chains,
 // rides, walks and labels.
 #include "search/engine_pass.h"
 
-namespace qo::engine {
+namespace qo {
+namespace {
 
 template <bool kBackward>
 int EnginePass<kBackward>::Run() {
@@ -12,23 +14,23 @@ int EnginePass<kBackward>::Run() {
   maxChanges_ = call_.ChangesAllowed ? changes : 0;
   windowTime_ = Scaled(run_.WindowMinute);
   interval_ = run_.WindowLength;
-  if (call_.ReportProgress) BeginSearchPass(run_.WindowMinute, changes);
+  if (call_.ReportProgress) context_.Control.BeginPass(run_.WindowMinute, changes);
   // A stop asked before the pass began leaves the list as it is.
   if (run_.Request.From.empty() || run_.Request.To.empty() || StopAsked())
     return static_cast<int>(list_.size());
 
-  SearchCounters& counters = CurrentSearchCounters();
+  SearchCounters& counters = context_.Counters;
   int64_t clock = SearchClockNanoseconds();
   takingPart_.clear();
-  takes_.assign(LoadedSet().size(), 0);
-  s_.HeldScratch.assign(LoadedSet().size(), nullptr);
-  s_.HeldMarks.assign(LoadedSet().size(), nullptr);
-  for (size_t i = 0; i < LoadedSet().size(); ++i) {
-    if (!TakesPart(*LoadedSet()[i])) continue;
+  takes_.assign(context_.Set.size(), 0);
+  s_.HeldScratch.assign(context_.Set.size(), nullptr);
+  s_.HeldMarks.assign(context_.Set.size(), nullptr);
+  for (size_t i = 0; i < context_.Set.size(); ++i) {
+    if (!TakesPart(*context_.Set[i])) continue;
     takingPart_.push_back(static_cast<int32_t>(i));
     takes_[i] = 1;
   }
-  placeBase_.assign(LoadedSet().size(), 0);
+  placeBase_.assign(context_.Set.size(), 0);
   placeCount_ = 0;
   for (int32_t tt : takingPart_) {
     placeBase_[static_cast<size_t>(tt)] = placeCount_;
@@ -40,7 +42,7 @@ int EnginePass<kBackward>::Run() {
   // Without kilometres a journey's distance is its walks' only.
   distanceLimit_ = run_.DistanceMode ? run_.DistanceLimit : 0;
   preferTrains_ = run_.PreferTrains;
-  reach_ = ReachOfPass(run_, kBackward, maxChanges_);
+  reach_ = ReachOfPass(context_.Set, run_, kBackward, maxChanges_);
   PrepareEndTimes();
   const int64_t prepared = SearchClockNanoseconds();
   counters.PrepareNanoseconds += prepared - clock;
@@ -54,7 +56,7 @@ int EnginePass<kBackward>::Run() {
   std::vector<int32_t>& fromTimetables = s_.FromTimetables;
   fromTimetables.clear();
   for (SearchStation const& p : Origins()) {
-    const int32_t tt = IndexOfTimetable(p.timetable);
+    const int32_t tt = context_.IndexOf(p.timetable);
     if (p.timetable && TakesPart(*p.timetable) && p.station >= 0 &&
         std::find(fromTimetables.begin(), fromTimetables.end(), tt) == fromTimetables.end())
       fromTimetables.push_back(tt);
@@ -72,7 +74,7 @@ int EnginePass<kBackward>::Run() {
 
   for (round_ = 1; round_ <= maxChanges_ && !stopped_ && !hopeless; ++round_) {
     // Out of time: what the finished rounds found is handed out.
-    if (IsSearchTimeUp()) break;
+    if (context_.Control.IsTimeUp()) break;
     for (int32_t tt : takingPart_) {
       EngineScratch& ts = Scratch(tt);
       for (int32_t p : ts.TouchedProfiles) ts.Profiles[static_cast<size_t>(p)].DropDistances();
@@ -120,10 +122,10 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
   TimetableRecord& t = Record(tt);
   // Backward the slack applies whenever changes are allowed: the callback
   // is never asked there.
-  const bool slack = call_.ChangesAllowed && (kBackward || !CurrentSearchSettings().ChangeFun);
+  const bool slack = call_.ChangesAllowed && (kBackward || !run_.Settings.ChangeFun);
   const int32_t length = std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439);
   const int32_t windowEnd = windowTime_ + length;
-  ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
+  ChangeTimeFunction const callback = kBackward ? nullptr : run_.Settings.ChangeFun;
   // The From stations of this timetable by their place in the list, and
   // whether each agrees with its town's region (the callback, forward,
   // leaves that to the caller).
@@ -136,7 +138,7 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
     if (entries == kMaxFromStationsPerTimetable) break;
     int16_t& position = ts.FromPosition[static_cast<size_t>(from.station)];
     if (position < 0) position = static_cast<int16_t>(entries);
-    ts.FromAgrees.push_back(!callback && PassesTownListTest(tt, from.station) ? 1 : 0);
+    ts.FromAgrees.push_back(!callback && PassesTownListTest(&Record(tt), from.station) ? 1 : 0);
     ++entries;
   }
   entries = 0;
@@ -277,7 +279,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   const int32_t maxWait = GetMaxChangeTime(t);
   std::vector<std::vector<uint8_t>> const& penaltyRows = SearchStateOf(t).Change.PenaltyRows;
   // The callback is never asked backward.
-  ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
+  ChangeTimeFunction const callback = kBackward ? nullptr : run_.Settings.ChangeFun;
   const int32_t key = StationKey(scanTt, scanStation);
   const bool viaLevels = viaCount_ > 0 && rideLevels_;
   const int32_t place = Place(tt, station);
@@ -574,7 +576,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   std::vector<uint16_t> const& stopVia = Marks(tt).StopVia;
   std::vector<uint16_t> const& passVia = Marks(tt).PassVia;
   const bool stopsInVia = parms_.StopsInVia != 0;
-  ChangeTimeFunction const callback = kBackward ? nullptr : CurrentSearchSettings().ChangeFun;
+  ChangeTimeFunction const callback = kBackward ? nullptr : run_.Settings.ChangeFun;
   // The first From station: a journey through it again is the callback's
   // to allow.
   const int32_t firstFrom = callback && run_.Request.From.front().timetable == &t
@@ -722,7 +724,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
         break;
     }
   };
-  ++CurrentSearchCounters().Rides;
+  ++context_.Counters.Rides;
   if (plain)
     rideOn.template operator()<true>();
   else
@@ -985,7 +987,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     c = next;
   }
 
-  ++CurrentSearchCounters().Labels;
+  ++context_.Counters.Labels;
   const int32_t fresh = s_.TakeLabel();
   Label& l = s_.At(fresh);
   l.Arrival = arrival;
@@ -1019,7 +1021,49 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
 // a stored list is read where it lies, found once. The list stays valid until the
 // next call.
 
-template class EnginePass<false>;
-template class EnginePass<true>;
+template <bool kBackward>
+StopList EnginePass<kBackward>::Stops(int32_t tt, uint32_t train) {
+  EngineScratch& ts = Scratch(tt);
+  EngineScratch::DecodedStops& d = ts.Decoded[train];
+  if (d.Count >= 0)
+    return StopList{d.Stored ? d.Stored : ts.DecodedWords.data() + d.Offset, d.Count};
+  TimetableRecord& t = Record(tt);
+  StopList decoded = DecodeTrainStops(t, train);
+  // Patterns follow the trains in the offsets table.
+  const bool patterns = t.TrainStopOffsets.size() > static_cast<int32_t>(t.TrainCount) + 1;
+  if (!patterns || !StopRange(t, train).IsReference()) {
+    d.Stored = decoded.words;
+    d.Count = decoded.count;
+    return decoded;
+  }
+  const size_t bytes = static_cast<size_t>(decoded.count) * kStopWordBytes;
+  d.Offset = static_cast<int32_t>(ts.DecodedWords.size());
+  d.Count = decoded.count;
+  // Time zones step the days of a pattern's stops by each run's own
+  // minutes: there two runs need not take the same time between stops.
+  d.Pattern = t.StationTimeShifts.empty() ? StopRange(t, train).Pattern() : -1;
+  ts.DecodedWords.insert(ts.DecodedWords.end(), decoded.words, decoded.words + bytes);
+  return StopList{ts.DecodedWords.data() + d.Offset, d.Count};
+}
 
-}  // namespace qo::engine
+// Each stop's kilometres from the train's first stop, one per stop word,
+// rounded once per loaded timetable and train; null when the train has no
+// distances. Valid until the next train's are found.
+template <bool kBackward>
+int32_t const* EnginePass<kBackward>::Kilometres(int32_t tt, uint32_t train, int32_t stops) {
+  EngineScratch& ts = Scratch(tt);
+  EngineScratch::TrainKilometres& k = ts.KilometreIndex[train];
+  if (k.Count == -2) {
+    k.Count = -1;
+    ImageArray<int32_t> metres;
+    if (LoadTrainDistances(Record(tt), train, &metres) && metres.size() == stops) {
+      k.Offset = static_cast<int32_t>(ts.Kilometres.size());
+      k.Count = stops;
+      for (int32_t i = 0; i < stops; ++i) ts.Kilometres.push_back((metres[i] + 500) / 1000);
+    }
+  }
+  return k.Count == stops ? ts.Kilometres.data() + k.Offset : nullptr;
+}
+
+}  // namespace
+}  // namespace qo

@@ -1,51 +1,9 @@
+#pragma once
 // The journeys a pass found, read off its labels leg by leg.
 #include "search/engine_pass.h"
 
-namespace qo::engine {
-
-template <bool kBackward>
-StopList EnginePass<kBackward>::Stops(int32_t tt, uint32_t train) {
-  EngineScratch& ts = Scratch(tt);
-  EngineScratch::DecodedStops& d = ts.Decoded[train];
-  if (d.Count >= 0)
-    return StopList{d.Stored ? d.Stored : ts.DecodedWords.data() + d.Offset, d.Count};
-  TimetableRecord& t = Record(tt);
-  StopList decoded = DecodeTrainStops(t, train);
-  // Patterns follow the trains in the offsets table.
-  const bool patterns = t.TrainStopOffsets.size() > static_cast<int32_t>(t.TrainCount) + 1;
-  if (!patterns || !StopRange(t, train).IsReference()) {
-    d.Stored = decoded.words;
-    d.Count = decoded.count;
-    return decoded;
-  }
-  const size_t bytes = static_cast<size_t>(decoded.count) * kStopWordBytes;
-  d.Offset = static_cast<int32_t>(ts.DecodedWords.size());
-  d.Count = decoded.count;
-  // Time zones step the days of a pattern's stops by each run's own
-  // minutes: there two runs need not take the same time between stops.
-  d.Pattern = t.StationTimeShifts.empty() ? StopRange(t, train).Pattern() : -1;
-  ts.DecodedWords.insert(ts.DecodedWords.end(), decoded.words, decoded.words + bytes);
-  return StopList{ts.DecodedWords.data() + d.Offset, d.Count};
-}
-
-// Each stop's kilometres from the train's first stop, one per stop word,
-// rounded once per loaded timetable and train; null when the train has no
-// distances. Valid until the next train's are found.
-template <bool kBackward>
-int32_t const* EnginePass<kBackward>::Kilometres(int32_t tt, uint32_t train, int32_t stops) {
-  EngineScratch& ts = Scratch(tt);
-  EngineScratch::TrainKilometres& k = ts.KilometreIndex[train];
-  if (k.Count == -2) {
-    k.Count = -1;
-    ImageArray<int32_t> metres;
-    if (LoadTrainDistances(Record(tt), train, &metres) && metres.size() == stops) {
-      k.Offset = static_cast<int32_t>(ts.Kilometres.size());
-      k.Count = stops;
-      for (int32_t i = 0; i < stops; ++i) ts.Kilometres.push_back((metres[i] + 500) / 1000);
-    }
-  }
-  return k.Count == stops ? ts.Kilometres.data() + k.Offset : nullptr;
-}
+namespace qo {
+namespace {
 
 template <bool kBackward>
 void EnginePass<kBackward>::Extract(int32_t tt) {
@@ -59,7 +17,7 @@ void EnginePass<kBackward>::Extract(int32_t tt) {
         Connection connection = Trace(c);
         if (connection.empty()) continue;
         if (s_.At(c).OriginDeparture >= endMarker_) connection.front().RemovalMark = 1;
-        ConsolidateLegs(std::move(connection), list_);
+        ConsolidateLegs(run_.Settings, std::move(connection), list_);
       }
     }
   }
@@ -211,7 +169,5 @@ bool EnginePass<kBackward>::TraceLeg(Label const& l, int32_t toStation, Connecti
   return true;
 }
 
-template class EnginePass<false>;
-template class EnginePass<true>;
-
-}  // namespace qo::engine
+}  // namespace
+}  // namespace qo

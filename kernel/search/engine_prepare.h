@@ -1,18 +1,20 @@
+#pragma once
 // What a pass sets up before its rounds: the timetables taking part, the
 // ends and their times, ride levels, lower bounds and the look-ahead.
 #include "search/engine_pass.h"
 
-namespace qo::engine {
+namespace qo {
+namespace {
 
 template <bool kBackward>
 void EnginePass<kBackward>::PrepareTimetables() {
   viaCount_ = std::clamp(run_.Request.ViaCount, 0, kMaxViaPoints);
-  if (call_.ComputeBounds) ComputeSearchCorridor(run_);
+  if (call_.ComputeBounds) ComputeSearchCorridor(context_, run_);
   for (int32_t tt : takingPart_) {
     TimetableRecord& t = Record(tt);
     if (SearchStateOf(t).Marks.Alighting.size() != t.StationCount ||
         SearchStateOf(t).Marks.Target.size() != t.StationCount) {
-      ComputeSearchCorridor(run_);
+      ComputeSearchCorridor(context_, run_);
       break;
     }
   }
@@ -36,7 +38,7 @@ void EnginePass<kBackward>::PrepareTimetables() {
   destTimetable_ = -1;
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
-    destTimetable_ = IndexOfTimetable(p.timetable);
+    destTimetable_ = context_.IndexOf(p.timetable);
     destStation_ = p.station;
     break;
   }
@@ -58,7 +60,7 @@ template <bool kBackward>
 bool EnginePass<kBackward>::EndsServed() {
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
-    const int32_t tt = IndexOfTimetable(p.timetable);
+    const int32_t tt = context_.IndexOf(p.timetable);
     if (p.station >= Scratch(tt).Stations) return true;
     if (EndUse(tt, p.station) & (kBackward ? kEndMayBoard : kEndMayAlight)) return true;
   }
@@ -199,7 +201,7 @@ void EnginePass<kBackward>::PrepareEndTimes() {
   lowerBoundsAfter_ = LabelsBeforeLowerBounds();
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
-    const std::pair<int32_t, int32_t> end{IndexOfTimetable(p.timetable), p.station};
+    const std::pair<int32_t, int32_t> end{context_.IndexOf(p.timetable), p.station};
     if (std::find(endStations_.begin(), endStations_.end(), end) != endStations_.end()) continue;
     bool shared = false;
     ForEachRingMember(end.first, end.second, [&](int32_t otherTt, int32_t) {
@@ -216,7 +218,7 @@ void EnginePass<kBackward>::PrepareEndTimes() {
   endTimesKnown_ = false;
   // The look ahead rides as the round will; a change-time callback would
   // be asked twice.
-  aheadWanted_ = kBackward || !CurrentSearchSettings().ChangeFun;
+  aheadWanted_ = kBackward || !run_.Settings.ChangeFun;
 }
 
 // The ends' times, when a bound first asks for them (a pass that finds
@@ -329,7 +331,7 @@ void EnginePass<kBackward>::PrepareSetLowerBounds() {
 template <bool kBackward>
 SetPlaces const& EnginePass<kBackward>::PlacesOfPass() {
   SetPlaces& set = s_.Places;
-  const uint32_t generation = LoadedSetIndex().DataGeneration;
+  const uint32_t generation = context_.Index.DataGeneration;
   if (set.Generation == generation && set.TakingPart == takingPart_ && !set.Bases.empty())
     return set;
   // Passes of both directions share the places and what is built over
@@ -423,7 +425,5 @@ void EnginePass<kBackward>::LookAhead() {
   ++limitsStamp_;
 }
 
-template class EnginePass<false>;
-template class EnginePass<true>;
-
-}  // namespace qo::engine
+}  // namespace
+}  // namespace qo

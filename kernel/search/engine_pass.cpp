@@ -1,0 +1,20 @@
+// The one unit the pass is compiled in.
+#include "search/engine_pass.h"
+
+#include "search/engine_prepare.h"
+#include "search/engine_rounds.h"
+#include "search/engine_trace.h"
+
+namespace qo {
+
+template <bool kBackward>
+PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall const& call) {
+  EnginePass<kBackward> pass(context, run, call);
+  const int found = pass.Run();
+  return {found, pass.LateMayHelp()};
+}
+
+template PassResult RunEnginePass<false>(SearchContext&, SearchRun&, EngineCall const&);
+template PassResult RunEnginePass<true>(SearchContext&, SearchRun&, EngineCall const&);
+
+}  // namespace qo

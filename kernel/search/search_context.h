@@ -1,0 +1,71 @@
+#pragma once
+// Everything a connection search reads and writes besides the timetables'
+// own records: the settings, the search in progress, the current handle,
+// the progress and stop flag another thread watches, the counters, and the
+// scratch memory kept from one search to the next. The exports hold the one
+// instance (api/); everything in search/ gets it, or the part it needs, as
+// a parameter. A test makes its own and needs no resets.
+//
+// The engines read the settings only through the run's copy, taken when a
+// search starts (SearchRun::Settings): a search is a function of its
+// request and that copy, and nothing a search does changes the settings a
+// caller set.
+#include <cstdint>
+#include <vector>
+
+#include "load/loaded_set.h"
+#include "search/object_stations.h"
+#include "search/search_control.h"
+#include "search/search_corridor.h"
+#include "search/search_handle.h"
+#include "search/search_params.h"
+#include "search/search_run.h"
+#include "search/search_scratch.h"
+
+namespace qo {
+
+struct SearchContext {
+  // The loaded set and its index belong to whoever loads timetables; a
+  // search only reads them.
+  SearchContext(std::vector<TimetableRecord*>& set, SetIndex& index) : Set(set), Index(index) {}
+  SearchContext(SearchContext const&) = delete;
+  SearchContext& operator=(SearchContext const&) = delete;
+
+  std::vector<TimetableRecord*>& Set;
+  SetIndex& Index;
+
+  int Count() const { return static_cast<int>(Set.size()); }
+  // The index of a record in the set, -1 when it is not in it.
+  int IndexOf(TimetableRecord const* record) const {
+    for (size_t i = 0; i < Set.size(); ++i)
+      if (Set[i] == record) return static_cast<int>(i);
+    return -1;
+  }
+  // The record at a timetable index, null outside 0..Count()-1.
+  TimetableRecord* At(int index) const {
+    return index >= 0 && index < Count() ? Set[static_cast<size_t>(index)] : nullptr;
+  }
+
+  SearchSettings Settings;
+  SearchRun Run;
+  SearchHandle Handle;
+  // Every stored search gets the next stamp, every connection found the
+  // next ID: an ID names one connection for as long as the context lives,
+  // also in handles a caller took out.
+  uint32_t NextStamp = 1;
+  int32_t NextConnectionId = 1;
+  SearchControl Control;
+  SearchCounters Counters;
+  // Tests only: replaces both engines.
+  SearchEngineFunction Engine = nullptr;
+
+  // Memory kept between searches: the labels of the passes, the result
+  // buffer the exports hand out (valid until the next search), and the
+  // stations of the place being expanded.
+  LabelPool Labels;
+  std::vector<uint8_t> Result;
+  std::vector<PlaceStation> Places;
+  CorridorScratch Corridor;
+};
+
+}  // namespace qo
