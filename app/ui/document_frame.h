@@ -55,6 +55,7 @@ struct FrameContext {
 // context asks for menu icons.
 wxMenu* MakeMenu(std::vector<MenuItem> const& items, FrameContext const& context);
 
+class CConnDoc;
 class DocumentFrame;
 
 // Makes the frame of a window kind whose view lives in a library above
@@ -89,6 +90,10 @@ class DocumentFrame : public wxFrame {
   void ApplyMinSizeAndPlace(bool random_place);
   // The window that receives the frame's commands first; none by default.
   void SetView(wxWindow* view) { view_ = view; }
+  // The search state of the window's view, whose enabled timetables decide
+  // which items of the presets the presets dialog (command 32812) shows;
+  // none for a window without places.
+  virtual CConnDoc* search_state() { return nullptr; }
 
   // What the window was opened or brought to the front for: the board of a
   // selected station (the whole selection), or a selected train at its stop

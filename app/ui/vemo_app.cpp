@@ -39,6 +39,7 @@
 #include "ui/message_box.h"
 #include "ui/model/bound_kernel.h"
 #include "ui/pane_status_bar.h"
+#include "ui/presets_dialog.h"
 #include "ui/print_clipboard.h"
 #include "ui/program_print.h"
 #include "ui/shell_open.h"
@@ -388,6 +389,15 @@ void VemoApp::OnCommand(wxCommandEvent& event) {
     case cmd::kExit:
       CloseAllFrames();
       return;
+    case cmd::kPresets: {
+      // For the search state of the window in front.
+      auto* frame = dynamic_cast<DocumentFrame*>(wxGetActiveWindow());
+      if (!frame) frame = dynamic_cast<DocumentFrame*>(GetTopWindow());
+      CConnDoc* doc = frame ? frame->search_state() : nullptr;
+      if (doc && window_services_)
+        ShowPresetsDialog(frame, *doc, window_services_->global_index(), *messages_);
+      return;
+    }
     case cmd::kArrivalsList:
     case cmd::kDeparturesList:
       ShowBoardForSelection(command == cmd::kArrivalsList);

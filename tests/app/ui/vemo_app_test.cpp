@@ -31,6 +31,7 @@
 #include "shell/program_dates.h"
 #include "shell/profile.h"
 #include "ui/model/presets.h"
+#include "ui/presets_dialog.h"
 #include "ui/about_dialog.h"
 #include "ui/app_events.h"
 #include "ui/browser_dialog.h"
@@ -359,6 +360,41 @@ TEST_F(VemoAppTest, PresetsLiveForTheRun) {
   CPresets again(kernel, &saved, 'C');
   again.Load();
   EXPECT_TRUE(SamePlace(again.GetBest(4, nullptr), place)) << name;
+}
+
+// The presets command opens the presets dialog for the search state of the
+// window in front, and nothing for a window without places.
+TEST_F(VemoAppTest, PresetsDialogForTheWindowInFront) {
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  struct PlacesFrame : DocumentFrame {
+    explicit PlacesFrame(FrameContext const& context)
+        : DocumentFrame(WindowKind::kTrains, -1, context, false),
+          doc(App().window_services().context(), 0, 0, 0, -1) {}
+    CConnDoc* search_state() override { return &doc; }
+    CConnDoc doc;
+  };
+  IKernel& kernel = App().window_services().kernel();
+  Place place{0, 0, 0};
+  std::string name = kernel.QoItemName(0, 0, kernel.QoGetLangIndex(0, 'C'), 0);
+  App().window_services().presets().StoreItem(4, place, 0);
+  // The main window has no places: no dialog (one would fail the test).
+  Command(App().Frames()[0], cmd::kPresets);
+
+  auto* frame = new PlacesFrame(App().frame_context());
+  frame->Show();
+  frame->Raise();
+  ASSERT_TRUE(test::WaitFor([&] { return frame->IsActive(); }));
+  std::string row;
+  test::expected_modal = [&](wxDialog* dialog) {
+    if (auto* presets = dynamic_cast<CPresetsD*>(dialog))
+      row = std::string(presets->list()->GetItemText(4, 0));
+    return static_cast<int>(wxID_CANCEL);
+  };
+  Command(frame, cmd::kPresets);
+  EXPECT_EQ(row, " 5. " + name);
+  frame->Destroy();
+  Settle();
 }
 
 // Under a window manager the window opens where it was when it closed,
