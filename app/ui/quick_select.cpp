@@ -93,13 +93,16 @@ void CStaticCl::OnPaint(wxPaintEvent&) {
   dc.Clear();
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+  // The "&" marks the digit to underline; the DC draws it as a character,
+  // so it goes and the digit's index is passed instead.
   wxString text = U8(shown_.text);
-  dc.DrawLabel(text, wxRect(0, 0, size.x, size.y), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  int underlined = text.Find('&');
+  if (underlined != wxNOT_FOUND) text.Remove(underlined, 1);
+  dc.DrawLabel(text, wxRect(0, 0, size.x, size.y), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL,
+               underlined);
   if (shown_.categories) {
-    wxString plain = text;
-    plain.Replace(U8("&"), wxString(), false);
     int height = dc.GetCharHeight();
-    DrawCategoryMarks(dc, shown_.categories, dc.GetTextExtent(plain).x, (size.y - height) / 2,
+    DrawCategoryMarks(dc, shown_.categories, dc.GetTextExtent(text).x, (size.y - height) / 2,
                       height);
   }
 }

@@ -133,7 +133,7 @@ TEST_F(PlaceDialogTest, MaskSearchAndF3BeforeAndAfterAListSwitch) {
   Key(WXK_UP);
   ASSERT_TRUE(test::WaitFor([&] { return Shows(dialog, places.Stop("Kolín", kernel)); }));
   EXPECT_EQ(dialog->GetMask(), "Kolín");
-  test::SaveScreenshot(dialog, "place_dialog");
+  test::SaveScreenshot(dialog, "place-dialog.png");
   Key(WXK_F3);
   ASSERT_TRUE(test::WaitFor([&] { return Shows(dialog, places.Stop("Kolín zastávka", kernel)); }));
   Press(dialog, wxID_OK);

@@ -173,6 +173,7 @@ TEST_F(PlaceInputTest, PagesOfHitsForwardAndBack) {
     window_->from->SelectAll();
     ASSERT_TRUE(Type(c.text, c.text));
     EXPECT_EQ(window_->SlotTexts()[0], "&1. " + std::string(c.text) + " 01 ");
+    if (c.text == cases[0].text) test::SaveScreenshot(window_->frame, "place-input-popup.png");
     int step_number = 0;
     for (Step const& step : c.steps) {
       SCOPED_TRACE(step_number++);
