@@ -148,7 +148,7 @@ void BM_ClickToFilledList(benchmark::State& state) {
   Feed& feed = TheFeed();
   if (!feed.error.empty()) return state.SkipWithError(feed.error.c_str());
   if (!getenv("DISPLAY")) return state.SkipWithError("needs a display (xvfb-run -a)");
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Spojení");
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Spojení"));
   auto* list = new vemo::CListConn(frame, *feed.doc);
   list->Setup(false);
   frame->SetClientSize(900, 500);
