@@ -63,6 +63,10 @@ inline constexpr int kStrategy = 32882, kNoStrategy = 32883, kSwap = 32793, kDet
                      kLock = 32959, kDelete = 32961, kViaPass = 32963, kViaChange = 32964,
                      kViaToggle = 32965, kChooseFrom = 32790, kChooseTo = 32791, kChooseVia = 32792;
 }  // namespace conn
+// The forms and lists of the timetable windows.
+inline constexpr int kResetItem = 32796;
+inline constexpr int kShowTrain = 32834, kToggleArrDep = 32840, kToggleArrDepAir = 32936;
+inline constexpr int kShowAsZjr = 32858, kNextLine = 32866, kPreviousLine = 32867;
 
 // Per-timetable ranges: base + timetable index (at most 99).
 inline constexpr int kTimetableInfoBase = 40000;

@@ -128,4 +128,11 @@
   X(QoGetConnChanges)           \
   X(QoGetLevelVia)              \
   X(QoSetConnChangeStation)     \
-  X(QoMapStation)
+  X(QoMapStation)               \
+  X(QoTrCount)                  \
+  X(QoTrTypes)                  \
+  X(QoSetInvalid)               \
+  X(QoSearchTrain)              \
+  X(QoArrDepExt)                \
+  X(QoArrDepDate)               \
+  X(QoArrDepReduce)

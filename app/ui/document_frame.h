@@ -79,7 +79,9 @@ class DocumentFrame : public wxFrame {
   wxToolBar* toolbar() const { return GetToolBar(); }
   bool toolbar_texts() const { return toolbar_texts_; }
 
-  void UpdateTitle();
+  // The title: the window's document name and suffix, or the program's
+  // name and the kind's suffix where the window has none.
+  virtual void UpdateTitle();
   // What the title shows after the program's name: the kind's name, or what
   // the window's view shows.
   virtual std::string GetDocumentName() const;

@@ -8,6 +8,7 @@
 
 #include "conn/conn_window.h"
 #include "timetable/stop_timetable_window.h"
+#include "timetable/trains_window.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
 
@@ -29,6 +30,7 @@ class VemoMain : public vemo::VemoApp {
     wxSetAssertHandler(FailOnAssert);
     vemo::RegisterStopTimetableWindow();
     vemo::RegisterConnectionWindow();
+    vemo::RegisterTimetableWindows();
   }
 
   // Without a display GTK cannot start; say so in one line, with the

@@ -24,6 +24,20 @@ WindowServices::WindowServices(KernelApi const& api, Profile* profile, AppSettin
   context_.presets = &presets_;
   // A fresh From is the first preset.
   context_.best_preset = [this](CConnDoc const& doc) { return presets_.GetBest(0, doc.mask()); };
+  context_.mark_invalid_trains = [this](int timetable) {
+    if (timetable < 0) return;
+    if (static_cast<size_t>(timetable) >= invalid_marked_.size())
+      invalid_marked_.resize(static_cast<size_t>(timetable) + 1, 0);
+    if (invalid_marked_[timetable]) return;
+    kernel_.QoSetInvalid(timetable, 0);
+    kernel_.QoError();
+    invalid_marked_[timetable] = 1;
+  };
+}
+
+void WindowServices::ForgetInvalidTrains(int timetable) {
+  if (timetable >= 0 && static_cast<size_t>(timetable) < invalid_marked_.size())
+    invalid_marked_[timetable] = 0;
 }
 
 }  // namespace vemo

@@ -29,6 +29,10 @@ class WindowServices {
   ConnParms& app_parameters() { return app_parameters_; }
   // Saved by the application at exit.
   CPresets& presets() { return presets_; }
+  // The trains of a timetable that run on no further day are marked once
+  // (the search state asks before it filters by "Active only"); a new day
+  // forgets the mark, so that the next filter marks them again.
+  void ForgetInvalidTrains(int timetable);
 
  private:
   BoundKernel kernel_;
@@ -37,6 +41,7 @@ class WindowServices {
   ConnParms app_parameters_;
   CPresets presets_;
   DocContext context_;
+  std::vector<char> invalid_marked_;
 };
 
 }  // namespace vemo

@@ -391,6 +391,46 @@ bool BoundKernel::QoTrainInfo(int timetable, int language, int train, std::strin
   return true;
 }
 
+int BoundKernel::QoTrCount(int timetable) { return api_.QoTrCount(timetable); }
+
+std::vector<unsigned> BoundKernel::QoTrTypes(int timetable) {
+  const unsigned* types = api_.QoTrTypes(timetable);
+  if (!types) return {};
+  // The words lie in the file image, which keeps no alignment; the counted
+  // array's header before them holds their count.
+  const char* bytes = reinterpret_cast<const char*>(types);
+  int32_t count = 0;
+  std::memcpy(&count, bytes - 4, sizeof count);
+  std::vector<unsigned> words(static_cast<size_t>(std::max(count, 0)));
+  if (!words.empty()) std::memcpy(words.data(), bytes, words.size() * sizeof(unsigned));
+  return words;
+}
+
+int BoundKernel::QoSetInvalid(int timetable, int first_day) {
+  return api_.QoSetInvalid(timetable, first_day);
+}
+
+int BoundKernel::QoSearchTrain(int timetable, int start, std::string_view text, int fold,
+                               int type_mask, const int* list, int count) {
+  return api_.QoSearchTrain(timetable, start, To(text).c_str(), fold, type_mask, list, count);
+}
+
+int BoundKernel::QoArrDepExt(int timetable, const int* from, int from_count, const int* to,
+                             int to_count, int departures, unsigned mask1, unsigned mask2,
+                             ARRDEP_REC** out) {
+  return api_.QoArrDepExt(timetable, from, from_count, to, to_count, departures, mask1, mask2, out);
+}
+
+int BoundKernel::QoArrDepDate(int timetable, int departures, int day, int month, int year,
+                              int count, ARRDEP_REC** entries) {
+  return api_.QoArrDepDate(timetable, departures, day, month, year, count, entries);
+}
+
+int BoundKernel::QoArrDepReduce(int timetable, int departures, int list, int item, int count,
+                                ARRDEP_REC** entries) {
+  return api_.QoArrDepReduce(timetable, departures, list, item, count, entries);
+}
+
 int BoundKernel::QoTrRem1Count(int timetable, int train) {
   return api_.QoTrRem1Count(timetable, train);
 }

@@ -218,6 +218,28 @@ class IKernel {
   virtual unsigned QoTrType(int timetable, int train) = 0;
   virtual int QoTrLine(int timetable, int train) = 0;
   virtual std::string QoLineDesc(int timetable, int language, int line) = 0;
+  virtual int QoTrCount(int timetable) = 0;
+  // A copy of the type word of every train (bit 0x20000000: runs on no
+  // further day); empty without type words.
+  virtual std::vector<unsigned> QoTrTypes(int timetable) = 0;
+  // Marks the trains that run on no day from `first_day` (0: today) on.
+  virtual int QoSetInvalid(int timetable, int first_day) = 0;
+  // The next train (or position in `list`) from `start` whose number text
+  // begins with `text`; -1 when none.
+  virtual int QoSearchTrain(int timetable, int start, std::string_view text, int fold,
+                            int type_mask, const int* list, int count) = 0;
+
+  // Boards. *out points into the kernel's buffer of the call.
+  virtual int QoArrDepExt(int timetable, const int* from, int from_count, const int* to,
+                          int to_count, int departures, unsigned mask1, unsigned mask2,
+                          ARRDEP_REC** out) = 0;
+  // Keep the entries of *entries whose trains run on the date (year 0: day
+  // type and weekday mask); *entries gets the kept array.
+  virtual int QoArrDepDate(int timetable, int departures, int day, int month, int year, int count,
+                           ARRDEP_REC** entries) = 0;
+  // Keep the entries whose trains leave (or came from) beyond the place.
+  virtual int QoArrDepReduce(int timetable, int departures, int list, int item, int count,
+                             ARRDEP_REC** entries) = 0;
 
   // Lines and stop timetables. Dates as the kernel takes them: a year of 0
   // makes `day` a day type and `month` a weekday mask; `week` asks for the

@@ -716,6 +716,58 @@ unsigned FakeKernel::QoTrType(int timetable, int train) {
   return t ? t->type_word : 0;
 }
 
+int FakeKernel::QoTrCount(int timetable) {
+  Count("QoTrCount");
+  return BadTimetable(timetable) ? 0 : static_cast<int>(timetables_[timetable].trains.size());
+}
+
+std::vector<unsigned> FakeKernel::QoTrTypes(int timetable) {
+  Count("QoTrTypes");
+  std::vector<unsigned> words;
+  if (BadTimetable(timetable)) return words;
+  for (FakeTrain const& train : timetables_[timetable].trains) words.push_back(train.type_word);
+  return words;
+}
+
+int FakeKernel::QoSetInvalid(int timetable, int) {
+  Count("QoSetInvalid");
+  return BadTimetable(timetable) ? 0 : 0;
+}
+
+// The fake's trains are found by the beginning of their number.
+int FakeKernel::QoSearchTrain(int timetable, int start, std::string_view text, int, int,
+                              const int* list, int count) {
+  Count("QoSearchTrain");
+  if (BadTimetable(timetable)) return -1;
+  auto const& trains = timetables_[timetable].trains;
+  int n = list ? count : static_cast<int>(trains.size());
+  for (int i = std::max(start, 0); i < n; ++i) {
+    int train = list ? list[i] : i;
+    if (train >= 0 && train < static_cast<int>(trains.size()) &&
+        trains[train].number.starts_with(text))
+      return i;
+  }
+  return -1;
+}
+
+// The fake has no boards: every board is empty.
+int FakeKernel::QoArrDepExt(int timetable, const int*, int, const int*, int, int, unsigned,
+                            unsigned, ARRDEP_REC**) {
+  Count("QoArrDepExt");
+  BadTimetable(timetable);
+  return 0;
+}
+
+int FakeKernel::QoArrDepDate(int timetable, int, int, int, int, int count, ARRDEP_REC**) {
+  Count("QoArrDepDate");
+  return BadTimetable(timetable) ? 0 : count;
+}
+
+int FakeKernel::QoArrDepReduce(int timetable, int, int, int, int count, ARRDEP_REC**) {
+  Count("QoArrDepReduce");
+  return BadTimetable(timetable) ? 0 : count;
+}
+
 int FakeKernel::QoTrLine(int timetable, int train) {
   Count("QoTrLine");
   FakeTrain const* t = TrainOf(timetable, train);

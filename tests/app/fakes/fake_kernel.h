@@ -311,6 +311,17 @@ class FakeKernel : public IKernel {
   int QoFCLowDeck(int timetable, int role) override;
   bool QoTrainInfo(int timetable, int language, int train, std::string* number, std::string* name,
                    std::string* type) override;
+  int QoTrCount(int timetable) override;
+  std::vector<unsigned> QoTrTypes(int timetable) override;
+  int QoSetInvalid(int timetable, int first_day) override;
+  int QoSearchTrain(int timetable, int start, std::string_view text, int fold, int type_mask,
+                    const int* list, int count) override;
+  int QoArrDepExt(int timetable, const int* from, int from_count, const int* to, int to_count,
+                  int departures, unsigned mask1, unsigned mask2, ARRDEP_REC** out) override;
+  int QoArrDepDate(int timetable, int departures, int day, int month, int year, int count,
+                   ARRDEP_REC** entries) override;
+  int QoArrDepReduce(int timetable, int departures, int list, int item, int count,
+                     ARRDEP_REC** entries) override;
   int QoTrRem1Count(int timetable, int train) override;
   bool QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to, int date, int i,
                           int flags, std::string* text, bool* essential,

@@ -1,0 +1,110 @@
+#pragma once
+// The arrivals/departures window: a form of From, To and the date above
+// the board of the place with the route and remarks of the selected train.
+// The view holds the window's search state and the board's model; what it
+// decides is in timetable/model/board_model.h.
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+#include "conn/model/conn_doc.h"
+#include "timetable/model/board_model.h"
+#include "timetable/model/trains_model.h"
+#include "timetable/timetable_lists.h"
+#include "timetable/timetable_pane.h"
+#include "ui/document_frame.h"
+
+class wxButton;
+class wxComboBox;
+class wxSpinButton;
+class wxSpinEvent;
+
+namespace vemo {
+
+class CDateFr;
+class CEditDbl;
+class PlaceField;
+
+class CArrDepView : public wxPanel {
+ public:
+  CArrDepView(DocumentFrame* frame, int timetable);
+  ~CArrDepView() override;
+
+  CConnDoc& doc() { return *doc_; }
+  ArrDepModel& model() { return *model_; }
+  CListAD* board() const { return board_; }
+  CTimetablePane* pane() const { return pane_; }
+  PlaceField* from_input() const { return from_; }
+  PlaceField* to_input() const { return to_; }
+  CEditDbl* date_input() const { return date_; }
+
+  // The board of a selected station from another window; with `every_day`
+  // by day type 3. The given train is selected on the board.
+  void ShowStationBoard(SelectedObject const& selection, bool every_day);
+  // The search command with the form as it is.
+  void Search();
+  // The board on show again (options, "Active only", "Hide nodes", a new
+  // day); nothing without one.
+  void Refresh();
+  // The time changed (a new day): with "Active only" the trains that run
+  // no more are marked again, and the board is computed again.
+  void TimeChanged();
+  // Print (dialog always), the toolbar's print, copy.
+  void PrintBoard(bool from_toolbar, bool to_clipboard);
+  std::string const& find_mask() const { return find_mask_; }
+
+  void SaveState();
+
+ private:
+  void BuildForm();
+  void BindCommands();
+  void AfterBoardChanged();
+  void WriteDateText();
+  void TakeDateText();
+  void ShowPlaces();
+  void Find(wxString const& typed);
+  void FindNext();
+  void ShowTrainInTrainsWindow();
+  void ShowOptions();
+  void SelectTimetable(int timetable);
+  void Reset(bool keep_items);
+  IMessages& messages() { return *messages_; }
+
+  DocumentFrame* frame_;
+  std::unique_ptr<IMessages> messages_;
+  std::unique_ptr<CConnDoc> doc_;
+  std::unique_ptr<ArrDepModel> model_;
+  PlaceField* from_ = nullptr;
+  PlaceField* to_ = nullptr;
+  CEditDbl* date_ = nullptr;
+  wxSpinButton* spin_ = nullptr;
+  wxButton* search_ = nullptr;
+  CTimetablePane* pane_ = nullptr;
+  CListAD* board_ = nullptr;
+  CDateFr* calendar_ = nullptr;
+  std::string find_mask_;
+  bool found_ = false;
+  wxTimer day_timer_;
+  std::unique_ptr<DayWatch> day_watch_;
+};
+
+class CArrDepFrame : public DocumentFrame {
+ public:
+  CArrDepFrame(int timetable, FrameContext const& context, bool random_place);
+  ~CArrDepFrame() override;
+
+  CArrDepView* view() const { return view_; }
+  void ShowStationBoard(SelectedObject const& selection) override;
+  // The view's name (the board's places, the train) and suffix, or the
+  // program's name and the kind's suffix without them.
+  void UpdateTitle() override;
+  std::string GetDocumentName() const override;
+
+  static int GetOpenCount();
+
+ private:
+  CArrDepView* view_ = nullptr;
+};
+
+}  // namespace vemo

@@ -1,0 +1,254 @@
+// The arrivals/departures and trains windows in the program on the fixture
+// timetables: a board of a station with the route and remarks following
+// the selection, a board row opening its train in the trains window, the
+// find dialog opened by typing, and a print of each window into a file.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixtures/fixture_timetables.h"
+#include "print/print_engine.h"
+#include "shell/command_ids.h"
+#include "shell/kernel_api.h"
+#include "timetable/arrdep_window.h"
+#include "timetable/find_train_dialog.h"
+#include "timetable/place_field.h"
+#include "timetable/trains_window.h"
+#include "ui/ui_test_support.h"
+#include "ui/vemo_app.h"
+#include "ui/wx_text.h"
+
+namespace vemo {
+namespace {
+
+void Command(wxWindow* frame, int command) {
+  wxCommandEvent event(wxEVT_MENU, cmd::ToWxId(command));
+  event.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(event);
+}
+
+// A key as the focused window gets it.
+void Key(int code, wxChar unicode = WXK_NONE) {
+  wxWindow* focus = wxWindow::FindFocus();
+  ASSERT_NE(focus, nullptr);
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = code;
+  key.m_uniChar = unicode;
+  key.SetEventObject(focus);
+  focus->GetEventHandler()->ProcessEvent(key);
+}
+
+std::string ReadCp1250(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return Cp1250ToUtf8(bytes.str());
+}
+
+class TimetableWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    RegisterTimetableWindows();
+    test::FixtureFiles files = test::WriteFixtureTimetables(dir_);
+    ASSERT_TRUE(App().Start({files.rail, files.city}));
+    ASSERT_TRUE(test::WaitForWindows());
+    for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+      if (App().kernel().QoTrCategory(t, nullptr) == 1) rail_ = t;
+    ASSERT_GE(rail_, 0);
+    PrintSettings& print = App().print_engine().settings();
+    print.mode = kModeFile;
+    print.hide_from_toolbar = true;
+    print.auto_open = false;
+  }
+  void TearDown() override {
+    App().CloseAllFrames();
+    test::WaitForWindows();
+    // The other window tests of the run meet the bare frames they expect.
+    SetFrameMaker(WindowKind::kArrDep, nullptr);
+    SetFrameMaker(WindowKind::kTrains, nullptr);
+    if (void* kernel = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD)) {
+      reinterpret_cast<void (*)()>(dlsym(kernel, "QoCloseData"))();
+      dlclose(kernel);
+    }
+  }
+
+  // A departures board of Bexley on the fixture's Monday.
+  CArrDepFrame* OpenBoard(std::string const& from, std::string const& to = "") {
+    auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, rail_));
+    EXPECT_NE(frame, nullptr);
+    if (!frame) return nullptr;
+    EXPECT_TRUE(test::WaitForWindows());
+    CArrDepView* view = frame->view();
+    view->date_input()->ChangeValue(U8("2.3.2026"));
+    view->from_input()->ChangeValue(U8(from));
+    view->to_input()->ChangeValue(U8(to));
+    Command(frame, cmd::kSearch);
+    EXPECT_TRUE(test::WaitFor([&] { return view->board()->GetItemCount() > 0; }));
+    return frame;
+  }
+
+  test::TempDir config_, dir_;
+  int rail_ = -1;
+};
+
+TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
+  CArrDepFrame* frame = OpenBoard("Bexley");
+  ASSERT_NE(frame, nullptr);
+  CArrDepView* view = frame->view();
+  CListAD* board = view->board();
+  CListRoute* route = view->pane()->route();
+  CListRem* remarks = view->pane()->remarks();
+  EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
+  EXPECT_EQ(board->GetSelectedItem(), 0);
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Bexley - odjezdy");
+  EXPECT_EQ(view->doc().date, test::FixtureDay());
+  EXPECT_FALSE(view->doc().day_type_mode);
+  EXPECT_EQ(board->GetItemText(0, 1), "8:16");
+  EXPECT_EQ(board->GetItemText(0, 3), "1001");
+
+  // The first row's train: Ashford, Bexley (its stop, selected), Carlton.
+  auto shows = [&](FollowerList* list, int train) {
+    return list->follower().shown().valid == 1 && list->follower().shown().train == train;
+  };
+  ASSERT_TRUE(test::WaitFor([&] { return shows(route, board->GetSelectedTrain()); }));
+  ASSERT_EQ(route->GetItemCount(), 3);
+  EXPECT_EQ(route->GetSelectedItem(), 1);
+  EXPECT_EQ(route->GetItemText(1, 0).substr(0, 6), "Bexley");
+  ASSERT_TRUE(test::WaitFor([&] { return shows(remarks, board->GetSelectedTrain()); }));
+  EXPECT_GT(remarks->GetItemCount(), 0);
+
+  // Down: the next train, and both followers with it.
+  frame->Raise();
+  board->FocusList();
+  ASSERT_TRUE(test::WaitFor([&] { return board->HasListFocus(); }));
+  Key(WXK_DOWN);
+  ASSERT_EQ(board->GetSelectedItem(), 1);
+  int second = board->GetSelectedTrain();
+  ASSERT_TRUE(test::WaitFor([&] { return shows(route, second) && shows(remarks, second); }));
+  EXPECT_EQ(route->GetItemCount(), 2);  // Bexley - Elmstead
+  EXPECT_EQ(FromWx(frame->GetStatusBar()->GetStatusText(0)),
+            "Odjezd 2 z " + std::to_string(board->GetItemCount()));
+
+  // A narrower board replaces the rows, the list's count follows them, and
+  // the train selected stays where it is still listed; the route list
+  // names the other station.
+  Key(WXK_UP);
+  int first = board->GetSelectedTrain();
+  int rows = board->GetItemCount();
+  view->to_input()->ChangeValue(U8("Carlton"));
+  Command(frame, cmd::kSearch);
+  ASSERT_TRUE(test::WaitFor([&] { return board->GetItemCount() < rows; }));
+  EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
+  EXPECT_EQ(board->GetSelectedTrain(), first);
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Bexley->Carlton - odjezdy");
+  // The toggle turns it round: arrivals at Carlton.
+  Command(frame, cmd::kToggleArrDep);
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Bexley->Carlton - příjezdy");
+  EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
+  EXPECT_EQ(board->GetItemText(0, 1), "8:40");
+  int arriving = board->GetSelectedTrain();
+  ASSERT_TRUE(test::WaitFor([&] { return shows(route, arriving) && shows(remarks, arriving); }));
+  frame->Refresh();
+  frame->Update();
+  test::SaveScreenshot(frame, "arrdep_window.png");
+}
+
+TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
+  CArrDepFrame* frame = OpenBoard("Bexley");
+  ASSERT_NE(frame, nullptr);
+  CListAD* board = frame->view()->board();
+  board->SelectItem(3, 0, false);
+  int train = board->GetSelectedTrain();
+  ASSERT_GE(train, 0);
+  Command(frame, cmd::kShowTrain);
+  ASSERT_TRUE(test::WaitForWindows());
+  CTrainsFrame* trains = nullptr;
+  for (DocumentFrame* f : App().Frames())
+    if (auto* t = dynamic_cast<CTrainsFrame*>(f)) trains = t;
+  ASSERT_NE(trains, nullptr);
+  CListTrains* list = trains->view()->list();
+  EXPECT_EQ(list->GetSelectedTrain(), train);
+  // The title follows the train once its remarks are shown.
+  ASSERT_TRUE(test::WaitFor([&] {
+    CSelTrainRec const& shown = trains->view()->pane()->remarks()->follower().shown();
+    return shown.valid == 1 && shown.train == train;
+  }));
+  EXPECT_EQ(FromWx(trains->GetTitle()), std::string(board->GetItemText(3, 2)) + " " +
+                                            std::string(board->GetItemText(3, 3)) + " - vlaky");
+
+  // Another train through the same window: found again, not opened anew.
+  board->SelectItem(0, 0, false);
+  Command(frame, cmd::kShowTrain);
+  ASSERT_TRUE(test::WaitForWindows());
+  EXPECT_EQ(list->GetSelectedTrain(), board->GetSelectedTrain());
+  int count = 0;
+  for (DocumentFrame* f : App().Frames()) count += f->kind() == WindowKind::kTrains;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(TimetableWindowsTest, TypingInTheTrainsListFindsByNumber) {
+  auto* frame = dynamic_cast<CTrainsFrame*>(App().OpenFrame(WindowKind::kTrains, rail_));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  CListTrains* list = frame->view()->list();
+  ASSERT_GT(list->GetItemCount(), 4);
+  frame->Raise();
+  list->FocusList();
+  ASSERT_TRUE(test::WaitFor([&] { return list->HasListFocus(); }));
+  // "2" opens the dialog with the caret after it; the user adds "001".
+  bool asked = false;
+  test::expected_modal = [&](wxDialog* dialog) {
+    auto* find = dynamic_cast<CSearchTr*>(dialog);
+    EXPECT_NE(find, nullptr);
+    if (!find) return wxID_CANCEL;
+    asked = true;
+    EXPECT_EQ(FromWx(find->edit()->GetValue()), "2");
+    long from = 0, to = 0;
+    find->edit()->GetSelection(&from, &to);
+    EXPECT_EQ(from, to);
+    EXPECT_EQ(find->edit()->GetInsertionPoint(), 1);
+    find->edit()->AppendText(U8("001"));
+    return wxID_OK;
+  };
+  Key('2', '2');
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(list->GetItemText(list->GetSelectedItem(), 2), "2001");
+  // F3: no second train 2001.
+  test::expected_modal = [](wxDialog*) { return wxID_OK; };
+  Command(frame, cmd::kFindNext);
+  EXPECT_EQ(list->GetItemText(list->GetSelectedItem(), 2), "2001");
+  EXPECT_FALSE(test::expected_modal) << "no message that no further train was found";
+  test::expected_modal = nullptr;
+}
+
+TEST_F(TimetableWindowsTest, BothWindowsPrintIntoAFile) {
+  CArrDepFrame* frame = OpenBoard("Bexley");
+  ASSERT_NE(frame, nullptr);
+  PrintSettings& print = App().print_engine().settings();
+  print.file = dir_ / "board.txt";
+  Command(frame, cmd::kPrintFromToolbar);
+  std::string board = ReadCp1250(dir_ / "board.txt");
+  for (const char* text : {"Odjezdy: Bexley", "8:16", "Os 1001", "Carlton", "Elmstead"})
+    EXPECT_NE(board.find(text), std::string::npos) << text << "\n" << board;
+
+  Command(frame, cmd::kShowTrain);
+  ASSERT_TRUE(test::WaitForWindows());
+  CTrainsFrame* trains = nullptr;
+  for (DocumentFrame* f : App().Frames())
+    if (auto* t = dynamic_cast<CTrainsFrame*>(f)) trains = t;
+  ASSERT_NE(trains, nullptr);
+  print.file = dir_ / "train.txt";
+  Command(trains, cmd::kPrintFromToolbar);
+  std::string train = ReadCp1250(dir_ / "train.txt");
+  for (const char* text : {"Ashford", "Bexley", "Carlton", "8:40"})
+    EXPECT_NE(train.find(text), std::string::npos) << text << "\n" << train;
+}
+
+}  // namespace
+}  // namespace vemo
