@@ -293,6 +293,24 @@ uint64_t Digest(unsigned char const* buffer, int count) {
   return h;
 }
 
+// The connections of a result buffer, leg by leg (QO_BENCH_SHOW=1).
+void Show(unsigned char const* buffer, int count) {
+  for (int i = 0; buffer && i < count; ++i) {
+    CONNHEAD_REC head;
+    std::memcpy(&head, buffer, sizeof head);
+    buffer += sizeof head;
+    std::printf("  connection %d:", i);
+    for (int k = 0; k < head.legs; ++k) {
+      CONNLEG_REC leg;
+      std::memcpy(&leg, buffer, sizeof leg);
+      buffer += sizeof leg;
+      std::printf(" [train %d: %d@%d -> %d@%d]", leg.train, leg.from, leg.departure, leg.to,
+                  leg.arrival);
+    }
+    std::printf("\n");
+  }
+}
+
 // The earliest arrival (latest departure) of the connections in a result
 // buffer.
 int Best(unsigned char const* buffer, int count, bool byDeparture) {
@@ -346,6 +364,7 @@ Outcome Run(Query const& q, int day, int month, int year, bool digest = false) {
   out.found = count;
   out.digest = Digest(buffer, count);
   out.best = Best(buffer, count, q.byDeparture);
+  if (std::getenv("QO_BENCH_SHOW")) Show(buffer, count);
   out.counters = qo::TheSearch().Counters;
   return out;
 }
