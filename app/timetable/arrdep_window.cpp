@@ -16,12 +16,13 @@
 #include "shell/string_table.h"
 #include "timetable/find_train_dialog.h"
 #include "timetable/model/timetable_print.h"
-#include "timetable/place_field.h"
 #include "timetable/trains_window.h"
 #include "ui/app_events.h"
 #include "ui/calendar.h"
 #include "ui/command_art.h"
 #include "ui/conn_option_sheets.h"
+#include "ui/place_input.h"
+#include "ui/quick_select.h"
 #include "ui/small_controls.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_messages.h"
@@ -97,10 +98,10 @@ void CArrDepView::BuildForm() {
     form->Add(l, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
   };
   label("&Z:", cmd::conn::kChooseFrom);
-  from_ = new PlaceField(this, *doc_, &doc_->from, &doc_->from_history);
+  from_ = new CComboObj(this, wxID_ANY, *doc_, &doc_->from, &doc_->from_history, false);
   form->Add(from_, 2, wxALIGN_CENTER_VERTICAL);
   label("&Do:", cmd::conn::kChooseTo);
-  to_ = new PlaceField(this, *doc_, &doc_->to, &doc_->to_history);
+  to_ = new CComboObj(this, wxID_ANY, *doc_, &doc_->to, &doc_->to_history, false);
   form->Add(to_, 2, wxALIGN_CENTER_VERTICAL);
   label("Da&tum:", cmd::kCalendar);
   date_ = new CEditDbl(this, wxID_ANY);
@@ -125,6 +126,18 @@ void CArrDepView::BuildForm() {
   pane_->SetSource(board_, BoardColumnSpecId(doc_->current_kind));
   sizer->Add(pane_, 1, wxEXPAND);
   SetSizer(sizer);
+
+  // The quick selection lies over the board while a place input has the
+  // focus.
+  popup_ = new CPanel(this, *doc_, messages(), App().window_services().global_index());
+  for (CComboObj* input : {from_, to_}) input->Wire(popup_);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] {
+      wxRect board = pane_->GetRect();
+      popup_->Reposition(board.x, board.y, board.GetRight());
+    });
+  });
 
   calendar_ = new CDateFr(*doc_, CDateFr::kArrDepCalendar, this, false);
   search_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(); });
@@ -193,8 +206,8 @@ void CArrDepView::TakeDateText() {
 }
 
 void CArrDepView::ShowPlaces() {
-  from_->ShowPlace();
-  to_->ShowPlace();
+  from_->input().UpdateText();
+  to_->input().UpdateText();
 }
 
 void CArrDepView::BindCommands() {
@@ -224,8 +237,6 @@ void CArrDepView::BindCommands() {
   for (int command : {cmd::kToggleArrDep, cmd::kToggleArrDepAir}) {
     on(command, [this] {
       TakeDateText();
-      from_->Resolve();
-      to_->Resolve();
       model_->Toggle();
       AfterBoardChanged();
     });
@@ -261,11 +272,8 @@ void CArrDepView::BindCommands() {
 
 void CArrDepView::Search() {
   search_->SetFocus();
+  popup_->Hide();
   TakeDateText();
-  if (!from_->Resolve() || !to_->Resolve()) {
-    messages().Beep();
-    return;
-  }
   ArrDepModel::Searched searched;
   {
     wxBusyCursor busy;
@@ -274,8 +282,8 @@ void CArrDepView::Search() {
     wxWindowDisabler disabled(frame_);
     searched = model_->Search(from_->GetText(), to_->GetText(), App().options().required_from_to);
   }
-  from_->ShowHistory();
-  to_->ShowHistory();
+  from_->input().FillFromHistory();
+  to_->input().FillFromHistory();
   if (searched == ArrDepModel::Searched::kKernelError) {
     (IsPlace(doc_->to) ? to_ : from_)->SetFocus();
     return;

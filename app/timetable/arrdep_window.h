@@ -24,7 +24,8 @@ namespace vemo {
 
 class CDateFr;
 class CEditDbl;
-class PlaceField;
+class CComboObj;
+class CPanel;
 
 class CArrDepView : public wxPanel {
  public:
@@ -35,8 +36,9 @@ class CArrDepView : public wxPanel {
   ArrDepModel& model() { return *model_; }
   CListAD* board() const { return board_; }
   CTimetablePane* pane() const { return pane_; }
-  PlaceField* from_input() const { return from_; }
-  PlaceField* to_input() const { return to_; }
+  CComboObj* from_input() const { return from_; }
+  CComboObj* to_input() const { return to_; }
+  CPanel* popup() const { return popup_; }
   CEditDbl* date_input() const { return date_; }
 
   // The board of a selected station from another window; with `every_day`
@@ -75,8 +77,9 @@ class CArrDepView : public wxPanel {
   std::unique_ptr<IMessages> messages_;
   std::unique_ptr<CConnDoc> doc_;
   std::unique_ptr<ArrDepModel> model_;
-  PlaceField* from_ = nullptr;
-  PlaceField* to_ = nullptr;
+  CComboObj* from_ = nullptr;
+  CComboObj* to_ = nullptr;
+  CPanel* popup_ = nullptr;
   CEditDbl* date_ = nullptr;
   wxSpinButton* spin_ = nullptr;
   wxButton* search_ = nullptr;
@@ -96,6 +99,7 @@ class CArrDepFrame : public DocumentFrame {
 
   CArrDepView* view() const { return view_; }
   void ShowStationBoard(SelectedObject const& selection) override;
+  CConnDoc* search_state() override { return view_ ? &view_->doc() : nullptr; }
   // The view's name (the board's places, the train) and suffix, or the
   // program's name and the kind's suffix without them.
   void UpdateTitle() override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,8 @@
 #include "shell/kernel_api.h"
 #include "timetable/arrdep_window.h"
 #include "timetable/find_train_dialog.h"
-#include "timetable/place_field.h"
+#include "ui/place_input.h"
+#include "ui/quick_select.h"
 #include "timetable/trains_window.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
@@ -41,6 +43,25 @@ void Key(int code, wxChar unicode = WXK_NONE) {
   key.m_uniChar = unicode;
   key.SetEventObject(focus);
   focus->GetEventHandler()->ProcessEvent(key);
+}
+
+// A place typed into an input and taken from the quick selection.
+void PickPlace(CArrDepView* view, CComboObj* input, std::string const& text, Place const* place,
+               std::string const& name) {
+  input->SetFocus();
+  ASSERT_TRUE(test::WaitFor([&] {
+    return wxWindow::FindFocus() == input && view->popup()->IsShown() &&
+           view->popup()->timers_idle();
+  }));
+  wxUIActionSimulator keys;
+  keys.Text(text.c_str());
+  ASSERT_TRUE(test::WaitFor([&] {
+    return (IsPlace(*place) && FromWx(input->GetValue()) == name) ||
+           view->popup()->model().search_text() == text;
+  }));
+  if (!(IsPlace(*place) && FromWx(input->GetValue()) == name)) keys.Char('1');
+  ASSERT_TRUE(test::WaitFor([&] { return IsPlace(*place) && FromWx(input->GetValue()) == name; }))
+      << FromWx(input->GetValue());
 }
 
 std::string ReadCp1250(std::string const& path) {
@@ -78,16 +99,17 @@ class TimetableWindowsTest : public ::testing::Test {
     }
   }
 
-  // A departures board of Bexley on the fixture's Monday.
-  CArrDepFrame* OpenBoard(std::string const& from, std::string const& to = "") {
+  // The departures of Bexley on the fixture's Monday.
+  CArrDepFrame* OpenBoard() {
     auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, rail_));
     EXPECT_NE(frame, nullptr);
     if (!frame) return nullptr;
     EXPECT_TRUE(test::WaitForWindows());
     CArrDepView* view = frame->view();
+    frame->Raise();
+    EXPECT_TRUE(test::WaitForWindows());
     view->date_input()->ChangeValue(U8("2.3.2026"));
-    view->from_input()->ChangeValue(U8(from));
-    view->to_input()->ChangeValue(U8(to));
+    PickPlace(view, view->from_input(), "Bex", &view->doc().from, "Bexley");
     Command(frame, cmd::kSearch);
     EXPECT_TRUE(test::WaitFor([&] { return view->board()->GetItemCount() > 0; }));
     return frame;
@@ -98,7 +120,7 @@ class TimetableWindowsTest : public ::testing::Test {
 };
 
 TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
-  CArrDepFrame* frame = OpenBoard("Bexley");
+  CArrDepFrame* frame = OpenBoard();
   ASSERT_NE(frame, nullptr);
   CArrDepView* view = frame->view();
   CListAD* board = view->board();
@@ -141,7 +163,7 @@ TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
   Key(WXK_UP);
   int first = board->GetSelectedTrain();
   int rows = board->GetItemCount();
-  view->to_input()->ChangeValue(U8("Carlton"));
+  PickPlace(view, view->to_input(), "Carl", &view->doc().to, "Carlton");
   Command(frame, cmd::kSearch);
   ASSERT_TRUE(test::WaitFor([&] { return board->GetItemCount() < rows; }));
   EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
@@ -160,7 +182,7 @@ TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
 }
 
 TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
-  CArrDepFrame* frame = OpenBoard("Bexley");
+  CArrDepFrame* frame = OpenBoard();
   ASSERT_NE(frame, nullptr);
   CListAD* board = frame->view()->board();
   board->SelectItem(3, 0, false);
@@ -228,7 +250,7 @@ TEST_F(TimetableWindowsTest, TypingInTheTrainsListFindsByNumber) {
 }
 
 TEST_F(TimetableWindowsTest, BothWindowsPrintIntoAFile) {
-  CArrDepFrame* frame = OpenBoard("Bexley");
+  CArrDepFrame* frame = OpenBoard();
   ASSERT_NE(frame, nullptr);
   PrintSettings& print = App().print_engine().settings();
   print.file = dir_ / "board.txt";
