@@ -188,14 +188,15 @@ void CSearchDlg::StartProgress() {
   timer_.Start(200);
   Enable();
   ShowModal();
+  // However the loop ended, the dialog is gone with it.
+  timer_.Stop();
+  Hide();
 }
 
 void CSearchDlg::StopProgress() {
   timer_.Stop();
-  if (IsModal())
-    EndModal(0);
-  else
-    Hide();
+  if (IsModal()) EndModal(0);
+  Hide();
 }
 
 void CSearchDlg::SetPhaseText(int string_id) {

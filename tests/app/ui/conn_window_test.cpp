@@ -245,7 +245,7 @@ class ConnWindowFakeTest : public ::testing::Test {
     rail.kind = 1;
     int t = kernel_.AddTimetable(rail);
     int list = kernel_.AddList(t, 1, {"Obce"});
-    for (const char* name : {"Aston", "Brill"}) {
+    for (const char* name : {"Aston", "Brill", "Corby"}) {
       int station = kernel_.AddStation(t, name, 0);
       kernel_.AddItem(t, list, {0, {name}, "", {station}});
     }
@@ -336,6 +336,47 @@ TEST_F(ConnWindowFakeTest, AnErrorAfterTheSearchIsNotTheSearchs) {
   EXPECT_EQ(messages_.beeps, 0);
   EXPECT_EQ(view_->list()->GetItemCount(), view_->doc().connections[0]->GetRowCount());
   EXPECT_EQ(Status(frame_).rfind("Spojení 1 z 1", 0), 0u) << Status(frame_);
+}
+
+// The return journey and the onward search take the days of the result,
+// not of the form edited since: back through the vias in reverse from the
+// arrival, and onward from a leg past midnight on the next day.
+TEST_F(ConnWindowFakeTest, ReturnAndOnwardSearchesStartFromTheResult) {
+  test::FakeConnection found;
+  found.head = {1, 2, -1, 40, -1};
+  found.legs = {{0, 0, 1300, 1420, 0, 0, 0, 0, 1}, {0, 0, 1439, 1450, 0, 0, 1, 1, 0}};
+  kernel_.SetSearchResult({found});
+  kernel_.SetMappedStation(0, 1, 1, 0);
+  blocking_.Release();
+  CConnDoc& doc = view_->doc();
+  std::vector<Place> vias = {Place{0, 0, 0}, Place{0, 0, 1}, Place{0, 0, 2}};
+  doc.via_list = vias;
+  doc.via = vias[0];
+  LetTheProgressRun();
+  view_->OnSearch();
+  ASSERT_EQ(doc.connections.size(), 1u);
+  int searched = doc.result_date;
+  doc.date += 10;  // the form, edited after the search
+
+  ConnQuery back = ReturnQuery(doc, 0);
+  EXPECT_EQ(int{back.from.item}, 1);
+  EXPECT_EQ(int{back.to.item}, 0);
+  ASSERT_EQ(back.via_list.size(), 3u);
+  EXPECT_EQ(int{back.via_list[0].item}, 2);
+  EXPECT_EQ(int{back.via_list[2].item}, 0);
+  EXPECT_EQ(back.time, 1450);
+  EXPECT_EQ(back.date, searched + 1);
+
+  ConnQuery onward;
+  kernel_.SetLevelVia(1, 0, 1);
+  ASSERT_TRUE(OnwardQuery(doc, 0, 1, &onward));
+  EXPECT_EQ(int{onward.from.item}, 1);
+  EXPECT_EQ(onward.time, 0);
+  EXPECT_EQ(onward.date, searched + 1);
+  // One via passed: the two left stay a list.
+  ASSERT_EQ(onward.via_list.size(), 2u);
+  EXPECT_EQ(int{onward.via_list[0].item}, 1);
+  EXPECT_FALSE(OnwardQuery(doc, 0, 0, &onward));
 }
 
 }  // namespace
