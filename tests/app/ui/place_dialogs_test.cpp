@@ -10,6 +10,7 @@
 #include "fakes/fake_places.h"
 #include "fakes/recording_messages.h"
 #include "ui/model/presets.h"
+#include "ui/object_stations_dialog.h"
 #include "ui/presets_dialog.h"
 #include "ui/quick_select.h"
 #include "ui/ui_test_support.h"
@@ -140,6 +141,38 @@ TEST_F(PlaceDialogTest, MaskSearchAndF3BeforeAndAfterAListSwitch) {
   EXPECT_TRUE(SamePlace(result, places.Stop("Kolín zastávka", kernel)));
   EXPECT_EQ(list_id, kStops);
   EXPECT_EQ(messages.beeps, 0);
+  dialog->Destroy();
+}
+
+// Ctrl+I shows the stations of the chosen place; a group's box and its
+// stations' boxes follow one another.
+TEST_F(PlaceDialogTest, TheStationsOfThePlaceWithCtrlI) {
+  Place result = kNoPlace;
+  int list_id = kTowns;
+  auto* dialog =
+      Open(new CSelObj(frame_, *doc_, cache, messages, &result, &list_id, nullptr, false, 162));
+  Pick(dialog, "Kolín");
+  bool shown = false;
+  test::expected_modal = [&](wxDialog* opened) -> int {
+    auto* info = dynamic_cast<CInfoObj*>(opened);
+    EXPECT_NE(info, nullptr);
+    if (!info) return wxID_CANCEL;
+    shown = true;
+    EXPECT_EQ(info->choice()->item_name(), "Kolín");
+    wxTreeListCtrl* tree = info->tree();
+    tree->CheckItem(info->group_item(0), wxCHK_UNCHECKED);
+    info->OnItemChecked(info->group_item(0));
+    EXPECT_EQ(tree->GetCheckedState(info->station_item(0)), wxCHK_UNCHECKED);
+    // No station left: no OK.
+    EXPECT_FALSE(info->FindWindow(wxID_OK)->IsEnabled());
+    tree->CheckItem(info->station_item(0), wxCHK_CHECKED);
+    info->OnItemChecked(info->station_item(0));
+    EXPECT_EQ(tree->GetCheckedState(info->group_item(0)), wxCHK_CHECKED);
+    EXPECT_TRUE(info->FindWindow(wxID_OK)->IsEnabled());
+    return wxID_CANCEL;
+  };
+  Key('i', wxMOD_CONTROL);
+  EXPECT_TRUE(shown);
   dialog->Destroy();
 }
 
