@@ -573,6 +573,11 @@ void CConnView::StartSearch(SearchMode mode) {
     to_text_ = job_.to_text;
     doc_.AddPlacesToHistory();
     for (CComboObj* input : {from_, to_, via_}) input->input().FillFromHistory();
+    if (map_) {
+      map_host_->from_ = from_text_;
+      map_host_->to_ = to_text_;
+      map_->UpdateMapTitle();
+    }
   }
   frame_->UpdateTitle();
 }
