@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "conn/model/search_run.h"
 #include "timetable/model/remarks_list_model.h"
 #include "ui/list_images.h"
 
@@ -122,6 +123,12 @@ StopFollowerList::StopFollowerList(wxWindow* parent, wxWindowID id, CListZJR* st
 void StopFollowerList::OnListSelChange(CListCtr2*) { timer_.StartOnce(delay_ms_); }
 
 void StopFollowerList::Follow() {
+  // The kernel answers one thread at a time: while a search holds it, the
+  // follower asks again later.
+  if (SearchGate::Instance().pending() > 0) {
+    timer_.StartOnce(delay_ms_);
+    return;
+  }
   if (stops_->model().GetSelTrain(kind_)) Refill();
 }
 
