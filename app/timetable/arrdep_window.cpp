@@ -34,7 +34,6 @@ namespace {
 constexpr int kArrDepParameters = 4051, kArrDepHistory = 4050, kArrDepDate = 4061;
 constexpr int kArrDepWindow = 4047, kArrivalsValue = 4052;
 constexpr int kKindAir = 4, kKindCity = 3;
-constexpr int kDayTimerMs = 60 * 1000;
 int open_count = 0;
 
 // The timetable a window shows: the one it was opened for, else the one
@@ -44,26 +43,13 @@ int WindowTimetable(DocContext const& context, int timetable) {
   return context.current_timetable >= 0 ? context.current_timetable : 0;
 }
 
-void Status(DocumentFrame* frame, std::string const& text) {
-  if (wxStatusBar* bar = frame->GetStatusBar()) bar->SetStatusText(U8(text), 0);
-}
-
 }  // namespace
 
 // ---- CArrDepView ----
 
-CArrDepView::CArrDepView(DocumentFrame* frame, int timetable)
-    : wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME),
-      frame_(frame),
-      day_timer_(this) {
+CArrDepView::CArrDepView(DocumentFrame* frame, int timetable) : CTimetableView(frame) {
   VemoApp& app = App();
   DocContext& context = app.window_services().context();
-  messages_ = std::make_unique<WxMessages>(frame, [this](std::string const& text) {
-    if (!text.empty() || !board_)
-      Status(frame_, text);
-    else
-      Status(frame_, model_->rows().PositionText(board_->GetSelectedItem()));
-  });
   doc_ = std::make_unique<CConnDoc>(context, kArrDepParameters, kArrDepHistory, kArrDepDate,
                                     WindowTimetable(context, timetable));
   model_ = std::make_unique<ArrDepModel>(*doc_, *messages_);
@@ -71,16 +57,9 @@ CArrDepView::CArrDepView(DocumentFrame* frame, int timetable)
                                           std::string(LoadResString(kArrivalsValue)), 0) != 0;
   BuildForm();
   BindCommands();
-  day_watch_ = std::make_unique<DayWatch>(
-      context.today ? context.today : std::function<int()>([] { return TodayDayNumber(); }));
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    if (day_watch_->Changed()) TimeChanged();
-  });
-  day_timer_.Start(kDayTimerMs);
 }
 
 CArrDepView::~CArrDepView() {
-  day_timer_.Stop();
   if (calendar_) calendar_->Destroy();
 }
 
@@ -121,9 +100,8 @@ void CArrDepView::BuildForm() {
                        HasMarksColumn(doc_->kernel(), doc_->current_timetable));
   board_->SetAltLineColour(App().settings().alt_line_colour);
   board_->SetFollowers(pane_->route(), pane_->remarks());
-  board_->on_typed = [this](wxString const& typed) { Find(typed); };
-  board_->SetSelectionNotice([this] { messages().Status(""); });
   pane_->SetSource(board_, BoardColumnSpecId(doc_->current_kind));
+  SetList(board_, model_->IsAir());
   sizer->Add(pane_, 1, wxEXPAND);
   SetSizer(sizer);
 
@@ -211,15 +189,8 @@ void CArrDepView::ShowPlaces() {
 }
 
 void CArrDepView::BindCommands() {
-  auto on = [this](int command, std::function<void()> action) {
-    Bind(
-        wxEVT_MENU, [action](wxCommandEvent&) { action(); }, cmd::ToWxId(command));
-  };
-  auto enable = [this](int command, std::function<bool()> when) {
-    Bind(
-        wxEVT_UPDATE_UI, [when](wxUpdateUIEvent& event) { event.Enable(when()); },
-        cmd::ToWxId(command));
-  };
+  auto on = [this](int command, std::function<void()> action) { OnCommand(command, action); };
+  auto enable = [this](int command, std::function<bool()> when) { EnableWhen(command, when); };
   auto has_rows = [this] { return model_->HasRows(); };
   on(cmd::kSearch, [this] { Search(); });
   on(cmd::conn::kSwap, [this] {
@@ -227,11 +198,6 @@ void CArrDepView::BindCommands() {
     ShowPlaces();
   });
   on(cmd::kReset, [this] { Reset(false); });
-  on(cmd::kFind, [this] { Find({}); });
-  enable(cmd::kFind, has_rows);
-  on(cmd::kFindNext, [this] { FindNext(); });
-  enable(cmd::kFindNext,
-         [this] { return !find_mask_.empty() && found_ && board_->GetSelectedItem() >= 0; });
   on(cmd::kShowTrain, [this] { ShowTrainInTrainsWindow(); });
   enable(cmd::kShowTrain, [this] { return board_->GetSelectedTrain() >= 0; });
   for (int command : {cmd::kToggleArrDep, cmd::kToggleArrDepAir}) {
@@ -278,7 +244,7 @@ void CArrDepView::Search() {
   {
     wxBusyCursor busy;
     bool departures = BoardListsDepartures(doc_->from, doc_->to, model_->arrivals);
-    Status(frame_, std::string(LoadResString(departures ? 301 : 300)));
+    ShowStatus(std::string(LoadResString(departures ? 301 : 300)));
     wxWindowDisabler disabled(frame_);
     searched = model_->Search(from_->GetText(), to_->GetText(), App().options().required_from_to);
   }
@@ -298,7 +264,7 @@ void CArrDepView::Refresh() {
     wxBusyCursor busy;
     bool departures = BoardListsDepartures(model_->stored_from(), model_->stored_to(),
                                            !model_->stored_departures());
-    Status(frame_, std::string(LoadResString(departures ? 301 : 300)));
+    ShowStatus(std::string(LoadResString(departures ? 301 : 300)));
     wxWindowDisabler disabled(frame_);
     model_->Refresh();
   }
@@ -346,28 +312,6 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
   }
   Search();
   if (selection.train >= 0) board_->SelectTrain(selection.train);
-}
-
-void CArrDepView::Find(wxString const& typed) {
-  bool caret = !typed.empty();
-  if (caret) find_mask_ = FromWx(typed);
-  RunFindDialog(this, model_->IsAir(), &find_mask_, caret, &found_,
-                [this](std::string const& mask) {
-                  wxBusyCursor busy;
-                  Status(frame_, std::string(LoadResString(193)));
-                  bool found = board_->FindFrom(0, mask);
-                  messages().Status("");
-                  if (!found)
-                    messages().Box(228, std::string(LoadResString(228)), MessageIcon::kExclamation);
-                  return found;
-                });
-}
-
-void CArrDepView::FindNext() {
-  wxBusyCursor busy;
-  found_ = board_->FindFrom(board_->GetSelectedItem() + 1, find_mask_);
-  messages().Status("");
-  if (!found_) messages().Box(229, std::string(LoadResString(229)), MessageIcon::kExclamation);
 }
 
 void CArrDepView::ShowTrainInTrainsWindow() {

@@ -13,6 +13,7 @@
 #include "timetable/model/trains_model.h"
 #include "timetable/timetable_lists.h"
 #include "timetable/timetable_pane.h"
+#include "timetable/timetable_view.h"
 #include "ui/document_frame.h"
 
 class wxButton;
@@ -27,7 +28,7 @@ class CEditDbl;
 class CComboObj;
 class CPanel;
 
-class CArrDepView : public wxPanel {
+class CArrDepView : public CTimetableView {
  public:
   CArrDepView(DocumentFrame* frame, int timetable);
   ~CArrDepView() override;
@@ -51,10 +52,9 @@ class CArrDepView : public wxPanel {
   void Refresh();
   // The time changed (a new day): with "Active only" the trains that run
   // no more are marked again, and the board is computed again.
-  void TimeChanged();
+  void TimeChanged() override;
   // Print (dialog always), the toolbar's print, copy.
   void PrintBoard(bool from_toolbar, bool to_clipboard);
-  std::string const& find_mask() const { return find_mask_; }
 
   void SaveState();
 
@@ -65,16 +65,11 @@ class CArrDepView : public wxPanel {
   void WriteDateText();
   void TakeDateText();
   void ShowPlaces();
-  void Find(wxString const& typed);
-  void FindNext();
   void ShowTrainInTrainsWindow();
   void ShowOptions();
   void SelectTimetable(int timetable);
   void Reset(bool keep_items);
-  IMessages& messages() { return *messages_; }
 
-  DocumentFrame* frame_;
-  std::unique_ptr<IMessages> messages_;
   std::unique_ptr<CConnDoc> doc_;
   std::unique_ptr<ArrDepModel> model_;
   CComboObj* from_ = nullptr;
@@ -86,10 +81,6 @@ class CArrDepView : public wxPanel {
   CTimetablePane* pane_ = nullptr;
   CListAD* board_ = nullptr;
   CDateFr* calendar_ = nullptr;
-  std::string find_mask_;
-  bool found_ = false;
-  wxTimer day_timer_;
-  std::unique_ptr<DayWatch> day_watch_;
 };
 
 class CArrDepFrame : public DocumentFrame {

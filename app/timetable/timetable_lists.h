@@ -29,6 +29,11 @@ class CTrainSourceList : public CListCtr2 {
   // A character typed into the list (Ctrl up): the find dialog opens with
   // it.
   std::function<void(wxString const&)> on_typed;
+  // The next row from `start` whose train the mask finds, selected; false
+  // when there is none.
+  virtual bool FindFrom(int start, std::string const& mask) = 0;
+  // "Odjezd 3 z 10", "Vlak 3 z 10"; empty without a selection.
+  virtual std::string PositionText(int row) const = 0;
 
  protected:
   CTrainSourceList(wxWindow* parent, CConnDoc& doc);
@@ -56,7 +61,8 @@ class CListAD : public CTrainSourceList {
   int GetSelectedTrain() const;
   // The last row of the train; false when the board has none.
   bool SelectTrain(int train);
-  bool FindFrom(int start, std::string const& mask);
+  bool FindFrom(int start, std::string const& mask) override;
+  std::string PositionText(int row) const override { return model_.rows().PositionText(row); }
 
   void GetSelTrain(CSelTrainRec* record) override;
   std::unique_ptr<wxMenu> GetContextMenu() override;
@@ -81,7 +87,8 @@ class CListTrains : public CTrainSourceList {
   TrainRows const& rows() const { return rows_; }
   int GetSelectedTrain() const { return rows_.TrainOf(GetSelectedItem()); }
   bool SelectTrain(int train);
-  bool FindFrom(int start, std::string const& mask);
+  bool FindFrom(int start, std::string const& mask) override;
+  std::string PositionText(int row) const override { return rows_.PositionText(row); }
   // False (a beep for the caller) when there is no other line that way.
   bool JumpLine(bool forward);
 

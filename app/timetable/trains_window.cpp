@@ -24,29 +24,15 @@ namespace {
 
 constexpr int kTrainsParameters = 4056, kConnectionDate = 4009, kTrainsWindow = 4055;
 constexpr int kKindBus = 2, kKindCity = 3, kKindAir = 4;
-constexpr int kDayTimerMs = 60 * 1000;
 int open_count = 0;
-
-void Status(DocumentFrame* frame, std::string const& text) {
-  if (wxStatusBar* bar = frame->GetStatusBar()) bar->SetStatusText(U8(text), 0);
-}
 
 }  // namespace
 
 // ---- CTrainsView ----
 
-CTrainsView::CTrainsView(DocumentFrame* frame, int timetable)
-    : wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME),
-      frame_(frame),
-      day_timer_(this) {
+CTrainsView::CTrainsView(DocumentFrame* frame, int timetable) : CTimetableView(frame) {
   VemoApp& app = App();
   DocContext& context = app.window_services().context();
-  messages_ = std::make_unique<WxMessages>(frame, [this](std::string const& text) {
-    if (!text.empty() || !list_)
-      Status(frame_, text);
-    else
-      Status(frame_, list_->rows().PositionText(list_->GetSelectedItem()));
-  });
   if (timetable < 0) timetable = context.current_timetable >= 0 ? context.current_timetable : 0;
   doc_ = std::make_unique<CConnDoc>(context, kTrainsParameters, 0, kConnectionDate, timetable);
 
@@ -57,52 +43,29 @@ CTrainsView::CTrainsView(DocumentFrame* frame, int timetable)
                       HasMarksColumn(doc_->kernel(), doc_->current_timetable));
   list_->SetAltLineColour(app.settings().alt_line_colour);
   list_->SetFollowers(pane_->route(), pane_->remarks());
-  list_->on_typed = [this](wxString const& typed) { Find(typed); };
-  list_->SetSelectionNotice([this] { messages().Status(""); });
   pane_->SetSource(list_, TrainsColumnSpecId(doc_->current_kind));
+  SetList(list_, IsAir());
   pane_->remarks()->SetRefillNotice([this] { frame_->UpdateTitle(); });
   sizer->Add(pane_, 1, wxEXPAND | wxTOP, 4);
   SetSizer(sizer);
   BindCommands();
-  day_watch_ = std::make_unique<DayWatch>(
-      context.today ? context.today : std::function<int()>([] { return TodayDayNumber(); }));
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    if (day_watch_->Changed()) TimeChanged();
-  });
-  day_timer_.Start(kDayTimerMs);
   Refill();
 }
 
-CTrainsView::~CTrainsView() { day_timer_.Stop(); }
+CTrainsView::~CTrainsView() = default;
 
 bool CTrainsView::IsAir() const {
   return doc_->kernel().QoTrCategory(doc_->current_timetable, nullptr) == kKindAir;
 }
 
 void CTrainsView::BindCommands() {
-  auto on = [this](int command, std::function<void()> action) {
-    Bind(
-        wxEVT_MENU, [action](wxCommandEvent&) { action(); }, cmd::ToWxId(command));
-  };
-  auto enable = [this](int command, std::function<bool()> when) {
-    Bind(
-        wxEVT_UPDATE_UI, [when](wxUpdateUIEvent& event) { event.Enable(when()); },
-        cmd::ToWxId(command));
-  };
+  auto on = [this](int command, std::function<void()> action) { OnCommand(command, action); };
+  auto enable = [this](int command, std::function<bool()> when) { EnableWhen(command, when); };
   auto selected = [this] { return list_->GetSelectedTrain() >= 0; };
   auto lines = [this] {
     int kind = list_->rows().kind();
     return kind == kKindBus || kind == kKindCity;
   };
-  on(cmd::kFind, [this] { Find({}); });
-  on(cmd::kFindNext, [this] {
-    wxBusyCursor busy;
-    found_ = list_->FindFrom(list_->GetSelectedItem() + 1, find_mask_);
-    messages().Status("");
-    if (!found_) messages().Box(229, std::string(LoadResString(229)), MessageIcon::kExclamation);
-  });
-  enable(cmd::kFindNext,
-         [this] { return !find_mask_.empty() && found_ && list_->GetSelectedItem() >= 0; });
   on(cmd::kNextLine, [this] {
     wxBusyCursor busy;
     if (!list_->JumpLine(true)) messages().Beep();
@@ -168,19 +131,6 @@ void CTrainsView::ShowTrain(int timetable, int train) {
     messages().Status(std::string(LoadResString(App().settings().active_only ? 298 : 299)));
   }
   list_->SetFocus();
-}
-
-void CTrainsView::Find(wxString const& typed) {
-  bool caret = !typed.empty();
-  if (caret) find_mask_ = FromWx(typed);
-  RunFindDialog(this, IsAir(), &find_mask_, caret, &found_, [this](std::string const& mask) {
-    wxBusyCursor busy;
-    Status(frame_, std::string(LoadResString(193)));
-    bool found = list_->FindFrom(0, mask);
-    messages().Status("");
-    if (!found) messages().Box(228, std::string(LoadResString(228)), MessageIcon::kExclamation);
-    return found;
-  });
 }
 
 void CTrainsView::SelectTimetable(int timetable) {

@@ -12,11 +12,12 @@
 #include "timetable/model/trains_model.h"
 #include "timetable/timetable_lists.h"
 #include "timetable/timetable_pane.h"
+#include "timetable/timetable_view.h"
 #include "ui/document_frame.h"
 
 namespace vemo {
 
-class CTrainsView : public wxPanel {
+class CTrainsView : public CTimetableView {
  public:
   CTrainsView(DocumentFrame* frame, int timetable);
   ~CTrainsView() override;
@@ -30,7 +31,7 @@ class CTrainsView : public wxPanel {
   // when it is not listed).
   void ShowTrain(int timetable, int train);
   void Refill();
-  void TimeChanged();
+  void TimeChanged() override;
   void PrintTrain(bool from_toolbar, bool to_clipboard);
   void SaveState();
   // The selected train's title, for the frame's.
@@ -38,21 +39,13 @@ class CTrainsView : public wxPanel {
 
  private:
   void BindCommands();
-  void Find(wxString const& typed);
   void SelectTimetable(int timetable);
   void ShowOptions();
-  IMessages& messages() { return *messages_; }
   bool IsAir() const;
 
-  DocumentFrame* frame_;
-  std::unique_ptr<IMessages> messages_;
   std::unique_ptr<CConnDoc> doc_;
   CTimetablePane* pane_ = nullptr;
   CListTrains* list_ = nullptr;
-  std::string find_mask_;
-  bool found_ = false;
-  wxTimer day_timer_;
-  std::unique_ptr<DayWatch> day_watch_;
 };
 
 class CTrainsFrame : public DocumentFrame {
