@@ -624,10 +624,22 @@ bool PassesAnotherLegEnd(Connection const& d, bool byDeparture, int32_t window) 
   return false;
 }
 
+// Whether the traveller may start (by arrival: end) at a station of the
+// same name as the journey's own: where the request lists it (every
+// namesake when the request is not known).
+bool MayUseNamesake(StationSet const* ends, TimetableRecord const* t, int32_t station) {
+  return !ends || std::any_of(ends->begin(), ends->end(), [&](auto const& s) {
+    return s.timetable == t && s.station == station;
+  });
+}
+
 // By departure: a later train of the journey calls at its start no earlier
 // than the journey leaves, so waiting there would have done. By arrival:
-// an earlier train, ridden on, reaches the end no later.
-bool CouldStayOnOrWait(Connection const& d, bool byDeparture, int32_t window) {
+// an earlier train, ridden on, reaches the end no later. A call at another
+// stop of the same name counts only where the request starts (ends): from
+// one stop alone, another one is no way the list could offer instead.
+bool CouldStayOnOrWait(Connection const& d, bool byDeparture, int32_t window,
+                       StationSet const* ends) {
   ConnectionLeg const& end = byDeparture ? d.front() : d.back();
   TimetableRecord* t = TimetableAt(end.Timetable);
   if (!t) return false;
@@ -645,7 +657,10 @@ bool CouldStayOnOrWait(Connection const& d, bool byDeparture, int32_t window) {
     const int32_t from = byDeparture ? 0 : ride.At.Alight + 1;
     const int32_t to = byDeparture ? ride.At.Alight : ride.Stops.count;
     for (int32_t i = from; i < to; ++i) {
-      if (!IsStationOrNamesake(*t, ride.Stops.Station(i), station)) continue;
+      const int32_t here = ride.Stops.Station(i);
+      if (!IsStationOrNamesake(*t, here, station) ||
+          (here != station && !MayUseNamesake(ends, t, here)))
+        continue;
       const int32_t at = times[static_cast<size_t>(i)];
       if ((byDeparture ? at >= time : at <= time) && WithinWindow(at, byDeparture, window))
         return true;
@@ -663,9 +678,10 @@ bool ReturnsToAnEarlierStart(Connection const& d) {
   return false;
 }
 
-bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window) {
-  return d.size() > 1 &&
-         (CouldStayOnOrWait(d, byDeparture, window) || PassesAnotherLegEnd(d, byDeparture, window));
+bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window,
+                      StationSet const* ends) {
+  return d.size() > 1 && (CouldStayOnOrWait(d, byDeparture, window, ends) ||
+                          PassesAnotherLegEnd(d, byDeparture, window));
 }
 
 namespace {
@@ -673,7 +689,7 @@ namespace {
 bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
               std::vector<ConnectionMeasures> const& measures, size_t di,
               ConnectionList const* earlier, bool byDeparture, bool viaPoints, bool changeCallback,
-              int32_t window) {
+              int32_t window, StationSet const* ends) {
   Connection const& d = list[di];
   ConnectionMeasures const& md = measures[di];
   if (di > 0) {
@@ -695,7 +711,7 @@ bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
     if (earlier && IsSimilarConnection(settings, d, *earlier, v, t, bound)) return true;
   }
   if (!viaPoints && ReturnsToAnEarlierStart(d)) return true;
-  if (!viaPoints && !changeCallback && IsNeedlessChange(d, byDeparture, window)) return true;
+  if (!viaPoints && !changeCallback && IsNeedlessChange(d, byDeparture, window, ends)) return true;
   for (size_t mi = 0; mi < list.size(); ++mi) {
     Connection const& m = list[mi];
     if (mi == di || m.empty() || m.size() > d.size()) continue;
@@ -719,13 +735,14 @@ bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
 
 void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
                              ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-                             bool changeCallback, int32_t window) {
+                             bool changeCallback, int32_t window, StationSet const* ends) {
   std::vector<ConnectionMeasures> m = MeasureAll(settings, list);
   for (bool removed = true; removed;) {
     removed = false;
     for (size_t i = list.size(); i-- > 0;) {
       if (list[i].size() < 2) continue;
-      if (IsDetour(settings, list, m, i, earlier, byDeparture, viaPoints, changeCallback, window)) {
+      if (IsDetour(settings, list, m, i, earlier, byDeparture, viaPoints, changeCallback, window,
+                   ends)) {
         Erase(list, m, i);
         removed = true;
       }
@@ -829,7 +846,8 @@ int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
     const int32_t window =
         byDeparture ? run.WindowMinute + run.WindowLength : run.WindowMinute - run.WindowLength;
     RemoveDetourConnections(settings, list, run.Earlier, byDeparture, run.Request.ViaCount > 0,
-                            settings.ChangeFun != nullptr, window);
+                            settings.ChangeFun != nullptr, window,
+                            byDeparture ? &run.Request.From : &run.Request.To);
     RemoveDominatedConnections(settings, list);
   }
   return static_cast<int>(list.size());

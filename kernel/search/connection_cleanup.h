@@ -57,8 +57,11 @@ inline constexpr int32_t kAnyWindowFrom = INT32_MIN;
 // where another leg starts or ends. Waiting at the start (by arrival:
 // riding on to the end) counts only within the window, up to `window` by
 // departure and from it by arrival (minutes from the current day): a way
-// past it is no answer the list can hand out instead.
-bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window);
+// past it is no answer the list can hand out instead. `ends` are the
+// request's From stations (by arrival its To stations): another stop of the
+// start's name counts only when it is one of them (null: every one).
+bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window,
+                      StationSet const* ends = nullptr);
 
 // A leg ends where an earlier leg of the same timetable started: the
 // journey came back round.
@@ -68,7 +71,7 @@ void RemoveDuplicateConnections(ConnectionList& list);
 void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& list);
 void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
                              ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-                             bool changeCallback, int32_t window);
+                             bool changeCallback, int32_t window, StationSet const* ends = nullptr);
 
 // The whole clean-up of the run's list; returns the connections left.
 // The journeys that leave after the window (those with the removal mark)

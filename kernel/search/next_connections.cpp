@@ -74,7 +74,8 @@ bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earli
   if (handle.Request.ChangesAllowed) {
     RemoveDetourConnections(settings, list, nullptr, byDeparture, handle.Request.ViaCount > 0,
                             settings.ChangeFun != nullptr,
-                            byDeparture ? kAnyWindowBy : kAnyWindowFrom);
+                            byDeparture ? kAnyWindowBy : kAnyWindowFrom,
+                            byDeparture ? &run.Request.From : &run.Request.To);
     RemoveDominatedConnections(settings, list);
   }
   int found = -1;

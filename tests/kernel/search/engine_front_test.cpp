@@ -241,5 +241,37 @@ TEST_F(EngineTest, AJourneyBeatenAtAStationStillCatchesWhatTheOtherMayNotWaitFor
   EXPECT_EQ(leg.departure, 1220);
 }
 
+// A change is needless where a later train of the journey calls at its
+// start, also at another stop of the start's name: the traveller would
+// wait there. That holds only where the traveller may start: asked from
+// stop 0 alone, train 1 calling at stop 3 ("Stop 1/0" as well) is no way
+// to go, and the change from train 0 at stop 2 is the journey; asked from
+// both stops, train 1 from stop 3 is.
+TEST_F(EngineTest, AChangeIsNeedlessOnlyWhereTheTravellerMayStart) {
+  w::TimetableModel m = LineTimetable(1, kKindCity, 5, 100);
+  m.stations[3].name = m.stations[0].name;
+  m.trains = {Trip({Dep(0, 600), Arr(2, 603)}, "1"),
+              Trip({Dep(3, 605), Pass(2, 608, 608), Arr(4, 640)}, "2")};
+  ASSERT_EQ(Load({dir_.Write("city.qo", m)}), 1);
+  struct Case {
+    std::vector<int> from;
+    int legs;
+  };
+  for (Case const& c : {Case{{0}, 2}, Case{{0, 3}, 1}}) {
+    SCOPED_TRACE(c.from.size());
+    std::vector<int> lists(c.from.size(), -1), timetables(c.from.size(), 0);
+    int to = 4, list = -1, timetable = 0, count = 0;
+    unsigned char* buffer = nullptr;
+    QoConnection(c.from.data(), lists.data(), timetables.data(), static_cast<int>(c.from.size()),
+                 &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0, 595, 11, 6, 2025, 1, 1,
+                 nullptr, &count, &buffer);
+    EXPECT_EQ(QoError(), 0);
+    ASSERT_EQ(count, 1);
+    CONNHEAD_REC head;
+    std::memcpy(&head, buffer, sizeof head);
+    EXPECT_EQ(head.legs, c.legs);
+  }
+}
+
 }  // namespace
 }  // namespace qo::test
