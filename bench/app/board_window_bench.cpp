@@ -1,5 +1,5 @@
-// The departures board of the busiest rail station of the national-size
-// generated network (scale 1), loaded through the kernel by name as the
+// The departures board of the busiest station of the national-size
+// generated network (scale 1, any of its timetables), loaded through the kernel by name as the
 // program loads it: what a click on "Vyhledat" costs the window (the
 // stations of the place, the kernel's board, its date filter and the
 // reduction to the place, and every row's texts made at once), and a page
@@ -54,8 +54,8 @@ class NoMessages : public vemo::IMessages {
   void Status(std::string const&) override {}
 };
 
-// The network loaded once, an arrivals/departures window's state over its
-// rail timetable, and its busiest station.
+// The network loaded once, its busiest station, and an arrivals/departures
+// window's state over that station's timetable.
 struct Window {
   Window() {
     std::string folder = "/tmp/vemo_bench_boards_" + std::to_string(getpid());
@@ -76,28 +76,28 @@ struct Window {
     std::filesystem::remove_all(folder, ignored);
     if (!loaded) return;
     kernel = std::make_unique<vemo::BoundKernel>(api);
-    for (int t = 0; t < kernel->QoQoCount() && rail < 0; ++t)
-      if (kernel->QoTrCategory(t, nullptr) == 1) rail = t;
-    if (rail < 0) return;
+    for (int t = 0; t < kernel->QoQoCount(); ++t) {
+      int stations = kernel->QoQoInfo(t)->station_count;
+      for (int s = 0; s < stations; ++s) {
+        ARRDEP_REC* entries = nullptr;
+        int n = kernel->QoArrDepExt(t, &s, 1, nullptr, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF, &entries);
+        if (n > most) most = n, busiest = s, timetable = t;
+      }
+    }
+    kernel->QoError();
+    if (timetable < 0) return;
     // The generated calendars lie in the past: "Active only" would hide
     // them all.
     settings.active_only = false;
     context.kernel = kernel.get();
     context.settings = &settings;
-    doc = std::make_unique<vemo::CConnDoc>(context, 0, 0, 0, rail);
+    doc = std::make_unique<vemo::CConnDoc>(context, 0, 0, 0, timetable);
     doc->day_type_mode = false;
     doc->date = vemo::DmyToDayNumber(kDay, kMonth, kYear);
-    int stations = kernel->QoQoInfo(rail)->station_count;
-    for (int s = 0; s < stations; ++s) {
-      ARRDEP_REC* entries = nullptr;
-      int n = kernel->QoArrDepExt(rail, &s, 1, nullptr, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF, &entries);
-      if (n > most) most = n, busiest = s;
-    }
-    kernel->QoError();
     int list = 0;
-    int item = kernel->QoMapStation(rail, busiest, &list);
+    int item = kernel->QoMapStation(timetable, busiest, &list);
     if (item < 0) return;
-    doc->from = vemo::Place{static_cast<uint8_t>(rail), static_cast<uint8_t>(list), item};
+    doc->from = vemo::Place{static_cast<uint8_t>(timetable), static_cast<uint8_t>(list), item};
     model = std::make_unique<vemo::ArrDepModel>(*doc, messages);
   }
   bool ready() const { return model != nullptr; }
@@ -109,7 +109,7 @@ struct Window {
   std::unique_ptr<vemo::CConnDoc> doc;
   NoMessages messages;
   std::unique_ptr<vemo::ArrDepModel> model;
-  int rail = -1, busiest = -1, most = 0;
+  int timetable = -1, busiest = -1, most = 0;
 };
 
 Window& National() {
@@ -132,6 +132,7 @@ void BM_BoardClick(benchmark::State& state) {
   }
   state.counters["rows"] = window.model->rows().count();
   state.counters["trains_all_days"] = window.most;
+  state.counters["kind"] = window.kernel->QoTrCategory(window.timetable, nullptr);
 }
 BENCHMARK(BM_BoardClick)->Unit(benchmark::kMillisecond);
 
