@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "boards/board_core.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "virtlists/station_search.h"
 
 namespace qo::test {

@@ -8,7 +8,7 @@
 
 #include "Qo.h"
 #include "kernel/c_client/read_int_arrays.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 
 namespace qo::test {
 namespace {

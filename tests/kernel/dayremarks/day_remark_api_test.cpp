@@ -12,7 +12,7 @@
 #include "dates/clock.h"
 #include "dayremarks/day_remark_text.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "text/cp1250.h"
 
 namespace qo::test {

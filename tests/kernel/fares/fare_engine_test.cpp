@@ -13,7 +13,7 @@
 #include "dates/clock.h"
 #include "format/fare_layout.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "kernel/search/connection_legs.h"
 #include "load/loaded_set.h"
 #include "search/search_handle.h"

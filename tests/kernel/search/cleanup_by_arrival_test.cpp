@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "api/search_instance.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "kernel/search/connection_legs.h"
 #include "search/connection_cleanup.h"
 

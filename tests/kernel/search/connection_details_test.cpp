@@ -12,7 +12,7 @@
 #include "core/counted_array.h"
 #include "format/stored_bits.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "search/search_handle.h"
 #include "search/search_params.h"
 #include "search/search_run.h"

@@ -15,7 +15,7 @@
 
 #include "Qo.h"
 #include "gtfs/gtfs_import.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "kernel/search/feed_router.h"
 
 namespace qo::test {

@@ -9,7 +9,7 @@
 
 #include "api/search_instance.h"
 #include "calendars/day_type_state.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "kernel/search/reference_router.h"
 #include "search/connection_order.h"
 #include "search/pattern_rides.h"

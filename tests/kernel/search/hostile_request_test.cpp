@@ -10,7 +10,7 @@
 
 #include "Qo.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 
 namespace qo::test {
 namespace {

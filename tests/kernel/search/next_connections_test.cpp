@@ -16,7 +16,7 @@
 #include "dates/clock.h"
 #include "frame/error_codes.h"
 #include "gtfs/gtfs_import.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "search/connection_order.h"
 #include "search/floor_math.h"
 #include "search/search_control.h"

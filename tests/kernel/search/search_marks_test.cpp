@@ -8,7 +8,7 @@
 
 #include "Qo.h"
 #include "api/search_instance.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "load/loaded_set.h"
 #include "search/change_rules.h"
 #include "search/search_marks.h"

@@ -10,7 +10,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "search/search_params.h"
 
 namespace qo::test {

@@ -12,7 +12,7 @@
 #include "calendars/day_type_state.h"
 #include "dates/clock.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "kernel/search/connection_legs.h"
 #include "search/search_control.h"
 #include "search/search_handle.h"

@@ -9,7 +9,7 @@
 #include "Qo.h"
 #include "frame/error_codes.h"
 #include "kernel/c_client/read_int_arrays.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "servicecodes/code_filter_state.h"
 #include "servicecodes/service_codes.h"
 #include "trains/train_stops.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "trains/search_filter.h"
 #include "trains/running_day.h"
 #include "trains/station_events.h"

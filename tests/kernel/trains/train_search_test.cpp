@@ -10,7 +10,7 @@
 #include "Qo.h"
 #include "core/byte_order.h"
 #include "dates/clock.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "load/timetable_record.h"
 
 namespace qo::test {

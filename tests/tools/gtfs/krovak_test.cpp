@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Qo.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "map/coor_transform.h"
 #include "tools/gtfs/gtfs_test_support.h"
 

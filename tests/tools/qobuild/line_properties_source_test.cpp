@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Qo.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "qobuild/text_source.h"
 
 namespace qo::test {

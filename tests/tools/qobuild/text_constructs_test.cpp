@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Qo.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "qobuild/text_source.h"
 
 namespace qo::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 
 namespace qo::test {
 namespace {

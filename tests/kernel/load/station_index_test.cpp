@@ -9,7 +9,7 @@
 
 #include "core/byte_order.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 
 namespace qo::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "trains/station_index.h"
 
 namespace qo::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "text/cp1250.h"
 
 namespace qo::test {
