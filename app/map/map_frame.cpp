@@ -8,6 +8,7 @@
 
 #include "conn/model/conn_doc.h"
 #include "shell/command_ids.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "ui/model/bound_kernel.h"
 #include "ui/pane_status_bar.h"
@@ -139,7 +140,7 @@ void CMapFrm::UpdateMapTitle() {
     std::string from = host_->FromText(), to = host_->ToText();
     if (!from.empty() || !to.empty()) name = from + " - " + to;
   }
-  if (name.empty()) name = std::string(LoadResString(57344));
+  if (name.empty()) name = std::string(LoadResString(sid::kAppTitle));
   wxString title = U8(name + std::string(LoadResString(static_cast<int>(WindowKind::kMap))));
   if (GetTitle() != title) SetTitle(title);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "shell/text_fields.h"
 
@@ -25,7 +26,7 @@ AboutLinks MakeAboutLinks(std::string const& link_data, std::string const& progr
 }
 
 bool AboutShowsLogo(int bits_per_pixel) {
-  return bits_per_pixel >= std::atoi(std::string(LoadResString(133)).c_str());
+  return bits_per_pixel >= std::atoi(std::string(LoadResString(sid::kMinColourDepth)).c_str());
 }
 
 }  // namespace vemo

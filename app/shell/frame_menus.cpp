@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "shell/command_ids.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/update_run.h"
 
 namespace vemo {
 namespace {
@@ -244,10 +246,12 @@ CommandState StateOf(int command, CommandContext const& context) {
 }
 
 PaneText TimetableCountPane(int count) {
-  return {FormatResString(45007, {count}), std::string(LoadResString(239))};
+  return {FormatResString(sid::kTimetableCountPane, {count}),
+          std::string(LoadResString(sid::kTimetableCountTooltip))};
 }
 
 PaneText UpdatePane(int status, std::string const& detail) {
+  // Per UpdateStatus.
   static const char* const kTexts[][2] = {
       {"", ""},
       {"start", "Spouští se ověření aktualizace"},
@@ -257,7 +261,7 @@ PaneText UpdatePane(int status, std::string const& detail) {
       {"aktualizováno",
        "Aplikace a data byly aktualizovány, změny se projeví po novém spuštění aplikace"},
   };
-  if (status < 1 || status > 5) return {};
+  if (status < kUpdateStarting || status > kUpdateDone) return {};
   PaneText pane{kTexts[status][0], kTexts[status][1]};
   if (!detail.empty()) pane.tooltip += ": " + detail;
   return pane;

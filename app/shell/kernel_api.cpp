@@ -7,6 +7,7 @@
 
 #include "shell/paths.h"
 #include "shell/program_dates.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "text/cp1250.h"
 
@@ -144,7 +145,7 @@ KernelLoadResult LoadKernel(std::string const& library, KernelApi* api) {
   VEMO_KERNEL_EXPORTS(VEMO_KERNEL_BIND)
 #undef VEMO_KERNEL_BIND
 
-  std::string_view required = LoadResString(131);
+  std::string_view required = LoadResString(sid::kRequiredKernelVersion);
   if (required.empty() || CompareVersions(required, kOldestKernel) < 0) required = kOldestKernel;
   const char* returned = bound.QoVer();
   std::string version = returned ? returned : "";

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shell/program_dates.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 
 namespace vemo {
@@ -32,7 +33,7 @@ std::string FormatDuration(int minutes, bool show_zero, int language) {
 }
 
 std::string FormatDayMonthParts(int day, int month) {
-  return FormatInserts(LoadResString(503), {day, month});
+  return FormatInserts(LoadResString(sid::kDayMonth), {day, month});
 }
 
 std::string FormatDayMonth(int day_number) {
@@ -41,7 +42,8 @@ std::string FormatDayMonth(int day_number) {
 }
 
 std::string FormatDmy(int day, int month, int year, std::string const& text, int language) {
-  return Trim(FormatInserts(LoadResString(509 + 100 * language), {day, month, year, text}));
+  return Trim(
+      FormatInserts(LoadResString(sid::kDateWithText + 100 * language), {day, month, year, text}));
 }
 
 std::string FormatDayNumberText(int day_number) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shell/paths.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "shell/text_fields.h"
 #include "shell/text_formats.h"
@@ -74,7 +75,7 @@ std::string TimetableLoader::NameOf(int index) {
 }
 
 bool TimetableLoader::DiscoverFiles(std::string const& folder) {
-  ui_->SplashText(std::string(LoadResString(409)));
+  ui_->SplashText(std::string(LoadResString(sid::kLookingForTimetables)));
   TIMETABLEFILE_REC* list = nullptr;
   std::string pattern = (folder.empty() ? std::string(".") : folder) + "/*.qo";
   int n = api_->QoMakeListExt(pattern.c_str(), options_.language_letter, &list, 1, -1);
@@ -149,11 +150,12 @@ bool TimetableLoader::LoadTimetables() {
   }
   CloseContainedTimetables();
   if (api_->QoQoCount() < 1) {
-    ui_->ShowMessage(10002, std::string(LoadResString(10002)), MessageIcon::kStop);
+    ui_->ShowMessage(sid::kNoTimetablesLoaded, std::string(LoadResString(sid::kNoTimetablesLoaded)),
+                     MessageIcon::kStop);
     return false;
   }
-  ui_->SplashText(std::string(LoadResString(411)));
-  if (api_->QoQoCount() > 1) ui_->SplashText(std::string(LoadResString(402)));
+  ui_->SplashText(std::string(LoadResString(sid::kLoadingSupplements)));
+  if (api_->QoQoCount() > 1) ui_->SplashText(std::string(LoadResString(sid::kTimetablesLoaded)));
   return true;
 }
 
@@ -237,7 +239,8 @@ intptr_t TimetableLoader::OnKernelLoadEvent(int event, intptr_t value) {
       Splash(404, current_file_);
       return 0;
     case kLoadEvSetDone:
-      if (api_->QoQoCount() > 1) ui_->SplashText(std::string(LoadResString(405)));
+      if (api_->QoQoCount() > 1)
+        ui_->SplashText(std::string(LoadResString(sid::kLinkingTimetables)));
       return 0;
     case kLoadEvExtFile:
       current_extension_ = NamePart(reinterpret_cast<const char*>(value));

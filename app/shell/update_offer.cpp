@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "shell/paths.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 
 namespace vemo {
@@ -17,7 +18,7 @@ std::string UpdateIndexUrl(std::string const& server) {
 std::string UpdateOfferAddress(std::string const& server, std::string const& command_line_address) {
   if (!command_line_address.empty()) return command_line_address;
   if (server.empty()) return {};
-  return "http://" + server + "/" + std::string(LoadResString(329));
+  return "http://" + server + "/" + std::string(LoadResString(sid::kUpdatePage));
 }
 
 std::vector<InstalledFile> InstalledFiles(std::string const& directory,

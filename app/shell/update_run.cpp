@@ -154,8 +154,8 @@ int RunUpdate(UpdateRunOptions const& options, Downloader* downloader, UpdateFil
     for (Swap const& swap : swaps)
       if (!swap.remove) files->Remove(swap.path + ".new");
     state->set_text(Fill(format, error));
-    state->set_status(4);
-    return 4;
+    state->set_status(kUpdateFailed);
+    return kUpdateFailed;
   };
   // Old versions that a run stopped half-way (a kill in the swap) left.
   auto clear_old = [&](std::vector<UpdateIndexEntry> const& entries) {
@@ -163,7 +163,7 @@ int RunUpdate(UpdateRunOptions const& options, Downloader* downloader, UpdateFil
       if (IsSafeLocalName(entry.local_name))
         files->Remove(options.program_dir + entry.local_name + ".old");
   };
-  state->set_status(2);
+  state->set_status(kUpdateChecking);
   std::string index_path = options.program_dir + "Update.txt";
   state->set_text("stažení indexu");
   std::string error;
@@ -199,14 +199,14 @@ int RunUpdate(UpdateRunOptions const& options, Downloader* downloader, UpdateFil
   state->set_text("");
   if (swaps.empty()) {
     clear_old(entries);
-    state->set_status(3);
-    return 3;
+    state->set_status(kUpdateUpToDate);
+    return kUpdateUpToDate;
   }
   if (Cancelled(options)) return fail("závěrečné přejmenování (%s)", "přerušeno");
   if (!Commit(&swaps, files, &error)) return fail("závěrečné přejmenování (%s)", error);
   clear_old(entries);
-  state->set_status(5);
-  return 5;
+  state->set_status(kUpdateDone);
+  return kUpdateDone;
 }
 
 // ---- The real file system ---------------------------------------------

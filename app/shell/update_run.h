@@ -59,9 +59,19 @@ class Downloader {
                           std::string* error) = 0;
 };
 
-// What the update pane shows: status 0 none, 1 starting, 2 checking, 3 up
-// to date, 4 error, 5 updated; and the step or the error. Read by the GUI
-// thread while the update thread writes.
+// A run's status, in the order it passes through them; the last three
+// end it.
+enum UpdateStatus : int {
+  kUpdateNone = 0,
+  kUpdateStarting = 1,
+  kUpdateChecking = 2,
+  kUpdateUpToDate = 3,
+  kUpdateFailed = 4,
+  kUpdateDone = 5,
+};
+
+// What the update pane shows: the status (UpdateStatus) and the step or
+// the error. Read by the GUI thread while the update thread writes.
 class UpdateState {
  public:
   int status() const { return status_.load(); }
@@ -70,7 +80,7 @@ class UpdateState {
   void set_text(std::string text);
 
  private:
-  std::atomic<int> status_{0};
+  std::atomic<int> status_{kUpdateNone};
   mutable std::mutex mutex_;
   std::string text_;
 };
@@ -82,7 +92,8 @@ struct UpdateRunOptions {
   std::atomic<bool> const* cancel = nullptr;
 };
 
-// Performs one run; returns the final status (3, 4 or 5).
+// Performs one run; returns the final status (kUpdateUpToDate,
+// kUpdateFailed or kUpdateDone).
 int RunUpdate(UpdateRunOptions const& options, Downloader* downloader, UpdateFiles* files,
               UpdateState* state);
 

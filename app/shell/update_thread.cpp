@@ -12,7 +12,7 @@ void UpdateThread::Start(UpdateRunOptions options, std::unique_ptr<Downloader> d
   if (thread_.joinable()) return;
   finished_ = false;
   options.cancel = &cancel_;
-  state->set_status(1);
+  state->set_status(kUpdateStarting);
   thread_ =
       std::thread([this, options, downloader = std::move(downloader), files = std::move(files),
                    state, post = std::move(post), done = std::move(done)]() mutable {

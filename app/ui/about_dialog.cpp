@@ -8,6 +8,7 @@
 
 #include "shell/about_links.h"
 #include "shell/command_ids.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "ui/command_art.h"
 #include "ui/link_button.h"
@@ -17,7 +18,7 @@ namespace vemo {
 
 AboutDialog::AboutDialog(wxWindow* parent, std::string const& kernel_version, int display_depth)
     : wxDialog(parent, wxID_ANY, U8("O aplikaci")) {
-  auto* title = new wxStaticText(this, wxID_ANY, U8(LoadResString(57344)));
+  auto* title = new wxStaticText(this, wxID_ANY, U8(LoadResString(sid::kAppTitle)));
   wxFont big = title->GetFont();
   big.SetPointSize(big.GetPointSize() * 2);
   big.MakeBold();

@@ -13,6 +13,7 @@
 
 #include "shell/command_ids.h"
 #include "shell/profile.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "shell/update_run.h"
 #include "shell/window_policy.h"
@@ -182,7 +183,7 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
         wxEVT_TIMER,
         [this](wxTimerEvent&) {
           int status = context_.update->status();
-          if (status == 0) return;
+          if (status == kUpdateNone) return;
           PaneText pane = UpdatePane(status, context_.update->text());
           panes_->SetPane(45008, pane.text, pane.tooltip);
         },
@@ -249,7 +250,7 @@ std::string DocumentFrame::GetDocumentName() const {
 }
 
 void DocumentFrame::UpdateTitle() {
-  wxString title = U8(LoadResString(57344)) + U8(GetDocumentName());
+  wxString title = U8(LoadResString(sid::kAppTitle)) + U8(GetDocumentName());
   if (GetTitle() != title) SetTitle(title);
 }
 

@@ -2,13 +2,14 @@
 
 #include <wx/msgdlg.h>
 
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "ui/wx_text.h"
 
 namespace vemo {
 
 int ShowMessageBox(wxWindow* parent, std::string const& text, long style) {
-  wxGenericMessageDialog dialog(parent, U8(text), U8(LoadResString(57344)), style);
+  wxGenericMessageDialog dialog(parent, U8(text), U8(LoadResString(sid::kAppTitle)), style);
   return dialog.ShowModal();
 }
 

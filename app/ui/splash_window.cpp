@@ -15,6 +15,7 @@
 
 #include "shell/about_links.h"
 #include "shell/paths.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "ui/command_art.h"
 #include "ui/wx_text.h"
@@ -43,15 +44,15 @@ wxFont StatusFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); 
 }  // namespace
 
 SplashWindow::SplashWindow(std::string program_dir, int display_depth)
-    : wxFrame(nullptr, wxID_ANY, U8(LoadResString(57344)), wxDefaultPosition, wxDefaultSize,
-              wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxBORDER_NONE) {
+    : wxFrame(nullptr, wxID_ANY, U8(LoadResString(sid::kAppTitle)), wxDefaultPosition,
+              wxDefaultSize, wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxBORDER_NONE) {
   if (program_dir.empty()) program_dir = GetModuleDir();
   bool colour_depth_ok = AboutShowsLogo(display_depth >= 0 ? display_depth : wxDisplayDepth());
-  description_ = ParseSplashDescription(std::string(LoadResString(132)));
+  description_ = ParseSplashDescription(std::string(LoadResString(sid::kSplashDescription)));
   if (colour_depth_ok) {
     picture_ = ReadSplashFile(FindFileNoCase(program_dir, description_.file));
     if (!FitsScreen(picture_)) picture_ = wxBitmap();
-    if (!picture_.IsOk() && !LoadResString(142).empty()) {
+    if (!picture_.IsOk() && !LoadResString(sid::kSplashPicture).empty()) {
       picture_ = SplashPicture();
       if (!FitsScreen(picture_)) picture_ = wxBitmap();
     }
@@ -72,7 +73,7 @@ void SplashWindow::BuildPlain(bool colour_depth_ok) {
   SetWindowStyleFlag(GetWindowStyleFlag() | wxBORDER_SIMPLE);
   auto* panel = new wxPanel(this);
   panel->SetBackgroundColour(*wxWHITE);
-  auto* title = new wxStaticText(panel, wxID_ANY, U8(LoadResString(57344)));
+  auto* title = new wxStaticText(panel, wxID_ANY, U8(LoadResString(sid::kAppTitle)));
   wxFont big = title->GetFont();
   big.SetPointSize(big.GetPointSize() * 2);
   big.MakeBold();

@@ -25,6 +25,7 @@
 #include "shell/kernel_binding.h"
 #include "shell/paths.h"
 #include "shell/program_dates.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "shell/timetable_loader.h"
 #include "shell/update_offer.h"
@@ -143,7 +144,8 @@ bool VemoApp::Start(std::vector<std::string> const& args) {
   SetUiLanguage();
   UseProgramLanguage();
   if (options_.help_requested) {
-    ShowMessageBox(nullptr, std::string(LoadResString(178)), wxOK | wxICON_INFORMATION);
+    ShowMessageBox(nullptr, std::string(LoadResString(sid::kCommandLineHelp)),
+                   wxOK | wxICON_INFORMATION);
     only_help_shown_ = true;
     return false;
   }
@@ -175,7 +177,8 @@ bool VemoApp::StartUp() {
     external.WaitForEnd(10000);
   };
 
-  if (!BindKernel(std::string(LoadResString(130)), args_, &options_, &kernel_, &ui)) {
+  if (!BindKernel(std::string(LoadResString(sid::kKernelLibrary)), args_, &options_, &kernel_,
+                  &ui)) {
     close_splash();
     return false;
   }
@@ -218,7 +221,7 @@ bool VemoApp::StartUp() {
     }
     frame_context_.timetables.push_back(std::move(timetable));
   }
-  ui.SplashText(std::string(LoadResString(411)));
+  ui.SplashText(std::string(LoadResString(sid::kLoadingSupplements)));
   supports_.clear();
   info_pages_ = {};
   for (int i = 0; i < kernel_.QoQoCount(); ++i) {
@@ -572,11 +575,10 @@ void VemoApp::StartUpdate() {
 }
 
 void VemoApp::OnUpdateDone(int status) {
-  if (status != 5) return;
-  int answer = ShowMessageBox(GetTopWindow(),
-                              "Aplikace byla aktualizována. Změny se projeví po jejím opětovném "
-                              "spuštění.\n\nPřejete si aplikaci ukončit a znovu spustit?",
-                              wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
+  if (status != kUpdateDone) return;
+  int answer =
+      ShowMessageBox(GetTopWindow(), std::string(LoadResString(sid::kUpdatedRestartQuestion)),
+                     wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
   if (answer != wxID_YES || !CloseAllFrames()) return;
   // The program's own file, started again without a shell.
   std::string self = GetModuleFilePath();
@@ -630,7 +632,8 @@ BrowserPage VemoApp::UpdateOffer(std::string const& program_dir, DocumentFrame* 
   status(321);
   OfferFacts facts;
   facts.random = std::random_device{}() & 0x7FFF;
-  facts.kernel_day = LatestFileDay(0, program_dir + std::string(LoadResString(130)));
+  facts.kernel_day =
+      LatestFileDay(0, program_dir + std::string(LoadResString(sid::kKernelLibrary)));
   facts.font_day = settings_.symbol_font_day;
   status(322);
   facts.timetables = InstalledFiles(program_dir, ".qo");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "conn/model/conn_doc.h"
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "shell/text_fields.h"
 #include "shell/text_formats.h"
@@ -462,8 +463,9 @@ std::string CConn::FormatFareText(bool partial_in_brackets) const {
 
 std::string CConn::FormatFareNote() const {
   if (fare_status != 1 && !customer_differs) return {};
-  std::string text = customer_differs ? std::string(LoadResString(136)) : std::string();
-  if (fare_status == 1) JoinPart(&text, LoadResString(137), "\r\n");
+  std::string text =
+      customer_differs ? std::string(LoadResString(sid::kCustomerFareDiffers)) : std::string();
+  if (fare_status == 1) JoinPart(&text, LoadResString(sid::kFareIncomplete), "\r\n");
   return text;
 }
 
@@ -477,11 +479,11 @@ std::string CConn::FormatFareDescription() const {
     text += FormatResString(
         151, {GetDisplayStationName(kernel, section.from_timetable, section.from_station),
               GetDisplayStationName(kernel, section.to_timetable, section.to_station)});
-    if (section.lines.empty()) text += LoadResString(154);
+    if (section.lines.empty()) text += LoadResString(sid::kFareNotGiven);
     for (FareLine const& line : section.lines) {
       if (!line.rule.empty()) text += FormatResString(152, {line.rule});
       if (line.price_text.empty())
-        text += LoadResString(154);
+        text += LoadResString(sid::kFareNotGiven);
       else if (!line.measure.empty())
         text += FormatResString(155, {line.price_text, line.measure});
       else

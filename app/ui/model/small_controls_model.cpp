@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "shell/string_ids.h"
 #include "shell/string_table.h"
 
 namespace vemo {
@@ -63,7 +64,7 @@ std::string FileNameForKind(std::string_view path, int kind) {
   if (dot != std::string_view::npos) name = name.substr(0, dot);
   std::string result(folder);
   if (name.empty()) {
-    std::string_view fallback = LoadResString(266);
+    std::string_view fallback = LoadResString(sid::kDefaultPrintFile);
     result += fallback.substr(0, fallback.find('.'));
   } else {
     result += name;
