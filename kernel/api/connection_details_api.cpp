@@ -11,6 +11,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
+#include "api/handle_check.h"
 #include "calendars/day_type_calendars.h"
 #include "calendars/train_calendar.h"
 #include "calendars/train_groups.h"
@@ -39,7 +40,7 @@ constexpr int kMaxChangePoints = 45;
 // The leg of a connection argument, or null with the kernel error set (30,
 // 33, 20; 20 also for a leg index out of range).
 ConnectionLeg* FindLeg(void* handle, int connection, int leg, Connection** owner = nullptr) {
-  Connection* c = FindConnection(TheSearch(), handle, connection);
+  Connection* c = api::CheckedConnection(handle, connection);
   if (!c) return nullptr;
   if (leg < 0 || static_cast<size_t>(leg) >= c->size()) {
     SetKernelError(ErrIndexOutOfRange);
@@ -456,8 +457,8 @@ QO_API int QoGetFullVia(void* handle, int connection, int kind, int area_or_leg,
   if (marked) *marked = 0;
   return api::GuardedExport<int>(0, [&] {
     via.Clear();
-    SearchHandle* h = LiveHandle(TheSearch(), handle);
-    Connection* c = FindConnection(TheSearch(), handle, connection);
+    SearchHandle* h = api::CheckedLiveHandle(handle);
+    Connection* c = api::CheckedConnection(handle, connection);
     if (!h || !c) return 0;
     if (kind < 0 && (area_or_leg < 0 || static_cast<size_t>(area_or_leg) >= c->size())) {
       SetKernelError(ErrIndexOutOfRange);
@@ -528,7 +529,7 @@ QO_API int QoGetConnChangeTime(void* handle, int connection, int leg, const int*
     TimedRoute self;
     if (!t || !BuildTimedRoute(*t, *l, self)) return 0;
     result.assign(self.stops.size(), -1);
-    const bool lowFloor = LiveHandle(TheSearch(), handle)->Parms.Values.LowFloorOnly != 0;
+    const bool lowFloor = api::CheckedLiveHandle(handle)->Parms.Values.LowFloorOnly != 0;
     const size_t i = static_cast<size_t>(leg);
     if (after && i + 1 < c->size() && (*c)[i + 1].Timetable == l->Timetable)
       ChangesWith(l->Timetable, *t, *l, self, (*c)[i + 1], true, lowFloor, result);
@@ -602,7 +603,7 @@ QO_API const char* QoGetConnDateRemExt(void* handle, int connection, char langua
   if (days) *days = nullptr;
   if (first_day) *first_day = 0;
   return api::GuardedExport<const char*>(nullptr, [&]() -> const char* {
-    Connection* c = FindConnection(TheSearch(), handle, connection);
+    Connection* c = api::CheckedConnection(handle, connection);
     if (!c || c->empty()) return nullptr;
     int32_t start = 0;
     std::vector<uint8_t> set;
@@ -657,7 +658,7 @@ QO_API int QoGetConnChanges(void* handle, int connection, int mode, const int** 
   if (timetables) *timetables = nullptr;
   if (stations) *stations = nullptr;
   return api::GuardedExport<int>(0, [&] {
-    Connection* c = FindConnection(TheSearch(), handle, connection);
+    Connection* c = api::CheckedConnection(handle, connection);
     if (!c) return 0;
     points = ChangePoints{};
     for (size_t i = 0; i + 1 < c->size(); ++i) {
@@ -701,7 +702,7 @@ QO_API void QoGetConnTrainDist(void* handle, int connection, int leg, int* dista
   api::GuardedExport<int>(0, [&] {
     ConnectionLeg const* l = FindLeg(handle, connection, leg);
     if (!l) return 0;
-    SearchHandle const& h = *LiveHandle(TheSearch(), handle);
+    SearchHandle const& h = *api::CheckedLiveHandle(handle);
     TimetableRecord const* t = TimetableAt(l->Timetable);
     if (!t) return 0;
     if (distance) *distance = l->Distance;
@@ -728,7 +729,7 @@ QO_API int QoGetConnLinkDist(void* handle, int connection, int leg) {
         static_cast<uint32_t>(before.ToStation) >= ta->StationCount || l->FromStation < 0 ||
         static_cast<uint32_t>(l->FromStation) >= tb->StationCount)
       return 0;
-    const bool lowFloor = LiveHandle(TheSearch(), handle)->Parms.Values.LowFloorOnly != 0;
+    const bool lowFloor = api::CheckedLiveHandle(handle)->Parms.Values.LowFloorOnly != 0;
     return LinkMinutes(before.Timetable, static_cast<uint16_t>(before.ToStation), l->Timetable,
                        static_cast<uint16_t>(l->FromStation), lowFloor);
   });

@@ -7,6 +7,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
+#include "api/handle_check.h"
 #include "fares/fare_engine.h"
 #include "search/search_handle.h"
 #include "text/text_convert.h"
@@ -29,10 +30,11 @@ namespace {
 // 2 with the kernel error set when the handle or the connection is wrong.
 int PriceConnection(void* handle, int connection, int language, int option, int category) {
   ReleaseStaleCurrentHandle(TheSearch());
-  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &TheSearch().Handle;
   FareTables& tables = CurrentFareTables();
   tables.TotalCount = tables.SectionCount = 0;
   tables.Cuts.clear();
+  if (!api::KnownHandle(handle)) return FareNotPriced;
+  SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &TheSearch().Handle;
   if (IsStaleHandle(TheSearch(), *h)) {
     SetKernelError(ErrConnListReleased);
     return FareNotPriced;

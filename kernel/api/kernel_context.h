@@ -5,12 +5,15 @@
 // folders below get the part they need as a parameter and reach no
 // process-wide object of their own. A part is added here when the folder
 // that used to keep it in a static is passed it instead.
+#include "api/handle_check.h"
 #include "load/loaded_set.h"
 
 namespace qo {
 
 struct KernelContext {
   LoadedTimetables Loaded;
+  // The search handles the callers hold.
+  api::HandleRegistry Handles;
 };
 
 // The process's context, shared by the exports as the statics it replaces

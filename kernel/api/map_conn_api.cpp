@@ -9,6 +9,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
+#include "api/handle_check.h"
 #include "map/conn_geometry.h"
 #include "map/gis_towns.h"
 #include "search/search_handle.h"
@@ -22,10 +23,11 @@ class HandleLegs : public ConnectionLegs {
  public:
   explicit HandleLegs(void* handle) {
     ReleaseStaleCurrentHandle(TheSearch());
+    if (!api::KnownHandle(handle)) return;
     handle_ = handle ? static_cast<SearchHandle const*>(handle) : &TheSearch().Handle;
   }
   int Legs(int32_t index, std::vector<MapLeg>& legs) const override {
-    if (IsStaleHandle(TheSearch(), *handle_)) return ErrConnListReleased;
+    if (!handle_ || IsStaleHandle(TheSearch(), *handle_)) return ErrConnListReleased;
     if (index < 0 || static_cast<size_t>(index) >= handle_->Connections.size())
       return ErrIndexOutOfRange;
     legs.clear();
@@ -36,7 +38,7 @@ class HandleLegs : public ConnectionLegs {
   }
 
  private:
-  SearchHandle const* handle_;
+  SearchHandle const* handle_ = nullptr;
 };
 
 template <class T>

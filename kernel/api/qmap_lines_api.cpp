@@ -10,6 +10,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
+#include "api/handle_check.h"
 #include "api/line_settings.h"
 #include "core/counted_array.h"
 #include "dates/clock.h"
@@ -249,9 +250,9 @@ QO_API int QoQMapConn(void* handle, int connection, const int** timetables,
     static std::vector<int32_t> tables;
     static CountedLists stationOut, arcOut;
     static CountedDoubles xOut, yOut;
-    Connection* legs = FindConnection(TheSearch(), handle, connection);
+    Connection* legs = api::CheckedConnection(handle, connection);
     if (!legs) return 0;
-    SearchHandle const* h = LiveHandle(TheSearch(), handle);
+    SearchHandle const* h = api::CheckedLiveHandle(handle);
     const bool byDayType = h && h->Request.ByDayType;
     const int32_t searchDay = h ? static_cast<int32_t>(h->Request.Day) : 0;
     courses.resize(legs->size());

@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "Qo.h"
+#include "api/handle_check.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
 #include "search/search_control.h"
@@ -30,6 +31,7 @@ QO_API int QoSetSearchMaxTicks(int milliseconds) {
 }
 
 QO_API void* QoSetSearchAllowed(void* handle, int earlier, int later) {
+  if (!api::KnownHandle(handle)) return nullptr;
   SearchHandle* h = handle ? static_cast<SearchHandle*>(handle) : &TheSearch().Handle;
   h->EarlierAllowed = earlier != 0;
   h->LaterAllowed = later != 0;

@@ -5,6 +5,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
+#include "api/handle_check.h"
 #include "dates/day_number.h"
 #include "search/next_connections.h"
 #include "search/search_control.h"
@@ -21,6 +22,7 @@ QO_API void* QoGetConnHandle(void) {
     SearchHandle& current = TheSearch().Handle;
     auto* taken = new SearchHandle(std::move(current));
     current = SearchHandle{};
+    api::HandOut(taken);
     return static_cast<void*>(taken);
   });
 }
@@ -30,6 +32,7 @@ QO_API void QoSetConnHandle(void** handle) {
     if (!handle || !*handle) return 0;
     auto* given = static_cast<SearchHandle*>(*handle);
     *handle = nullptr;
+    if (!api::TakeBack(given)) return 0;
     if (IsStaleHandle(TheSearch(), *given)) {
       SetKernelError(ErrConnListReleased);
     } else {
@@ -42,7 +45,7 @@ QO_API void QoSetConnHandle(void** handle) {
 
 QO_API void QoSetConnHandle0(void* handle) {
   api::Export<int>(0, [&] {
-    if (!handle) return 0;
+    if (!handle || !api::KnownHandle(handle)) return 0;
     auto const* given = static_cast<SearchHandle const*>(handle);
     if (IsStaleHandle(TheSearch(), *given)) {
       SetKernelError(ErrConnListReleased);
@@ -55,7 +58,7 @@ QO_API void QoSetConnHandle0(void* handle) {
 
 QO_API unsigned char* QoGetConnection(void* handle, int connection) {
   return api::GuardedExport<unsigned char*>(nullptr, [&]() -> unsigned char* {
-    SearchHandle* h = LiveHandle(TheSearch(), handle);
+    SearchHandle* h = api::CheckedLiveHandle(handle);
     if (!h) return nullptr;
     const int index = FindConnectionIndex(*h, connection);
     if (index < 0) return nullptr;
@@ -67,11 +70,12 @@ QO_API unsigned char* QoGetConnection(void* handle, int connection) {
 
 QO_API void* QoCopyConnection(void* dest, void* source, int connection, int new_handle) {
   return api::GuardedExport<void*>(nullptr, [&]() -> void* {
-    SearchHandle* from = LiveHandle(TheSearch(), source);
+    SearchHandle* from = api::CheckedLiveHandle(source);
     if (!from) return nullptr;
     const int index = FindConnectionIndex(*from, connection);
     if (index < 0) return nullptr;
     Connection copy = from->Connections[static_cast<size_t>(index)];
+    if (!api::KnownHandle(dest)) return nullptr;
     auto* to = static_cast<SearchHandle*>(dest);
     if (to) {
       for (Connection const& c : to->Connections)
@@ -85,6 +89,7 @@ QO_API void* QoCopyConnection(void* dest, void* source, int connection, int new_
         made->Generation = to->Generation;
       }
       to = made;
+      api::HandOut(made);
     }
     // Days of a search by date become day numbers: the copy may sit with
     // connections of other days.
@@ -107,14 +112,14 @@ QO_API void* QoCopyConnection(void* dest, void* source, int connection, int new_
 
 QO_API int QoGetConnCount(void* handle) {
   return api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(TheSearch(), handle);
+    SearchHandle* h = api::CheckedLiveHandle(handle);
     return h ? static_cast<int>(h->Connections.size()) : 0;
   });
 }
 
 QO_API void QoDeleteConnection(void* handle, int connection) {
   api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(TheSearch(), handle);
+    SearchHandle* h = api::CheckedLiveHandle(handle);
     if (!h) return 0;
     const int index = FindConnectionIndex(*h, connection);
     if (index >= 0) h->Connections.erase(h->Connections.begin() + index);
@@ -126,7 +131,7 @@ QO_API void QoGetConnTimeRange(void* handle, int* earliest, int* latest) {
   if (earliest) *earliest = 0;
   if (latest) *latest = 0;
   api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(TheSearch(), handle);
+    SearchHandle* h = api::CheckedLiveHandle(handle);
     if (!h) return 0;
     const bool byDeparture = h->Request.ByDeparture;
     if (earliest) *earliest = h->EarlierWindowTime - (byDeparture ? 0 : h->WindowLength);
@@ -140,7 +145,7 @@ QO_API void QoGetConnDate(void* handle, int* first, int* second, int* third) {
   if (second) *second = 0;
   if (third) *third = 0;
   api::GuardedExport<int>(0, [&] {
-    SearchHandle* h = LiveHandle(TheSearch(), handle);
+    SearchHandle* h = api::CheckedLiveHandle(handle);
     if (!h) return 0;
     HandleRequest const& r = h->Request;
     int day = 0, month = 0, year = 0;

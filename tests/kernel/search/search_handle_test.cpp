@@ -9,7 +9,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "frame/error_codes.h"
-#include "kernel/loading/loading_test_support.h"
+#include "kernel/load/loading_test_support.h"
 #include "search/search_handle.h"
 #include "search/search_params.h"
 
@@ -190,6 +190,56 @@ TEST_F(SearchHandleTest, HandlesFromBeforeAReloadAreRefused) {
   }
   EXPECT_EQ(QoGetConnCount(nullptr), 3);
   QoSetConnHandle(&fresh);
+}
+
+// A pointer the kernel never gave out, or a handle it took back and freed,
+// is refused with error 30 by every export that takes a handle, and never
+// read or freed (the sanitizer build would see either).
+TEST_F(SearchHandleTest, HandlesTheKernelDidNotGiveOutAreRefused) {
+  ASSERT_EQ(Search(), 3);
+  void* taken = QoGetConnHandle();
+  void* given = QoGetConnHandle();
+  void* back = given;
+  QoSetConnHandle(&back);
+  alignas(SearchHandle) unsigned char stranger[sizeof(SearchHandle)] = {};
+  PRICEDESC1_REC* lines = nullptr;
+  SECTION1_REC* sections = nullptr;
+  int lineCount = 0, sectionCount = 0;
+  const int* ints = nullptr;
+  for (void* wrong : {static_cast<void*>(stranger), given}) {
+    SCOPED_TRACE(wrong == given ? "given back" : "never given out");
+    QoError();
+    EXPECT_EQ(QoGetConnCount(wrong), 0);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    EXPECT_EQ(QoGetConnection(wrong, 0), nullptr);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    EXPECT_EQ(QoCopyConnection(nullptr, wrong, 0, 0), nullptr);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    EXPECT_EQ(QoCopyConnection(wrong, taken, 0, 0), nullptr);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    EXPECT_EQ(QoGetLevelVia(wrong, 0, 0), 0);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    EXPECT_EQ(QoGetConnChanges(wrong, 0, 0, &ints, &ints), 0);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    EXPECT_EQ(QoSetSearchAllowed(wrong, 1, 1), nullptr);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    QoGetPrice(wrong, 0, 0, 0, &lines, &lineCount, &sections, &sectionCount);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    QoSetConnHandle0(wrong);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+    back = wrong;
+    QoSetConnHandle(&back);
+    EXPECT_EQ(back, nullptr);
+    EXPECT_EQ(QoError(), ErrConnListReleased);
+  }
+  // The current handle is untouched, and the one the caller still holds
+  // works; the current handle's own address counts as given out.
+  EXPECT_EQ(QoGetConnCount(taken), 3);
+  void* current = QoSetSearchAllowed(nullptr, 1, 0);
+  EXPECT_EQ(QoGetConnCount(current), QoGetConnCount(nullptr));
+  EXPECT_EQ(QoError(), 0);
+  QoSetConnHandle(&taken);
+  EXPECT_EQ(QoGetConnCount(nullptr), 3);
 }
 
 // Taking the handle out and giving it back after each search leaks nothing
