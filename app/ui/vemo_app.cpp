@@ -24,6 +24,7 @@
 #include "shell/font_check.h"
 #include "shell/kernel_binding.h"
 #include "shell/paths.h"
+#include "shell/program_start.h"
 #include "shell/program_dates.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
@@ -182,14 +183,8 @@ bool VemoApp::StartUp() {
     close_splash();
     return false;
   }
-  LoadOptions load;
-  load.timetable_files = options_.timetable_files;
-  load.load_all_found = options_.load_all_found;
-  load.skip_integrity_check = options_.skip_integrity_check;
-  load.load_at_once = options_.load_at_once;
-  load.language_letter = UiLanguageLetter();
-  load.today = TodayDayNumber();
-  TimetableLoader loader(&kernel_, &ui, load);
+  TimetableLoader loader(&kernel_, &ui,
+                         LoadOptionsFor(options_, UiLanguageLetter(), TodayDayNumber()));
   if (!loader.LoadTimetables()) {
     close_splash();
     return false;
@@ -210,30 +205,10 @@ bool VemoApp::StartUp() {
   frame_context_.profile = profile_.get();
   frame_context_.update = &update_state_;
   frame_context_.menu_icons = options_.menu_icons;
-  for (int i = 0; i < kernel_.QoQoCount(); ++i) {
-    TIMETABLEINFO_REC* info = kernel_.QoQoInfo(i);
-    LoadedTimetable timetable;
-    timetable.kind = info ? info->kind : 0;
-    if (info && info->names && info->language_count > 0) {
-      int language = kernel_.QoGetLangIndex(i, UiLanguageLetter());
-      if (language < 0 || language >= info->language_count) language = 0;
-      timetable.name = kernel_.FromKernel(info->names[language]);
-    }
-    frame_context_.timetables.push_back(std::move(timetable));
-  }
+  frame_context_.timetables = ReadLoadedTimetables(kernel_, UiLanguageLetter());
   ui.SplashText(std::string(LoadResString(sid::kLoadingSupplements)));
-  supports_.clear();
   info_pages_ = {};
-  for (int i = 0; i < kernel_.QoQoCount(); ++i) {
-    TIMETABLEINFO_REC* info = kernel_.QoQoInfo(i);
-    std::string path = info && info->path ? info->path : "";
-    int kind = info ? info->kind : 0, area = info ? info->area : 0;
-    const char* resource = kernel_.QoGetResExtension(i);
-    TimetableSupport support;
-    support.Init(i, path, resource ? resource : "", kernel_.QoTrTypeCount(i), UiLanguageLetter(),
-                 kind, area, profile_.get(), &info_pages_);
-    supports_.push_back(std::move(support));
-  }
+  supports_ = BindTimetableSupports(kernel_, UiLanguageLetter(), profile_.get(), &info_pages_);
   frame_context_.info_page_titles = info_pages_.titles;
   // The print settings, then the windows' shared state: the parameter
   // layout told to the kernel and its defaults copied.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "shell/kernel_test_support.h"
+#include "shell/program_start.h"
 #include "shell/string_table.h"
 
 namespace vemo {
@@ -68,6 +69,29 @@ TEST_F(LoaderTest, SamplesLoadWithTheirStepsShown) {
   EXPECT_TRUE(shown("Propojuji jízdní řády ..."));
   EXPECT_EQ(ui_.splash.back(), "Jízdní řády jsou zavedeny.");
   EXPECT_GT(ui_.bar_shown, 0);
+}
+
+// What the program reads of the loaded set as it starts: kind and name in
+// its language, the first language's name when the timetable lacks it, and
+// one bound support per timetable.
+TEST_F(LoaderTest, StartUpReadsTheLoadedTimetablesInTheProgramsLanguage) {
+  std::string source =
+      "id 7\nkind bus\narea 5\nvariant 1\nvalid 1.1.2026 31.12.2026\nlanguages C E\n"
+      "name \"Autobusy\" \"Buses\"\nstation A 100 \"Alfa\"\nstation B 200 \"Beta\"\n"
+      "traintype Bus\ntrain Bus 1\n  A 8:00\n  B 8:10\n";
+  ASSERT_TRUE(Load({Compile(dir_, "bus", source)}));
+  for (auto [letter, name] :
+       {std::pair{'E', "Buses"}, std::pair{'C', "Autobusy"}, std::pair{'G', "Autobusy"}}) {
+    SCOPED_TRACE(letter);
+    std::vector<LoadedTimetable> read = ReadLoadedTimetables(api_, letter);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].kind, 2);
+    EXPECT_EQ(read[0].name, name);
+  }
+  InfoPages pages;
+  std::vector<TimetableSupport> supports = BindTimetableSupports(api_, 'C', nullptr, &pages);
+  ASSERT_EQ(supports.size(), 1u);
+  EXPECT_EQ(supports[0].timetable(), 0);
 }
 
 // The user says No to every question: the expired timetable and the
