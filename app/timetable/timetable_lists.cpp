@@ -2,6 +2,7 @@
 
 #include <wx/toplevel.h>
 
+#include "conn/model/search_run.h"
 #include "shell/command_ids.h"
 #include "shell/frame_menus.h"
 #include "shell/string_table.h"
@@ -13,6 +14,10 @@ namespace vemo {
 namespace {
 
 VemoApp* Program() { return dynamic_cast<VemoApp*>(wxTheApp); }
+
+// The kernel answers one thread at a time: while a connection search holds
+// it, no tooltip and no row text asks it.
+bool KernelBusy() { return SearchGate::Instance().pending() > 0; }
 
 bool HasSymbols(std::string const& text) {
   return text.find('{') != std::string::npos && text.find('}') != std::string::npos;
@@ -154,7 +159,7 @@ wxColour CListAD::GetRowTextColour(int row) {
 
 std::string CListAD::GetCellTooltip(int row, int column) {
   BoardRows const& rows = model_.rows();
-  if (row < 0 || row >= rows.count() || (column != 2 && column != 4)) return {};
+  if (row < 0 || row >= rows.count() || (column != 2 && column != 4) || KernelBusy()) return {};
   MarkTexts marks = doc_.Marks();
   ARRDEP_REC const& entry = rows.records()[row];
   if (column == 2)
@@ -187,7 +192,9 @@ std::unique_ptr<wxMenu> CListAD::GetContextMenu() {
 
 // ---- CListTrains ----
 
-CListTrains::CListTrains(wxWindow* parent, CConnDoc& doc) : CTrainSourceList(parent, doc) {}
+CListTrains::CListTrains(wxWindow* parent, CConnDoc& doc) : CTrainSourceList(parent, doc) {
+  rows_.set_busy(KernelBusy);
+}
 
 bool CListTrains::Fill() {
   int keep = GetSelectedTrain();
@@ -242,7 +249,7 @@ wxColour CListTrains::GetRowTextColour(int row) {
 
 std::string CListTrains::GetCellTooltip(int row, int column) {
   int train = rows_.TrainOf(row);
-  if (train < 0 || (column != 1 && column != 3)) return {};
+  if (train < 0 || (column != 1 && column != 3) || KernelBusy()) return {};
   MarkTexts marks = doc_.Marks();
   if (column == 1) return marks.GetTrainTypeText(rows_.timetable(), train, false, -1);
   return marks.GetTrainMarksText(rows_.timetable(), doc_.context().language_letter, train, -1, -1,

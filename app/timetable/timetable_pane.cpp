@@ -1,5 +1,6 @@
 #include "timetable/timetable_pane.h"
 
+#include "conn/model/search_run.h"
 #include "shell/profile.h"
 #include "shell/string_table.h"
 #include "timetable/model/pane_layout.h"
@@ -39,6 +40,10 @@ CTimetablePane::CTimetablePane(wxWindow* parent, CConnDoc& doc, int pane_kind, i
   remarks_ = new CListRem(this, doc_, pane_kind);
   route_->SetupList();
   remarks_->SetupList();
+  // While a connection search holds the kernel the followers ask again
+  // later.
+  for (FollowerList* list : std::initializer_list<FollowerList*>{route_, remarks_})
+    list->follower().set_busy([] { return SearchGate::Instance().pending() > 0; });
   bar_h_ = new CSplit(true);
   bar_h_->Create(this, wxID_ANY);
   bar_h_->SetRange(3333, 0);
