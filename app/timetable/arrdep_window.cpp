@@ -21,6 +21,7 @@
 #include "ui/calendar.h"
 #include "ui/command_art.h"
 #include "ui/conn_option_sheets.h"
+#include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
 #include "ui/small_controls.h"
@@ -193,6 +194,8 @@ void CArrDepView::BindCommands() {
   auto enable = [this](int command, std::function<bool()> when) { EnableWhen(command, when); };
   auto has_rows = [this] { return model_->HasRows(); };
   on(cmd::kSearch, [this] { Search(); });
+  on(cmd::conn::kChooseFrom, [this] { ChoosePlace(0); });
+  on(cmd::conn::kChooseTo, [this] { ChoosePlace(1); });
   on(cmd::conn::kSwap, [this] {
     doc_->SwapFromTo();
     ShowPlaces();
@@ -312,6 +315,21 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
   }
   Search();
   if (selection.train >= 0) board_->SelectTrain(selection.train);
+}
+
+void CArrDepView::ChoosePlace(int field) {
+  constexpr int kPlaceCaption = 162;
+  Place* places[] = {&doc_->from, &doc_->to};
+  int* list_ids[] = {&doc_->from_list_id, &doc_->to_list_id};
+  CComboObj* input = field == 0 ? from_ : to_;
+  Place result = *places[field];
+  int list_id = *list_ids[field];
+  CSelObj dialog(frame_, *doc_, App().window_services().global_index(), messages(), &result,
+                 &list_id, field == 0 ? &doc_->to : &doc_->from, field == 1, kPlaceCaption + field);
+  if (dialog.ShowModal() != wxID_OK) return;
+  *list_ids[field] = list_id;
+  input->input().SetPlace(result, true);
+  input->SetFocus();
 }
 
 void CArrDepView::ShowTrainInTrainsWindow() {

@@ -66,6 +66,8 @@ class CArrDepView : public CTimetableView {
   void TakeDateText();
   void ShowPlaces();
   void ShowTrainInTrainsWindow();
+  // From (0) or To (1) in the place-selection dialog.
+  void ChoosePlace(int field);
   void ShowOptions();
   void SelectTimetable(int timetable);
   void Reset(bool keep_items);

@@ -18,6 +18,7 @@
 #include "shell/kernel_api.h"
 #include "timetable/arrdep_window.h"
 #include "timetable/find_train_dialog.h"
+#include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
 #include "timetable/trains_window.h"
@@ -179,6 +180,17 @@ TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
   frame->Refresh();
   frame->Update();
   test::SaveScreenshot(frame, "arrdep_window.png");
+
+  // Ctrl+D: To in the place-selection dialog; Storno leaves the board.
+  bool chosen = false;
+  test::expected_modal = [&](wxDialog* dialog) {
+    chosen = dynamic_cast<CSelObj*>(dialog) != nullptr;
+    EXPECT_EQ(FromWx(dialog->GetTitle()), "Nastavení Do");
+    return wxID_CANCEL;
+  };
+  Command(frame, cmd::conn::kChooseTo);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
 }
 
 TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
