@@ -420,27 +420,30 @@ CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool rand
   view_ = new CArrDepView(this, timetable);
   SetView(view_);
   bool air = view_->model().IsAir();
-  std::vector<MenuItem> search = {{ItemType::kCommand,
-                                   cmd::kSearch,
-                                   air ? "&Přílety / odlety\tF2" : "&Příjezdy / odjezdy\tF2",
-                                   {}},
-                                  {ItemType::kSeparator, 0, "", {}},
-                                  {ItemType::kCommand, cmd::kFind, "&Hledat ...\tCtrl+F", {}},
-                                  {ItemType::kCommand, cmd::kFindNext, "Hledat &další \tF3", {}},
-                                  {ItemType::kSeparator, 0, "", {}},
-                                  {ItemType::kCheck,
-                                   air ? cmd::kToggleArrDepAir : cmd::kToggleArrDep,
-                                   air ? "Přílety" : "Příjezdy",
-                                   {}},
-                                  {ItemType::kCommand, cmd::conn::kSwap, "&Zaměnit Z a Do\tF5", {}},
-                                  {ItemType::kCommand, cmd::kReset, "&Nové zadání\tF6", {}},
-                                  {ItemType::kCommand, cmd::kCalendar, "&Kalendář\tCtrl+K", {}},
-                                  {ItemType::kSeparator, 0, "", {}},
-                                  {ItemType::kCommand, cmd::kShowTrain, "&Vlak v okně vlaků", {}},
-                                  {ItemType::kCommand, cmd::kPrint, "&Tisk ...\tCtrl+P", {}},
-                                  {ItemType::kCommand, cmd::kCopy, "K&opírovat\tCtrl+Shift+C", {}},
-                                  {ItemType::kSeparator, 0, "", {}},
-                                  {ItemType::kCommand, cmd::kOptions, "&Možnosti ...\tF9", {}}};
+  std::vector<MenuItem> search = {
+      {ItemType::kCommand,
+       cmd::kSearch,
+       air ? "&Přílety / odlety\tF2" : "&Příjezdy / odjezdy\tF2",
+       {}},
+      {ItemType::kSeparator, 0, "", {}},
+      {ItemType::kCommand, cmd::kFind, "&Hledat ...\tCtrl+F", {}},
+      {ItemType::kCommand, cmd::kFindNext, "Hledat &další \tF3", {}},
+      {ItemType::kSeparator, 0, "", {}},
+      {ItemType::kCheck,
+       air ? cmd::kToggleArrDepAir : cmd::kToggleArrDep,
+       air ? "Přílety" : "Příjezdy",
+       {}},
+      {ItemType::kCommand, cmd::conn::kChooseFrom, "&Z ...\tCtrl+Z", {}},
+      {ItemType::kCommand, cmd::conn::kChooseTo, "&Do ...\tCtrl+D", {}},
+      {ItemType::kCommand, cmd::conn::kSwap, "&Zaměnit Z a Do\tF5", {}},
+      {ItemType::kCommand, cmd::kReset, "&Nové zadání\tF6", {}},
+      {ItemType::kCommand, cmd::kCalendar, "&Kalendář\tCtrl+K", {}},
+      {ItemType::kSeparator, 0, "", {}},
+      {ItemType::kCommand, cmd::kShowTrain, "&Vlak v okně vlaků", {}},
+      {ItemType::kCommand, cmd::kPrint, "&Tisk ...\tCtrl+P", {}},
+      {ItemType::kCommand, cmd::kCopy, "K&opírovat\tCtrl+Shift+C", {}},
+      {ItemType::kSeparator, 0, "", {}},
+      {ItemType::kCommand, cmd::kOptions, "&Možnosti ...\tF9", {}}};
   GetMenuBar()->Insert(1, MakeMenu(search, context), U8("Vy&hledat"));
   Bind(EVT_ACTIVE_ONLY_CHANGED, [this](wxCommandEvent& event) {
     event.Skip();
