@@ -7,6 +7,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "boards/board2.h"
 #include "boards/board_core.h"
 #include "boards/board_filters.h"
@@ -207,8 +208,9 @@ QO_API int QoLocalTrain(int timetable, int train, int station, int day, int mont
       return train;
     }
     int error = 0;
-    int32_t shown = FindLocalTrain(*t, static_cast<uint32_t>(train), station,
-                                   RunDay{day, month, year}, departure != 0, &error);
+    int32_t shown =
+        FindLocalTrain(*t, static_cast<uint32_t>(train), station, RunDay{day, month, year},
+                       departure != 0, Kernel().LocalTrain, &error);
     if (error) SetKernelError(error);
     return static_cast<int>(shown);
   });

@@ -6,6 +6,7 @@
 // process-wide object of their own. A part is added here when the folder
 // that used to keep it in a static is passed it instead.
 #include "api/handle_check.h"
+#include "boards/local_train.h"
 #include "load/loaded_set.h"
 
 namespace qo {
@@ -14,6 +15,8 @@ struct KernelContext {
   LoadedTimetables Loaded;
   // The search handles the callers hold.
   api::HandleRegistry Handles;
+  // Scratch kept between calls so that an export does not allocate.
+  LocalTrainScratch LocalTrain;
 };
 
 // The process's context, shared by the exports as the statics it replaces

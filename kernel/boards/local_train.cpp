@@ -17,20 +17,10 @@ void CopyWords(StopList const& stops, int32_t from, int32_t to, std::vector<uint
   for (int32_t i = from; i < to; ++i) out.push_back(stops.Word(i));
 }
 
-// Kept between calls so that looking up a local train does not allocate.
-struct LocalTrainScratch {
-  std::vector<BoardEntry> board;
-  std::vector<uint32_t> currentWords, candidateWords;
-};
-LocalTrainScratch& Scratch() {
-  static LocalTrainScratch scratch;
-  return scratch;
-}
-
 }  // namespace
 
 int32_t FindLocalTrain(TimetableRecord& t, uint32_t train, int32_t station, RunDay const& when,
-                       bool departure, int* error) {
+                       bool departure, LocalTrainScratch& scratch, int* error) {
   *error = 0;
   if (station < 0) return static_cast<int32_t>(train);
   bool runs = false;
@@ -42,7 +32,6 @@ int32_t FindLocalTrain(TimetableRecord& t, uint32_t train, int32_t station, RunD
 
   // The station's own board, from the core: a board the caller holds from
   // the export stays as it was.
-  LocalTrainScratch& scratch = Scratch();
   std::vector<BoardEntry>& board = scratch.board;
   BoardFilter all = MakeBoardFilter(t, 0xFFFFFFFF, 0xFFFFFFFF);
   if (CollectBoard(t, departure ? station : -1, departure ? -1 : station, departure, all, false,

@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "boards/board_core.h"
 #include "calendars/train_calendar.h"
 #include "load/timetable_record.h"
 
 namespace qo {
+
+// Kept by the caller between lookups so that a lookup does not allocate.
+struct LocalTrainScratch {
+  std::vector<BoardEntry> board;
+  std::vector<uint32_t> currentWords, candidateWords;
+};
 
 // The train to show instead of `train` at `station` on the day: the train
 // itself when the station is negative, when it does not run then, or when
@@ -16,6 +23,6 @@ namespace qo {
 // must be below TrainCount and `station` below StationCount (or negative).
 // *error gets the running test's error (0 for none).
 int32_t FindLocalTrain(TimetableRecord& t, uint32_t train, int32_t station, const RunDay& when,
-                       bool departure, int* error);
+                       bool departure, LocalTrainScratch& scratch, int* error);
 
 }  // namespace qo
