@@ -31,7 +31,7 @@ wxColour FromColorref(uint32_t value) {
 }  // namespace
 
 CListConn::CListConn(wxWindow* parent, CConnDoc& doc)
-    : CListCtr2(parent, wxID_ANY, kShowSelectionAlways), doc_(doc) {
+    : CListCtr2(parent, wxID_ANY, kVirtual | kShowSelectionAlways), doc_(doc) {
   rows_window()->Bind(wxEVT_LEFT_DOWN, &CListConn::OnClick, this);
   rows_window()->Bind(wxEVT_LEFT_DCLICK, &CListConn::OnDoubleClick, this);
 }
@@ -52,14 +52,9 @@ void CListConn::Fill(int row, int position, bool force) {
   filled_ = false;
   SetRedraw(false);
   rows_ = BuildConnRows(doc_, FormatDayMonth(doc_.result_date));
+  // The list hands out the rows' texts as it draws them.
   DeleteAllItems();
   SetItemCount(static_cast<int>(rows_.rows.size()));
-  for (size_t i = 0; i < rows_.rows.size(); ++i) {
-    ConnRow const& built = rows_.rows[i];
-    int index = InsertItem(static_cast<int>(i), built.cells[0], -1, built.data);
-    for (int column = 1; column < kConnColumns && column < GetColumnCount(); ++column)
-      SetItemText(index, column, built.cells[column]);
-  }
   filled_ = true;
   SelectItem(row < 0 || row >= GetItemCount() ? rows_.selected_first_row : row, position, force);
   if (GetItemCount() == 0) NotifySelectionChanged();
@@ -282,6 +277,18 @@ wxColour CListConn::GetCellTextColour(int row, int column) {
   }
   return wxNullColour;
 }
+
+std::string_view CListConn::OnGetItemText(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(rows_.rows.size()) || column < 0 || column >= kConnColumns)
+    return {};
+  return rows_.rows[row].cells[column];
+}
+
+uint32_t CListConn::OnGetItemData(int row) const {
+  return row >= 0 && row < static_cast<int>(rows_.rows.size()) ? rows_.rows[row].data : 0;
+}
+
+int CListConn::OnGetItemImage(int, int) const { return -1; }
 
 std::string CListConn::GetCellTooltip(int row, int column) {
   if (row < 0 || row >= static_cast<int>(rows_.rows.size())) return {};

@@ -58,6 +58,9 @@ class CListConn : public CListCtr2 {
   std::function<void(wxMenu*)> prepare_menu;
 
  protected:
+  std::string_view OnGetItemText(int row, int column) const override;
+  uint32_t OnGetItemData(int row) const override;
+  int OnGetItemImage(int row, int column) const override;
   void DrawRow(wxDC& dc, int row, wxRect const& rect) override;
   wxFont const* GetRowFont(int row) override;
   wxColour GetCellTextColour(int row, int column) override;
