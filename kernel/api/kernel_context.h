@@ -8,6 +8,7 @@
 #include "api/handle_check.h"
 #include "boards/local_train.h"
 #include "load/loaded_set.h"
+#include "search/search_context.h"
 
 namespace qo {
 
@@ -17,6 +18,9 @@ struct KernelContext {
   api::HandleRegistry Handles;
   // Scratch kept between calls so that an export does not allocate.
   LocalTrainScratch LocalTrain;
+  // The connection search over the loaded set: its settings, run, handle,
+  // progress and memory.
+  SearchContext Search{Loaded.Set, Loaded.Index};
 };
 
 // The process's context, shared by the exports as the statics it replaces

@@ -1,12 +1,9 @@
 #include "api/search_instance.h"
 
-#include "load/loaded_set.h"
+#include "api/kernel_context.h"
 
 namespace qo {
 
-SearchContext& TheSearch() {
-  static SearchContext context(LoadedSet(), LoadedSetIndex());
-  return context;
-}
+SearchContext& TheSearch() { return Kernel().Search; }
 
 }  // namespace qo
