@@ -32,10 +32,10 @@ CTrainSourceList::CTrainSourceList(wxWindow* parent, CConnDoc& doc)
   Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent&) { Refresh(); });
 }
 
-void CTrainSourceList::SetupColumns(int spec_id, bool with_marks) {
-  std::string spec(LoadResString(spec_id));
-  if (!with_marks) spec.erase(std::min(spec.rfind('|'), spec.size()));
-  SetColumns(spec);
+void CTrainSourceList::SetupColumns(int titles_id, bool with_marks) {
+  std::string titles(LoadResString(titles_id));
+  if (!with_marks) titles.erase(std::min(titles.rfind('|'), titles.size()));
+  SetColumns(titles);
 }
 
 void CTrainSourceList::OnKeyDown(wxKeyEvent& event) {

@@ -19,7 +19,7 @@ class CTrainSourceList : public CListCtr2 {
  public:
   // The list's columns for a kind of timetable, without the marks column
   // where the timetable has no marks.
-  void SetupColumns(int spec_id, bool with_marks);
+  void SetupColumns(int titles_id, bool with_marks);
   // The pane's followers: Left goes to the remarks (the route when they are
   // empty), Right to the route.
   void SetFollowers(CListCtr2* route, CListCtr2* remarks) {

@@ -68,9 +68,9 @@ CTimetablePane::CTimetablePane(wxWindow* parent, CConnDoc& doc, int pane_kind, i
   });
 }
 
-void CTimetablePane::SetSource(CListCtr2* source, int column_spec_id) {
+void CTimetablePane::SetSource(CListCtr2* source, int columns_id) {
   source_ = source;
-  source_spec_ = column_spec_id;
+  source_columns_ = columns_id;
   source_->AddFollower(route_);
   source_->AddFollower(remarks_);
   route_->SetPaneLists(source_, remarks_);
@@ -88,7 +88,7 @@ void CTimetablePane::LoadRatios(bool keep_current) {
   int split_v =
       keep_current
           ? ratio_v_
-          : DefaultSplitV(std::string(LoadResString(source_spec_)),
+          : DefaultSplitV(std::string(LoadResString(source_columns_)),
                           std::string(LoadResString(RouteColumnSpecId(doc_.current_kind))));
   Profile* profile = AppProfile();
   ratio_h_ = profile ? profile->GetInt(section, ValueName("SplitH"), ratio_h_) : ratio_h_;
@@ -147,12 +147,12 @@ void CTimetablePane::SaveState() {
   route_->SaveColumnWidths(*profile, section_id_, ValueName("Route"));
 }
 
-void CTimetablePane::OnTimetableChanged(int column_spec_id) {
+void CTimetablePane::OnTimetableChanged(int columns_id) {
   ClearFollowers();
   if (!doc_.kind_changed) return;
-  source_spec_ = column_spec_id;
+  source_columns_ = columns_id;
   route_->LoadColumns();
-  source_->LoadColumns(column_spec_id);
+  source_->LoadColumns(columns_id);
   LoadRatios(true);
   LoadWidths();
   LayOut();

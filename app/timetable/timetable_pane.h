@@ -26,7 +26,7 @@ class CTimetablePane : public wxPanel {
   CTimetablePane(wxWindow* parent, CConnDoc& doc, int pane_kind, int section_id, int upper_v);
 
   // The window's own list, made by the window as a child of the pane.
-  void SetSource(CListCtr2* source, int column_spec_id);
+  void SetSource(CListCtr2* source, int columns_id);
   CListCtr2* source() const { return source_; }
   CListRoute* route() const { return route_; }
   CListRem* remarks() const { return remarks_; }
@@ -36,7 +36,7 @@ class CTimetablePane : public wxPanel {
   // Ratios and column widths into the profile, under the current kind.
   void SaveState();
   // After another timetable was chosen: columns and ratios of its kind.
-  void OnTimetableChanged(int column_spec_id);
+  void OnTimetableChanged(int columns_id);
 
   int ratio_h() const { return ratio_h_; }
   int ratio_v() const { return ratio_v_; }
@@ -51,7 +51,7 @@ class CTimetablePane : public wxPanel {
   CConnDoc& doc_;
   int section_id_;
   CListCtr2* source_ = nullptr;
-  int source_spec_ = 0;
+  int source_columns_ = 0;
   CListRoute* route_;
   CListRem* remarks_;
   CSplit* bar_h_;

@@ -195,9 +195,9 @@ wxDC& CListCtr2::MeasureDC() const {
 
 void CListCtr2::LoadColumns(int string_id) { SetColumns(LoadResString(string_id)); }
 
-void CListCtr2::SetColumns(std::string_view spec) {
+void CListCtr2::SetColumns(std::string_view titles) {
   Metrics metrics(*this, GetFont());
-  columns_.Set(ParseColumnSpec(spec, metrics));
+  columns_.Set(ParseColumnTitles(titles, metrics));
   for (ReportRow& row : rows_.rows())
     row.texts.resize(std::max<size_t>(row.texts.size(), columns_.count()));
   header_->SetColumnCount(columns_.count());

@@ -1,7 +1,7 @@
 #pragma once
 // The report list every list of the program uses, drawn by the program
 // itself: a header over rows that scroll a whole row at a time. It adds to
-// what a list view does the columns of a column specification with their
+// what a list view does the columns of a string of column titles with their
 // stored widths, rows of column 0 wrapped over several list rows (and
 // wrapped again when the list is resized), styled cell texts ("{...}" in the
 // symbol font, "«...»" bold, "..." where a text is cut), row colours, cell
@@ -63,7 +63,7 @@ class CListCtr2 : public wxPanel {
 
   // ---- Columns ----
   void LoadColumns(int string_id);
-  void SetColumns(std::string_view spec);
+  void SetColumns(std::string_view titles);
   int GetColumnCount() const { return columns_.count(); }
   int GetColumnWidth(int column) const;
   std::vector<int> const& GetColumnWidths() const { return columns_.widths(); }

@@ -48,7 +48,7 @@ struct BoardRow {
   int overlay = 0;      // 1 or 2, 0 none
 };
 
-// The column specification of a kind of timetable (boards, trains).
+// The column titles of a kind of timetable (boards, trains).
 int BoardColumnSpecId(int kind);
 int TrainsColumnSpecId(int kind);
 // Whether the marks column is shown: rail timetables and those with

@@ -18,7 +18,7 @@ PaneRects LayOutPane(int width, int height, int ratio_h, int ratio_v, int h, int
 
 namespace {
 
-// Characters, not bytes: the specifications hold Czech letters.
+// Characters, not bytes: the title strings hold Czech letters.
 size_t Characters(std::string const& text) {
   return static_cast<size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));

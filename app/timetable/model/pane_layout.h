@@ -21,7 +21,7 @@ struct PaneRects {
 PaneRects LayOutPane(int width, int height, int ratio_h, int ratio_v, int h, int v);
 
 // The vertical ratio a pane starts with: the share of the source list's
-// column specification in both specifications' length.
+// column titles in both title strings' length.
 int DefaultSplitV(std::string const& source_spec, std::string const& route_spec);
 
 // A profile value of the pane for a kind and area of timetable,

@@ -24,7 +24,7 @@ inline constexpr uint32_t kRouteMarked = 0x1;          // drawn bold
 inline constexpr uint32_t kRouteSymbols = 0x10000000;  // cell 0 or 1 holds a symbol run
 inline constexpr int kRouteColumns = 6;
 
-// The column specification by the kind of timetable; 0 for another kind.
+// The column titles by the kind of timetable; 0 for another kind.
 int RouteColumnSpecId(int kind);
 
 struct RouteRow {

@@ -49,12 +49,12 @@ int StyledTextWidth(std::string_view text, TextMetrics const& metrics, StyleStat
   return width;
 }
 
-std::vector<ColumnDef> ParseColumnSpec(std::string_view spec, TextMetrics const& metrics) {
+std::vector<ColumnDef> ParseColumnTitles(std::string_view titles, TextMetrics const& metrics) {
   std::vector<ColumnDef> columns;
-  if (spec.empty()) return columns;
+  if (titles.empty()) return columns;
   for (size_t start = 0;;) {
-    size_t bar = spec.find('|', start);
-    std::string_view raw = spec.substr(start, bar == std::string_view::npos ? bar : bar - start);
+    size_t bar = titles.find('|', start);
+    std::string_view raw = titles.substr(start, bar == std::string_view::npos ? bar : bar - start);
     ColumnDef column;
     column.reference_width = metrics.RunWidth(raw, RunFont::kList);
     std::string title(raw);

@@ -1,12 +1,12 @@
 #pragma once
 // The arithmetic of the report list that every list of the program uses,
 // apart from the widget so that it runs without a display: columns from a
-// column specification, how widths are spread over the list and fitted to
+// column titles, how widths are spread over the list and fitted to
 // it, the stored width string, rows wrapped over several list rows and
 // wrapped again on resize, where the runs of a styled cell text stand, where
 // SelectItem scrolls to, and which colours a row takes.
 //
-// A column specification is titles joined by "|". Each title's pixel width
+// Column titles are titles joined by "|". Each title's pixel width
 // (raw, markers and underscores included) is its column's reference width;
 // "_" pads a title with a blank; a first "*" centres (leading blanks
 // trimmed), "<" aligns left (trailing blanks trimmed), ">" right (leading
@@ -45,7 +45,7 @@ struct ColumnDef {
   bool operator==(ColumnDef const&) const = default;
 };
 
-std::vector<ColumnDef> ParseColumnSpec(std::string_view spec, TextMetrics const& metrics);
+std::vector<ColumnDef> ParseColumnTitles(std::string_view titles, TextMetrics const& metrics);
 
 // Every column width from a target width: with one stretch flag per column
 // the stretch columns share what the fixed ones leave, in proportion to
@@ -59,7 +59,7 @@ std::vector<ColumnDef> ParseColumnSpec(std::string_view spec, TextMetrics const&
 std::vector<int> DistributeWidths(int target, int reference_total, std::span<const int> reference,
                                   std::span<const int> stretch);
 
-// The columns of one list: their reference widths from the specification
+// The columns of one list: their reference widths from the titles
 // and the widths they have now.
 class ReportColumns {
  public:
@@ -90,7 +90,7 @@ class ReportColumns {
   std::string WidthString() const;
   // A stored form with exactly count + 1 fields is spread over the current
   // total (all columns scaled, true); anything else restores the
-  // specification's proportions (false).
+  // titles' proportions (false).
   bool ApplyWidthString(std::string_view text);
 
  private:

@@ -22,7 +22,7 @@ std::string AlignName(ColumnAlign align) {
   return align == ColumnAlign::kRight ? "right" : align == ColumnAlign::kCenter ? "centre" : "left";
 }
 
-TEST(ReportListLayout, ColumnSpecTitles) {
+TEST(ReportListLayout, ColumnTitles) {
   struct Case {
     const char* raw;
     const char* title;
@@ -39,19 +39,19 @@ TEST(ReportListLayout, ColumnSpecTitles) {
       {"!Trasa", "Trasa", "left", true},
   };
   for (Case const& c : cases) {
-    auto columns = ParseColumnSpec(c.raw, metrics);
+    auto columns = ParseColumnTitles(c.raw, metrics);
     ASSERT_EQ(columns.size(), 1u) << c.raw;
     EXPECT_EQ(columns[0].title, c.title) << c.raw;
     EXPECT_EQ(AlignName(columns[0].align), c.align) << c.raw;
     EXPECT_EQ(columns[0].stretch, c.stretch) << c.raw;
     EXPECT_EQ(columns[0].reference_width, metrics.RunWidth(c.raw, RunFont::kList)) << c.raw;
   }
-  auto route = ParseColumnSpec(
+  auto route = ParseColumnTitles(
       "<! Stanice________________|> Pozn._|>__Příj._ |>__Odj._ |>___km_|<__", metrics);
   ASSERT_EQ(route.size(), 6u);
   EXPECT_EQ(route[2].title, "Příj.  ");
   EXPECT_EQ(route[2].reference_width, 10 * 7);
-  EXPECT_TRUE(ParseColumnSpec("", metrics).empty());
+  EXPECT_TRUE(ParseColumnTitles("", metrics).empty());
 }
 
 TEST(ReportListLayout, DistributingWidths) {
@@ -83,7 +83,7 @@ TEST(ReportListLayout, DistributingWidths) {
 
 TEST(ReportListLayout, FittingAndStoredWidths) {
   ReportColumns columns;
-  columns.Set(ParseColumnSpec("<!Station|>Arr|>Dep", metrics));  // 63, 28, 28
+  columns.Set(ParseColumnTitles("<!Station|>Arr|>Dep", metrics));  // 63, 28, 28
   columns.Fit(300, false);
   EXPECT_EQ(columns.widths(), (std::vector<int>{244, 28, 28}));
   // The user widens a column past the list: at the same width the columns
@@ -100,7 +100,7 @@ TEST(ReportListLayout, FittingAndStoredWidths) {
 
   EXPECT_EQ(columns.WidthString(), "200|100|56|44");
   ReportColumns other;
-  other.Set(ParseColumnSpec("<!Station|>Arr|>Dep", metrics));
+  other.Set(ParseColumnTitles("<!Station|>Arr|>Dep", metrics));
   other.Fit(400, false);
   // Stored widths are scaled to the list's width as it is now.
   EXPECT_TRUE(other.ApplyWidthString("200|100|56|44"));
@@ -112,7 +112,7 @@ TEST(ReportListLayout, FittingAndStoredWidths) {
   EXPECT_FALSE(other.ApplyWidthString(""));
 
   ReportColumns single;
-  single.Set(ParseColumnSpec("<_Poznámky", metrics));
+  single.Set(ParseColumnTitles("<_Poznámky", metrics));
   single.Fit(250, false);
   EXPECT_EQ(single.widths(), std::vector<int>{250});
   EXPECT_EQ(single.WidthString(), "");
