@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/program_dates.h"
 #include "shell/timetable_loader.h"
@@ -28,20 +29,6 @@ namespace {
 constexpr const char* kScale = "1";
 // A Wednesday on which most of the generated calendars run.
 constexpr int kYear = 2025, kMonth = 6, kDay = 11;
-
-class SilentUi : public vemo::LoadUi {
- public:
-  void ShowMessage(int, std::string const& text, vemo::MessageIcon) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    failed = true;
-  }
-  bool AskYesNo(int, std::string const&) override { return true; }
-  std::optional<std::vector<int>> ChooseTimetables(
-      std::vector<vemo::TimetableFileEntry> const&) override {
-    return std::nullopt;
-  }
-  bool failed = false;
-};
 
 class NoMessages : public vemo::IMessages {
  public:
@@ -63,15 +50,7 @@ struct Window {
     if (std::system(command.c_str()) != 0) return;
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) files.push_back(folder + "/t" + std::to_string(i) + ".qo");
-    SilentUi ui;
-    vemo::CommandLineOptions options;
-    if (!vemo::BindKernel("libQo.so", files, &options, &api, &ui)) return;
-    vemo::LoadOptions load;
-    load.timetable_files = files;
-    load.load_all_found = true;
-    load.today = vemo::TodayDayNumber();
-    vemo::TimetableLoader loader(&api, &ui, load);
-    bool loaded = loader.LoadTimetables() && !ui.failed;
+    const bool loaded = vemo::bench::BindAndLoad(files, vemo::TodayDayNumber(), &api, true).empty();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     if (!loaded) return;

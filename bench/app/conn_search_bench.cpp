@@ -22,6 +22,7 @@
 #include "conn/conn_list.h"
 #include "conn/model/conn_list_model.h"
 #include "conn/model/search_run.h"
+#include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/program_dates.h"
 #include "shell/text_formats.h"
@@ -29,17 +30,6 @@
 #include "ui/model/bound_kernel.h"
 
 namespace {
-
-class SilentUi : public vemo::LoadUi {
- public:
-  void ShowMessage(int, std::string const&, vemo::MessageIcon) override { failed = true; }
-  bool AskYesNo(int, std::string const&) override { return true; }
-  std::optional<std::vector<int>> ChooseTimetables(
-      std::vector<vemo::TimetableFileEntry> const&) override {
-    return std::nullopt;
-  }
-  bool failed = false;
-};
 
 // The feed imported and loaded once for every benchmark.
 struct Feed {
@@ -52,36 +42,13 @@ struct Feed {
   std::string error;
 
   Feed() {
-    std::string zip = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
-    if (!std::filesystem::exists(zip)) {
+    std::string qo = vemo::bench::PlzenTimetable();
+    if (qo.empty()) {
       error = "the Plzeň feed is absent";
       return;
     }
-    std::string dir =
-        (std::filesystem::temp_directory_path() / ("vemo-conn-bench-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::create_directories(dir);
-    std::string qo = dir + "/plzen.qo";
-    std::string command = std::string(QOBUILD_PATH) + " " + zip + " -o " + qo + " >/dev/null 2>&1";
-    if (system(command.c_str()) != 0) {
-      error = "qobuild did not import the feed";
-      return;
-    }
-    SilentUi ui;
-    vemo::CommandLineOptions options;
-    if (!vemo::BindKernel("libQo.so", {qo}, &options, &api, &ui)) {
-      error = "kernel not bound";
-      return;
-    }
-    vemo::LoadOptions load;
-    load.timetable_files = {qo};
-    load.today = vemo::DmyToDayNumber(11, 3, 2026);
-    vemo::TimetableLoader loader(&api, &ui, load);
-    if (!loader.LoadTimetables() || ui.failed) {
-      error = "feed not loaded";
-      return;
-    }
-    std::filesystem::remove_all(dir);
+    error = vemo::bench::BindAndLoad({qo}, vemo::DmyToDayNumber(11, 3, 2026), &api);
+    if (!error.empty()) return;
     kernel = std::make_unique<vemo::BoundKernel>(api);
     context.kernel = kernel.get();
     context.settings = &settings;

@@ -19,52 +19,21 @@
 
 #include "conn/model/conn_doc.h"
 #include "map/map_painter.h"
+#include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/timetable_loader.h"
 #include "ui/model/bound_kernel.h"
 
 namespace {
 
-class QuietUi : public vemo::LoadUi {
- public:
-  void ShowMessage(int, std::string const&, vemo::MessageIcon) override { failed = true; }
-  bool AskYesNo(int, std::string const&) override { return true; }
-  std::optional<std::vector<int>> ChooseTimetables(
-      std::vector<vemo::TimetableFileEntry> const&) override {
-    return std::nullopt;
-  }
-  bool failed = false;
-};
-
-// The feed imported once per run of the program.
-std::string PlzenTimetable() {
-  static std::string path;
-  if (!path.empty()) return path;
-  std::string feed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
-  if (!std::filesystem::exists(feed)) return {};
-  std::string dir = "/tmp/vemo_map_bench_" + std::to_string(getpid());
-  std::filesystem::create_directories(dir);
-  std::string qo = dir + "/plzen.qo";
-  std::string command = std::string(QOBUILD_PATH) + " '" + feed + "' -o '" + qo + "' >/dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  path = qo;
-  return path;
-}
-
 void BM_MapRedraw(benchmark::State& state) {
   if (!getenv("DISPLAY")) return state.SkipWithError("needs a display (xvfb-run -a)");
-  std::string timetable = PlzenTimetable();
+  std::string timetable = vemo::bench::PlzenTimetable();
   if (timetable.empty()) return state.SkipWithError("the Plzeň feed is absent");
-  QuietUi ui;
   vemo::KernelApi api;
-  vemo::CommandLineOptions options;
-  if (!vemo::BindKernel("libQo.so", {timetable}, &options, &api, &ui))
-    return state.SkipWithError("kernel not bound");
-  vemo::LoadOptions load;
-  load.timetable_files = {timetable};
-  load.today = vemo::DmyToDayNumber(11, 3, 2026);
-  vemo::TimetableLoader loader(&api, &ui, load);
-  if (!loader.LoadTimetables() || ui.failed) return state.SkipWithError("feed not loaded");
+  std::string error =
+      vemo::bench::BindAndLoad({timetable}, vemo::DmyToDayNumber(11, 3, 2026), &api);
+  if (!error.empty()) return state.SkipWithError(error.c_str());
 
   vemo::BoundKernel kernel(api);
   vemo::BoundGisKernel gis(api);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "conn/model/conn_doc.h"
+#include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/timetable_loader.h"
 #include "timetable/model/stop_timetable_model.h"
@@ -21,34 +22,7 @@
 
 namespace {
 
-class QuietUi : public vemo::LoadUi {
- public:
-  void ShowMessage(int, std::string const&, vemo::MessageIcon) override { failed = true; }
-  bool AskYesNo(int, std::string const&) override { return true; }
-  std::optional<std::vector<int>> ChooseTimetables(
-      std::vector<vemo::TimetableFileEntry> const&) override {
-    return std::nullopt;
-  }
-  bool failed = false;
-};
-
-// The feed imported once per run of the program.
-std::string PlzenTimetable() {
-  static std::string path;
-  if (!path.empty()) return path;
-  std::string feed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
-  if (!std::filesystem::exists(feed)) return {};
-  std::string dir = "/tmp/vemo_zjr_bench_" + std::to_string(getpid());
-  std::filesystem::create_directories(dir);
-  std::string qo = dir + "/plzen.qo";
-  std::string command = std::string(QOBUILD_PATH) + " '" + feed + "' -o '" + qo + "' >/dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  path = qo;
-  return path;
-}
-
 struct Window {
-  QuietUi ui;
   vemo::KernelApi api;
   std::unique_ptr<vemo::BoundKernel> kernel;
   vemo::DocContext context;
@@ -59,15 +33,11 @@ struct Window {
   // The feed loaded, the first line's first direction shown for the week
   // of a Wednesday; empty when something failed.
   std::string Open() {
-    std::string timetable = PlzenTimetable();
+    std::string timetable = vemo::bench::PlzenTimetable();
     if (timetable.empty()) return "the Plzeň feed is absent";
-    vemo::CommandLineOptions options;
-    if (!vemo::BindKernel("libQo.so", {timetable}, &options, &api, &ui)) return "kernel not bound";
-    vemo::LoadOptions load;
-    load.timetable_files = {timetable};
-    load.today = vemo::DmyToDayNumber(11, 3, 2026);
-    vemo::TimetableLoader loader(&api, &ui, load);
-    if (!loader.LoadTimetables() || ui.failed) return "feed not loaded";
+    std::string error =
+        vemo::bench::BindAndLoad({timetable}, vemo::DmyToDayNumber(11, 3, 2026), &api);
+    if (!error.empty()) return error;
     kernel = std::make_unique<vemo::BoundKernel>(api);
     context.kernel = kernel.get();
     doc = std::make_unique<vemo::CConnDoc>(context, 4086, 4050, 4085, 0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/program_dates.h"
 #include "shell/timetable_loader.h"
@@ -31,32 +32,12 @@ void CloseTimetables() {
   dlclose(kernel);
 }
 
-class SilentUi : public vemo::LoadUi {
- public:
-  void ShowMessage(int, std::string const&, vemo::MessageIcon) override { failed = true; }
-  bool AskYesNo(int, std::string const&) override { return true; }
-  std::optional<std::vector<int>> ChooseTimetables(
-      std::vector<vemo::TimetableFileEntry> const&) override {
-    return std::nullopt;
-  }
-  bool failed = false;
-};
-
 void BM_BindAndLoadSamples(benchmark::State& state) {
   for (auto _ : state) {
-    SilentUi ui;
     vemo::KernelApi api;
-    vemo::CommandLineOptions options;
-    if (!vemo::BindKernel("libQo.so", Samples(), &options, &api, &ui)) {
-      state.SkipWithError("kernel not bound");
-      return;
-    }
-    vemo::LoadOptions load;
-    load.timetable_files = Samples();
-    load.today = vemo::TodayDayNumber();
-    vemo::TimetableLoader loader(&api, &ui, load);
-    if (!loader.LoadTimetables() || ui.failed) {
-      state.SkipWithError("samples not loaded");
+    std::string error = vemo::bench::BindAndLoad(Samples(), vemo::TodayDayNumber(), &api);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
       return;
     }
     state.PauseTiming();
