@@ -48,8 +48,7 @@ void BM_ConnectionCleanup(benchmark::State& state) {
   for (auto _ : state) {
     qo::ConnectionList list = merged;
     qo::RemoveDuplicateConnections(list);
-    qo::RemoveDetourConnections(qo::SearchSettings{}, list, nullptr, true, false, false,
-                                qo::kAnyWindowBy);
+    qo::RemoveDetourConnections(qo::SearchSettings{}, list, nullptr, true, false, qo::kAnyWindowBy);
     qo::RemoveDominatedConnections(qo::SearchSettings{}, list);
     left = list.size();
     benchmark::DoNotOptimize(list.data());

@@ -20,7 +20,7 @@ struct KernelContext {
   LocalTrainScratch LocalTrain;
   // The connection search over the loaded set: its settings, run, handle,
   // progress and memory.
-  SearchContext Search{Loaded.Set, Loaded.Index};
+  SearchContext Search{Loaded};
 };
 
 // The process's context, shared by the exports as the statics it replaces

@@ -688,8 +688,9 @@ namespace {
 
 bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
               std::vector<ConnectionMeasures> const& measures, size_t di,
-              ConnectionList const* earlier, bool byDeparture, bool viaPoints, bool changeCallback,
-              int32_t window, StationSet const* ends) {
+              ConnectionList const* earlier, bool byDeparture, bool viaPoints, int32_t window,
+              StationSet const* ends) {
+  const bool changeCallback = settings.ChangeFun != nullptr;
   Connection const& d = list[di];
   ConnectionMeasures const& md = measures[di];
   if (di > 0) {
@@ -735,14 +736,13 @@ bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
 
 void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
                              ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-                             bool changeCallback, int32_t window, StationSet const* ends) {
+                             int32_t window, StationSet const* ends) {
   std::vector<ConnectionMeasures> m = MeasureAll(settings, list);
   for (bool removed = true; removed;) {
     removed = false;
     for (size_t i = list.size(); i-- > 0;) {
       if (list[i].size() < 2) continue;
-      if (IsDetour(settings, list, m, i, earlier, byDeparture, viaPoints, changeCallback, window,
-                   ends)) {
+      if (IsDetour(settings, list, m, i, earlier, byDeparture, viaPoints, window, ends)) {
         Erase(list, m, i);
         removed = true;
       }
@@ -846,8 +846,7 @@ int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
     const int32_t window =
         byDeparture ? run.WindowMinute + run.WindowLength : run.WindowMinute - run.WindowLength;
     RemoveDetourConnections(settings, list, run.Earlier, byDeparture, run.Request.ViaCount > 0,
-                            settings.ChangeFun != nullptr, window,
-                            byDeparture ? &run.Request.From : &run.Request.To);
+                            window, byDeparture ? &run.Request.From : &run.Request.To);
     RemoveDominatedConnections(settings, list);
   }
   return static_cast<int>(list.size());

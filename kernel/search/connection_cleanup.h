@@ -69,9 +69,11 @@ bool ReturnsToAnEarlierStart(Connection const& d);
 
 void RemoveDuplicateConnections(ConnectionList& list);
 void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& list);
+// Without the needless-change rule and the similarity test when the
+// settings carry a change-time function.
 void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
                              ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-                             bool changeCallback, int32_t window, StationSet const* ends = nullptr);
+                             int32_t window, StationSet const* ends = nullptr);
 
 // The whole clean-up of the run's list; returns the connections left.
 // The journeys that leave after the window (those with the removal mark)

@@ -73,7 +73,6 @@ bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earli
   RemoveDuplicateConnections(list);
   if (handle.Request.ChangesAllowed) {
     RemoveDetourConnections(settings, list, nullptr, byDeparture, handle.Request.ViaCount > 0,
-                            settings.ChangeFun != nullptr,
                             byDeparture ? kAnyWindowBy : kAnyWindowFrom,
                             byDeparture ? &run.Request.From : &run.Request.To);
     RemoveDominatedConnections(settings, list);

@@ -25,26 +25,20 @@
 namespace qo {
 
 struct SearchContext {
-  // The loaded set and its index belong to whoever loads timetables; a
-  // search only reads them.
-  SearchContext(std::vector<TimetableRecord*>& set, SetIndex& index) : Set(set), Index(index) {}
+  // The loaded timetables belong to whoever loads them; a search only
+  // reads them.
+  explicit SearchContext(LoadedTimetables& loaded)
+      : Loaded(loaded), Set(loaded.Set), Index(loaded.Index) {}
   SearchContext(SearchContext const&) = delete;
   SearchContext& operator=(SearchContext const&) = delete;
 
+  LoadedTimetables& Loaded;
   std::vector<TimetableRecord*>& Set;
   SetIndex& Index;
 
-  int Count() const { return static_cast<int>(Set.size()); }
-  // The index of a record in the set, -1 when it is not in it.
-  int IndexOf(TimetableRecord const* record) const {
-    for (size_t i = 0; i < Set.size(); ++i)
-      if (Set[i] == record) return static_cast<int>(i);
-    return -1;
-  }
-  // The record at a timetable index, null outside 0..Count()-1.
-  TimetableRecord* At(int index) const {
-    return index >= 0 && index < Count() ? Set[static_cast<size_t>(index)] : nullptr;
-  }
+  int Count() const { return Loaded.Count(); }
+  TimetableRecord* At(int index) const { return Loaded.At(index); }
+  int IndexOf(TimetableRecord const* record) const { return Loaded.IndexOf(record); }
 
   SearchSettings Settings;
   SearchRun Run;

@@ -12,12 +12,6 @@
 namespace qo {
 namespace {
 
-int IndexIn(std::vector<TimetableRecord*> const& set, TimetableRecord const* t) {
-  for (size_t i = 0; i < set.size(); ++i)
-    if (set[i] == t) return static_cast<int>(i);
-  return -1;
-}
-
 // The stored and the working request differ only in how their station
 // sets name a timetable.
 template <class Out, class In, class ConvertSet>
@@ -31,14 +25,13 @@ void CopyRequest(In const& in, Out& out, ConvertSet convert) {
   out.ChangePoints = convert(in.ChangePoints);
 }
 
-HandleRequest StoredRequest(std::vector<TimetableRecord*> const& timetables,
-                            SearchRequest const& r) {
+HandleRequest StoredRequest(LoadedTimetables const& loaded, SearchRequest const& r) {
   HandleRequest out;
   CopyRequest(r, out, [&](StationSet const& set) {
     HandleStationSet stored;
     stored.reserve(set.size());
     for (SearchStation const& s : set)
-      stored.push_back({IndexIn(timetables, s.timetable), s.station, s.minutes});
+      stored.push_back({loaded.IndexOf(s.timetable), s.station, s.minutes});
     return stored;
   });
   return out;
@@ -55,7 +48,7 @@ void StoreSearchInHandle(SearchContext& context, bool newSearch) {
     h.WindowLength = run.WindowLength;
     h.EarlierAllowed = h.LaterAllowed = 1;
     h.Parms = ConnParmsInForce(context);
-    h.Request = StoredRequest(context.Set, run.Request);
+    h.Request = StoredRequest(context.Loaded, run.Request);
   }
   h.Request.ByDayType = run.Request.ByDayType;
   h.Request.Day = run.Request.Day;

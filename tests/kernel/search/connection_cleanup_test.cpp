@@ -20,7 +20,7 @@ namespace {
 // points or a change-time callback.
 ConnectionList CleanUp(ConnectionList list) {
   RemoveDuplicateConnections(list);
-  RemoveDetourConnections(TheSearch().Settings, list, nullptr, true, false, false, kAnyWindowBy);
+  RemoveDetourConnections(TheSearch().Settings, list, nullptr, true, false, kAnyWindowBy);
   RemoveDominatedConnections(TheSearch().Settings, list);
   return list;
 }
@@ -287,17 +287,17 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
     LoadTrains({{.stops = c.first}, {.stops = c.second}});
     const Connection d = {Leg(0, 0, 3, 600, 620), Leg(1, 3, 5, 670, 700)};
     ConnectionList list = {d};
-    RemoveDetourConnections(TheSearch().Settings, list, nullptr, c.byDeparture, false, false,
-                            c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
+    const int32_t window = c.byDeparture ? kAnyWindowBy : kAnyWindowFrom;
+    RemoveDetourConnections(SearchSettings{}, list, nullptr, c.byDeparture, false, window);
     EXPECT_EQ(list.empty(), c.removed);
     // Via points and a change-time callback keep it.
     list = {d};
-    RemoveDetourConnections(TheSearch().Settings, list, nullptr, c.byDeparture, true, false,
-                            c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
+    RemoveDetourConnections(SearchSettings{}, list, nullptr, c.byDeparture, true, window);
     EXPECT_EQ(list.size(), 1u);
     list = {d};
-    RemoveDetourConnections(TheSearch().Settings, list, nullptr, c.byDeparture, false, true,
-                            c.byDeparture ? kAnyWindowBy : kAnyWindowFrom);
+    SearchSettings withCallback;
+    withCallback.ChangeFun = [](int, int, int, int, int, int, int, int*) { return 1; };
+    RemoveDetourConnections(withCallback, list, nullptr, c.byDeparture, false, window);
     EXPECT_EQ(list.size(), 1u);
     Clear();
   }

@@ -44,7 +44,7 @@ TEST_F(SearchMarksTest, ToStationsAreNumberedInGroupsUpToTheCap) {
 TEST_F(SearchMarksTest, AKeyViaPointSwitchesStopsInViaOffForOneSearch) {
   ASSERT_EQ(Load({dir_.Write("a.qo", SmallModel(1, 1, 0, 4))}), 1);
   static int seen = -1;
-  SearchContext search(LoadedSet(), LoadedSetIndex());
+  SearchContext search(BoundLoadedTimetables());
   search.Engine = [](SearchRun& run, EngineCall const&) {
     seen = run.Settings.Parms.StopsInVia;
     return 0;
