@@ -60,8 +60,7 @@ TEST_F(CalendarWindowTest, TheGridTellsItsView) {
   calendar.Show();
   ASSERT_TRUE(test::WaitForWindows());
   CDateLB* grid = calendar.date_page()->grid();
-  grid->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == grid; }));
+  ASSERT_TRUE(test::FocusForKeys(grid));
   test::WaitFor([&] { return changed_ > 0; });
   changed_ = 0;
 
@@ -83,8 +82,7 @@ TEST_F(CalendarWindowTest, TheGridTellsItsView) {
   grid->GetEventHandler()->ProcessEvent(click);
   EXPECT_EQ(doc_->date, Day(27, 4, 2026));
 
-  grid->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == grid; }));
+  ASSERT_TRUE(test::FocusForKeys(grid));
   Press(WXK_RETURN);
   ASSERT_TRUE(test::WaitFor([&] { return done_ == 1; }));
   EXPECT_FALSE(calendar.IsShown());
@@ -106,8 +104,7 @@ TEST_F(CalendarWindowTest, DayTypesSyncAndPageKeys) {
   ASSERT_NE(days, nullptr);
   calendar.Show();
   ASSERT_TRUE(test::WaitForWindows());
-  calendar.date_page()->grid()->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == calendar.date_page()->grid(); }));
+  ASSERT_TRUE(test::FocusForKeys(calendar.date_page()->grid()));
 
   Press(WXK_TAB, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return calendar.tabs()->GetSelection() == 1; }));
@@ -125,8 +122,7 @@ TEST_F(CalendarWindowTest, DayTypesSyncAndPageKeys) {
   EXPECT_EQ(doc_->day_type, 1);
 
   days->weekday(0)->Enable();
-  days->weekday(0)->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == days->weekday(0); }));
+  ASSERT_TRUE(test::FocusForKeys(days->weekday(0)));
   Press(WXK_PAGEUP, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return calendar.tabs()->GetSelection() == 0; }));
   EXPECT_FALSE(doc_->day_type_mode);
@@ -160,7 +156,9 @@ TEST_F(CalendarWindowTest, PlacementAndVisibilityComeBack) {
     calendar.Show();
     ASSERT_TRUE(test::WaitForWindows());
     wxRect area = wxDisplay(0u).GetClientArea();
-    EXPECT_EQ(calendar.GetPosition().y, area.GetTop() + 2);
+    // The window manager places the frame after it is mapped.
+    EXPECT_TRUE(test::WaitFor([&] { return calendar.GetPosition().y == area.GetTop() + 2; }))
+        << calendar.GetPosition().y << " against " << area.GetTop() + 2;
     // Its frame as the window manager draws it may add a pixel or two.
     EXPECT_NEAR(calendar.GetRect().GetRight() + 1, area.GetRight() + 1 - 2, 4);
     calendar.Move(200, 150);

@@ -57,11 +57,9 @@ std::string Status(wxFrame* frame) { return FromWx(frame->GetStatusBar()->GetSta
 void PickPlace(CConnView* view, int field, std::string const& text, Place const* place,
                std::string const& name) {
   CComboObj* input = view->place_input(field);
-  input->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] {
-    return wxWindow::FindFocus() == input && view->popup()->IsShown() &&
-           view->popup()->timers_idle();
-  }));
+  ASSERT_TRUE(test::FocusForKeys(input));
+  ASSERT_TRUE(
+      test::WaitFor([&] { return view->popup()->IsShown() && view->popup()->timers_idle(); }));
   wxUIActionSimulator keys;
   keys.Text(text.c_str());
   ASSERT_TRUE(test::WaitFor(
@@ -247,7 +245,7 @@ class ConnWindowFakeTest : public ::testing::Test {
     int list = kernel_.AddList(t, 1, {"Obce"});
     for (const char* name : {"Aston", "Brill", "Corby"}) {
       int station = kernel_.AddStation(t, name, 0);
-      kernel_.AddItem(t, list, {0, {name}, "", {station}});
+      kernel_.AddItem(t, list, {0, {name}, "", {station}, {}});
     }
     test::FakeTrain train;
     train.number = "100";

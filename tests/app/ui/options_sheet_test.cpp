@@ -233,8 +233,7 @@ TEST_F(OptionSheetTest, TabKeysGoAround) {
   ASSERT_TRUE(test::WaitForWindows());
   EXPECT_FALSE(test::SaveScreenshot(&sheet, "options-sheet.png").empty());
   auto* check = Find<wxCheckBox>(sheet.pages()[0], 1048);
-  check->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == check; }));
+  ASSERT_TRUE(test::FocusForKeys(check));
   wxUIActionSimulator keys;
   struct Step {
     int key, modifiers, tab;
@@ -251,8 +250,7 @@ TEST_F(OptionSheetTest, TabKeysGoAround) {
   }
   // From inside a number field: one step, not two.
   auto* field = Find<CEditNum>(sheet.pages()[1], 1047);
-  field->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == field; }));
+  ASSERT_TRUE(test::FocusForKeys(field));
   keys.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return sheet.current_tab() != 1; }));
   test::WaitForWindows();

@@ -56,8 +56,7 @@ class PlaceDialogTest : public ::testing::Test, protected test::PlaceWorld {
     dialog->Raise();
     // Keys go to the active window only.
     EXPECT_TRUE(test::WaitFor([&] { return dialog->IsActive(); }));
-    dialog->mask()->SetFocus();
-    EXPECT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == dialog->mask(); }));
+    EXPECT_TRUE(test::FocusForKeys(dialog->mask()));
     return dialog;
   }
   void Key(int key, int modifiers = wxMOD_NONE) {

@@ -112,11 +112,9 @@ class PlaceInputTest : public ::testing::Test, protected test::PlaceWorld {
 
   // Focus into the input, and the pop-up shown for it.
   void Focus(wxWindow* input) {
-    input->SetFocus();
-    ASSERT_TRUE(test::WaitFor([&] {
-      return wxWindow::FindFocus() == input && window_->popup->IsShown() &&
-             window_->popup->timers_idle();
-    }));
+    ASSERT_TRUE(test::FocusForKeys(input));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return window_->popup->IsShown() && window_->popup->timers_idle(); }));
   }
   // Types the text; true once the pop-up searched `searched`.
   bool Type(std::string const& text, std::string const& searched) {

@@ -166,8 +166,7 @@ TEST(EditFields, DateCharactersDoubleClickAndNumberRange) {
   frame->Show();
   ASSERT_TRUE(test::WaitForWindows());
 
-  date->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == date; }));
+  ASSERT_TRUE(test::FocusForKeys(date));
   wxUIActionSimulator keys;
   keys.Text("12.3a 8:5x/");
   ASSERT_TRUE(test::WaitFor([&] { return FromWx(date->GetValue()) == "12.3 8:5/"; }))
@@ -179,8 +178,7 @@ TEST(EditFields, DateCharactersDoubleClickAndNumberRange) {
   ASSERT_TRUE(test::WaitFor([&] { return clicked != 0; }));
   EXPECT_EQ(clicked, 1031);
 
-  number->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == number; }));
+  ASSERT_TRUE(test::FocusForKeys(number));
   number->SelectAll();
   keys.Text("2x5");
   ASSERT_TRUE(test::WaitFor([&] { return FromWx(number->GetValue()) == "25"; }))

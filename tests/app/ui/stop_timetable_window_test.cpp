@@ -83,8 +83,7 @@ class StopTimetableWindowTest : public ::testing::Test {
 
 TEST_F(StopTimetableWindowTest, LineDirectionAndStopByKeys) {
   frame_->Raise();
-  view_->line_combo()->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view_->line_combo(); }));
+  ASSERT_TRUE(test::FocusForKeys(view_->line_combo()));
   // The combo chooses by the typed beginning of its items.
   Press('1');
   ASSERT_TRUE(test::WaitFor([&] { return LineText().starts_with("133 "); })) << LineText();
@@ -94,8 +93,7 @@ TEST_F(StopTimetableWindowTest, LineDirectionAndStopByKeys) {
   ASSERT_EQ(view_->direction_combo()->GetCount(), 2u);
 
   // The other direction, by the arrow key in its combo.
-  view_->direction_combo()->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view_->direction_combo(); }));
+  ASSERT_TRUE(test::FocusForKeys(view_->direction_combo()));
   int first = view_->direction_combo()->GetSelection();
   Press(first == 0 ? WXK_DOWN : WXK_UP);
   ASSERT_TRUE(test::WaitFor([&] { return view_->lines().direction() != first; }));

@@ -49,11 +49,9 @@ void Key(int code, wxChar unicode = WXK_NONE) {
 // A place typed into an input and taken from the quick selection.
 void PickPlace(CArrDepView* view, CComboObj* input, std::string const& text, Place const* place,
                std::string const& name) {
-  input->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] {
-    return wxWindow::FindFocus() == input && view->popup()->IsShown() &&
-           view->popup()->timers_idle();
-  }));
+  ASSERT_TRUE(test::FocusForKeys(input));
+  ASSERT_TRUE(
+      test::WaitFor([&] { return view->popup()->IsShown() && view->popup()->timers_idle(); }));
   wxUIActionSimulator keys;
   keys.Text(text.c_str());
   ASSERT_TRUE(test::WaitFor([&] {

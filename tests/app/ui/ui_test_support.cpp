@@ -37,6 +37,14 @@ bool WaitForWindows() {
   });
 }
 
+bool FocusForKeys(wxWindow* window) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+  if (!top) return false;
+  if (!top->IsActive()) top->Raise();
+  window->SetFocus();
+  return WaitFor([&] { return top->IsActive() && wxWindow::FindFocus() == window; });
+}
+
 std::string SaveScreenshot(wxWindow* window, std::string const& name) {
   wxRect area = window->GetScreenRect();
   wxBitmap shot(area.width, area.height);

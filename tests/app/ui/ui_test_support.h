@@ -30,6 +30,12 @@ bool WaitFor(std::function<bool()> const& done,
 // is gone.
 bool WaitForWindows();
 
+// Gives the window the keyboard focus and waits until keys the test
+// presses reach it: the program's own idea of the focus comes at once, but
+// simulated keys go where the window manager put the focus, which follows
+// later on a busy machine.
+bool FocusForKeys(wxWindow* window);
+
 // The window as the screen shows it, kept as a PNG in the folder CI keeps
 // (the review pictures); the file's path, empty when it was not written.
 std::string SaveScreenshot(wxWindow* window, std::string const& name);
