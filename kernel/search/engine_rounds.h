@@ -89,7 +89,7 @@ int EnginePass<kBackward>::Run() {
       EngineScratch& ts = Scratch(tt);
       uint8_t const* const levels = rideLevels_ ? rideLevels_ + Place(tt, 0) : nullptr;
       for (int32_t station = 0; station < ts.Stations && !stopped_; ++station) {
-        if (ts.Head(round_ - 1, station) == kNoLabel) continue;
+        if (ts.ChainEmpty(round_ - 1, station)) continue;
         if (levels && levels[station] > ridesLeft) continue;
         ProcessStation(tt, station);
         if (StopAsked()) stopped_ = true;
@@ -218,10 +218,9 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   departure.clear();
   level.clear();
   const bool late = LateLabels() && !Target(tt, station);
-  for (int32_t c = Scratch(tt).Head(round_ - 1, station); c != kNoLabel; c = s_.Node(c).Next) {
-    ChainNode const& l = s_.Node(c);
-    if (late) KeepLate(tt, station, s_.At(c));
-    chain.push_back(c);
+  for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
+    if (late) KeepLate(tt, station, s_.At(l.Label));
+    chain.push_back(l.Label);
     departure.push_back(l.OriginDeparture);
     level.push_back(static_cast<int16_t>(l.ViaLevel));
   }
@@ -884,73 +883,56 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   EngineScratch& ts = Scratch(tt);
 
   // The place in the chain: by key rising, equal keys by origin departure
-  // falling. Labels mostly come in the order of their keys: one that
-  // arrives after the chain's last goes to its end without a walk, and a
-  // walk starts from the label placed last when that arrives earlier.
+  // falling. Labels mostly come in the order of their keys, so the last
+  // entry is asked first.
   EngineScratch::ChainEnds& ends = ts.Chain(round_, station);
-  int32_t& head = ends.Head;
-  int32_t& tail = ends.Tail;
-  int32_t& finger = ends.Finger;
-  auto unlink = [&](int32_t previous, int32_t label) {
-    if (label == finger) finger = previous;
-    const int32_t next = s_.Node(label).Next;
-    if (previous == kNoLabel)
-      head = next;
-    else
-      s_.Node(previous).Next = next;
-    if (next == kNoLabel) tail = previous;
+  ChainEntry* chain = ts.ChainStore.data() + ends.Begin;
+  const int32_t size = ends.Size;
+  auto after = [&](ChainEntry const& n) {
+    return n.Key < key || (n.Key == key && n.OriginDeparture > originDeparture);
   };
-  auto linkAfter = [&](int32_t before, int32_t label) {
-    const int32_t next = before == kNoLabel ? head : s_.Node(before).Next;
-    s_.Node(label).Next = next;
-    if (before == kNoLabel)
-      head = label;
-    else
-      s_.Node(before).Next = label;
-    if (next == kNoLabel) tail = label;
-  };
-  int32_t before = kNoLabel;
-  int32_t c = head;
-  if (tail != kNoLabel && s_.Node(tail).Key < key) {
-    before = tail;
-    c = kNoLabel;
-  } else if (finger != kNoLabel && s_.Node(finger).Key < key) {
-    before = finger;
-    c = s_.Node(finger).Next;
-  }
-  while (c != kNoLabel) {
-    ChainNode const& n = s_.Node(c);
-    if (n.Key > key || (n.Key == key && n.OriginDeparture <= originDeparture)) break;
-    before = c;
-    c = n.Next;
-  }
-  // What follows and left the origin no later is dominated.
+  int32_t at = size;
+  if (size > 0 && !after(chain[size - 1]))
+    at = static_cast<int32_t>(std::partition_point(chain, chain + size, after) - chain);
+  // What follows and left the origin no later is dominated. Entries kept
+  // are moved down over those taken out as the walk goes (`kept` is the
+  // end of those kept).
   const bool keepTargets = round_ == 0 && Target(tt, station) != 0 && via == viaCount_;
-  int32_t previous = before;
+  int32_t kept = at;
+  auto close = [&](int32_t from) {
+    if (from != kept) std::copy(chain + from, chain + size, chain + kept);
+    ends.Size = kept + (size - from);
+  };
   // A label gets here only when it improves its station's profile, which
   // every label of the chain went into: so a chain of one via level, where
   // nothing dominated is kept, is a front, its origin departures rising
   // with its keys. Past the first that left later, nothing is dominated.
   const bool front = viaCount_ == 0 && !distanceMode_ && !keepTargets;
-  while (c != kNoLabel) {
-    ChainNode& n = s_.Node(c);
-    const int32_t next = n.Next;
+  int32_t c = at;
+  for (; c < size; ++c) {
+    ChainEntry n = chain[c];
     if (front && n.OriginDeparture > originDeparture) break;
     if (n.OriginDeparture <= originDeparture && n.ViaLevel <= via) {
-      Label& l = s_.At(c);
-      if (n.OriginDeparture == originDeparture && n.ViaLevel == via && l.Train == train &&
-          l.Timetable == boardTt) {
-        if (n.Key <= key) return;
-        // The same ride found a better way on: take the label out and
-        // put it back where it now belongs.
-        unlink(previous, c);
+      if (n.OriginDeparture == originDeparture && n.ViaLevel == via && n.Train == train &&
+          n.Timetable == boardTt) {
+        Label& l = s_.At(n.Label);
+        if (n.Key <= key) {
+          chain[kept++] = n;
+          close(c + 1);
+          return;
+        }
+        // The same ride found a better way on: the label takes its new
+        // place, where the new one would have gone.
         l.Arrival = arrival;
         l.Distance = distance;
         l.BoardStation = boardStation;
         l.Parent = parent;
         l.BoardFrom = boardFrom;
         n.Key = key;
-        linkAfter(before, c);
+        std::copy_backward(chain + at, chain + kept, chain + kept + 1);
+        chain[at] = n;
+        ++kept;
+        close(c + 1);
         if (parent != kNoLabel) s_.At(parent).Referenced = 1;
         return;
       }
@@ -958,34 +940,33 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       // arriving by its other record at the same minute adds nothing to
       // the journey already there.
       if (round_ == 0 && KeyArrival(n.Key) == arrival && n.ViaLevel == via && train >= 0 &&
-          l.Train >= 0 && l.Train != train && l.Timetable == tt && boardTt == tt &&
-          Record(tt).Kind == kKindRail && !(TypeWord(tt, l.Train) & kGroupVariantTypeBit) &&
-          HaveSameTrainNumber(tt, l.Train, train))
+          n.Train >= 0 && n.Train != train && n.Timetable == tt && boardTt == tt &&
+          Record(tt).Kind == kKindRail && !(TypeWord(tt, n.Train) & kGroupVariantTypeBit) &&
+          HaveSameTrainNumber(tt, n.Train, train)) {
+        close(c);
         return;
+      }
       // Counting kilometres, a later arrival by a shorter way stays.
       const bool shorter = distanceMode_ && n.OriginDeparture == originDeparture &&
-                           KeyArrival(n.Key) > arrival && l.Distance < distance;
+                           KeyArrival(n.Key) > arrival && s_.At(n.Label).Distance < distance;
       // With late labels a later arrival stays: what it may still board
       // is worked out when its chain is taken up (see KeepLate).
       if (!keepTargets && !shorter && viaCount_ == 0 && KeyArrival(n.Key) > arrival &&
           !Target(tt, station)) {
         if (LateLabels()) {
-          previous = c;
-          c = next;
+          chain[kept++] = n;
           continue;
         }
         lateMayHelp_ = true;
       }
       if (!keepTargets && !shorter) {
-        unlink(previous, c);
-        if (!l.Referenced) s_.ReturnLabel(c);
-        c = next;
+        if (!s_.At(n.Label).Referenced) s_.ReturnLabel(n.Label);
         continue;
       }
     }
-    previous = c;
-    c = next;
+    chain[kept++] = n;
   }
+  close(c);
 
   ++context_.Counters.Labels;
   const int32_t fresh = s_.TakeLabel();
@@ -1001,12 +982,12 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   l.Rail = parent == kNoLabel ? originRail_ : s_.At(parent).Rail;
   l.Station = station;
   l.BoardFrom = boardFrom;
-  ChainNode& n = s_.Node(fresh);
-  n.Key = key;
-  n.OriginDeparture = originDeparture;
-  n.ViaLevel = via;
-  linkAfter(before, fresh);
-  finger = fresh;
+  ts.ReserveChainEntry(ends);
+  chain = ts.ChainStore.data() + ends.Begin;
+  std::copy_backward(chain + at, chain + ends.Size, chain + ends.Size + 1);
+  chain[at] = ChainEntry{key, originDeparture, fresh, train, static_cast<int16_t>(via),
+                        static_cast<int16_t>(boardTt)};
+  ++ends.Size;
   if (parent != kNoLabel) s_.At(parent).Referenced = 1;
   // Short walks follow the train at once, in the same round; a walk in the
   // last round could lead nowhere.

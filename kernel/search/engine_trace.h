@@ -12,7 +12,8 @@ void EnginePass<kBackward>::Extract(int32_t tt) {
   for (int round = 0; round <= round_; ++round) {
     for (SearchStation const& to : Ends()) {
       if (to.timetable != t || to.station < 0) continue;
-      for (int32_t c = ts.Head(round, to.station); c != kNoLabel; c = s_.Node(c).Next) {
+      for (ChainEntry const& entry : ts.ChainOf(round, to.station)) {
+        const int32_t c = entry.Label;
         if (s_.At(c).ViaLevel != viaCount_) continue;
         Connection connection = Trace(c);
         if (connection.empty()) continue;

@@ -32,6 +32,7 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   if (s.Profiles.size() < static_cast<size_t>(levels * stations))
     s.Profiles.resize(static_cast<size_t>(levels * stations));
   s.Chains.assign(static_cast<size_t>(rounds * stations), EngineScratch::ChainEnds{});
+  s.ChainStore.clear();
   // A pass sets few of the marks: only those are cleared.
   const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
   if (s.RideMarks.size() != marks) {
@@ -74,16 +75,28 @@ void BuildWalksIn(TimetableRecord const& t, EngineScratch& s) {
 }
 
 int32_t LabelPool::TakeLabel() {
-  if (FreeLabel != kNoLabel) {
-    int32_t label = FreeLabel;
-    FreeLabel = Nodes[static_cast<size_t>(label)].Next;
+  if (!FreeLabels.empty()) {
+    const int32_t label = FreeLabels.back();
+    FreeLabels.pop_back();
     Labels[static_cast<size_t>(label)] = Label{};
-    Nodes[static_cast<size_t>(label)] = ChainNode{};
     return label;
   }
   Labels.emplace_back();
-  Nodes.emplace_back();
   return static_cast<int32_t>(Labels.size()) - 1;
+}
+
+void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
+  if (ends.Size < ends.Capacity) return;
+  const int32_t capacity = std::max(4, ends.Capacity * 2);
+  const auto end = static_cast<int32_t>(ChainStore.size());
+  if (ends.Capacity > 0 && ends.Begin + ends.Capacity == end) {
+    ChainStore.resize(static_cast<size_t>(ends.Begin + capacity));
+  } else {
+    ChainStore.resize(static_cast<size_t>(end + capacity));
+    std::copy_n(ChainStore.begin() + ends.Begin, ends.Size, ChainStore.begin() + end);
+    ends.Begin = end;
+  }
+  ends.Capacity = capacity;
 }
 
 }  // namespace qo

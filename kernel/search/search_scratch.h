@@ -6,6 +6,7 @@
 // so a pass does not allocate once the first searches have grown them.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,16 +45,18 @@ struct Label {
   int32_t BoardFrom = kAnyDeparture;
 };
 
-// What a walk along a chain reads of each label, kept apart from the
-// labels so that a walk touches a quarter of a cache line per label: the
-// label's key (arrival and distance, as in the profiles), its origin
-// departure and via level, and the next label of the chain (or of the
-// free list).
-struct ChainNode {
+// A chain's entry: what a placing reads of each label (its key, arrival
+// and distance as in the profiles, its origin departure, via level and
+// ride), kept apart from the labels and side by side in the chain's order,
+// so that a placing searches and a round reads contiguous memory instead
+// of labels made at different times.
+struct ChainEntry {
   int32_t Key = 0;
   int32_t OriginDeparture = 0;
-  int32_t Next = kNoLabel;
-  int32_t ViaLevel = 0;
+  int32_t Label = kNoLabel;
+  int32_t Train = -1;
+  int16_t ViaLevel = 0;
+  int16_t Timetable = -1;  // of the train
 };
 
 struct EngineScratch {
@@ -63,15 +66,17 @@ struct EngineScratch {
   int32_t Rounds = 0;                    // rounds 0..maximum changes
   std::vector<ArrivalProfile> Profiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedProfiles;
-  // Per chain its first and last label and a label of it from which a walk
-  // for a later key may start (the label placed last, or the one before a
-  // label that left), side by side: a placing reads all three.
+  // Per chain where its entries lie in ChainStore: a block of Capacity
+  // entries, the first Size in use. A full chain moves to a block twice
+  // the size at the store's end (or grows in place when it is the last);
+  // the store is emptied for each pass and keeps its memory.
   struct ChainEnds {
-    int32_t Head = kNoLabel;
-    int32_t Tail = kNoLabel;
-    int32_t Finger = kNoLabel;
+    int32_t Begin = 0;
+    int32_t Size = 0;
+    int32_t Capacity = 0;
   };
   std::vector<ChainEnds> Chains;    // [round * Stations + station]
+  std::vector<ChainEntry> ChainStore;
   std::vector<RideMark> RideMarks;  // [level * Trains + train]
   std::vector<int32_t> MarksSet;    // the marks a pass set, to clear for the next
   std::vector<uint8_t> EndMarks;    // From-station groups of a backward pass
@@ -191,7 +196,13 @@ struct EngineScratch {
   ChainEnds& Chain(int round, int32_t station) {
     return Chains[static_cast<size_t>(round * Stations + station)];
   }
-  int32_t Head(int round, int32_t station) { return Chain(round, station).Head; }
+  bool ChainEmpty(int round, int32_t station) { return Chain(round, station).Size == 0; }
+  std::span<ChainEntry> ChainOf(int round, int32_t station) {
+    ChainEnds const& ends = Chain(round, station);
+    return {ChainStore.data() + ends.Begin, static_cast<size_t>(ends.Size)};
+  }
+  // Room for one more entry in the chain; may move the store.
+  void ReserveChainEntry(ChainEnds& ends);
   RideMark& Mark(int level, uint32_t train) {
     return RideMarks[static_cast<size_t>(level) * static_cast<size_t>(Trains) + train];
   }
@@ -270,8 +281,7 @@ struct SetBounds {
 
 struct LabelPool {
   std::vector<Label> Labels;
-  std::vector<ChainNode> Nodes;  // parallel to Labels
-  int32_t FreeLabel = kNoLabel;
+  std::vector<int32_t> FreeLabels;  // labels a chain gave back, to be used again
   std::vector<int32_t> FromTimetables;  // distinct, in the order named
   std::vector<int32_t> TakingPart;      // loaded-set indexes
   std::vector<uint8_t> Takes;           // per loaded-set index: 1 when it takes part
@@ -330,16 +340,11 @@ struct LabelPool {
   // Makes the pool empty again; its memory stays for the next pass.
   void ResetLabels() {
     Labels.clear();
-    Nodes.clear();
-    FreeLabel = kNoLabel;
+    FreeLabels.clear();
   }
   int32_t TakeLabel();
-  void ReturnLabel(int32_t label) {
-    Nodes[static_cast<size_t>(label)].Next = FreeLabel;
-    FreeLabel = label;
-  }
+  void ReturnLabel(int32_t label) { FreeLabels.push_back(label); }
   Label& At(int32_t label) { return Labels[static_cast<size_t>(label)]; }
-  ChainNode& Node(int32_t label) { return Nodes[static_cast<size_t>(label)]; }
 };
 
 }  // namespace qo
