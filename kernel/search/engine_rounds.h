@@ -985,8 +985,8 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   ts.ReserveChainEntry(ends);
   chain = ts.ChainStore.data() + ends.Begin;
   std::copy_backward(chain + at, chain + ends.Size, chain + ends.Size + 1);
-  chain[at] = ChainEntry{key, originDeparture, fresh, train, static_cast<int16_t>(via),
-                        static_cast<int16_t>(boardTt)};
+  chain[at] = ChainEntry{key,   originDeparture,           fresh,
+                         train, static_cast<int16_t>(via), static_cast<int16_t>(boardTt)};
   ++ends.Size;
   if (parent != kNoLabel) s_.At(parent).Referenced = 1;
   // Short walks follow the train at once, in the same round; a walk in the

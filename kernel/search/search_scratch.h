@@ -75,7 +75,7 @@ struct EngineScratch {
     int32_t Size = 0;
     int32_t Capacity = 0;
   };
-  std::vector<ChainEnds> Chains;    // [round * Stations + station]
+  std::vector<ChainEnds> Chains;  // [round * Stations + station]
   std::vector<ChainEntry> ChainStore;
   std::vector<RideMark> RideMarks;  // [level * Trains + train]
   std::vector<int32_t> MarksSet;    // the marks a pass set, to clear for the next
@@ -281,7 +281,7 @@ struct SetBounds {
 
 struct LabelPool {
   std::vector<Label> Labels;
-  std::vector<int32_t> FreeLabels;  // labels a chain gave back, to be used again
+  std::vector<int32_t> FreeLabels;      // labels a chain gave back, to be used again
   std::vector<int32_t> FromTimetables;  // distinct, in the order named
   std::vector<int32_t> TakingPart;      // loaded-set indexes
   std::vector<uint8_t> Takes;           // per loaded-set index: 1 when it takes part
