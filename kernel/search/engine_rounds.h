@@ -226,12 +226,29 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   }
   const size_t n = chain.size();
   cover.assign(n, LabelPool::kNoCover);
+  // A label kept for late departures only covers those.
+  auto covers = [&](size_t later) {
+    Label const& l = s_.At(chain[later]);
+    return std::max(l.Arrival, l.BoardFrom);
+  };
+  if (viaCount_ == 0) {
+    // One level: the first later label that left no earlier is the next
+    // greater or equal departure, found from the end with a stack of the
+    // labels that may still be it.
+    std::vector<int32_t>& open = s_.CoverStack;
+    open.clear();
+    for (size_t i = n; i-- > 0;) {
+      while (!open.empty() && departure[static_cast<size_t>(open.back())] < departure[i])
+        open.pop_back();
+      if (!open.empty()) cover[i] = covers(static_cast<size_t>(open.back()));
+      open.push_back(static_cast<int32_t>(i));
+    }
+    return;
+  }
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {
       if (level[j] >= level[i] && departure[j] >= departure[i]) {
-        // A label kept for late departures only covers those.
-        Label const& later = s_.At(chain[j]);
-        cover[i] = std::max(later.Arrival, later.BoardFrom);
+        cover[i] = covers(j);
         break;
       }
     }

@@ -297,6 +297,7 @@ struct LabelPool {
   std::vector<int32_t> Cover;
   std::vector<int32_t> ChainDeparture;
   std::vector<int16_t> ChainLevel;
+  std::vector<int32_t> CoverStack;
   // The end stations of a pass (loaded-set index, station) and the times
   // a ride can end at each: those of end k from EndTimeStarts[k] on.
   std::vector<std::pair<int32_t, int32_t>> EndStations;
