@@ -52,6 +52,18 @@ void Compiler::NoBody(Statement const& s) {
   }
 }
 
+// The indented "long TEXTS" lines of a statement that takes no others; the
+// last one gives the long text.
+void Compiler::LongLines(Statement const& s, std::string const& what, std::string const& role,
+                         LangText& texts) {
+  for (Line const& b : s.body) {
+    Args p(*this, b, b.tokens[0].value);
+    if (b.tokens[0].value != "long") Fail(b.number, what + " takes only 'long' lines");
+    texts = p.Texts(role, true);
+    p.Finish();
+  }
+}
+
 void Compiler::Declare(int line, std::map<std::string, int>& table, std::string const& name,
                        int index, std::string const& what) {
   if (!table.emplace(name, index).second) Fail(line, what + " " + name + " is declared twice");

@@ -63,6 +63,8 @@ class Compiler {
   int Named(int line, std::map<std::string, int> const& table, std::string const& name,
             std::string const& what) const;
   void NoBody(Statement const& s);
+  void LongLines(Statement const& s, std::string const& what, std::string const& role,
+                 LangText& texts);
   void Declare(int line, std::map<std::string, int>& table, std::string const& name, int index,
                std::string const& what);
   void Dispatch(Statement const& s);
@@ -111,6 +113,7 @@ class Compiler {
   void NoteLine(Args& a, int32_t train, int32_t lastTrain);
   void ContinuationStatement(Args& a);
   void PatternStatement(Statement const& s);
+  writer::TrainType TypeAbbreviation(Args& a, std::string const& id);
   void TrainTypeStatement(Statement const& s);
   void PhysicalTypeStatement(Statement const& s);
 
@@ -154,6 +157,8 @@ class Compiler {
   void ExtensionStatement(Statement const& s);
   writer::StationKeyRow KeyRow(Line const& b, ExtensionFile const& file);
   std::string ExtensionName(Args& a);
+  ExtensionFile NewExtension(Args& a, writer::ExtensionType type);
+  void AddExtension(ExtensionFile file);
 
   CompiledSource out_;
   bool multiTexts_ = false, validSet_ = false, dataSet_ = false, createdSet_ = false;

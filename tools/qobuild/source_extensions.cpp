@@ -13,16 +13,27 @@ void Compiler::ExtensionStatement(Statement const& s) {
   auto it = types.find(type);
   if (it == types.end())
     Fail(a.line(), "unknown extension type " + type + " (fares, gis, keys, qmap)");
-  ExtensionFile file;
-  file.name = ExtensionName(a);
-  file.model.type = it->second;
+  ExtensionFile file = NewExtension(a, it->second);
   a.Finish();
   if (!s.body.empty() && file.model.type != writer::ExtensionType::kStationKeys) {
     Fail(s.body.front().number, "only 'extension keys' takes indented lines");
   }
   for (Line const& b : s.body) file.model.station_key_rows.push_back(KeyRow(b, file));
-  out_.extensions.push_back(file);
-  model().extension_names.push_back(file.name);
+  AddExtension(std::move(file));
+}
+
+// The file named next on the line, of that type.
+ExtensionFile Compiler::NewExtension(Args& a, writer::ExtensionType type) {
+  ExtensionFile file{ExtensionName(a), {}};
+  file.model.type = type;
+  return file;
+}
+
+// The extension file written with the timetable, its name stored in the
+// timetable file.
+void Compiler::AddExtension(ExtensionFile file) {
+  out_.extensions.push_back(std::move(file));
+  model().extension_names.push_back(out_.extensions.back().name);
 }
 
 // "STATION [tcv=KEY] [reservation=KEY]": the station's keys in other

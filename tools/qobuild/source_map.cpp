@@ -25,8 +25,7 @@ void Compiler::MapStatement(Statement const& s) {
   if (mapSet_) Fail(line, "a timetable has one map");
   mapSet_ = true;
   Args a(*this, s.head, "map");
-  ExtensionFile file{ExtensionName(a), {}};
-  file.model.type = writer::ExtensionType::kGis;
+  ExtensionFile file = NewExtension(a, writer::ExtensionType::kGis);
   writer::GisModel& gis = file.model.gis;
   if (auto v = a.Option("id"))
     gis.map_id = static_cast<uint32_t>(Integer(line, *v, "map id", 0, UINT32_MAX));
@@ -81,8 +80,7 @@ void Compiler::MapStatement(Statement const& s) {
   }
   std::sort(gis.station_points.begin(), gis.station_points.end(),
             [](auto const& x, auto const& y) { return x.key < y.key; });
-  out_.extensions.push_back(std::move(file));
-  model().extension_names.push_back(out_.extensions.back().name);
+  AddExtension(std::move(file));
 }
 
 // "layer 2 name=... pen=0xBBGGRR width=N ...": a layer of array 1 (the

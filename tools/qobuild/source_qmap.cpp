@@ -68,8 +68,7 @@ void Compiler::QMapStatement(Statement const& s) {
   if (qmapSet_) Fail(line, "a timetable has one QMap");
   qmapSet_ = true;
   Args a(*this, s.head, "qmap");
-  ExtensionFile file{ExtensionName(a), {}};
-  file.model.type = writer::ExtensionType::kQMap;
+  ExtensionFile file = NewExtension(a, writer::ExtensionType::kQMap);
   writer::QMapModel& q = file.model.qmap;
   if (auto v = a.Option("version"))
     q.version = static_cast<uint16_t>(Integer(line, *v, "QMap version", 0, 1));
@@ -219,8 +218,7 @@ void Compiler::QMapStatement(Statement const& s) {
       p.Finish();
     }
   }
-  out_.extensions.push_back(std::move(file));
-  model().extension_names.push_back(out_.extensions.back().name);
+  AddExtension(std::move(file));
 }
 
 }  // namespace qo::textsource

@@ -46,12 +46,7 @@ void Compiler::ServiceStatement(Statement const& s) {
     model().service_codes.barrier_free_station_mask |= uint64_t{1} << index;
   }
   a.Finish();
-  for (Line const& b : s.body) {
-    Args p(*this, b, b.tokens[0].value);
-    if (b.tokens[0].value != "long") Fail(b.number, "a service code takes only 'long' lines");
-    code.description = p.Texts("description", true);
-    p.Finish();
-  }
+  LongLines(s, "a service code", "description", code.description);
   Declare(line, services_, id, static_cast<int>(index), "service code");
   model().service_codes.codes.push_back(std::move(code));
   NeedVersion(line, 12, "a service code");

@@ -399,20 +399,23 @@ void Compiler::PatternStatement(Statement const& s) {
   NeedVersion(line, 16, "a stop pattern");
 }
 
+// "ID [ABBREVIATION...]" of a train type or a physical type: without an
+// abbreviation the id stands for it.
+writer::TrainType Compiler::TypeAbbreviation(Args& a, std::string const& id) {
+  writer::TrainType type;
+  type.abbreviation = a.More() ? a.Texts("abbreviation", true) : LangText{id};
+  CheckText(a.line(), type.abbreviation[0], "type abbreviation");
+  return type;
+}
+
+// "traintype ID [ABBREVIATION...]" + "long TEXTS"
 void Compiler::TrainTypeStatement(Statement const& s) {
   int line = s.head.number;
   Args a(*this, s.head, "traintype");
   std::string id = a.Word("type id");
-  writer::TrainType type;
-  type.abbreviation = a.More() ? a.Texts("abbreviation", true) : LangText{id};
-  CheckText(line, type.abbreviation[0], "type abbreviation");
+  writer::TrainType type = TypeAbbreviation(a, id);
   a.Finish();
-  for (Line const& b : s.body) {
-    Args p(*this, b, b.tokens[0].value);
-    if (b.tokens[0].value != "long") Fail(b.number, "a train type takes only 'long' lines");
-    type.description = p.Texts("long name", true);
-    p.Finish();
-  }
+  LongLines(s, "a train type", "long name", type.description);
   Declare(line, types_, id, static_cast<int>(model().train_types.size()), "train type");
   model().train_types.push_back(std::move(type));
 }
@@ -422,19 +425,12 @@ void Compiler::PhysicalTypeStatement(Statement const& s) {
   int line = s.head.number;
   Args a(*this, s.head, "physicaltype");
   std::string id = a.Word("physical type id");
-  writer::TrainType type;
-  type.abbreviation = a.More() ? a.Texts("abbreviation", true) : LangText{id};
-  CheckText(line, type.abbreviation[0], "type abbreviation");
+  writer::TrainType type = TypeAbbreviation(a, id);
   auto of = a.Option("type");
   if (!of) Fail(line, "a physical type names the train type it belongs to (type=ID)");
   type.type_bit = static_cast<uint8_t>(Named(line, types_, *of, "train type"));
   a.Finish();
-  for (Line const& b : s.body) {
-    Args p(*this, b, b.tokens[0].value);
-    if (b.tokens[0].value != "long") Fail(b.number, "a physical type takes only 'long' lines");
-    type.description = p.Texts("long name", true);
-    p.Finish();
-  }
+  LongLines(s, "a physical type", "long name", type.description);
   if (model().physical_types.size() >= 255) Fail(line, "more than 255 physical types");
   Declare(line, physicalIds_, id, static_cast<int>(model().physical_types.size()), "physical type");
   model().physical_types.push_back(std::move(type));
