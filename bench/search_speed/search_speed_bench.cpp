@@ -15,6 +15,7 @@
 //   search_speed_bench --network plzen --only 1141 --repeat 50   # one query, warm, to profile
 //
 // A missing Plzeň feed ends the run with code 77 (skipped).
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -109,6 +110,15 @@ double PeakMegabytes() {
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The heap the process holds now: the kernel reads its timetables into
+// memory and keeps its search scratch there, so the difference around a
+// step is what the kernel keeps for it (the peak above also counts the
+// import and the models, which the kernel does not keep).
+double HeapMegabytes() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
 }
 
 // Writes the models to a folder of their own, each with the map file the
@@ -613,7 +623,9 @@ int main(int argc, char** argv) {
     trains += m.trains.size();
     for (w::Train const& t : m.trains) stops += t.stops.size();
   }
+  const double heapBeforeLoad = HeapMegabytes();
   const bool loaded = LoadTimetables(models, maps, options, folder);
+  const double timetableHeap = HeapMegabytes() - heapBeforeLoad;
   std::filesystem::remove_all(folder);
   if (!loaded) {
     std::fprintf(stderr, "the timetables did not load (error %d)\n", QoError());
@@ -665,7 +677,9 @@ int main(int argc, char** argv) {
   models.clear();
   SetWindow(o.window, o.retries);
   std::vector<Outcome> outcomes;
+  outcomes.reserve(queries.size());
   const bool buffers = !o.csv.empty() || o.raptor;
+  const double heapBeforeRuns = HeapMegabytes();
   for (Query const& q : queries) {
     for (int r = 1; r < o.repeat; ++r) Run(q, day, month, year, buffers);
     outcomes.push_back(Run(q, day, month, year, buffers));
@@ -675,6 +689,7 @@ int main(int argc, char** argv) {
       RunRaptor(*raptor, q, window, outcomes.back());
     }
   }
+  const double heapAfterRuns = HeapMegabytes();
 
   std::printf("%-22s %5s %5s %10s %10s %10s %6s %9s %9s %10s %6s %6s %6s\n", "queries", "n",
               "found", "median us", "p95 us", "max us", "windw", "labels", "rides", "events",
@@ -694,6 +709,8 @@ int main(int argc, char** argv) {
   if (raptor) CompareWithRaptor(queries, numbers, outcomes, o);
   NextConnections(queries, outcomes, day, month, year);
   std::printf("peak memory %.0f MB, %ld cores\n", PeakMegabytes(), ::sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("kernel heap: %.1f MB of loaded timetables, %.1f MB more after the searches\n",
+              timetableHeap, heapAfterRuns - heapBeforeRuns);
 
   if (!o.csv.empty()) {
     FILE* f = std::fopen(o.csv.c_str(), "w");
