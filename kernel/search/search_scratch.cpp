@@ -1,6 +1,7 @@
 #include "search/search_scratch.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "links/station_links.h"
@@ -33,6 +34,7 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.Profiles.resize(static_cast<size_t>(levels * stations));
   s.Chains.assign(static_cast<size_t>(rounds * stations), EngineScratch::ChainEnds{});
   s.ChainStore.clear();
+  for (std::vector<int32_t>& blocks : s.FreeChainBlocks) blocks.clear();
   // A pass sets few of the marks: only those are cleared.
   const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
   if (s.RideMarks.size() != marks) {
@@ -88,14 +90,26 @@ int32_t LabelPool::TakeLabel() {
 void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   if (ends.Size < ends.Capacity) return;
   const int32_t capacity = std::max(4, ends.Capacity * 2);
+  auto sizeClass = [](int32_t blockCapacity) {
+    return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
+  };
   const auto end = static_cast<int32_t>(ChainStore.size());
   if (ends.Capacity > 0 && ends.Begin + ends.Capacity == end) {
     ChainStore.resize(static_cast<size_t>(ends.Begin + capacity));
+    ends.Capacity = capacity;
+    return;
+  }
+  std::vector<int32_t>& free = FreeChainBlocks[sizeClass(capacity)];
+  int32_t begin = end;
+  if (!free.empty()) {
+    begin = free.back();
+    free.pop_back();
   } else {
     ChainStore.resize(static_cast<size_t>(end + capacity));
-    std::copy_n(ChainStore.begin() + ends.Begin, ends.Size, ChainStore.begin() + end);
-    ends.Begin = end;
   }
+  std::copy_n(ChainStore.begin() + ends.Begin, ends.Size, ChainStore.begin() + begin);
+  if (ends.Capacity > 0) FreeChainBlocks[sizeClass(ends.Capacity)].push_back(ends.Begin);
+  ends.Begin = begin;
   ends.Capacity = capacity;
 }
 

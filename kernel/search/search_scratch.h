@@ -67,9 +67,10 @@ struct EngineScratch {
   std::vector<ArrivalProfile> Profiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedProfiles;
   // Per chain where its entries lie in ChainStore: a block of Capacity
-  // entries, the first Size in use. A full chain moves to a block twice
-  // the size at the store's end (or grows in place when it is the last);
-  // the store is emptied for each pass and keeps its memory.
+  // entries (4 << k), the first Size in use. A full chain moves to a block
+  // twice the size, one a chain left behind or a new one at the store's
+  // end (or grows in place when it is the last); the store is emptied for
+  // each pass and keeps its memory.
   struct ChainEnds {
     int32_t Begin = 0;
     int32_t Size = 0;
@@ -77,6 +78,7 @@ struct EngineScratch {
   };
   std::vector<ChainEnds> Chains;  // [round * Stations + station]
   std::vector<ChainEntry> ChainStore;
+  std::array<std::vector<int32_t>, 32> FreeChainBlocks;  // by k, the blocks' starts
   std::vector<RideMark> RideMarks;  // [level * Trains + train]
   std::vector<int32_t> MarksSet;    // the marks a pass set, to clear for the next
   std::vector<uint8_t> EndMarks;    // From-station groups of a backward pass
