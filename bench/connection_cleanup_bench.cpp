@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <random>
 
+#include "load/loaded_set.h"
 #include "search/connection_cleanup.h"
 #include "search/connection_order.h"
 
 namespace {
+
+// No timetable is loaded: the stations compare and sort by their numbers.
+qo::LoadedTimetables const kNoTimetables;
 
 qo::ConnectionList MergedList(int count) {
   std::mt19937 rng(23);
@@ -38,7 +42,7 @@ qo::ConnectionList MergedList(int count) {
     }
     list.push_back(std::move(c));
   }
-  qo::SortConnectionsByDeparture(list);
+  qo::SortConnectionsByDeparture(kNoTimetables, list);
   return list;
 }
 
@@ -47,9 +51,10 @@ void BM_ConnectionCleanup(benchmark::State& state) {
   size_t left = 0;
   for (auto _ : state) {
     qo::ConnectionList list = merged;
-    qo::RemoveDuplicateConnections(list);
-    qo::RemoveDetourConnections(qo::SearchSettings{}, list, nullptr, true, false, qo::kAnyWindowBy);
-    qo::RemoveDominatedConnections(qo::SearchSettings{}, list);
+    qo::RemoveDuplicateConnections(kNoTimetables, list);
+    qo::RemoveDetourConnections(kNoTimetables, qo::SearchSettings{}, list, nullptr, true, false,
+                                qo::kAnyWindowBy);
+    qo::RemoveDominatedConnections(kNoTimetables, qo::SearchSettings{}, list);
     left = list.size();
     benchmark::DoNotOptimize(list.data());
   }
@@ -64,7 +69,7 @@ void BM_SortMergedList(benchmark::State& state) {
   std::reverse(merged.begin(), merged.end());
   for (auto _ : state) {
     qo::ConnectionList list = merged;
-    qo::SortConnectionsByDeparture(list);
+    qo::SortConnectionsByDeparture(kNoTimetables, list);
     benchmark::DoNotOptimize(list.data());
   }
 }

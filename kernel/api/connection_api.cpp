@@ -24,8 +24,8 @@ int Finish(int error, int found, int* count, unsigned char** buffer) {
   if (buffer && found > 0) {
     SearchContext& search = TheSearch();
     SearchRun const& run = search.Run;
-    *buffer =
-        BuildConnectionResult(search.Result, run.Found, run.Request.ByDayType, run.Request.Day);
+    *buffer = BuildConnectionResult(search.Loaded, search.Result, run.Found, run.Request.ByDayType,
+                                    run.Request.Day);
   }
   return found;
 }

@@ -4,6 +4,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "search/object_stations.h"
 
 using namespace qo;
@@ -18,7 +19,7 @@ QO_API int QoObjectStations(int timetable, int list, int item, int const* select
   if (stations) *stations = nullptr;
   if (minutes) *minutes = nullptr;
   return api::GuardedExport<int>(0, [&] {
-    if (int error = ObjectStations(timetable, list, item, selection, found)) {
+    if (int error = ObjectStations(Kernel().Loaded, timetable, list, item, selection, found)) {
       SetKernelError(error);
       return 0;
     }

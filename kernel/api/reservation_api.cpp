@@ -8,6 +8,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "boards/board_core.h"
 #include "calendars/train_calendar.h"
 #include "calendars/train_groups.h"
@@ -136,7 +137,8 @@ extern "C" {
 QO_API int QoHasReserv(GLOBALSEARCH_REC place, int want_key) {
   static std::vector<PlaceStation> stations;
   return api::GuardedExport<int>(0, [&] {
-    if (int error = ObjectStations(place.timetable, place.list, place.item, nullptr, stations)) {
+    if (int error = ObjectStations(Kernel().Loaded, place.timetable, place.list, place.item,
+                                   nullptr, stations)) {
       SetKernelError(error);
       return 0;
     }

@@ -64,7 +64,8 @@ QO_API unsigned char* QoGetConnection(void* handle, int connection) {
     if (index < 0) return nullptr;
     ConnectionList& working = TheSearch().Run.Found;
     working = {h->Connections[static_cast<size_t>(index)]};
-    return BuildConnectionResult(TheSearch().Result, working, h->Request.ByDayType, h->Request.Day);
+    return BuildConnectionResult(TheSearch().Loaded, TheSearch().Result, working,
+                                 h->Request.ByDayType, h->Request.Day);
   });
 }
 
@@ -179,8 +180,8 @@ QO_API int QoNextConnection(int earlier, int* first, int* count, unsigned char**
     if (count) *count = found;
     if (buffer) {
       SearchRun const& run = TheSearch().Run;
-      *buffer = BuildConnectionResult(TheSearch().Result, run.Found, run.Request.ByDayType,
-                                      run.Request.Day);
+      *buffer = BuildConnectionResult(TheSearch().Loaded, TheSearch().Result, run.Found,
+                                      run.Request.ByDayType, run.Request.Day);
     }
     return found;
   });

@@ -139,17 +139,18 @@ uint16_t StopFlags(TimetableRecord const& t, int32_t train, int32_t station, int
 
 }  // namespace
 
-bool IsSameStationAcrossTimetables(int32_t a, int timetableA, int timetableB, int32_t b) {
-  TimetableRecord const* ta = TimetableAt(timetableA);
-  TimetableRecord const* tb = TimetableAt(timetableB);
+bool IsSameStationAcrossTimetables(LoadedTimetables const& loaded, int32_t a, int timetableA,
+                                   int timetableB, int32_t b) {
+  TimetableRecord const* ta = loaded.At(timetableA);
+  TimetableRecord const* tb = loaded.At(timetableB);
   if (!ta || !tb || !Valid(*ta, a) || !Valid(*tb, b)) return false;
   if (timetableA == timetableB) return StationsEqual(*ta, a, b);
   return IsSamePlace(timetableA, static_cast<uint16_t>(a), timetableB, static_cast<uint16_t>(b));
 }
 
-bool IsSamePlaceByName(int timetable, int32_t a, int32_t b) {
+bool IsSamePlaceByName(LoadedTimetables const& loaded, int timetable, int32_t a, int32_t b) {
   if (a == b) return true;
-  TimetableRecord const* t = TimetableAt(timetable);
+  TimetableRecord const* t = loaded.At(timetable);
   if (!t || !Valid(*t, a) || !Valid(*t, b)) return false;
   // "Name - 1" and "Name" are one place: the ending numbers a platform.
   auto place = [&](int32_t s) {
@@ -161,14 +162,15 @@ bool IsSamePlaceByName(int timetable, int32_t a, int32_t b) {
   return place(a) == place(b);
 }
 
-bool IsSamePlaceAcrossTimetables(int32_t a, int timetableA, int timetableB, int32_t b) {
-  if (timetableA == timetableB) return IsSamePlaceByName(timetableA, a, b);
-  return IsSameStationAcrossTimetables(a, timetableA, timetableB, b);
+bool IsSamePlaceAcrossTimetables(LoadedTimetables const& loaded, int32_t a, int timetableA,
+                                 int timetableB, int32_t b) {
+  if (timetableA == timetableB) return IsSamePlaceByName(loaded, timetableA, a, b);
+  return IsSameStationAcrossTimetables(loaded, a, timetableA, timetableB, b);
 }
 
-bool IsSameChangePlace(int timetable, int32_t a, int32_t b) {
+bool IsSameChangePlace(LoadedTimetables const& loaded, int timetable, int32_t a, int32_t b) {
   if (a == b) return true;
-  TimetableRecord* t = TimetableAt(timetable);
+  TimetableRecord* t = loaded.At(timetable);
   if (!t || !Valid(*t, a) || !Valid(*t, b)) return false;
   std::vector<int32_t> const& names = ChangeNameNumbers(*t);
   if (names[static_cast<size_t>(a)] != names[static_cast<size_t>(b)]) return false;
@@ -178,8 +180,8 @@ bool IsSameChangePlace(int timetable, int32_t a, int32_t b) {
   return false;
 }
 
-bool IsRequestStop(int timetable, int32_t train, int32_t station) {
-  TimetableRecord const* t = TimetableAt(timetable);
+bool IsRequestStop(LoadedTimetables const& loaded, int timetable, int32_t train, int32_t station) {
+  TimetableRecord const* t = loaded.At(timetable);
   if (!t || (t->Kind != kKindBus && t->Kind != kKindCity) || train < 0 || !Valid(*t, station))
     return false;
   const int32_t n =
@@ -195,8 +197,8 @@ bool IsRequestStop(int timetable, int32_t train, int32_t station) {
   return false;
 }
 
-bool IsCustomsStop(int timetable, int32_t station) {
-  TimetableRecord const* t = TimetableAt(timetable);
+bool IsCustomsStop(LoadedTimetables const& loaded, int timetable, int32_t station) {
+  TimetableRecord const* t = loaded.At(timetable);
   if (!t || t->Kind != kKindBus || !Valid(*t, station)) return false;
   if (!t->StationTypes.empty() && (t->StationTypes[station] & kStationStop)) return false;
   std::string_view name = PoolString(t->StationNames, station);
@@ -209,9 +211,10 @@ bool IsCustomsStop(int timetable, int32_t station) {
   return StationCodeSet(*t, static_cast<uint16_t>(station), &set) && (set & mask) != 0;
 }
 
-bool CanChangeAt(int timetable, ConnectionLeg const& arriving, int32_t station, int32_t other,
-                 ConnectionLeg const& departing, bool lowFloorOnly) {
-  TimetableRecord const* t = TimetableAt(timetable);
+bool CanChangeAt(LoadedTimetables const& loaded, int timetable, ConnectionLeg const& arriving,
+                 int32_t station, int32_t other, ConnectionLeg const& departing,
+                 bool lowFloorOnly) {
+  TimetableRecord const* t = loaded.At(timetable);
   if (!t || !Valid(*t, station)) return false;
   const uint16_t in = StopFlags(*t, arriving.Train, station, arriving.FromStation);
   if (!StopAllowsAlighting(in)) return false;
@@ -221,7 +224,7 @@ bool CanChangeAt(int timetable, ConnectionLeg const& arriving, int32_t station, 
                              static_cast<uint32_t>(arriving.Train),
                              static_cast<uint16_t>(station)) == 0)
     return false;
-  if (IsCustomsStop(timetable, station)) return false;
+  if (IsCustomsStop(loaded, timetable, station)) return false;
   if (lowFloorOnly &&
       (!IsStationBarrierFree(*t, static_cast<uint16_t>(station)) || !Valid(*t, other) ||
        !IsStationBarrierFree(*t, static_cast<uint16_t>(other))))
@@ -229,8 +232,8 @@ bool CanChangeAt(int timetable, ConnectionLeg const& arriving, int32_t station, 
   return true;
 }
 
-int32_t StationNameEventCount(int timetable, int32_t station) {
-  TimetableRecord* t = TimetableAt(timetable);
+int32_t StationNameEventCount(LoadedTimetables const& loaded, int timetable, int32_t station) {
+  TimetableRecord* t = loaded.At(timetable);
   if (!t || !Valid(*t, station) ||
       t->StationEventOffsets.size() <= static_cast<int32_t>(t->StationCount))
     return 0;
@@ -251,8 +254,8 @@ int32_t StationNameEventCount(int timetable, int32_t station) {
   return count;
 }
 
-bool HaveSameTrainNumber(int timetable, int32_t a, int32_t b) {
-  TimetableRecord const* t = TimetableAt(timetable);
+bool HaveSameTrainNumber(LoadedTimetables const& loaded, int timetable, int32_t a, int32_t b) {
+  TimetableRecord const* t = loaded.At(timetable);
   if (!t || a < 0 || b < 0 || static_cast<uint32_t>(a) >= t->TrainCount ||
       static_cast<uint32_t>(b) >= t->TrainCount)
     return false;
@@ -262,11 +265,12 @@ bool HaveSameTrainNumber(int timetable, int32_t a, int32_t b) {
   return ta.Number.substr(0, kNumberLength) == tb.Number.substr(0, kNumberLength);
 }
 
-bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_t target,
-                       bool restricted, ChangeTimeFunction callback) {
+bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
+                       ConnectionLeg& departing, int32_t target, bool restricted,
+                       ChangeTimeFunction callback) {
   if (arriving.Timetable != departing.Timetable) return false;
   const int index = arriving.Timetable;
-  TimetableRecord* tp = TimetableAt(index);
+  TimetableRecord* tp = loaded.At(index);
   if (!tp || arriving.Train < 0 || departing.Train < 0) return false;
   TimetableRecord& t = *tp;
   const uint32_t typeA = t.TrainTypeWords.empty() ? 0 : t.TrainTypeWords[arriving.Train];
@@ -294,8 +298,9 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
   size_t outEnd = IndexOf(out, departing.ToStation);
   if (departing.FirstViaStation >= 0)
     outEnd = std::min(outEnd, IndexOf(out, departing.FirstViaStation));
-  const bool inBoardsAtRequest = IsRequestStop(index, arriving.Train, arriving.FromStation);
-  const bool outAlightsAtRequest = IsRequestStop(index, departing.Train, departing.ToStation);
+  const bool inBoardsAtRequest = IsRequestStop(loaded, index, arriving.Train, arriving.FromStation);
+  const bool outAlightsAtRequest =
+      IsRequestStop(loaded, index, departing.Train, departing.ToStation);
   const int32_t maxTime = SearchStateOf(t).Change.MaxChangeTime;
 
   struct Best {
@@ -316,8 +321,8 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
       if (X.station != Y.station &&
           names[static_cast<size_t>(X.station)] != names[static_cast<size_t>(Y.station)])
         continue;
-      if (!IsSameChangePlace(index, X.station, Y.station)) continue;
-      if (!CanChangeAt(index, arriving, X.station, Y.station, departing, false)) continue;
+      if (!IsSameChangePlace(loaded, index, X.station, Y.station)) continue;
+      if (!CanChangeAt(loaded, index, arriving, X.station, Y.station, departing, false)) continue;
       if (callback &&
           !callback(index, X.station, t.StationKeys.empty() ? 0 : t.StationKeys[X.station],
                     X.day * 1440 + X.minuteOfDay, arriving.Train, Y.minuteOfDay, departing.Train,
@@ -325,14 +330,14 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
         continue;
       if (inBoardsAtRequest && X.request) continue;
       if (outAlightsAtRequest && Y.request) continue;
-      if (!automatic && !IsSameChangePlace(index, X.station, target)) continue;
+      if (!automatic && !IsSameChangePlace(loaded, index, X.station, target)) continue;
       const int32_t change = (Y.day - X.day) * 1440 + Y.minuteOfDay - X.minuteOfDay;
       if (change > maxTime) continue;
-      const int32_t busy = StationNameEventCount(index, X.station);
+      const int32_t busy = StationNameEventCount(loaded, index, X.station);
       // A stop with a change time of its own needs that, not the timetable's.
       const int32_t minTime =
           GetChangeTime(t, static_cast<uint16_t>(X.station), X.day * 1440 + X.minuteOfDay);
-      const bool xRequest = IsRequestStop(index, arriving.Train, X.station);
+      const bool xRequest = IsRequestStop(loaded, index, arriving.Train, X.station);
       auto better = [&](Best const& b) {
         return !b.found || change > b.change || (change == b.change && busy > b.busy);
       };
@@ -372,10 +377,11 @@ bool MoveChangeStation(ConnectionLeg& arriving, ConnectionLeg& departing, int32_
   return true;
 }
 
-void MoveAllChangeStations(SearchSettings const& settings, ConnectionList& connections) {
+void MoveAllChangeStations(LoadedTimetables const& loaded, SearchSettings const& settings,
+                           ConnectionList& connections) {
   for (Connection& connection : connections)
     for (size_t j = 1; j < connection.size(); ++j)
-      MoveChangeStation(connection[j - 1], connection[j], -1, true, settings.ChangeFun);
+      MoveChangeStation(loaded, connection[j - 1], connection[j], -1, true, settings.ChangeFun);
 }
 
 }  // namespace qo

@@ -34,31 +34,33 @@ constexpr int32_t kDominanceDurationFloor = 240;
 constexpr int32_t kSameTrainsSlack = 30;
 constexpr int32_t kNearTime = 120;
 
-bool SamePlace(int32_t ttA, int32_t a, int32_t ttB, int32_t b) {
+bool SamePlace(LoadedTimetables const& loaded, int32_t ttA, int32_t a, int32_t ttB, int32_t b) {
   if (ttA == ttB && a == b) return true;
-  return IsSamePlaceAcrossTimetables(a, ttA, ttB, b);
+  return IsSamePlaceAcrossTimetables(loaded, a, ttA, ttB, b);
 }
 
-bool SameStart(Connection const& a, Connection const& b) {
-  return SamePlace(a.front().Timetable, a.front().FromStation, b.front().Timetable,
+bool SameStart(LoadedTimetables const& loaded, Connection const& a, Connection const& b) {
+  return SamePlace(loaded, a.front().Timetable, a.front().FromStation, b.front().Timetable,
                    b.front().FromStation);
 }
-bool SameEnd(Connection const& a, Connection const& b) {
-  return SamePlace(a.back().Timetable, a.back().ToStation, b.back().Timetable, b.back().ToStation);
+bool SameEnd(LoadedTimetables const& loaded, Connection const& a, Connection const& b) {
+  return SamePlace(loaded, a.back().Timetable, a.back().ToStation, b.back().Timetable,
+                   b.back().ToStation);
 }
 
-int32_t ChangePenaltyOf(int32_t timetable) {
-  TimetableRecord const* t = TimetableAt(timetable);
+int32_t ChangePenaltyOf(LoadedTimetables const& loaded, int32_t timetable) {
+  TimetableRecord const* t = loaded.At(timetable);
   return t ? SearchStateOf(*t).Change.ChangePenalty : 0;
 }
 
 // A change the traveller walks for more than a few minutes counts twice.
-bool IsLongWalk(SearchSettings const& settings, ConnectionLeg const& arriving,
-                ConnectionLeg const& departing) {
-  if (SamePlace(arriving.Timetable, arriving.ToStation, departing.Timetable, departing.FromStation))
+bool IsLongWalk(LoadedTimetables const& loaded, SearchSettings const& settings,
+                ConnectionLeg const& arriving, ConnectionLeg const& departing) {
+  if (SamePlace(loaded, arriving.Timetable, arriving.ToStation, departing.Timetable,
+                departing.FromStation))
     return false;
   if (arriving.Timetable != departing.Timetable) return true;
-  TimetableRecord const* t = TimetableAt(arriving.Timetable);
+  TimetableRecord const* t = loaded.At(arriving.Timetable);
   if (!t || arriving.ToStation < 0 || static_cast<uint32_t>(arriving.ToStation) >= t->StationCount)
     return true;
   bool const lowFloor = settings.Parms.LowFloorOnly != 0;
@@ -69,16 +71,16 @@ bool IsLongWalk(SearchSettings const& settings, ConnectionLeg const& arriving,
   return true;
 }
 
-std::string TrainNumber(int32_t timetable, int32_t train) {
-  TimetableRecord const* t = TimetableAt(timetable);
+std::string TrainNumber(LoadedTimetables const& loaded, int32_t timetable, int32_t train) {
+  TimetableRecord const* t = loaded.At(timetable);
   if (!t || train < 0 || static_cast<uint32_t>(train) >= t->TrainCount) return {};
   TrainTexts texts;
   GetTrainTexts(*t, 0, static_cast<uint32_t>(train), texts);
   return texts.Number.substr(0, 50);
 }
 
-uint8_t KindOf(int32_t timetable) {
-  TimetableRecord const* t = TimetableAt(timetable);
+uint8_t KindOf(LoadedTimetables const& loaded, int32_t timetable) {
+  TimetableRecord const* t = loaded.At(timetable);
   return t ? t->Kind : 0;
 }
 
@@ -201,13 +203,13 @@ struct WalkTarget {
 };
 
 // The station's walking links that may be walked, shortest first.
-void WalkTargets(SearchSettings const& settings, TimetableRecord const& t, int32_t station,
-                 std::vector<WalkTarget>& out) {
+void WalkTargets(LoadedTimetables const& loaded, SearchSettings const& settings,
+                 TimetableRecord const& t, int32_t station, std::vector<WalkTarget>& out) {
   out.clear();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
   const bool lowFloor = settings.Parms.LowFloorOnly != 0;
   const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(station), lowFloor);
-  const int32_t tt = IndexOfTimetable(&t);
+  const int32_t tt = loaded.IndexOf(&t);
   for (int32_t i = 0; i < links.count; ++i)
     if (links.Minutes(i) >= 0) out.push_back({links.Minutes(i), tt, links.Target(i)});
   std::stable_sort(out.begin(), out.end(),
@@ -216,12 +218,12 @@ void WalkTargets(SearchSettings const& settings, TimetableRecord const& t, int32
 
 // The walking links that end at the station and may be walked, shortest
 // first (Station: where each starts).
-void WalksInto(SearchSettings const& settings, TimetableRecord& t, int32_t station,
-               std::vector<WalkTarget>& out) {
+void WalksInto(LoadedTimetables const& loaded, SearchSettings const& settings, TimetableRecord& t,
+               int32_t station, std::vector<WalkTarget>& out) {
   out.clear();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
   const bool lowFloor = settings.Parms.LowFloorOnly != 0;
-  const int32_t tt = IndexOfTimetable(&t);
+  const int32_t tt = loaded.IndexOf(&t);
   ForEachWalkInto(t, EngineScratchOf(t), static_cast<uint16_t>(station), lowFloor,
                   [&](uint16_t from, int32_t minutes) {
                     if (minutes >= 0) out.push_back({minutes, tt, from});
@@ -246,22 +248,23 @@ void LinkTargets(TimetableRecord const& t, int32_t station, int32_t into,
 
 // The targets are tried shortest first; reaching the station the change
 // uses now ends the search, since every later one would walk longer.
-bool MoveBoardingBack(SearchSettings const& settings, ConnectionLeg const& arriving,
-                      ConnectionLeg& departing) {
+bool MoveBoardingBack(LoadedTimetables const& loaded, SearchSettings const& settings,
+                      ConnectionLeg const& arriving, ConnectionLeg& departing) {
   std::vector<WalkTarget> targets;
-  TimetableRecord* t = TimetableAt(departing.Timetable);
+  TimetableRecord* t = loaded.At(departing.Timetable);
   if (!HasTrain(t, departing) || arriving.ToStation == departing.FromStation) return false;
   const int32_t ready = LegArrival(arriving);
   if (arriving.Timetable == departing.Timetable) {
     const int32_t x = arriving.ToStation;
     if (TryBoardAt(*t, departing, x, ready + GetChangeTime(*t, static_cast<uint16_t>(x), ready)))
       return true;
-    const bool samePlaceOnly = settings.Parms.LimitWalkArcs != 0 ||
-                               IsSamePlaceByName(arriving.Timetable, x, departing.FromStation);
-    WalkTargets(settings, *t, x, targets);
+    const bool samePlaceOnly =
+        settings.Parms.LimitWalkArcs != 0 ||
+        IsSamePlaceByName(loaded, arriving.Timetable, x, departing.FromStation);
+    WalkTargets(loaded, settings, *t, x, targets);
     for (WalkTarget const& w : targets) {
       if (w.Station == departing.FromStation) return false;
-      if (samePlaceOnly && !IsSamePlaceByName(arriving.Timetable, x, w.Station)) continue;
+      if (samePlaceOnly && !IsSamePlaceByName(loaded, arriving.Timetable, x, w.Station)) continue;
       // After the walk the train is boarded with the change time there.
       const int32_t walked = ready + w.Minutes;
       if (TryBoardAt(*t, departing, w.Station,
@@ -270,7 +273,7 @@ bool MoveBoardingBack(SearchSettings const& settings, ConnectionLeg const& arriv
     }
     return false;
   }
-  TimetableRecord const* from = TimetableAt(arriving.Timetable);
+  TimetableRecord const* from = loaded.At(arriving.Timetable);
   if (!from) return false;
   LinkTargets(*from, arriving.ToStation, departing.Timetable, targets);
   if (targets.size() < 2) return false;
@@ -281,10 +284,10 @@ bool MoveBoardingBack(SearchSettings const& settings, ConnectionLeg const& arriv
   return false;
 }
 
-bool MoveAlightingForward(SearchSettings const& settings, ConnectionLeg& arriving,
-                          ConnectionLeg const& departing) {
+bool MoveAlightingForward(LoadedTimetables const& loaded, SearchSettings const& settings,
+                          ConnectionLeg& arriving, ConnectionLeg const& departing) {
   std::vector<WalkTarget> targets;
-  TimetableRecord* t = TimetableAt(arriving.Timetable);
+  TimetableRecord* t = loaded.At(arriving.Timetable);
   if (!HasTrain(t, arriving) || arriving.ToStation == departing.FromStation) return false;
   const int32_t leave = LegDeparture(departing);
   if (arriving.Timetable == departing.Timetable) {
@@ -292,19 +295,19 @@ bool MoveAlightingForward(SearchSettings const& settings, ConnectionLeg& arrivin
     if (TryAlightAt(*t, arriving, y, leave - GetChangeTime(*t, static_cast<uint16_t>(y), leave)))
       return true;
     const bool samePlaceOnly = settings.Parms.LimitWalkArcs != 0 ||
-                               IsSamePlaceByName(arriving.Timetable, arriving.ToStation, y);
+                               IsSamePlaceByName(loaded, arriving.Timetable, arriving.ToStation, y);
     // The walks that end at y, from the station the train is left at; the
     // change at y takes its change time after the walk.
-    WalksInto(settings, *t, y, targets);
+    WalksInto(loaded, settings, *t, y, targets);
     const int32_t change = GetChangeTime(*t, static_cast<uint16_t>(y), leave);
     for (WalkTarget const& w : targets) {
       if (w.Station == arriving.ToStation) return false;
-      if (samePlaceOnly && !IsSamePlaceByName(arriving.Timetable, y, w.Station)) continue;
+      if (samePlaceOnly && !IsSamePlaceByName(loaded, arriving.Timetable, y, w.Station)) continue;
       if (TryAlightAt(*t, arriving, w.Station, leave - change - w.Minutes)) return true;
     }
     return false;
   }
-  TimetableRecord const* to = TimetableAt(departing.Timetable);
+  TimetableRecord const* to = loaded.At(departing.Timetable);
   if (!to) return false;
   LinkTargets(*to, departing.FromStation, arriving.Timetable, targets);
   if (targets.size() < 2) return false;
@@ -318,9 +321,9 @@ bool MoveAlightingForward(SearchSettings const& settings, ConnectionLeg& arrivin
 // A train stored in several variants: the leg takes the first alternative
 // the group table lists that runs the same stretch at the same times that
 // day. True when it did.
-bool TakeGroupVariant(ConnectionLeg& leg) {
+bool TakeGroupVariant(LoadedTimetables const& loaded, ConnectionLeg& leg) {
   std::vector<int32_t> alternatives;
-  TimetableRecord* t = TimetableAt(leg.Timetable);
+  TimetableRecord* t = loaded.At(leg.Timetable);
   if (!HasTrain(t, leg) || t->TrainPairs.size() == 0 || t->TrainTypeWords.empty() ||
       !(t->TrainTypeWords[leg.Train] & kGroupVariantTypeBit))
     return false;
@@ -363,8 +366,8 @@ bool SameRides(Connection const& a, Connection const& b) {
 }
 
 // A rail leg of a train without beds that runs at night, or over midnight.
-bool NeedsABed(ConnectionLeg const& leg) {
-  TimetableRecord const* t = TimetableAt(leg.Timetable);
+bool NeedsABed(LoadedTimetables const& loaded, ConnectionLeg const& leg) {
+  TimetableRecord const* t = loaded.At(leg.Timetable);
   if (!HasTrain(t, leg) || t->Kind != kKindRail) return false;
   if (!t->TrainTypeWords.empty() && (t->TrainTypeWords[leg.Train] & kSleeperType)) return false;
   auto night = [](int32_t m) { return m >= kNightFrom || m < kNightUntil; };
@@ -378,17 +381,19 @@ void Erase(ConnectionList& list, Measures& m, size_t i) {
   m.erase(m.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-std::vector<ConnectionMeasures> MeasureAll(SearchSettings const& settings,
+std::vector<ConnectionMeasures> MeasureAll(LoadedTimetables const& loaded,
+                                           SearchSettings const& settings,
                                            ConnectionList const& list) {
   std::vector<ConnectionMeasures> m;
   m.reserve(list.size());
-  for (Connection const& c : list) m.push_back(MeasureConnection(settings, c));
+  for (Connection const& c : list) m.push_back(MeasureConnection(loaded, settings, c));
   return m;
 }
 
 }  // namespace
 
-ConnectionMeasures MeasureConnection(SearchSettings const& settings, Connection const& c) {
+ConnectionMeasures MeasureConnection(LoadedTimetables const& loaded, SearchSettings const& settings,
+                                     Connection const& c) {
   ConnectionMeasures m;
   if (c.empty()) return m;
   m.Departure = LegDeparture(c.front());
@@ -401,13 +406,13 @@ ConnectionMeasures MeasureConnection(SearchSettings const& settings, Connection 
     if (c[i].Distance < 0) m.TotalDistance = -1;
     if (m.TotalDistance >= 0) m.TotalDistance += c[i].Distance;
     if (i == 0) continue;
-    m.PenalisedArrival += ChangePenaltyOf(c[i].Timetable);
-    if (IsLongWalk(settings, c[i - 1], c[i])) ++m.WeightedChanges;
+    m.PenalisedArrival += ChangePenaltyOf(loaded, c[i].Timetable);
+    if (IsLongWalk(loaded, settings, c[i - 1], c[i])) ++m.WeightedChanges;
   }
   return m;
 }
 
-bool ConnectionsEqual(Connection const& a, Connection const& b) {
+bool ConnectionsEqual(LoadedTimetables const& loaded, Connection const& a, Connection const& b) {
   if (a.size() != b.size() || a.empty()) return false;
   if (a.size() > 1) {
     for (size_t i = a.size(); i-- > 0;) {
@@ -425,29 +430,29 @@ bool ConnectionsEqual(Connection const& a, Connection const& b) {
   if (x.DepartureMinute != y.DepartureMinute || x.ArrivalMinute != y.ArrivalMinute ||
       x.DepartureDay != y.DepartureDay || x.ArrivalDay != y.ArrivalDay)
     return false;
-  const uint8_t kx = KindOf(x.Timetable);
-  const uint8_t ky = KindOf(y.Timetable);
+  const uint8_t kx = KindOf(loaded, x.Timetable);
+  const uint8_t ky = KindOf(loaded, y.Timetable);
   // A regional bus and the city line it runs as: the city number is the
   // bus number without its thousands.
   if ((kx == kKindBus && ky == kKindCity) || (kx == kKindCity && ky == kKindBus)) {
     ConnectionLeg const& bus = kx == kKindBus ? x : y;
     ConnectionLeg const& city = kx == kKindBus ? y : x;
-    const std::string busNumber = TrainNumber(bus.Timetable, bus.Train);
-    const std::string cityNumber = TrainNumber(city.Timetable, city.Train);
+    const std::string busNumber = TrainNumber(loaded, bus.Timetable, bus.Train);
+    const std::string cityNumber = TrainNumber(loaded, city.Timetable, city.Train);
     if (!busNumber.empty() && !cityNumber.empty()) {
       long const n = std::strtol(busNumber.c_str(), nullptr, 10);
       long const m = std::strtol(cityNumber.c_str(), nullptr, 10);
       if (n % 1000 == m) return true;
     }
   }
-  if (!SamePlace(x.Timetable, x.FromStation, y.Timetable, y.FromStation) ||
-      !SamePlace(x.Timetable, x.ToStation, y.Timetable, y.ToStation))
+  if (!SamePlace(loaded, x.Timetable, x.FromStation, y.Timetable, y.FromStation) ||
+      !SamePlace(loaded, x.Timetable, x.ToStation, y.Timetable, y.ToStation))
     return false;
   bool const busOrCity = [](uint8_t k) { return k == kKindBus || k == kKindCity; }(kx) ||
                          ky == kKindBus || ky == kKindCity;
   if (!busOrCity) return true;
   if (x.Timetable == y.Timetable && x.Train == y.Train) return true;
-  return TrainNumber(x.Timetable, x.Train) == TrainNumber(y.Timetable, y.Train);
+  return TrainNumber(loaded, x.Timetable, x.Train) == TrainNumber(loaded, y.Timetable, y.Train);
 }
 
 namespace {
@@ -464,30 +469,31 @@ bool IsSimilarTo(int32_t dDep, int32_t dArr, ConnectionMeasures const& m, int32_
 
 }  // namespace
 
-bool IsSimilarConnection(SearchSettings const& settings, Connection const& d,
-                         ConnectionList const& list, int32_t distanceBound, int32_t durationBound,
-                         int32_t timeBound) {
+bool IsSimilarConnection(LoadedTimetables const& loaded, SearchSettings const& settings,
+                         Connection const& d, ConnectionList const& list, int32_t distanceBound,
+                         int32_t durationBound, int32_t timeBound) {
   const int32_t dDep = LegDeparture(d.front());
   const int32_t dArr = LegArrival(d.back());
   for (Connection const& q : list) {
     if (q.empty() || &q == &d) continue;
-    if (IsSimilarTo(dDep, dArr, MeasureConnection(settings, q), distanceBound, durationBound,
-                    timeBound))
+    if (IsSimilarTo(dDep, dArr, MeasureConnection(loaded, settings, q), distanceBound,
+                    durationBound, timeBound))
       return true;
   }
   return false;
 }
 
-void RemoveDuplicateConnections(ConnectionList& list) {
+void RemoveDuplicateConnections(LoadedTimetables const& loaded, ConnectionList& list) {
   for (size_t i = list.size(); i-- > 1;)
-    if (ConnectionsEqual(list[i], list[i - 1]))
+    if (ConnectionsEqual(loaded, list[i], list[i - 1]))
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 // Each pass restarts after a removal; a removal never makes a pair fire that
 // had not fired before, so the walk resumes where it was instead.
-void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& list) {
-  std::vector<ConnectionMeasures> m = MeasureAll(settings, list);
+void RemoveDominatedConnections(LoadedTimetables const& loaded, SearchSettings const& settings,
+                                ConnectionList& list) {
+  std::vector<ConnectionMeasures> m = MeasureAll(loaded, settings, list);
 
   // 1. A connection with as many changes or more that arrives later,
   //    counting the change penalties, at the same place.
@@ -500,7 +506,7 @@ void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& 
         // By departure every later connection departs no earlier; by
         // arrival one that departs earlier gives no reason to drop this.
         if (m[k].Departure < m[j].Departure) continue;
-        if (!SameEnd(list[j], list[k])) continue;
+        if (!SameEnd(loaded, list[j], list[k])) continue;
         Erase(list, m, j);
         removed = true;
         break;
@@ -522,7 +528,7 @@ void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& 
         const int32_t diff = static_cast<int32_t>(list[j].size()) - static_cast<int32_t>(ci.size());
         if (diff <= 0 || m[j].TotalDistance < 0 || m[j].TotalDistance >= m[i].TotalDistance)
           continue;
-        if (!SameEnd(list[j], ci)) continue;
+        if (!SameEnd(loaded, list[j], ci)) continue;
         if (m[i].Arrival > m[j].Arrival + diff * e) {
           Erase(list, m, i);
           removed = true;
@@ -605,10 +611,11 @@ bool WithinWindow(int32_t at, bool byDeparture, int32_t window) {
 
 // A journey that rides one of its trains through a station where it starts
 // or ends another leg in that timetable went round in a loop.
-bool PassesAnotherLegEnd(Connection const& d, bool byDeparture, int32_t window) {
+bool PassesAnotherLegEnd(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
+                         int32_t window) {
   const int32_t outerEnd = byDeparture ? d.front().FromStation : d.back().ToStation;
   for (size_t k = 0; k < d.size(); ++k) {
-    TimetableRecord* t = TimetableAt(d[k].Timetable);
+    TimetableRecord* t = loaded.At(d[k].Timetable);
     LegTrain ride;
     if (!t || !LoadLegTrain(*t, d[k], ride)) continue;
     for (int32_t i = ride.At.Board + 1; i < ride.At.Alight; ++i) {
@@ -638,10 +645,10 @@ bool MayUseNamesake(StationSet const* ends, TimetableRecord const* t, int32_t st
 // an earlier train, ridden on, reaches the end no later. A call at another
 // stop of the same name counts only where the request starts (ends): from
 // one stop alone, another one is no way the list could offer instead.
-bool CouldStayOnOrWait(Connection const& d, bool byDeparture, int32_t window,
-                       StationSet const* ends) {
+bool CouldStayOnOrWait(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
+                       int32_t window, StationSet const* ends) {
   ConnectionLeg const& end = byDeparture ? d.front() : d.back();
-  TimetableRecord* t = TimetableAt(end.Timetable);
+  TimetableRecord* t = loaded.At(end.Timetable);
   if (!t) return false;
   const int32_t station = byDeparture ? end.FromStation : end.ToStation;
   const int32_t time = byDeparture ? LegDeparture(end) : LegArrival(end);
@@ -678,25 +685,25 @@ bool ReturnsToAnEarlierStart(Connection const& d) {
   return false;
 }
 
-bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window,
-                      StationSet const* ends) {
-  return d.size() > 1 && (CouldStayOnOrWait(d, byDeparture, window, ends) ||
-                          PassesAnotherLegEnd(d, byDeparture, window));
+bool IsNeedlessChange(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
+                      int32_t window, StationSet const* ends) {
+  return d.size() > 1 && (CouldStayOnOrWait(loaded, d, byDeparture, window, ends) ||
+                          PassesAnotherLegEnd(loaded, d, byDeparture, window));
 }
 
 namespace {
 
-bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
-              std::vector<ConnectionMeasures> const& measures, size_t di,
-              ConnectionList const* earlier, bool byDeparture, bool viaPoints, int32_t window,
-              StationSet const* ends) {
+bool IsDetour(LoadedTimetables const& loaded, SearchSettings const& settings,
+              ConnectionList const& list, std::vector<ConnectionMeasures> const& measures,
+              size_t di, ConnectionList const* earlier, bool byDeparture, bool viaPoints,
+              int32_t window, StationSet const* ends) {
   const bool changeCallback = settings.ChangeFun != nullptr;
   Connection const& d = list[di];
   ConnectionMeasures const& md = measures[di];
   if (di > 0) {
     Connection const& p = list[di - 1];
     ConnectionMeasures const& mp = measures[di - 1];
-    if (SameStart(d, p) && SameEnd(d, p)) {
+    if (SameStart(loaded, d, p) && SameEnd(loaded, d, p)) {
       if (md.Departure == mp.Departure && md.Arrival == mp.Arrival) return true;
       if (md.WeightedChanges >= mp.WeightedChanges && mp.Departure >= md.Departure &&
           md.Arrival >= mp.Arrival)
@@ -709,10 +716,11 @@ bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
     const int32_t bound = TimeBound(md.Duration);
     for (size_t q = 0; q < list.size(); ++q)
       if (q != di && IsSimilarTo(md.Departure, md.Arrival, measures[q], v, t, bound)) return true;
-    if (earlier && IsSimilarConnection(settings, d, *earlier, v, t, bound)) return true;
+    if (earlier && IsSimilarConnection(loaded, settings, d, *earlier, v, t, bound)) return true;
   }
   if (!viaPoints && ReturnsToAnEarlierStart(d)) return true;
-  if (!viaPoints && !changeCallback && IsNeedlessChange(d, byDeparture, window, ends)) return true;
+  if (!viaPoints && !changeCallback && IsNeedlessChange(loaded, d, byDeparture, window, ends))
+    return true;
   for (size_t mi = 0; mi < list.size(); ++mi) {
     Connection const& m = list[mi];
     if (mi == di || m.empty() || m.size() > d.size()) continue;
@@ -734,15 +742,15 @@ bool IsDetour(SearchSettings const& settings, ConnectionList const& list,
 
 }  // namespace
 
-void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
-                             ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-                             int32_t window, StationSet const* ends) {
-  std::vector<ConnectionMeasures> m = MeasureAll(settings, list);
+void RemoveDetourConnections(LoadedTimetables const& loaded, SearchSettings const& settings,
+                             ConnectionList& list, ConnectionList const* earlier, bool byDeparture,
+                             bool viaPoints, int32_t window, StationSet const* ends) {
+  std::vector<ConnectionMeasures> m = MeasureAll(loaded, settings, list);
   for (bool removed = true; removed;) {
     removed = false;
     for (size_t i = list.size(); i-- > 0;) {
       if (list[i].size() < 2) continue;
-      if (IsDetour(settings, list, m, i, earlier, byDeparture, viaPoints, window, ends)) {
+      if (IsDetour(loaded, settings, list, m, i, earlier, byDeparture, viaPoints, window, ends)) {
         Erase(list, m, i);
         removed = true;
       }
@@ -750,23 +758,24 @@ void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& lis
   }
 }
 
-bool ConsolidateLegs(SearchSettings const& settings, Connection connection, ConnectionList& list) {
+bool ConsolidateLegs(LoadedTimetables const& loaded, SearchSettings const& settings,
+                     Connection connection, ConnectionList& list) {
   if (connection.empty()) return false;
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable == connection[k].Timetable)
-      MoveBoardingBack(settings, connection[k - 1], connection[k]);
+      MoveBoardingBack(loaded, settings, connection[k - 1], connection[k]);
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable == connection[k].Timetable)
-      MoveAlightingForward(settings, connection[k - 1], connection[k]);
+      MoveAlightingForward(loaded, settings, connection[k - 1], connection[k]);
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable != connection[k].Timetable)
-      MoveBoardingBack(settings, connection[k - 1], connection[k]);
+      MoveBoardingBack(loaded, settings, connection[k - 1], connection[k]);
   for (size_t k = 1; k < connection.size(); ++k)
     if (connection[k - 1].Timetable != connection[k].Timetable)
-      MoveAlightingForward(settings, connection[k - 1], connection[k]);
+      MoveAlightingForward(loaded, settings, connection[k - 1], connection[k]);
 
   bool replaced = false;
-  for (ConnectionLeg& leg : connection) replaced = TakeGroupVariant(leg) || replaced;
+  for (ConnectionLeg& leg : connection) replaced = TakeGroupVariant(loaded, leg) || replaced;
   if (replaced)
     for (Connection const& c : list)
       if (SameRides(c, connection)) return false;
@@ -791,15 +800,17 @@ bool ConsolidateLegs(SearchSettings const& settings, Connection connection, Conn
   // The via stations serve moving a change; one train has none.
   if (kept == 0) connection[0].FirstViaStation = connection[0].LastViaStation = -1;
 
-  if (settings.Parms.UseBeds == 1 && std::any_of(connection.begin(), connection.end(), NeedsABed))
+  if (settings.Parms.UseBeds == 1 &&
+      std::any_of(connection.begin(), connection.end(),
+                  [&](ConnectionLeg const& leg) { return NeedsABed(loaded, leg); }))
     return false;
   list.push_back(std::move(connection));
   return true;
 }
 
-void FixLegDistance(ConnectionLeg& leg) {
+void FixLegDistance(LoadedTimetables const& loaded, ConnectionLeg& leg) {
   leg.Distance = -1;
-  TimetableRecord* t = TimetableAt(leg.Timetable);
+  TimetableRecord* t = loaded.At(leg.Timetable);
   if (!HasTrain(t, leg)) return;
   ImageArray<int32_t> cumulative;
   if (!LoadTrainDistances(*t, static_cast<uint32_t>(leg.Train), &cumulative)) return;
@@ -809,13 +820,14 @@ void FixLegDistance(ConnectionLeg& leg) {
   if (metres >= 0) leg.Distance = (metres + 500) / 1000 * 1000;
 }
 
-int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
+int CleanUpConnectionList(LoadedTimetables const& loaded, SearchRun& run, bool byDeparture,
+                          bool lastWindow) {
   SearchSettings const& settings = run.Settings;
   ConnectionList& list = run.Found;
-  RemoveDuplicateConnections(list);
-  if (run.Request.ChangePoints.empty()) MoveAllChangeStations(settings, list);
+  RemoveDuplicateConnections(loaded, list);
+  if (run.Request.ChangePoints.empty()) MoveAllChangeStations(loaded, settings, list);
   for (Connection& c : list)
-    for (ConnectionLeg& leg : c) FixLegDistance(leg);
+    for (ConnectionLeg& leg : c) FixLegDistance(loaded, leg);
   // A journey that leaves after the window (by arrival: arrives before it)
   // has done its part in the pass: a journey of the window it beats was
   // never labelled. It takes none of the window's answers with it, and is
@@ -845,9 +857,10 @@ int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow) {
     // departure, by arrival its first minute of arrival.
     const int32_t window =
         byDeparture ? run.WindowMinute + run.WindowLength : run.WindowMinute - run.WindowLength;
-    RemoveDetourConnections(settings, list, run.Earlier, byDeparture, run.Request.ViaCount > 0,
-                            window, byDeparture ? &run.Request.From : &run.Request.To);
-    RemoveDominatedConnections(settings, list);
+    RemoveDetourConnections(loaded, settings, list, run.Earlier, byDeparture,
+                            run.Request.ViaCount > 0, window,
+                            byDeparture ? &run.Request.From : &run.Request.To);
+    RemoveDominatedConnections(loaded, settings, list);
   }
   return static_cast<int>(list.size());
 }
@@ -891,12 +904,13 @@ std::vector<ChangeStationSet> CollectChangeStationSets(ConnectionList const& lis
   return kept;
 }
 
-int32_t CorrectedDuration(Connection const& c, bool byDayType, DayNumber day) {
+int32_t CorrectedDuration(LoadedTimetables const& loaded, Connection const& c, bool byDayType,
+                          DayNumber day) {
   if (c.empty()) return 0;
   ConnectionLeg const& first = c.front();
   ConnectionLeg const& last = c.back();
   auto shift = [&](int32_t tt, int32_t station, int32_t legDay) {
-    TimetableRecord const* t = TimetableAt(tt);
+    TimetableRecord const* t = loaded.At(tt);
     return t ? StationShiftOnLegDay(*t, station, byDayType, static_cast<int32_t>(day), legDay) : 0;
   };
   const int32_t departure =
@@ -905,17 +919,19 @@ int32_t CorrectedDuration(Connection const& c, bool byDayType, DayNumber day) {
   return arrival - departure;
 }
 
-int32_t AverageConnectionDuration(ConnectionList const& list, SearchTerms const& r) {
+int32_t AverageConnectionDuration(LoadedTimetables const& loaded, ConnectionList const& list,
+                                  SearchTerms const& r) {
   if (list.empty()) return 100000;
   int64_t sum = 0;
-  for (Connection const& c : list) sum += CorrectedDuration(c, r.ByDayType, r.Day);
+  for (Connection const& c : list) sum += CorrectedDuration(loaded, c, r.ByDayType, r.Day);
   return static_cast<int32_t>(sum / static_cast<int64_t>(list.size()));
 }
 
-bool IsBetterConnectionList(ConnectionList const& list, ConnectionList const& saved,
-                            SearchTerms const& terms) {
+bool IsBetterConnectionList(LoadedTimetables const& loaded, ConnectionList const& list,
+                            ConnectionList const& saved, SearchTerms const& terms) {
   if (list.size() != saved.size()) return list.size() > saved.size();
-  return AverageConnectionDuration(list, terms) < AverageConnectionDuration(saved, terms);
+  return AverageConnectionDuration(loaded, list, terms) <
+         AverageConnectionDuration(loaded, saved, terms);
 }
 
 }  // namespace qo

@@ -11,6 +11,8 @@
 
 namespace qo {
 
+struct LoadedTimetables;
+
 // What the passes compare, worked out once per connection.
 struct ConnectionMeasures {
   int32_t Departure = 0;  // absolute minutes of the first departure
@@ -20,32 +22,35 @@ struct ConnectionMeasures {
   int32_t WeightedChanges = 0;   // legs, plus one per longer walk between places
   int32_t TotalDistance = -1;    // metres; -1 when a leg has none
 };
-ConnectionMeasures MeasureConnection(SearchSettings const& settings, Connection const& c);
+ConnectionMeasures MeasureConnection(LoadedTimetables const& loaded, SearchSettings const& settings,
+                                     Connection const& c);
 
 // The duration with each end taken back by its station's time shift on the
 // day of that end: what the traveller spends, across time zones too. Days
 // count from `day`, or from each timetable's first day in a search by day
 // type.
-int32_t CorrectedDuration(Connection const& c, bool byDayType, DayNumber day);
+int32_t CorrectedDuration(LoadedTimetables const& loaded, Connection const& c, bool byDayType,
+                          DayNumber day);
 
 // Tidies one traced connection and appends it to `list`: changes move
 // onto the stations both trains serve, a train stored in variants becomes
 // the variant listed for it, legs of one train join, and without beds a
 // rail journey at night goes. False when it was dropped.
-bool ConsolidateLegs(SearchSettings const& settings, Connection connection, ConnectionList& list);
+bool ConsolidateLegs(LoadedTimetables const& loaded, SearchSettings const& settings,
+                     Connection connection, ConnectionList& list);
 
 // Equal for the list: same trains boarded or left at the same stations, or
 // for one leg the same times between the same places.
-bool ConnectionsEqual(Connection const& a, Connection const& b);
+bool ConnectionsEqual(LoadedTimetables const& loaded, Connection const& a, Connection const& b);
 
 // Does `list` hold a connection that makes `d` a detour?
-bool IsSimilarConnection(SearchSettings const& settings, Connection const& d,
-                         ConnectionList const& list, int32_t distanceBound, int32_t durationBound,
-                         int32_t timeBound);
+bool IsSimilarConnection(LoadedTimetables const& loaded, SearchSettings const& settings,
+                         Connection const& d, ConnectionList const& list, int32_t distanceBound,
+                         int32_t durationBound, int32_t timeBound);
 
 // The leg's length along its train, in whole kilometres (as metres); -1
 // when the timetable carries no distances.
-void FixLegDistance(ConnectionLeg& leg);
+void FixLegDistance(LoadedTimetables const& loaded, ConnectionLeg& leg);
 
 // No window: every other way counts (see IsNeedlessChange).
 inline constexpr int32_t kAnyWindowBy = INT32_MAX;
@@ -60,27 +65,29 @@ inline constexpr int32_t kAnyWindowFrom = INT32_MIN;
 // past it is no answer the list can hand out instead. `ends` are the
 // request's From stations (by arrival its To stations): another stop of the
 // start's name counts only when it is one of them (null: every one).
-bool IsNeedlessChange(Connection const& d, bool byDeparture, int32_t window,
-                      StationSet const* ends = nullptr);
+bool IsNeedlessChange(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
+                      int32_t window, StationSet const* ends = nullptr);
 
 // A leg ends where an earlier leg of the same timetable started: the
 // journey came back round.
 bool ReturnsToAnEarlierStart(Connection const& d);
 
-void RemoveDuplicateConnections(ConnectionList& list);
-void RemoveDominatedConnections(SearchSettings const& settings, ConnectionList& list);
+void RemoveDuplicateConnections(LoadedTimetables const& loaded, ConnectionList& list);
+void RemoveDominatedConnections(LoadedTimetables const& loaded, SearchSettings const& settings,
+                                ConnectionList& list);
 // Without the needless-change rule and the similarity test when the
 // settings carry a change-time function.
-void RemoveDetourConnections(SearchSettings const& settings, ConnectionList& list,
-                             ConnectionList const* earlier, bool byDeparture, bool viaPoints,
-                             int32_t window, StationSet const* ends = nullptr);
+void RemoveDetourConnections(LoadedTimetables const& loaded, SearchSettings const& settings,
+                             ConnectionList& list, ConnectionList const* earlier, bool byDeparture,
+                             bool viaPoints, int32_t window, StationSet const* ends = nullptr);
 
 // The whole clean-up of the run's list; returns the connections left.
 // The journeys that leave after the window (those with the removal mark)
 // go, but for those that arrive earlier than every journey of the window
 // (by arrival: leave later), and all of them when `lastWindow` and the
 // window has none of its own.
-int CleanUpConnectionList(SearchRun& run, bool byDeparture, bool lastWindow = false);
+int CleanUpConnectionList(LoadedTimetables const& loaded, SearchRun& run, bool byDeparture,
+                          bool lastWindow = false);
 
 // Change-station sets of the automatic strategy: (station, timetable) pairs.
 using ChangeStationSet = std::vector<std::pair<int32_t, int32_t>>;
@@ -91,8 +98,9 @@ bool IsChangeSetSubset(ChangeStationSet const& a, ChangeStationSet const& b);
 // without a change adds none: every set holds its empty set, and a search
 // through no change points would be no restriction.
 std::vector<ChangeStationSet> CollectChangeStationSets(ConnectionList const& list);
-int32_t AverageConnectionDuration(ConnectionList const& list, SearchTerms const& terms);
-bool IsBetterConnectionList(ConnectionList const& list, ConnectionList const& saved,
-                            SearchTerms const& terms);
+int32_t AverageConnectionDuration(LoadedTimetables const& loaded, ConnectionList const& list,
+                                  SearchTerms const& terms);
+bool IsBetterConnectionList(LoadedTimetables const& loaded, ConnectionList const& list,
+                            ConnectionList const& saved, SearchTerms const& terms);
 
 }  // namespace qo

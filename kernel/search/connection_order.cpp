@@ -15,14 +15,14 @@ namespace {
 // A connection may name a timetable that is gone or was never loaded (a
 // list handed back after a reload, a list built by hand): its station then
 // sorts by its number and its train as no group variant.
-int32_t StationKeyOf(int32_t tt, int32_t station) {
-  TimetableRecord const* t = TimetableAt(tt);
+int32_t StationKeyOf(LoadedTimetables const& loaded, int32_t tt, int32_t station) {
+  TimetableRecord const* t = loaded.At(tt);
   if (!t || station < 0 || station >= t->StationKeys.size()) return station;
   return t->StationKeys[station];
 }
 
-int GroupVariantRank(ConnectionLeg const& leg) {
-  TimetableRecord const* t = TimetableAt(leg.Timetable);
+int GroupVariantRank(LoadedTimetables const& loaded, ConnectionLeg const& leg) {
+  TimetableRecord const* t = loaded.At(leg.Timetable);
   if (!t || leg.Train < 0 || leg.Train >= t->TrainTypeWords.size()) return 0;
   return (t->TrainTypeWords[leg.Train] & kGroupVariantTypeBit) != 0 ? 1 : 0;
 }
@@ -42,7 +42,7 @@ struct SortKey {
 
 // Both orders end with the number of legs, the end stations' keys, the
 // timetable and the first train; by arrival the last arrival leads.
-void SortConnections(ConnectionList& list, bool byArrival) {
+void SortConnections(LoadedTimetables const& loaded, ConnectionList& list, bool byArrival) {
   std::vector<SortKey> keys;
   keys.reserve(list.size());
   for (Connection const& c : list) {
@@ -56,10 +56,10 @@ void SortConnections(ConnectionList& list, bool byArrival) {
       k.Lead[1 - first][0] = l.ArrivalDay;
       k.Lead[1 - first][1] = l.ArrivalMinute;
       k.Legs = c.size();
-      k.FromKey = StationKeyOf(f.Timetable, f.FromStation);
-      k.ToKey = StationKeyOf(l.Timetable, l.ToStation);
+      k.FromKey = StationKeyOf(loaded, f.Timetable, f.FromStation);
+      k.ToKey = StationKeyOf(loaded, l.Timetable, l.ToStation);
       k.Timetable = f.Timetable;
-      k.Variant = GroupVariantRank(f);
+      k.Variant = GroupVariantRank(loaded, f);
       k.Train = f.Train;
       k.Id = f.ConnectionId;
     }
@@ -77,8 +77,12 @@ void SortConnections(ConnectionList& list, bool byArrival) {
 
 }  // namespace
 
-void SortConnectionsByDeparture(ConnectionList& list) { SortConnections(list, false); }
+void SortConnectionsByDeparture(LoadedTimetables const& loaded, ConnectionList& list) {
+  SortConnections(loaded, list, false);
+}
 
-void SortConnectionsByArrival(ConnectionList& list) { SortConnections(list, true); }
+void SortConnectionsByArrival(LoadedTimetables const& loaded, ConnectionList& list) {
+  SortConnections(loaded, list, true);
+}
 
 }  // namespace qo

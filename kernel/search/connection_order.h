@@ -6,6 +6,8 @@
 
 namespace qo {
 
+struct LoadedTimetables;
+
 // Minutes from midnight of the search day.
 inline int32_t LegDeparture(ConnectionLeg const& leg) {
   return leg.DepartureDay * 1440 + leg.DepartureMinute;
@@ -17,9 +19,9 @@ inline int32_t LegArrival(ConnectionLeg const& leg) {
 // By departure: first departure, last arrival, legs, the end stations'
 // keys, timetable, then the first train (group variants last), its index
 // and the connection ID.
-void SortConnectionsByDeparture(ConnectionList& list);
+void SortConnectionsByDeparture(LoadedTimetables const& loaded, ConnectionList& list);
 
 // By arrival: last arrival, first departure, then as by departure.
-void SortConnectionsByArrival(ConnectionList& list);
+void SortConnectionsByArrival(LoadedTimetables const& loaded, ConnectionList& list);
 
 }  // namespace qo

@@ -42,7 +42,8 @@ int RunEngine(SearchContext& context, EngineCall const& call) {
     return found;
   // The ways are read off the list as the traveller would see it: without
   // the detours and duplicates the clean-up takes away.
-  if (CleanUpConnectionList(run, !kBackward) <= 1) return static_cast<int>(run.Found.size());
+  if (CleanUpConnectionList(context.Loaded, run, !kBackward) <= 1)
+    return static_cast<int>(run.Found.size());
   std::vector<ChangeStationSet> const sets = CollectChangeStationSets(run.Found);
   if (sets.empty()) return found;
 
@@ -62,8 +63,8 @@ int RunEngine(SearchContext& context, EngineCall const& call) {
           {.timetable = context.At(timetable), .station = station});
     restricted.Found.clear();
     RunEnginePass<kBackward>(context, restricted, restrictedCall);
-    CleanUpConnectionList(restricted, !kBackward);
-    if (!any || IsBetterConnectionList(restricted.Found, best, run.Request)) {
+    CleanUpConnectionList(context.Loaded, restricted, !kBackward);
+    if (!any || IsBetterConnectionList(context.Loaded, restricted.Found, best, run.Request)) {
       best = std::move(restricted.Found);
       any = true;
     }

@@ -18,7 +18,7 @@ void EnginePass<kBackward>::Extract(int32_t tt) {
         Connection connection = Trace(c);
         if (connection.empty()) continue;
         if (s_.At(c).OriginDeparture >= endMarker_) connection.front().RemovalMark = 1;
-        ConsolidateLegs(run_.Settings, std::move(connection), list_);
+        ConsolidateLegs(context_.Loaded, run_.Settings, std::move(connection), list_);
       }
     }
   }

@@ -53,14 +53,15 @@ void RestoreSearch(SearchContext& context, SearchHandle const& h) {
 
 }  // namespace
 
-bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earlier, int* first) {
+bool MergeNextConnections(LoadedTimetables const& loaded, SearchRun& run,
+                          SearchHandle const& handle, bool earlier, int* first) {
   SearchSettings const& settings = run.Settings;
   ConnectionList& list = run.Found;
   // A new connection the handle already holds stays the old one, with its
   // ID: a caller may hold that ID, and it is nothing new.
   std::erase_if(list, [&](Connection const& c) {
     return std::any_of(handle.Connections.begin(), handle.Connections.end(),
-                       [&](Connection const& old) { return ConnectionsEqual(c, old); });
+                       [&](Connection const& old) { return ConnectionsEqual(loaded, c, old); });
   });
   for (Connection& c : list)
     for (ConnectionLeg& leg : c) leg.KeptMark = 1;
@@ -69,13 +70,14 @@ bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earli
     for (ConnectionLeg& leg : list.back()) leg.KeptMark = 0;
   }
   const bool byDeparture = handle.Request.ByDeparture;
-  byDeparture ? SortConnectionsByDeparture(list) : SortConnectionsByArrival(list);
-  RemoveDuplicateConnections(list);
+  byDeparture ? SortConnectionsByDeparture(loaded, list) : SortConnectionsByArrival(loaded, list);
+  RemoveDuplicateConnections(loaded, list);
   if (handle.Request.ChangesAllowed) {
-    RemoveDetourConnections(settings, list, nullptr, byDeparture, handle.Request.ViaCount > 0,
+    RemoveDetourConnections(loaded, settings, list, nullptr, byDeparture,
+                            handle.Request.ViaCount > 0,
                             byDeparture ? kAnyWindowBy : kAnyWindowFrom,
                             byDeparture ? &run.Request.From : &run.Request.To);
-    RemoveDominatedConnections(settings, list);
+    RemoveDominatedConnections(loaded, settings, list);
   }
   int found = -1;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -142,7 +144,7 @@ int SearchNextConnections(SearchContext& context, bool earlier, int* first, int*
       return ErrConnectionNotFound;
     }
     RebaseConnectionDays(context);
-    if (MergeNextConnections(run, h, earlier, first)) break;
+    if (MergeNextConnections(context.Loaded, run, h, earlier, first)) break;
     // Only known connections: on to the next window. The stop and the time
     // limit end this path too, not only the day limit.
     run.Found.clear();

@@ -5,6 +5,8 @@
 
 namespace qo {
 
+struct LoadedTimetables;
+
 // Runs windows beyond the range the context's current handle searched
 // until one brings a connection the handle lacks. Returns 0 with the
 // merged list in the handle and the context's run (Found) (*first: the
@@ -14,6 +16,7 @@ int SearchNextConnections(SearchContext& context, bool earlier, int* first, int*
 
 // Merges the run's new connections with copies of the handle's list, in
 // order and cleaned; *first as above. False when no new one is left.
-bool MergeNextConnections(SearchRun& run, SearchHandle const& handle, bool earlier, int* first);
+bool MergeNextConnections(LoadedTimetables const& loaded, SearchRun& run,
+                          SearchHandle const& handle, bool earlier, int* first);
 
 }  // namespace qo

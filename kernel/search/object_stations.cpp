@@ -25,13 +25,14 @@ int GroupStationLimit(VirtListRecord const& l) {
 
 class Expansion {
  public:
-  Expansion(std::vector<PlaceStation>& out, ExpansionOptions const& options = {})
-      : out_(out), options_(options) {
+  Expansion(LoadedTimetables const& loaded, std::vector<PlaceStation>& out,
+            ExpansionOptions const& options = {})
+      : loaded_(loaded), out_(out), options_(options) {
     out_.clear();
   }
 
   void Add(int32_t timetable, int32_t station, int32_t minutes) {
-    TimetableRecord const* t = TimetableAt(timetable);
+    TimetableRecord const* t = loaded_.At(timetable);
     if (!t || DayTypesOf(*t).Filter.TypeMask == kIncludeNone) return;
     if (options_.lowFloor && station >= 0 && t->HasStationTypeBit10 &&
         !IsStationBarrierFree(*t, static_cast<uint16_t>(station)))
@@ -49,8 +50,8 @@ class Expansion {
   // set (the ring of same-key stations).
   void AddWithEquivalents(int32_t timetable, uint16_t station, int32_t minutes) {
     Add(timetable, station, minutes);
-    TimetableRecord const* t = TimetableAt(timetable);
-    SetIndex const& index = LoadedSetIndex();
+    TimetableRecord const* t = loaded_.At(timetable);
+    SetIndex const& index = loaded_.Index;
     if (!t || station >= t->SetWide.SetStationNumbers.size()) return;
     const int32_t start = t->SetWide.SetStationNumbers[station];
     int32_t at = start;
@@ -64,7 +65,7 @@ class Expansion {
   }
 
   void AddItem(int32_t timetable, int32_t list, int32_t item, int32_t minutes, bool mapOthers) {
-    TimetableRecord& t = *TimetableAt(timetable);
+    TimetableRecord& t = *loaded_.At(timetable);
     VirtListRecord const& l = t.VirtLists[static_cast<size_t>(list)];
     if (!l.ItemStationRanges.empty()) {
       int taken = 0;
@@ -80,18 +81,18 @@ class Expansion {
     } else if (!l.ItemStation.empty()) {
       AddWithEquivalents(timetable, l.ItemStation[item], minutes);
     }
-    if (!mapOthers || LoadedCount() < 2 || l.Type == 0) return;
+    if (!mapOthers || loaded_.Count() < 2 || l.Type == 0) return;
     // The item's counterparts in the other timetables, found (by key, links
     // or name) with names shown with their whole region.
     int& mode = RegionDisplayMode();
     int const savedMode = mode;
     mode = NameModeWholeRegion;
-    for (int other = 0; other < LoadedCount(); ++other) {
-      if (other == timetable || DayTypesOf(*TimetableAt(other)).Filter.TypeMask == kIncludeNone)
+    for (int other = 0; other < loaded_.Count(); ++other) {
+      if (other == timetable || DayTypesOf(*loaded_.At(other)).Filter.TypeMask == kIncludeNone)
         continue;
       int otherList = -2, error = 0;
       const int32_t otherItem = MapVirtListItem2(timetable, list, item, other, &otherList, &error);
-      TimetableRecord const& there = *TimetableAt(other);
+      TimetableRecord const& there = *loaded_.At(other);
       if (otherItem < 0) continue;
       if (otherList >= 0 && static_cast<size_t>(otherList) < there.VirtLists.size() &&
           otherItem < there.VirtLists[static_cast<size_t>(otherList)].ItemCount)
@@ -120,7 +121,7 @@ class Expansion {
     for (size_t i = 0; i < found; ++i) {
       const PlaceStation at = out_[i];
       if (at.station < 0) continue;
-      TimetableRecord const& t = *TimetableAt(at.timetable);
+      TimetableRecord const& t = *loaded_.At(at.timetable);
       const uint16_t station = static_cast<uint16_t>(at.station);
       const InternLinkRange links = InternLinks(t, station, options_.lowFloor);
       if (!options_.lowFloor || !t.BarrierFreeLinkMinutes.empty() || links.count == 0) {
@@ -145,7 +146,7 @@ class Expansion {
     const size_t found = out_.size();
     for (size_t i = 0; i < found; ++i) {
       const PlaceStation at = out_[i];
-      TimetableRecord const& t = *TimetableAt(at.timetable);
+      TimetableRecord const& t = *loaded_.At(at.timetable);
       if (at.station < 0 || t.Kind != 3 || t.StationKeys.empty()) continue;
       const int32_t group = t.StationKeys[at.station] / 10000;
       for (uint32_t s = 0; s < t.StationCount; ++s)
@@ -156,37 +157,38 @@ class Expansion {
   }
 
  private:
+  LoadedTimetables const& loaded_;
   std::vector<PlaceStation>& out_;
   ExpansionOptions options_;
 };
 
 }  // namespace
 
-void ExpandPlaceStations(PlaceEntry const* entries, size_t count, ExpansionOptions const& options,
-                         std::vector<PlaceStation>& out) {
-  Expansion expansion(out, options);
+void ExpandPlaceStations(LoadedTimetables const& loaded, PlaceEntry const* entries, size_t count,
+                         ExpansionOptions const& options, std::vector<PlaceStation>& out) {
+  Expansion expansion(loaded, out, options);
   for (size_t i = 0; i < count; ++i) expansion.AddEntry(entries[i]);
   expansion.AddWalks();
   expansion.AddSameGroup();
 }
 
-int CheckPassThroughPlace(int timetable, int key) {
-  if (!TimetableAt(timetable)) return ErrTimetableIndex;
+int CheckPassThroughPlace(LoadedTimetables const& loaded, int timetable, int key) {
+  if (!loaded.At(timetable)) return ErrTimetableIndex;
   return key > 0 ? 0 : ErrStationIndex;
 }
 
-int ObjectStations(int timetable, int list, int item, int const* selection,
-                   std::vector<PlaceStation>& out) {
+int ObjectStations(LoadedTimetables const& loaded, int timetable, int list, int item,
+                   int const* selection, std::vector<PlaceStation>& out) {
   out.clear();
-  if (int error = list == kPlacePassThrough ? CheckPassThroughPlace(timetable, item)
+  if (int error = list == kPlacePassThrough ? CheckPassThroughPlace(loaded, timetable, item)
                                             : CheckSearchPlace(timetable, list, item))
     return error;
-  for (int i = 0; i < LoadedCount(); ++i) {
-    DayTypesOf(*TimetableAt(i)).Filter.TypeMask =
+  for (int i = 0; i < loaded.Count(); ++i) {
+    DayTypesOf(*loaded.At(i)).Filter.TypeMask =
         !selection || selection[i] != 0 ? kIncludeAll : kIncludeNone;
   }
 
-  Expansion expansion(out);
+  Expansion expansion(loaded, out);
   expansion.AddEntry({timetable, list, item, 0});
   std::stable_sort(out.begin(), out.end(), [](PlaceStation const& a, PlaceStation const& b) {
     return a.timetable < b.timetable;

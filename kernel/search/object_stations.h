@@ -11,6 +11,8 @@
 
 namespace qo {
 
+struct LoadedTimetables;
+
 // List values of a place other than virtual lists.
 inline constexpr int kPlaceStation = -1;
 inline constexpr int kPlacePassThrough = -3;  // a point between stations, by key
@@ -40,13 +42,13 @@ struct PlaceEntry {
 // Checks a pass-through entry: a timetable index and a place key. A key is
 // positive; the entry stands in a station set as its negated key, so a key
 // of 0 or below would be taken for a station index. Returns 0, 3 or 4.
-int CheckPassThroughPlace(int timetable, int key);
+int CheckPassThroughPlace(LoadedTimetables const& loaded, int timetable, int key);
 
 // Expands the entries into their stations in the timetables that take part
 // (inclusion word not 0), each station once with its smallest minutes, in
 // the order found. The entries are checked by the caller.
-void ExpandPlaceStations(PlaceEntry const* entries, size_t count, ExpansionOptions const& options,
-                         std::vector<PlaceStation>& out);
+void ExpandPlaceStations(LoadedTimetables const& loaded, PlaceEntry const* entries, size_t count,
+                         ExpansionOptions const& options, std::vector<PlaceStation>& out);
 
 // Sets every timetable's inclusion word from the selection (null: every
 // timetable takes part with all train types; entry 0: it takes no part) and
@@ -54,7 +56,7 @@ void ExpandPlaceStations(PlaceEntry const* entries, size_t count, ExpansionOptio
 // sorted by timetable and otherwise in the order found, each once with its
 // smallest minutes. Returns 0, or the error code of a bad place (3, 4, 14,
 // 22).
-int ObjectStations(int timetable, int list, int item, int const* selection,
-                   std::vector<PlaceStation>& out);
+int ObjectStations(LoadedTimetables const& loaded, int timetable, int list, int item,
+                   int const* selection, std::vector<PlaceStation>& out);
 
 }  // namespace qo

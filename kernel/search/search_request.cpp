@@ -45,7 +45,7 @@ int CheckPlaces(SearchContext const& context, PlaceArrays const& p, bool passThr
     const int timetable = passThroughAllowed ? TimetableOf(p, i) : p.timetables[i];
     if (p.lists[i] == kPlacePassThrough) {
       if (!passThroughAllowed) return ErrVirtListIndex;
-      if (int error = CheckPassThroughPlace(timetable, p.items[i])) return error;
+      if (int error = CheckPassThroughPlace(context.Loaded, timetable, p.items[i])) return error;
       continue;
     }
     if (p.lists[i] < kPlaceStation)
@@ -76,7 +76,7 @@ std::vector<PlaceEntry> Entries(PlaceArrays const& p, int from, int to, bool wit
 void Expand(SearchContext& context, std::vector<PlaceEntry> const& entries,
             ExpansionOptions const& options, StationSet& out) {
   std::vector<PlaceStation>& found = context.Places;
-  ExpandPlaceStations(entries.data(), entries.size(), options, found);
+  ExpandPlaceStations(context.Loaded, entries.data(), entries.size(), options, found);
   out.clear();
   for (PlaceStation const& s : found)
     out.push_back({context.At(s.timetable), s.station, s.minutes});
@@ -225,8 +225,8 @@ bool CheckPlacesOverlap(SearchRequest& r) {
   return !Overlap(r.From, r.To) && !r.From.empty() && !r.To.empty();
 }
 
-uint8_t* BuildConnectionResult(std::vector<uint8_t>& buffer, ConnectionList const& connections,
-                               bool byDayType, DayNumber day) {
+uint8_t* BuildConnectionResult(LoadedTimetables const& loaded, std::vector<uint8_t>& buffer,
+                               ConnectionList const& connections, bool byDayType, DayNumber day) {
   // Header {byte size; count} and the bytes; kept between calls.
   size_t used = kResultHeaderBytes;
   if (buffer.size() < static_cast<size_t>(kResultStart)) buffer.assign(kResultStart, 0);
@@ -239,7 +239,7 @@ uint8_t* BuildConnectionResult(std::vector<uint8_t>& buffer, ConnectionList cons
     int64_t distance = 0;
     for (ConnectionLeg const& leg : c)
       distance = leg.Distance < 0 || distance < 0 ? -1 : distance + leg.Distance;
-    const int32_t duration = CorrectedDuration(c, byDayType, day);
+    const int32_t duration = CorrectedDuration(loaded, c, byDayType, day);
     StoreLE<int32_t>(at + 0, c.empty() ? 0 : c.front().ConnectionId);
     StoreLE<int32_t>(at + 4, static_cast<int32_t>(c.size()));
     StoreLE<int32_t>(at + 8, distance < 0 ? -1 : RoundedDistance(distance));

@@ -9,6 +9,7 @@
 
 namespace qo {
 
+struct LoadedTimetables;
 struct SearchContext;
 
 // A list of places as a caller passes it: parallel arrays of items, virtual
@@ -58,8 +59,8 @@ bool CheckPlacesOverlap(SearchRequest& request);
 // Returns its first byte (a counted array of bytes), null for none. The
 // legs' days count from `day`, or from each timetable's first day for a
 // search by day type.
-uint8_t* BuildConnectionResult(std::vector<uint8_t>& buffer, ConnectionList const& connections,
-                               bool byDayType, DayNumber day);
+uint8_t* BuildConnectionResult(LoadedTimetables const& loaded, std::vector<uint8_t>& buffer,
+                               ConnectionList const& connections, bool byDayType, DayNumber day);
 
 // Resolves a place key into entries of the rail timetables that take part
 // by the selection; with the fallback a pass-through entry of the first

@@ -31,7 +31,7 @@ int RunWindow(SearchContext& context, EngineCall const& call, bool byDeparture, 
   ++counters.Windows;
   RunSearchEngine(context, call);
   const int64_t clock = SearchClockNanoseconds();
-  const int found = CleanUpConnectionList(context.Run, byDeparture, lastWindow);
+  const int found = CleanUpConnectionList(context.Loaded, context.Run, byDeparture, lastWindow);
   counters.CleanUpNanoseconds += SearchClockNanoseconds() - clock;
   return found;
 }

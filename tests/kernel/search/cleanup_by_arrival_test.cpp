@@ -22,14 +22,14 @@ TEST_F(CleanupByArrivalTest, AConnectionThatDepartsEarlierRemovesNoLaterOne) {
   const Connection later = {Leg(0, 0, 1, 600, 620), Leg(1, 1, 2, 630, 650), Leg(2, 2, 3, 660, 700)};
   const Connection earlier = {Leg(3, 0, 2, 550, 600), Leg(4, 2, 3, 640, 710)};
   ConnectionList list = {later, earlier};
-  RemoveDominatedConnections(TheSearch().Settings, list);
+  RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].front().DepartureMinute, 600);
 
   // Departing no earlier, it still does.
   const Connection same = {Leg(3, 0, 2, 600, 620), Leg(4, 2, 3, 640, 710)};
   list = {later, same};
-  RemoveDominatedConnections(TheSearch().Settings, list);
+  RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].size(), 2u);
 }

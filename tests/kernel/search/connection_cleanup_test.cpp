@@ -19,9 +19,10 @@ namespace {
 // Runs the passes of a search by departure with changes, without via
 // points or a change-time callback.
 ConnectionList CleanUp(ConnectionList list) {
-  RemoveDuplicateConnections(list);
-  RemoveDetourConnections(TheSearch().Settings, list, nullptr, true, false, kAnyWindowBy);
-  RemoveDominatedConnections(TheSearch().Settings, list);
+  RemoveDuplicateConnections(TheSearch().Loaded, list);
+  RemoveDetourConnections(TheSearch().Loaded, TheSearch().Settings, list, nullptr, true, false,
+                          kAnyWindowBy);
+  RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
   return list;
 }
 
@@ -79,7 +80,7 @@ TEST(ConnectionCleanupTest, OfTwoLeavingTogetherFromDifferentStationsTheLaterLis
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
     ConnectionList list = {two, c.second};
-    RemoveDominatedConnections(TheSearch().Settings, list);
+    RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
     ASSERT_EQ(list.size(), c.left);
     EXPECT_EQ(list[0][0].Train, 1);
   }
@@ -99,7 +100,7 @@ TEST(ConnectionCleanupTest, TheDistancePassAppliesOnlyToJourneysOverFourHours) {
     const Connection longWay = {Leg(4, 0, 7, 600, 700, 50000),
                                 Leg(5, 7, 9, 700, 600 + c.duration, 50000)};
     ConnectionList list = {shortWay, longWay};
-    RemoveDominatedConnections(TheSearch().Settings, list);
+    RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
     EXPECT_EQ(list.size(), c.removed ? 1u : 2u);
   }
 }
@@ -142,29 +143,31 @@ TEST(ConnectionCleanupTest, EqualityOfConnections) {
   Connection otherEnds = a;
   otherEnds[1].FromStation = 6;
   otherEnds[1].ToStation = 8;
-  EXPECT_TRUE(ConnectionsEqual(a, a));
-  EXPECT_TRUE(ConnectionsEqual(a, sameTrainsOtherBoarding));
-  EXPECT_FALSE(ConnectionsEqual(a, otherTrain));
-  EXPECT_FALSE(ConnectionsEqual(a, otherEnds));
-  EXPECT_FALSE(ConnectionsEqual(a, {a[0]}));
+  EXPECT_TRUE(ConnectionsEqual(TheSearch().Loaded, a, a));
+  EXPECT_TRUE(ConnectionsEqual(TheSearch().Loaded, a, sameTrainsOtherBoarding));
+  EXPECT_FALSE(ConnectionsEqual(TheSearch().Loaded, a, otherTrain));
+  EXPECT_FALSE(ConnectionsEqual(TheSearch().Loaded, a, otherEnds));
+  EXPECT_FALSE(ConnectionsEqual(TheSearch().Loaded, a, {a[0]}));
 
   const Connection one = {Leg(1, 0, 9, 600, 700)};
   Connection oneLater = one;
   oneLater[0].ArrivalMinute = 701;
   Connection oneOtherTrain = one;
   oneOtherTrain[0].Train = 4;  // outside bus and city timetables the times and places decide
-  EXPECT_TRUE(ConnectionsEqual(one, oneOtherTrain));
-  EXPECT_FALSE(ConnectionsEqual(one, oneLater));
+  EXPECT_TRUE(ConnectionsEqual(TheSearch().Loaded, one, oneOtherTrain));
+  EXPECT_FALSE(ConnectionsEqual(TheSearch().Loaded, one, oneLater));
 }
 
 TEST(ConnectionCleanupTest, MoreConnectionsAlwaysMakeTheBetterList) {
   const Connection fast = {Leg(1, 0, 9, 600, 610)};
   const Connection slow = {Leg(2, 0, 9, 600, 1400)};
-  EXPECT_TRUE(IsBetterConnectionList({slow, slow}, {fast}, SearchTerms{}));
-  EXPECT_FALSE(IsBetterConnectionList({fast}, {slow, slow}, SearchTerms{}));
-  EXPECT_TRUE(IsBetterConnectionList({fast, slow}, {slow, slow}, SearchTerms{}));
-  EXPECT_FALSE(IsBetterConnectionList({slow, slow}, {slow, slow}, SearchTerms{}));
-  EXPECT_EQ(AverageConnectionDuration({}, SearchTerms{}), 100000);
+  EXPECT_TRUE(IsBetterConnectionList(TheSearch().Loaded, {slow, slow}, {fast}, SearchTerms{}));
+  EXPECT_FALSE(IsBetterConnectionList(TheSearch().Loaded, {fast}, {slow, slow}, SearchTerms{}));
+  EXPECT_TRUE(
+      IsBetterConnectionList(TheSearch().Loaded, {fast, slow}, {slow, slow}, SearchTerms{}));
+  EXPECT_FALSE(
+      IsBetterConnectionList(TheSearch().Loaded, {slow, slow}, {slow, slow}, SearchTerms{}));
+  EXPECT_EQ(AverageConnectionDuration(TheSearch().Loaded, {}, SearchTerms{}), 100000);
 }
 
 TEST(ConnectionCleanupTest, ChangeStationSetsKeepTheLargestOfNestedSets) {
@@ -191,12 +194,12 @@ TEST(ConnectionCleanupTest, SortingNeedsNoLoadedTimetable) {
   Connection earlyOther = {Leg(4, 1, 9, 600, 790)};
   earlyOther[0].Timetable = 7;
   ConnectionList list = {late, early, earlyOther};
-  SortConnectionsByDeparture(list);
+  SortConnectionsByDeparture(TheSearch().Loaded, list);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0][0].Train, 4);
   EXPECT_EQ(list[1][0].Train, 2);
   EXPECT_EQ(list[2][0].Train, 1);
-  SortConnectionsByArrival(list);
+  SortConnectionsByArrival(TheSearch().Loaded, list);
   EXPECT_EQ(list[0][0].Train, 1);
   EXPECT_EQ(list[1][0].Train, 4);
   EXPECT_EQ(list[2][0].Train, 2);
@@ -229,7 +232,7 @@ TEST_F(CleanupOnTimetableTest, LegDistancesAreWholeKilometresAlongTheTrain) {
        {Case{0, 2, 600, 640, 25000}, Case{0, 1, 600, 620, 12000}, Case{1, 2, 621, 640, 13000}}) {
     SCOPED_TRACE(c.from * 10 + c.to);
     ConnectionLeg leg = Leg(0, c.from, c.to, c.departure, c.arrival);
-    FixLegDistance(leg);
+    FixLegDistance(TheSearch().Loaded, leg);
     EXPECT_EQ(leg.Distance, c.distance);
   }
 }
@@ -237,7 +240,7 @@ TEST_F(CleanupOnTimetableTest, LegDistancesAreWholeKilometresAlongTheTrain) {
 TEST_F(CleanupOnTimetableTest, NoDistancesLeaveTheLegUnknown) {
   LoadTrains({{.stops = {Dep(0, 600), Arr(2, 640)}}});
   ConnectionLeg leg = Leg(0, 0, 2, 600, 640, 5000);
-  FixLegDistance(leg);
+  FixLegDistance(TheSearch().Loaded, leg);
   EXPECT_EQ(leg.Distance, -1);
 }
 
@@ -288,16 +291,19 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
     const Connection d = {Leg(0, 0, 3, 600, 620), Leg(1, 3, 5, 670, 700)};
     ConnectionList list = {d};
     const int32_t window = c.byDeparture ? kAnyWindowBy : kAnyWindowFrom;
-    RemoveDetourConnections(SearchSettings{}, list, nullptr, c.byDeparture, false, window);
+    RemoveDetourConnections(TheSearch().Loaded, SearchSettings{}, list, nullptr, c.byDeparture,
+                            false, window);
     EXPECT_EQ(list.empty(), c.removed);
     // Via points and a change-time callback keep it.
     list = {d};
-    RemoveDetourConnections(SearchSettings{}, list, nullptr, c.byDeparture, true, window);
+    RemoveDetourConnections(TheSearch().Loaded, SearchSettings{}, list, nullptr, c.byDeparture,
+                            true, window);
     EXPECT_EQ(list.size(), 1u);
     list = {d};
     SearchSettings withCallback;
     withCallback.ChangeFun = [](int, int, int, int, int, int, int, int*) { return 1; };
-    RemoveDetourConnections(withCallback, list, nullptr, c.byDeparture, false, window);
+    RemoveDetourConnections(TheSearch().Loaded, withCallback, list, nullptr, c.byDeparture, false,
+                            window);
     EXPECT_EQ(list.size(), 1u);
     Clear();
   }
@@ -339,7 +345,7 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesOntoAStationBothTrainsServe) {
     SCOPED_TRACE(c.name);
     LoadTrains({{.stops = c.first}, {.stops = c.second}}, walks);
     ConnectionList list;
-    ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+    ASSERT_TRUE(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings,
                                 {Leg(0, 0, 3, 600, 620), Leg(1, 4, 5, 640, 700)}, list));
     ASSERT_EQ(list.size(), 1u);
     ASSERT_EQ(list[0].size(), 2u);
@@ -403,7 +409,7 @@ TEST_F(CleanupOnTimetableTest, AChangeMovedOverAWalkGoesTheLinksWayWithTheChange
     m.transfers = {c.walk};
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     ConnectionList list;
-    ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+    ASSERT_TRUE(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings,
                                 {Leg(0, 0, 3, 600, 620), Leg(1, 5, 6, c.leaves, 640)}, list));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0][0].ToStation, c.in);
@@ -419,7 +425,7 @@ TEST_F(CleanupOnTimetableTest, AnAlightingMovedToMidnightIsMinute1440OfTheDayBef
               {.stops = {Dep(2, 1420), Pass(4, 1450, 1451), Arr(5, 1500)}}},
              {{.from = 3, .to = 4, .minutes = 3}, {.from = 4, .to = 3, .minutes = 3}});
   ConnectionList list;
-  ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+  ASSERT_TRUE(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings,
                               {Leg(0, 0, 3, 1400, 1420), Leg(1, 4, 5, 1451, 1500)}, list));
   ASSERT_EQ(list.size(), 1u);
   ConnectionLeg const& in = list[0][0];
@@ -501,7 +507,7 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesToTheLongestWaitBothTrainsAllow) {
     m.trains = {{.stops = c.first}, {.stops = c.second}};
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     ConnectionList list = {c.found};
-    MoveAllChangeStations(TheSearch().Settings, list);
+    MoveAllChangeStations(TheSearch().Loaded, TheSearch().Settings, list);
     ConnectionLeg const& in = list[0][0];
     ConnectionLeg const& out = list[0][1];
     if (c.changeAt < 0) {
@@ -540,7 +546,7 @@ TEST_F(CleanupOnTimetableTest, InACityTheChangeStaysAtOneStopWithTheStopsOwnChan
       ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
     }
     ConnectionList list = {{Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 623, 650)}};
-    MoveAllChangeStations(TheSearch().Settings, list);
+    MoveAllChangeStations(TheSearch().Loaded, TheSearch().Settings, list);
     EXPECT_EQ(list[0][0].ToStation, c.changeAt);
     EXPECT_EQ(list[0][1].FromStation, c.changeAt);
   }
@@ -558,7 +564,7 @@ TEST_F(CleanupOnTimetableTest, AnEqualPenalisedArrivalKeepsTheConnectionWithMore
   for (int32_t arrival : {690, 689}) {
     SCOPED_TRACE(arrival);
     ConnectionList list = {three, {Leg(4, 0, 3, 600, 640), Leg(5, 3, 5, 650, arrival)}};
-    RemoveDominatedConnections(TheSearch().Settings, list);
+    RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
     EXPECT_EQ(list.size(), arrival == 690 ? 2u : 1u);
     EXPECT_EQ(list.back().size(), 2u);
   }
@@ -590,11 +596,11 @@ TEST_F(CleanupOnTimetableTest, ListsCompareByTheTimeSpentAcrossTimeShifts) {
   terms.Day = static_cast<DayNumber>(TimetableAt(0)->FirstDay + 1);
   const Connection intoTheShift = {Leg(0, 0, 5, 600, 700)};
   const Connection atHome = {Leg(0, 0, 4, 600, 650)};
-  EXPECT_EQ(AverageConnectionDuration({intoTheShift}, terms), 40);
-  EXPECT_TRUE(IsBetterConnectionList({intoTheShift}, {atHome}, terms));
-  EXPECT_FALSE(IsBetterConnectionList({atHome}, {intoTheShift}, terms));
+  EXPECT_EQ(AverageConnectionDuration(TheSearch().Loaded, {intoTheShift}, terms), 40);
+  EXPECT_TRUE(IsBetterConnectionList(TheSearch().Loaded, {intoTheShift}, {atHome}, terms));
+  EXPECT_FALSE(IsBetterConnectionList(TheSearch().Loaded, {atHome}, {intoTheShift}, terms));
   // More connections still win whatever their durations.
-  EXPECT_TRUE(IsBetterConnectionList({atHome, atHome}, {intoTheShift}, terms));
+  EXPECT_TRUE(IsBetterConnectionList(TheSearch().Loaded, {atHome, atHome}, {intoTheShift}, terms));
 }
 
 TEST_F(CleanupOnTimetableTest, ASearchThroughAChangePointKeepsItsChangeThere) {
@@ -617,7 +623,7 @@ TEST_F(CleanupOnTimetableTest, ASearchThroughAChangePointKeepsItsChangeThere) {
                                 .Time = 590,
                                 .MaxChanges = 1},
                                {}, SearchDirection::Forward);
-    CleanUpConnectionList(run, true);
+    CleanUpConnectionList(TheSearch().Loaded, run, true);
     ASSERT_EQ(Describe(Journeys(run.Found)), " 600-650/2");
     EXPECT_EQ(run.Found[0][0].ToStation, changePoint >= 0 ? 2 : 1);
     EXPECT_EQ(run.Found[0][1].FromStation, changePoint >= 0 ? 2 : 1);
@@ -631,7 +637,7 @@ TEST_F(CleanupOnTimetableTest, LegsOfOneTrainJoinAndNightRidesNeedBeds) {
   LoadTrains({{.stops = {Dep(0, 600), Pass(3, 620, 621), Arr(4, 630)}}, night, sleeper});
 
   ConnectionList list;
-  ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings,
+  ASSERT_TRUE(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings,
                               {Leg(0, 0, 3, 600, 620), Leg(0, 3, 4, 621, 630)}, list));
   ASSERT_EQ(list.back().size(), 1u);
   EXPECT_EQ(list.back()[0].ToStation, 4);
@@ -644,7 +650,8 @@ TEST_F(CleanupOnTimetableTest, LegsOfOneTrainJoinAndNightRidesNeedBeds) {
   for (Case c : {Case{1, 0, true}, Case{1, 1, false}, Case{2, 1, true}}) {
     SCOPED_TRACE(c.train * 10 + c.useBeds);
     TheSearch().Settings.Parms.UseBeds = c.useBeds;
-    EXPECT_EQ(ConsolidateLegs(TheSearch().Settings, {Leg(c.train, 0, 3, 1390, 1430)}, list),
+    EXPECT_EQ(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings,
+                              {Leg(c.train, 0, 3, 1390, 1430)}, list),
               c.kept);
   }
 }
@@ -657,10 +664,12 @@ TEST_F(CleanupOnTimetableTest, ATrainStoredInVariantsTakesTheListedOne) {
   SetSearchDay(static_cast<uint16_t>(TimetableAt(0)->FirstDay + 10));
 
   ConnectionList list;
-  ASSERT_TRUE(ConsolidateLegs(TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
+  ASSERT_TRUE(
+      ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
   EXPECT_EQ(list.back()[0].Train, 2);
   // The same journey again is dropped once it took the variant.
-  EXPECT_FALSE(ConsolidateLegs(TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
+  EXPECT_FALSE(
+      ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
   EXPECT_EQ(list.size(), 1u);
 }
 
@@ -708,7 +717,7 @@ TEST_F(CleanupOnTimetableTest, AChangeBetweenTimetablesStaysWhereTheEngineMadeIt
                                 .Time = 570,
                                 .MaxChanges = 1},
                                {}, SearchDirection::Forward);
-    CleanUpConnectionList(run, true);
+    CleanUpConnectionList(TheSearch().Loaded, run, true);
     EXPECT_EQ(Describe(Journeys(run.Found)), c.found);
     ASSERT_EQ(run.Found.size(), 1u);
     ASSERT_EQ(run.Found[0].size(), 2u);
@@ -724,7 +733,7 @@ TEST_F(CleanupOnTimetableTest, AChangeBetweenTimetablesStaysWhereTheEngineMadeIt
     // Moving the change on its own keeps it too: the two legs lie in
     // different timetables.
     Connection const kept = run.Found[0];
-    MoveAllChangeStations(TheSearch().Settings, run.Found);
+    MoveAllChangeStations(TheSearch().Loaded, TheSearch().Settings, run.Found);
     EXPECT_EQ(run.Found[0][0].ToStation, kept[0].ToStation);
     EXPECT_EQ(run.Found[0][1].FromStation, kept[1].FromStation);
     EXPECT_EQ(LegDeparture(run.Found[0][1]), LegDeparture(kept[1]));

@@ -110,11 +110,11 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
         SearchRun const& run = TheSearch().Run;
         std::set<Journey> needless;
         for (Connection const& c : run.Found)
-          if (IsNeedlessChange(c, true, run.WindowMinute + run.WindowLength) ||
+          if (IsNeedlessChange(TheSearch().Loaded, c, true, run.WindowMinute + run.WindowLength) ||
               ReturnsToAnEarlierStart(c))
             needless.insert(
                 {LegDeparture(c.front()), LegArrival(c.back()), static_cast<int32_t>(c.size())});
-        CleanUpConnectionList(TheSearch().Run, true);
+        CleanUpConnectionList(TheSearch().Loaded, TheSearch().Run, true);
         std::set<Journey> cleaned = Journeys(TheSearch().Run.Found);
         std::set<Journey> const& front = kilometres ? engine : reference;
         EXPECT_TRUE(std::includes(front.begin(), front.end(), cleaned.begin(), cleaned.end()))

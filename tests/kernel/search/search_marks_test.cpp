@@ -44,7 +44,7 @@ TEST_F(SearchMarksTest, ToStationsAreNumberedInGroupsUpToTheCap) {
 TEST_F(SearchMarksTest, AKeyViaPointSwitchesStopsInViaOffForOneSearch) {
   ASSERT_EQ(Load({dir_.Write("a.qo", SmallModel(1, 1, 0, 4))}), 1);
   static int seen = -1;
-  SearchContext search(BoundLoadedTimetables());
+  SearchContext search(TheSearch().Loaded);
   search.Engine = [](SearchRun& run, EngineCall const&) {
     seen = run.Settings.Parms.StopsInVia;
     return 0;
@@ -98,16 +98,16 @@ class ChangeRulesTest : public LoadingTest {
 };
 
 TEST_F(ChangeRulesTest, RequestAndCustomsStops) {
-  EXPECT_TRUE(IsRequestStop(0, 0, 1));
-  EXPECT_FALSE(IsRequestStop(0, 0, 5));
-  EXPECT_FALSE(IsRequestStop(0, 1, 1));
+  EXPECT_TRUE(IsRequestStop(TheSearch().Loaded, 0, 0, 1));
+  EXPECT_FALSE(IsRequestStop(TheSearch().Loaded, 0, 0, 5));
+  EXPECT_FALSE(IsRequestStop(TheSearch().Loaded, 0, 1, 1));
   struct Case {
     int station;
     bool customs;
   };
   for (Case c : {Case{0, false}, Case{2, true}, Case{3, true}, Case{4, false}}) {
     SCOPED_TRACE(c.station);
-    EXPECT_EQ(IsCustomsStop(0, c.station), c.customs);
+    EXPECT_EQ(IsCustomsStop(TheSearch().Loaded, 0, c.station), c.customs);
   }
 }
 
@@ -133,10 +133,10 @@ TEST_F(ChangeRulesTest, WhereAChangeMayBeMade) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CanChangeAt(0, c.in, c.station, c.station, c.out, false), c.can);
+    EXPECT_EQ(CanChangeAt(TheSearch().Loaded, 0, c.in, c.station, c.station, c.out, false), c.can);
   }
-  EXPECT_TRUE(HaveSameTrainNumber(0, 0, 2));
-  EXPECT_FALSE(HaveSameTrainNumber(0, 0, 1));
+  EXPECT_TRUE(HaveSameTrainNumber(TheSearch().Loaded, 0, 0, 2));
+  EXPECT_FALSE(HaveSameTrainNumber(TheSearch().Loaded, 0, 0, 1));
 }
 
 TEST_F(SearchMarksTest, APlatformNumberIsThePlace) {
@@ -152,7 +152,7 @@ TEST_F(SearchMarksTest, APlatformNumberIsThePlace) {
   };
   for (Case c : {Case{0, 1, true}, Case{0, 2, false}, Case{0, 3, true}, Case{1, 3, true}}) {
     SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.b));
-    EXPECT_EQ(IsSamePlaceByName(0, c.a, c.b), c.same);
+    EXPECT_EQ(IsSamePlaceByName(TheSearch().Loaded, 0, c.a, c.b), c.same);
   }
 }
 

@@ -378,7 +378,8 @@ TEST_F(SearchRequestTest, TheResultBufferHoldsLongConnectionsWhole) {
   for (int32_t c = 0; c < 18; ++c) list.push_back(Chain(16, c, c + 1));
   list.push_back(Chain(2000, 18, 19));
   list.push_back(Chain(1, 19, 20));
-  uint8_t const* buffer = BuildConnectionResult(TheSearch().Result, list, false, 0);
+  uint8_t const* buffer =
+      BuildConnectionResult(TheSearch().Loaded, TheSearch().Result, list, false, 0);
   int32_t bytes;
   std::memcpy(&bytes, buffer - 8, 4);
   ASSERT_EQ(bytes, 20 * 20 + (18 * 16 + 2000 + 1) * 36);
@@ -390,7 +391,7 @@ TEST_F(SearchRequestTest, TheResultBufferHoldsLongConnectionsWhole) {
   // step leaves free.
   list.clear();
   for (int32_t c = 0; c < 40; ++c) list.push_back(Chain(16, c, c + 1));
-  buffer = BuildConnectionResult(TheSearch().Result, list, false, 0);
+  buffer = BuildConnectionResult(TheSearch().Loaded, TheSearch().Result, list, false, 0);
   std::memcpy(&bytes, buffer - 8, 4);
   ASSERT_EQ(bytes, static_cast<int32_t>(list.size() * (20 + 16 * 36)));
   expected.clear();
