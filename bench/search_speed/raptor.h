@@ -7,9 +7,15 @@
 // per round and stop (Pareto over arrival and trips), footpaths after each
 // round, local and target pruning. The rules are those a traveller is told
 // by the kernel's defaults where they are simple to state: a station's
-// change time before boarding (after a walk, at its end), walks only
-// between rides and never into an end, at most six rides. It knows nothing
-// of the kernel's longest wait, windows or clean-up.
+// change time before boarding (after a walk, at its end; after a link
+// between timetables none), walks only between rides and never into an
+// end (from where a ride arrives, also when a walk came there earlier), at
+// most six rides; the same station of several timetables (one key among
+// the timetables merged as one kind and area) is one place where no link
+// of its own joins them, with the change time of the timetable boarded
+// there (none where the two are one stop), and an end asked for is that
+// station in every timetable. It knows nothing of the kernel's longest wait (it only
+// tells whether its journey waits longer), windows or clean-up.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,6 +45,9 @@ struct RaptorAnswer {
   // By departure the earliest arrival, by arrival the latest departure:
   // minutes from midnight of the day searched.
   int32_t best = 0;
+  // The journey of `best` waits longer for a change than the longest
+  // wait, which this search knows nothing of.
+  bool waitsTooLong = false;
 };
 
 struct RaptorNetwork;
@@ -54,7 +63,11 @@ class Raptor {
   size_t Bytes() const;
 
  private:
+  void Show(RaptorNetwork const& n, bool byDeparture) const;
+
   std::vector<int32_t> bases_;  // per timetable its first stop
+  // Per stop the same station of the other timetables.
+  std::vector<std::vector<int32_t>> sameStation_;
   std::unique_ptr<RaptorNetwork> forward_, backward_;
 };
 

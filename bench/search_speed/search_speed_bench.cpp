@@ -314,8 +314,9 @@ void Show(unsigned char const* buffer, int count) {
       CONNLEG_REC leg;
       std::memcpy(&leg, buffer, sizeof leg);
       buffer += sizeof leg;
-      std::printf(" [train %d: %d@%d -> %d@%d]", leg.train, leg.from, leg.departure, leg.to,
-                  leg.arrival);
+      std::printf(" [train %d: %d:%d@%d -> %d:%d@%d]", leg.train, leg.timetable, leg.from,
+                  leg.departure_day * 1440 + leg.departure, leg.timetable, leg.to,
+                  leg.arrival_day * 1440 + leg.arrival);
     }
     std::printf("\n");
   }
@@ -477,8 +478,9 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
   }
   // The kernel's best must lie between the RAPTOR's over every departure
   // (it cannot beat the timetable) and the RAPTOR's over those within the
-  // window (it must find what the window holds).
-  int asked = 0, answered = 0, sameAsWindow = 0, between = 0;
+  // window (it must find what the window holds), unless the RAPTOR's
+  // journey waits for a change longer than the kernel lets a journey wait.
+  int asked = 0, answered = 0, sameAsWindow = 0, between = 0, waitsLonger = 0;
   std::string listed;
   for (size_t i = 0; i < queries.size(); ++i) {
     Outcome const& r = outcomes[i];
@@ -497,6 +499,10 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
       ++between;
       continue;
     }
+    if (r.raptorInWindow.waitsTooLong) {
+      ++waitsLonger;
+      continue;
+    }
     char line[160];
     std::snprintf(line, sizeof line, " %d(%s kernel %s, RAPTOR %s, in the window %s)", numbers[i],
                   q.byDeparture ? "dep" : "arr", r.found ? std::to_string(r.best).c_str() : "-",
@@ -507,8 +513,9 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
   std::printf(
       "with changes: %d asked, %d answered within the window by either, %d with the "
       "RAPTOR's best time within the window, %d better (a journey of the slack), "
-      "%d disagree\n",
-      asked, answered, sameAsWindow, between, answered - sameAsWindow - between);
+      "%d where the RAPTOR's journey waits longer than the longest wait, %d disagree\n",
+      asked, answered, sameAsWindow, between, waitsLonger,
+      answered - sameAsWindow - between - waitsLonger);
   if (!listed.empty()) std::printf("disagree:%s\n", listed.c_str());
 }
 
