@@ -85,6 +85,24 @@ TEST_F(EngineWalksTest, WalksWithinATimetable) {
   }
 }
 
+// From 0 over 1 (590-593, 595-600) to 2, a walk 2 -> 3 and a train 3 -> 4
+// (610-620). A walk off another train (0 -> 5, 590-594, then 5 -> 2) is at
+// 2 first, one ride sooner: it may not walk on, but the later ride may.
+// Not so yet by departure: a station keeps one profile, the walk's arrival
+// is in it, and the ride's later arrival is never labelled, so nothing is
+// found (by arrival the journey is found). Keeping such arrivals for their
+// walks alone would add labels to many passes; left for the engine's work.
+TEST_F(EngineWalksTest, DISABLED_AnEarlierWalkLeavesALaterRideFreeToWalkOn) {
+  w::TimetableModel m = LineTimetable(1, 1, 6, 100);
+  m.transfers = {{.from = 5, .to = 2, .minutes = 3}, {.from = 2, .to = 3, .minutes = 3}};
+  m.trains = {Trip({Dep(0, 590), Arr(1, 593)}, "1"), Trip({Dep(1, 595), Arr(2, 600)}, "2"),
+              Trip({Dep(0, 590), Arr(5, 594)}, "3"), Trip({Dep(3, 610), Arr(4, 620)}, "4")};
+  ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1);
+  SetSearchDay(kDay);
+  EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 580, 2))), " 590-620/3");
+  EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 630, 2, true))), " 590-620/3");
+}
+
 // A feed's transfer is a link one way: by arrival as by departure a
 // journey walks it from its start to its end, never back.
 TEST_F(EngineWalksTest, AWalkGoesOnlyTheWayItsLinkRuns) {
