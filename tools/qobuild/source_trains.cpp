@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kMinutesPerDay = 1440;
 
-// Words that open a property line inside a train; a station id may not be
-// one of them, or a stop line could not be told from a property.
-const std::set<std::string> kTrainWords = {
-    "days",     "line",     "owner",         "remark",  "note",      "every",  "attributes",
-    "validity", "services", "region-number", "through", "line-ends", "pattern"};
-
 std::string TimeText(int minutes) {
   std::string mm = std::to_string(minutes % 60);
   return std::to_string(minutes / 60) + ":" + (mm.size() < 2 ? "0" : "") + mm;
@@ -50,7 +44,14 @@ struct Compiler::RawStop {
   std::optional<int32_t> distance;
 };
 
-bool IsTrainWord(std::string const& word) { return kTrainWords.count(word) != 0; }
+// A station id may not be one of these words, or a stop line could not be
+// told from a property.
+bool IsTrainWord(std::string const& word) {
+  static const std::set<std::string> words = {
+      "days",     "line",     "owner",         "remark",  "note",      "every",  "attributes",
+      "validity", "services", "region-number", "through", "line-ends", "pattern"};
+  return words.count(word) != 0;
+}
 
 void Compiler::TrainStatement(Statement const& s) {
   int line = s.head.number;
