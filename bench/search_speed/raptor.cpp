@@ -195,12 +195,11 @@ struct RaptorNetwork {
       Came.assign(Label.size(), Step{});
       RideCame.assign(Label.size(), Step{});
     }
+    // Where a stop has no label its earliest departure and how it came
+    // are never read: only the labels are cleared.
     for (int32_t s : Touched) {
       Best[static_cast<size_t>(s)] = RideBest[static_cast<size_t>(s)] = kNever;
-      for (int k = 0; k < Rounds; ++k) {
-        LabelAt(k, s) = ReadyAt(k, s) = kNever;
-        Came[Index(k, s)] = Step{};
-      }
+      for (int k = 0; k < Rounds; ++k) LabelAt(k, s) = kNever;
     }
     Touched.clear();
     auto touch = [&](int32_t s) {
@@ -212,6 +211,7 @@ struct RaptorNetwork {
       touch(s);
       IsSource[static_cast<size_t>(s)] = 1;
       LabelAt(0, s) = ReadyAt(0, s) = time;
+      Came[Index(0, s)] = Step{};
       // Being there at the start beats any ride back there.
       Best[static_cast<size_t>(s)] = RideBest[static_cast<size_t>(s)] = time;
       Mark(s);
@@ -270,8 +270,9 @@ struct RaptorNetwork {
               }
             }
           }
+          if (!RouteBoards[at] || LabelAt(k - 1, p) == kNever || IsTarget[static_cast<size_t>(p)])
+            continue;
           const int32_t ready = ReadyAt(k - 1, p);
-          if (!RouteBoards[at] || ready == kNever || IsTarget[static_cast<size_t>(p)]) continue;
           // The first trip that leaves at or after `ready`, if earlier than
           // the one ridden.
           int32_t lo = 0, hi = trip >= 0 ? trip : TripCount[r];
