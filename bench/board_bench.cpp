@@ -166,7 +166,7 @@ void BM_MergedBoardBetweenTowns(benchmark::State& state) {
   qo::MergedBoardWork work;
   std::vector<qo::MergedBoardEntry> board;
   for (auto _ : state) {
-    qo::CollectMergedBoard(request, work, board);
+    qo::CollectMergedBoard(qo::Kernel().Loaded, request, work, board);
     benchmark::DoNotOptimize(board.data());
   }
   (void)t;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/loaded_instance.h"
 #include "calendars/train_calendar.h"
 #include "dates/clock.h"
 #include "links/station_links.h"
@@ -185,7 +186,8 @@ void BM_LinkMinutes(benchmark::State& state) {
   uint16_t station = 0;
   for (auto _ : state) {
     uint16_t stop = static_cast<uint16_t>(2 * (station / 10) + 1);
-    benchmark::DoNotOptimize(qo::LinkMinutes(set.rail, station, set.city, stop, false));
+    benchmark::DoNotOptimize(
+        qo::LinkMinutes(qo::TheLoaded(), 0, set.rail, station, set.city, stop, false));
     station = static_cast<uint16_t>((station + 10) % kStations);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/kernel_context.h"
 #include "api/loaded_set_steps.h"
 #include "calendars/train_calendar.h"
 #include "dates/clock.h"
@@ -50,7 +51,7 @@ qo::TimetableRecord& Loaded() {
     }
     std::string path = std::string(P_tmpdir) + "/qo_bench_day_remarks.qo";
     w::SaveFile(path, w::WriteTimetable(m).bytes);
-    qo::LoadTimetableFiles({path}, nullptr, qo::KernelLoadSteps());
+    qo::LoadTimetableFiles(qo::Kernel().Loaded, {path}, nullptr, qo::KernelLoadSteps(qo::Kernel()));
     qo::SetClockForTesting(static_cast<qo::DayNumber>(w::DayNumberOf(2025, 1, 1)), 600);
     return qo::TimetableAt(0);
   }();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/kernel_context.h"
 #include "api/loaded_set_steps.h"
 #include "load/close_timetables.h"
 #include "load/load_timetables.h"
@@ -23,9 +24,10 @@ inline void LoadModels(std::vector<writer::TimetableModel> const& models, std::s
     paths.push_back(std::string(P_tmpdir) + "/qo_bench_" + tag + std::to_string(i) + ".qo");
     writer::SaveFile(paths.back(), writer::WriteTimetable(models[i], options).bytes);
   }
-  CloseAllTimetables();
-  LoadTimetableFiles(paths, nullptr, KernelLoadSteps());
-  if (LoadedCount() != static_cast<int>(models.size())) {
+  KernelContext& kernel = Kernel();
+  CloseAllTimetables(kernel.Loaded);
+  LoadTimetableFiles(kernel.Loaded, paths, nullptr, KernelLoadSteps(kernel));
+  if (kernel.Loaded.Count() != static_cast<int>(models.size())) {
     std::fprintf(stderr, "benchmark: the %s timetables did not load\n", tag.c_str());
     std::exit(1);
   }

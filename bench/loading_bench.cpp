@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/kernel_context.h"
 #include "api/loaded_set_steps.h"
 #include "load/close_timetables.h"
 #include "load/load_timetables.h"
@@ -78,11 +79,12 @@ void BM_ReindexLoadedSet(benchmark::State& state) {
   for (int i = 0; i < 6; ++i)
     paths.push_back(SaveModel(LineModel(10 + i, i == 5 ? 3 : 1 + i % 2, 4000, 100),
                               "set" + std::to_string(i), true));
-  qo::CloseAllTimetables();
-  qo::LoadTimetableFiles(paths, nullptr, qo::KernelLoadSteps());
-  for (auto _ : state) qo::ReindexLoadedSet();
-  state.counters["timetables"] = qo::LoadedCount();
-  qo::CloseAllTimetables();
+  qo::KernelContext& kernel = qo::Kernel();
+  qo::CloseAllTimetables(kernel.Loaded);
+  qo::LoadTimetableFiles(kernel.Loaded, paths, nullptr, qo::KernelLoadSteps(kernel));
+  for (auto _ : state) qo::ReindexLoadedSet(kernel);
+  state.counters["timetables"] = kernel.Loaded.Count();
+  qo::CloseAllTimetables(kernel.Loaded);
 }
 BENCHMARK(BM_ReindexLoadedSet)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/kernel_context.h"
 #include "api/loaded_set_steps.h"
 #include "load/loaded_set.h"
 #include "load/reindex.h"
@@ -178,7 +179,7 @@ BENCHMARK(BM_GlobalIndex)->Unit(benchmark::kMillisecond);
 // different places across the ten timetables.
 void BM_ReindexWithSameNames(benchmark::State& state) {
   LoadLarge(kTimetables);
-  for (auto _ : state) qo::ReindexLoadedSet();
+  for (auto _ : state) qo::ReindexLoadedSet(qo::Kernel());
 }
 BENCHMARK(BM_ReindexWithSameNames)->Unit(benchmark::kMillisecond);
 

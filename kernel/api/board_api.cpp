@@ -189,7 +189,8 @@ QO_API int QoArrDepVLExt(int fromTimetable, int fromItem, int fromList, int toTi
     request.day = day;
     request.month = month;
     request.year = year;
-    if (int error = CollectMergedBoard(request, work, board)) {
+    request.regionMode = Kernel().RegionMode;
+    if (int error = CollectMergedBoard(Kernel().Loaded, request, work, board)) {
       SetKernelError(error);
       return 0;
     }

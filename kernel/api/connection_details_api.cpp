@@ -11,6 +11,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "api/handle_check.h"
 #include "calendars/day_type_calendars.h"
 #include "calendars/train_calendar.h"
@@ -732,7 +733,8 @@ QO_API int QoGetConnLinkDist(void* handle, int connection, int leg) {
         static_cast<uint32_t>(l->FromStation) >= tb->StationCount)
       return 0;
     const bool lowFloor = api::CheckedLiveHandle(handle)->Parms.Values.LowFloorOnly != 0;
-    return LinkMinutes(before.Timetable, static_cast<uint16_t>(before.ToStation), l->Timetable,
+    return LinkMinutes(Kernel().Loaded, Kernel().RegionMode, before.Timetable,
+                       static_cast<uint16_t>(before.ToStation), l->Timetable,
                        static_cast<uint16_t>(l->FromStation), lowFloor);
   });
 }

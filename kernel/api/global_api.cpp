@@ -7,6 +7,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "core/counted_array.h"
 #include "format/image_array.h"
 #include "global/global_lists.h"
@@ -35,8 +36,8 @@ struct ListSet {
   std::vector<std::vector<char>> names;
   OwnedArray namePointers;  // char* per list
 
-  void Build(int const* selection, char letter) {
-    BuildGlobalLists(selection, letter, lists);
+  void Build(LoadedTimetables const& loaded, int const* selection, char letter) {
+    BuildGlobalLists(loaded, selection, letter, lists);
     auto const n = static_cast<int32_t>(lists.types.size());
     types.reset();
     namePointers.reset();
@@ -52,13 +53,13 @@ struct ListSet {
       std::memcpy(namePointers.get() + static_cast<size_t>(i) * sizeof(char*), &name, sizeof name);
     }
     built = true;
-    generation = LoadedSetIndex().DataGeneration;
+    generation = loaded.Index.DataGeneration;
   }
 
   // The set as the readers see it: built with no selection and Czech names
   // when there is none for the loaded set as it is now.
-  void Ensure() {
-    if (!built || generation != LoadedSetIndex().DataGeneration) Build(nullptr, 'C');
+  void Ensure(LoadedTimetables const& loaded) {
+    if (!built || generation != loaded.Index.DataGeneration) Build(loaded, nullptr, 'C');
   }
 
   int Count() const { return static_cast<int>(lists.types.size()); }
@@ -82,7 +83,7 @@ QO_API int QoGlobalLists(int const* selection, char language, int** types, char*
                          int* default_type) {
   return api::GuardedExport<int>(0, [&] {
     ListSet& set = Lists();
-    set.Build(selection, language);
+    set.Build(Kernel().Loaded, selection, language);
     if (types) *types = reinterpret_cast<int*>(set.types.get());
     if (names) *names = reinterpret_cast<char**>(set.namePointers.get());
     if (default_type) *default_type = set.lists.defaultType;
@@ -93,7 +94,7 @@ QO_API int QoGlobalLists(int const* selection, char language, int** types, char*
 QO_API int QoGlobalListID(int index) {
   return api::GuardedExport<int>(0, [&] {
     ListSet& set = Lists();
-    set.Ensure();
+    set.Ensure(Kernel().Loaded);
     if (index < 0 || index >= set.Count()) return 0;
     return static_cast<int>(set.lists.types[static_cast<size_t>(index)]);
   });
@@ -102,7 +103,7 @@ QO_API int QoGlobalListID(int index) {
 QO_API char const* QoGlobalListName(int index) {
   return api::GuardedExport<char const*>(nullptr, [&]() -> char const* {
     ListSet& set = Lists();
-    set.Ensure();
+    set.Ensure(Kernel().Loaded);
     if (index < 0 || index >= set.Count()) return nullptr;
     return set.names[static_cast<size_t>(index)].data();
   });
@@ -111,7 +112,7 @@ QO_API char const* QoGlobalListName(int index) {
 QO_API int QoSearchGlobalList(int type, char const* name) {
   return api::GuardedExport<int>(-1, [&] {
     ListSet& set = Lists();
-    set.Ensure();
+    set.Ensure(Kernel().Loaded);
     // Names are compared as QoGlobalListName hands them out: taking the
     // caller's text back in would miss every name with letters the text
     // mode cannot carry (ASCII drops the diacritics).
@@ -128,7 +129,8 @@ QO_API int QoInitGlobalSearch(int const* selection, int type, char language, cha
                               int fold) {
   static api::TextInBuffer<kMaxSearchTextLength> in;
   return api::GuardedExport<int>(0, [&] {
-    if (!Search().Start(selection, type, language, in.Take(text), fold != 0, GetTextMode())) {
+    if (!Search().Start(Kernel().Loaded, selection, type, language, in.Take(text), fold != 0,
+                        GetTextMode())) {
       SetKernelError(ErrGlobalSearchList);
       return 0;
     }
@@ -139,7 +141,7 @@ QO_API int QoInitGlobalSearch(int const* selection, int type, char language, cha
 QO_API int QoGlobalSearch(GLOBALSEARCH_REC* place) {
   return api::GuardedExport<int>(0, [&] {
     GlobalPlace next;
-    if (!Search().Next(next)) return 0;
+    if (!Search().Next(Kernel().Loaded, next)) return 0;
     if (place) {
       place->timetable = next.timetable;
       place->list = next.list;
@@ -163,7 +165,8 @@ QO_API int QoGlobalIndex(int const* selection, int type, char language, GLOBALSE
     // The index walks the same per-timetable state as a search: a running
     // search ends here.
     Search().End();
-    int32_t count = BuildGlobalIndex(selection, type, language, places, kinds ? &bytes : nullptr);
+    int32_t count = BuildGlobalIndex(Kernel().Loaded, selection, type, language, places,
+                                     kinds ? &bytes : nullptr);
     if (count < 0) {
       SetKernelError(ErrGlobalSearchList);
       return 0;

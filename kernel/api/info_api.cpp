@@ -7,6 +7,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "info/timetable_info.h"
 #include "load/timetable_record.h"
 
@@ -187,7 +188,7 @@ QO_API char const* QoGetDecoration(int index, int language) {
 QO_API void QoGetValidityRange(int kind, int area, DMY_REC* from, DMY_REC* to) {
   api::Export<int>(0, [&] {
     DayNumber first = 0, last = 0;
-    GetValidityRange(kind, area, &first, &last);
+    GetValidityRange(Kernel().Loaded.Set, kind, area, &first, &last);
     DateTriple a{}, b{};
     DayToDmyTriple(first, &a);
     DayToDmyTriple(last, &b);

@@ -1,5 +1,8 @@
 #include "api/kernel_context.h"
 
+#include "api/loaded_instance.h"
+#include "frame/module_paths.h"
+
 namespace qo {
 namespace {
 
@@ -8,12 +11,18 @@ KernelContext& Instance() {
   return context;
 }
 
-// Made when the library is loaded, before any export or test runs, so
-// that the code not yet passed the loaded set finds it bound.
+// Made when the library is attached, before any export or test runs: the
+// library's directory is taken while the working directory is still the
+// one its name was given against, and the code not yet passed the loaded
+// set finds it bound.
 [[maybe_unused]] const bool bound = (BindLoadedTimetables(&Instance().Loaded), true);
 
 }  // namespace
 
+KernelContext::KernelContext() { Loaded.LibraryDirectory = LibraryDirectory(); }
+
 KernelContext& Kernel() { return Instance(); }
+
+LoadedTimetables& TheLoaded() { return Instance().Loaded; }
 
 }  // namespace qo

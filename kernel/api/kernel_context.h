@@ -13,7 +13,13 @@
 namespace qo {
 
 struct KernelContext {
+  // Takes the library's directory (see LibraryDirectory).
+  KernelContext();
+
   LoadedTimetables Loaded;
+  // The name mode (NameMode, stations/station_names.h) of the names the
+  // exports show, as QoSetRegMode chose it.
+  int RegionMode = 0;
   // The search handles the callers hold.
   api::HandleRegistry Handles;
   // Scratch kept between calls so that an export does not allocate.

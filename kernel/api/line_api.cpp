@@ -8,6 +8,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "api/line_settings.h"
 #include "core/counted_array.h"
 #include "lines/line_directions.h"
@@ -310,6 +311,7 @@ QO_API void QoZJRResolve(int timetable, unsigned int mask, const char* from_text
     request.wantTo = to && to_count;
     request.wantLines = lines && line_count;
     request.limit = most;
+    request.regionMode = Kernel().RegionMode;
     ResolveLineRequest(*t, request, result);
     auto hand = [](std::vector<int32_t>& list, int** out, int* n) {
       if (!out || !n || list.empty()) return;

@@ -5,6 +5,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "links/station_links.h"
 #include "load/timetable_record.h"
 
@@ -88,7 +89,8 @@ QO_API int QoGetLinkDistExt(int timetable_a, int station_a, int timetable_b, int
                             int barrier_free) {
   return api::Export<int>(0, [&] {
     if (!CheckPlace(timetable_a, station_a) || !CheckPlace(timetable_b, station_b)) return 0;
-    return LinkMinutes(timetable_a, static_cast<uint16_t>(station_a), timetable_b,
+    return LinkMinutes(Kernel().Loaded, Kernel().RegionMode, timetable_a,
+                       static_cast<uint16_t>(station_a), timetable_b,
                        static_cast<uint16_t>(station_b), barrier_free != 0);
   });
 }

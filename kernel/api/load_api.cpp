@@ -7,6 +7,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "api/loaded_set_steps.h"
 #include "core/byte_order.h"
 #include "core/counted_array.h"
@@ -68,7 +69,8 @@ int MakeFileList(char const* pattern, char language, TIMETABLEFILE_REC** out, in
   FileList& list = CurrentFileList();
   list.Clear();
   if (out) *out = nullptr;
-  std::vector<TimetableFileInfo> files = ListTimetableFiles(pattern, language, depth, decoration);
+  std::vector<TimetableFileInfo> files =
+      ListTimetableFiles(Kernel().Loaded, pattern, language, depth, decoration);
   if (files.empty()) return 0;
 
   auto const n = static_cast<int32_t>(files.size());
@@ -127,25 +129,30 @@ extern "C" {
 
 QO_API int QoInit(char const* directory, QoLoadCallback callback) {
   return api::GuardedExport<int>(0, [&] {
-    LoadTimetableDirectory(directory, callback, KernelLoadSteps(), SetKernelError);
-    return LoadedCount();
+    KernelContext& kernel = Kernel();
+    LoadTimetableDirectory(kernel.Loaded, directory, callback, KernelLoadSteps(kernel),
+                           SetKernelError);
+    return kernel.Loaded.Count();
   });
 }
 
 QO_API int QoInit2(char const* const* paths, int count, QoLoadCallback callback) {
   return api::GuardedExport<int>(0, [&] {
-    if (!paths || count < 1) return LoadedCount();
+    KernelContext& kernel = Kernel();
+    if (!paths || count < 1) return kernel.Loaded.Count();
     std::vector<std::string> list;
     for (int i = 0; i < count; ++i) list.emplace_back(paths[i] ? paths[i] : "");
-    LoadTimetableFiles(list, callback, KernelLoadSteps(), SetKernelError);
-    return LoadedCount();
+    LoadTimetableFiles(kernel.Loaded, list, callback, KernelLoadSteps(kernel), SetKernelError);
+    return kernel.Loaded.Count();
   });
 }
 
 QO_API int QoLoadExtension(char const* path, QoLoadCallback callback) {
   return api::GuardedExport<int>(0, [&] {
     bool attached = false;
-    if (int error = LoadLoneExtension(path, callback, &attached, KernelLoadSteps()))
+    KernelContext& kernel = Kernel();
+    if (int error =
+            LoadLoneExtension(kernel.Loaded, path, callback, &attached, KernelLoadSteps(kernel)))
       SetKernelError(error);
     return attached ? 1 : 0;
   });
@@ -154,19 +161,20 @@ QO_API int QoLoadExtension(char const* path, QoLoadCallback callback) {
 QO_API int QoCloseQo(int index, int reindex) {
   return api::GuardedExport<int>(0, [&] {
     if (!api::CheckTimetable(index)) return 0;
-    CloseTimetable(index);
+    KernelContext& kernel = Kernel();
+    CloseTimetable(kernel.Loaded, index);
     if (reindex)
-      ReindexLoadedSet();
+      ReindexLoadedSet(kernel);
     else
-      RebuildSetReferences();
+      RebuildSetReferences(kernel.Loaded);
     return 1;
   });
 }
 
 QO_API void QoCloseData(void) {
   api::GuardedExport<int>(0, [] {
-    CloseAllTimetables();
-    ReindexLoadedSet();
+    CloseAllTimetables(Kernel().Loaded);
+    ReindexLoadedSet(Kernel());
     return 1;
   });
 }
@@ -195,12 +203,12 @@ QO_API int QoMakeList(char const* pattern, char language, TIMETABLEFILE_REC** li
 }
 
 QO_API int QoNameCompare(int by_name) {
-  LoadOptions().SortByName = by_name != 0;
+  Kernel().Loaded.Options.SortByName = by_name != 0;
   return by_name != 0 ? 1 : 0;
 }
 
 QO_API void QoSkipExtension(int type) {
-  if (type >= 0 && type <= 5) LoadOptions().SkippedExtensionTypes |= 1u << type;
+  if (type >= 0 && type <= 5) Kernel().Loaded.Options.SkippedExtensionTypes |= 1u << type;
 }
 
 QO_API int QoLoadedFromNetwork(int index) {
@@ -211,6 +219,6 @@ QO_API int QoLoadedFromNetwork(int index) {
   });
 }
 
-QO_API int QoHasLinkedCity(void) { return LoadedSetIndex().LinkedCity ? 1 : 0; }
+QO_API int QoHasLinkedCity(void) { return Kernel().Loaded.Index.LinkedCity ? 1 : 0; }
 
 }  // extern "C"

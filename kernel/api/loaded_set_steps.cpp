@@ -1,6 +1,6 @@
-#include "api/search_instance.h"
 #include "api/loaded_set_steps.h"
 
+#include "api/kernel_context.h"
 #include "global/same_names.h"
 #include "load/reindex.h"
 #include "search/search_handle.h"
@@ -9,23 +9,22 @@
 
 namespace qo {
 
-void ReindexLoadedSet() {
+void ReindexLoadedSet(KernelContext& kernel) {
   // Set-wide station numbers, city remark flags, fare groups, links, merged
   // station rings, towns shared with rail and linked cities.
-  RebuildSetWideData();
+  RebuildSetWideData(kernel.Loaded);
   // Reads the station type words the loader's steps reset and linked.
-  MarkSameNameStations();
+  MarkSameNameStations(kernel.Loaded.Set);
   // The search's per-timetable arrays follow the new set.
-  ResetConnParms(TheSearch(), nullptr);
+  ResetConnParms(kernel.Search, nullptr);
   // Last, so that no cache is rebuilt from a half-made set.
-  AdvanceDataGeneration();
+  AdvanceDataGeneration(kernel.Loaded);
   // The current handle's request names timetables of the old set.
-  ReleaseStaleCurrentHandle(TheSearch());
+  ReleaseStaleCurrentHandle(kernel.Search);
 }
 
-LoadSteps const& KernelLoadSteps() {
-  static LoadSteps const steps{NeedsStationIndex, BuildStationIndex, ReindexLoadedSet};
-  return steps;
+LoadSteps KernelLoadSteps(KernelContext& kernel) {
+  return LoadSteps{NeedsStationIndex, BuildStationIndex, [&kernel] { ReindexLoadedSet(kernel); }};
 }
 
 }  // namespace qo

@@ -10,11 +10,14 @@
 
 namespace qo {
 
+struct KernelContext;
+
 // The full re-index, after QoInit, QoInit2, QoLoadExtension, QoCloseData
 // and a QoCloseQo that asks for it.
-void ReindexLoadedSet();
+void ReindexLoadedSet(KernelContext& kernel);
 
-// The station index of trains/ and the full re-index, for the loader.
-LoadSteps const& KernelLoadSteps();
+// The station index of trains/ and the full re-index of `kernel`, for the
+// loader.
+LoadSteps KernelLoadSteps(KernelContext& kernel);
 
 }  // namespace qo

@@ -7,6 +7,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "core/counted_array.h"
 #include "format/image_array.h"
 #include "load/timetable_record.h"
@@ -49,7 +50,7 @@ QO_API char const* QoStName(int timetable, int station) {
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
-    if (int error = GetStationName(*t, station, RegionDisplayMode(), true, name))
+    if (int error = GetStationName(*t, station, Kernel().RegionMode, true, name))
       SetKernelError(error);
     return api::ConvertOut(name, buffer);
   });

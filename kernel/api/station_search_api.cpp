@@ -4,6 +4,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "load/timetable_record.h"
 #include "text/text_convert.h"
 #include "virtlists/station_search.h"
@@ -34,7 +35,7 @@ QO_API int QoSearchStationName(int timetable, char const* text) {
   return api::GuardedExport<int>(-1, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return -1;
-    return static_cast<int>(SearchStationName(*t, in.Take(text)));
+    return static_cast<int>(SearchStationName(*t, in.Take(text), Kernel().RegionMode));
   });
 }
 
@@ -68,7 +69,8 @@ QO_API int QoSearchStation2(int timetable, int list, int language, int key, char
   return api::GuardedExport<int>(-1, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !CheckList(*t, list) || !CheckLanguage(*t, list, language)) return -1;
-    return static_cast<int>(SearchStation2(*t, list, language, key, in.Take(text)));
+    return static_cast<int>(
+        SearchStation2(*t, list, language, key, in.Take(text), Kernel().RegionMode));
   });
 }
 
@@ -77,7 +79,7 @@ QO_API int QoSearchKey(int timetable, int list, int key) {
     if (key == 0) return -1;
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !CheckList(*t, list)) return -1;
-    return static_cast<int>(SearchKey(*t, list, key, {}, 0));
+    return static_cast<int>(SearchKey(*t, list, key, {}, 0, Kernel().RegionMode));
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "load/timetable_record.h"
 #include "stations/station_names.h"
 #include "trains/train_checks.h"
@@ -37,7 +38,7 @@ bool CheckItem(TimetableRecord const& t, int list, int item) {
 char const* ItemText(TimetableRecord& t, int list, int language, int item, std::string& text,
                      std::vector<char>& buffer) {
   text.clear();
-  if (CheckItem(t, list, item)) ShownItemName(t, list, language, item, text);
+  if (CheckItem(t, list, item)) ShownItemName(t, list, language, item, Kernel().RegionMode, text);
   return api::ConvertOut(text, buffer);
 }
 
@@ -194,7 +195,8 @@ QO_API int QoMapVirtListItem2(int timetable, int list, int item, int target_time
         !CheckItem(*t, list, item))
       return -1;
     int error = 0;
-    int32_t result = MapVirtListItem2(timetable, list, item, target_timetable, &chosen, &error);
+    int32_t result = MapVirtListItem2(Kernel().Loaded, timetable, list, item, target_timetable,
+                                      Kernel().RegionMode, &chosen, &error);
     if (target_list) *target_list = chosen;
     if (error) SetKernelError(error);
     return static_cast<int>(result);
@@ -236,8 +238,8 @@ QO_API char const* QoRegName(int timetable, int region) {
   });
 }
 
-QO_API int QoSetRegMode(int mode) { return RegionDisplayMode() = mode; }
+QO_API int QoSetRegMode(int mode) { return Kernel().RegionMode = mode; }
 
-QO_API int QoGetRegMode(void) { return RegionDisplayMode(); }
+QO_API int QoGetRegMode(void) { return Kernel().RegionMode; }
 
 }  // extern "C"

@@ -47,7 +47,7 @@ std::vector<int32_t> const& ClassLastRunDays(TimetableRecord& t) {
 // first station of its name once per timetable, and the test becomes one
 // comparison.
 std::vector<int32_t> const& NameClasses(TimetableRecord& t) {
-  const uint32_t generation = LoadedSetIndex().DataGeneration;
+  const uint32_t generation = t.SetWide.Generation;
   if (t.StationNameClass.size() == t.StationCount && t.StationNameClassGeneration == generation)
     return t.StationNameClass;
   std::vector<int32_t> classes(t.StationCount);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "boards/board_core.h"
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -71,11 +72,14 @@ struct MergedBoardRequest {
   const unsigned* masks2 = nullptr;
   bool reduce = false;
   int day = 0, month = 0, year = 0;
+  // The name mode in which a side's names are compared where it is mapped
+  // into another timetable by name.
+  int regionMode = 0;
 };
 
 // The board over all loaded timetables; entries of like timetables (same
 // kind, area and first day) that show one train twice are dropped.
-int CollectMergedBoard(const MergedBoardRequest& request, MergedBoardWork& work,
-                       std::vector<MergedBoardEntry>& out);
+int CollectMergedBoard(LoadedTimetables const& loaded, const MergedBoardRequest& request,
+                       MergedBoardWork& work, std::vector<MergedBoardEntry>& out);
 
 }  // namespace qo

@@ -14,7 +14,8 @@ namespace {
 
 // A side of the merged board in timetable `i`: its item and list there, or
 // false when it does not map.
-bool MapSide(int timetable, int item, int list, int i, int* mappedItem, int* mappedList) {
+bool MapSide(LoadedTimetables const& loaded, int regionMode, int timetable, int item, int list,
+             int i, int* mappedItem, int* mappedList) {
   *mappedItem = -1;
   *mappedList = -1;
   if (item < 0) return true;
@@ -25,7 +26,8 @@ bool MapSide(int timetable, int item, int list, int i, int* mappedItem, int* map
   }
   int targetList = list < 0 ? -1 : -2;
   int error = 0;
-  int32_t mapped = MapVirtListItem2(timetable, list, item, i, &targetList, &error);
+  int32_t mapped =
+      MapVirtListItem2(loaded, timetable, list, item, i, regionMode, &targetList, &error);
   if (mapped < 0 || error) return false;
   *mappedItem = mapped;
   *mappedList = targetList;
@@ -51,23 +53,24 @@ bool AreLike(const TimetableRecord& a, const TimetableRecord& b) {
 
 }  // namespace
 
-int CollectMergedBoard(const MergedBoardRequest& r, MergedBoardWork& work,
-                       std::vector<MergedBoardEntry>& out) {
+int CollectMergedBoard(LoadedTimetables const& loaded, const MergedBoardRequest& r,
+                       MergedBoardWork& work, std::vector<MergedBoardEntry>& out) {
   out.clear();
-  const int loaded = LoadedCount();
-  if ((r.fromItem >= 0 && !TimetableAt(r.fromTimetable)) ||
-      (r.toItem >= 0 && !TimetableAt(r.toTimetable)))
+  const int count = loaded.Count();
+  if ((r.fromItem >= 0 && !loaded.At(r.fromTimetable)) ||
+      (r.toItem >= 0 && !loaded.At(r.toTimetable)))
     return ErrTimetableIndex;
   bool anyLike = false;
   int lastTimetable = -1;
   std::vector<int> timetables;
-  for (int i = 0; i < loaded; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (r.masks1 && r.masks1[i] == 0) continue;
     int fromItem, fromList, toItem, toList;
-    if (!MapSide(r.fromTimetable, r.fromItem, r.fromList, i, &fromItem, &fromList) ||
-        !MapSide(r.toTimetable, r.toItem, r.toList, i, &toItem, &toList))
+    if (!MapSide(loaded, r.regionMode, r.fromTimetable, r.fromItem, r.fromList, i, &fromItem,
+                 &fromList) ||
+        !MapSide(loaded, r.regionMode, r.toTimetable, r.toItem, r.toList, i, &toItem, &toList))
       continue;
-    TimetableRecord& t = *TimetableAt(i);
+    TimetableRecord& t = *loaded.At(i);
     BoardFilter filter = MakeBoardFilter(t, r.masks1 ? r.masks1[i] : 0xFFFFFFFF,
                                          r.masks2 ? r.masks2[i] : 0xFFFFFFFF);
     if (int error = CollectBoardVL(t, fromItem, fromList, toItem, toList, r.departures, filter,
@@ -96,7 +99,7 @@ int CollectMergedBoard(const MergedBoardRequest& r, MergedBoardWork& work,
       }
     }
     if (work.part.empty()) continue;
-    if (lastTimetable >= 0 && AreLike(*TimetableAt(lastTimetable), t)) anyLike = true;
+    if (lastTimetable >= 0 && AreLike(*loaded.At(lastTimetable), t)) anyLike = true;
     lastTimetable = i;
     timetables.push_back(i);
     for (const BoardEntry& e : work.part) out.push_back({i, e});
@@ -111,7 +114,7 @@ int CollectMergedBoard(const MergedBoardRequest& r, MergedBoardWork& work,
   work.nameValues.resize(n);
   TrainTexts texts;
   for (size_t k = 0; k < n; ++k) {
-    const TimetableRecord& t = *TimetableAt(out[k].timetable);
+    const TimetableRecord& t = *loaded.At(out[k].timetable);
     GetTrainStationTexts(t, 0, static_cast<uint32_t>(out[k].entry.train), out[k].entry.station, -1,
                          -1, false, texts);
     work.numbers[k] = texts.Number;
@@ -128,8 +131,8 @@ int CollectMergedBoard(const MergedBoardRequest& r, MergedBoardWork& work,
     if (ma != mb) return ma < mb ? -1 : 1;
     if (a.timetable == b.timetable)
       return a.entry.train < b.entry.train ? -1 : a.entry.train > b.entry.train;
-    const TimetableRecord& ta = *TimetableAt(a.timetable);
-    const TimetableRecord& tb = *TimetableAt(b.timetable);
+    const TimetableRecord& ta = *loaded.At(a.timetable);
+    const TimetableRecord& tb = *loaded.At(b.timetable);
     if (ta.Kind != tb.Kind || ta.Area != tb.Area) return a.timetable < b.timetable ? -1 : 1;
     if (int c = CompareTexts(
             work.numbers[static_cast<size_t>(x)], work.numberValues[static_cast<size_t>(x)],
@@ -153,7 +156,7 @@ int CollectMergedBoard(const MergedBoardRequest& r, MergedBoardWork& work,
       const MergedBoardEntry& p = out[static_cast<size_t>(previous)];
       if (p.timetable != e.timetable &&
           (p.entry.minute & kStopMinuteMask) == (e.entry.minute & kStopMinuteMask) &&
-          AreLike(*TimetableAt(p.timetable), *TimetableAt(e.timetable)) &&
+          AreLike(*loaded.At(p.timetable), *loaded.At(e.timetable)) &&
           work.numbers[static_cast<size_t>(k)] == work.numbers[static_cast<size_t>(previous)] &&
           work.names[static_cast<size_t>(k)] == work.names[static_cast<size_t>(previous)])
         continue;

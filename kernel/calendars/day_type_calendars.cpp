@@ -235,8 +235,9 @@ void PrepareDayTypeCalendars(TimetableRecord& t, int dayType, int weekdayMask) {
   }
 }
 
-void PrepareDayTypeCalendarsForAll(int dayType, int weekdayMask) {
-  for (TimetableRecord* t : LoadedSet()) PrepareDayTypeCalendars(*t, dayType, weekdayMask);
+void PrepareDayTypeCalendarsForAll(std::vector<TimetableRecord*> const& set, int dayType,
+                                   int weekdayMask) {
+  for (TimetableRecord* t : set) PrepareDayTypeCalendars(*t, dayType, weekdayMask);
 }
 
 }  // namespace qo

@@ -68,6 +68,7 @@ uint8_t const* TypicalSet(TimetableRecord& t, int kind, int window);
 void PrepareDayTypeCalendars(TimetableRecord& t, int dayType, int weekdayMask);
 
 // The same for every loaded timetable, as a search by day type needs.
-void PrepareDayTypeCalendarsForAll(int dayType, int weekdayMask);
+void PrepareDayTypeCalendarsForAll(std::vector<TimetableRecord*> const& set, int dayType,
+                                   int weekdayMask);
 
 }  // namespace qo

@@ -10,11 +10,6 @@
 namespace qo {
 namespace {
 
-std::string& DefaultDirectoryStorage() {
-  static std::string directory = "./";
-  return directory;
-}
-
 // The file as an absolute path, taken while the working directory is still
 // the one the name was given against. A program linked with the kernel is
 // named as it was started, which may be relative or found through PATH.
@@ -29,15 +24,6 @@ std::string AbsoluteFile(const char* name) {
   return realpath(name, resolved) ? resolved : name;
 }
 
-// Runs when the library is attached to a process (or, linked statically,
-// when the program starts): find our own file through any of our symbols.
-__attribute__((constructor)) void AttachKernel() {
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&AttachKernel), &info) && info.dli_fname &&
-      info.dli_fname[0] != '\0')
-    DefaultDirectoryStorage() = DirectoryOfPath(AbsoluteFile(info.dli_fname));
-}
-
 }  // namespace
 
 std::string DirectoryOfPath(std::string_view path) {
@@ -46,6 +32,13 @@ std::string DirectoryOfPath(std::string_view path) {
   return std::string(path.substr(0, cut + 1));
 }
 
-const std::string& DefaultDataDirectory() { return DefaultDirectoryStorage(); }
+std::string LibraryDirectory() {
+  // Our own file, found through any of our symbols.
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&LibraryDirectory), &info) && info.dli_fname &&
+      info.dli_fname[0] != '\0')
+    return DirectoryOfPath(AbsoluteFile(info.dli_fname));
+  return "./";
+}
 
 }  // namespace qo

@@ -8,9 +8,11 @@ namespace qo {
 // the separator; "./" when the path has none.
 std::string DirectoryOfPath(std::string_view path);
 
-// Where QoInit and QoMakeListExt look when the caller names no directory: the
-// directory of the library file itself, made absolute when the library is
-// attached, so that a later change of the working directory does not move it.
-const std::string& DefaultDataDirectory();
+// The directory of the library file itself (of the program, linked
+// statically), made absolute: where QoInit and QoMakeListExt look when the
+// caller names no directory. A relative name is resolved against the
+// working directory of the moment, so the kernel context asks once, when
+// the library is attached, and keeps the answer.
+std::string LibraryDirectory();
 
 }  // namespace qo

@@ -39,16 +39,17 @@ bool BeginsWith(std::string_view text, std::string_view prefix) {
 
 bool IsStructuredListType(int32_t type) { return type == 1 || type == 2 || type == 200003; }
 
-void BuildGlobalLists(int const* selection, char letter, GlobalLists& out) {
+void BuildGlobalLists(LoadedTimetables const& loaded, int const* selection, char letter,
+                      GlobalLists& out) {
   out = GlobalLists();
   std::vector<std::string> decorations;
   bool everyHasTowns = true, everyHasStops = true, anySelected = false;
   int cities = 0;
   std::string name;
-  int const count = LoadedCount();
+  int const count = loaded.Count();
   for (int i = 0; i < count; ++i) {
     if (!Selected(selection, i)) continue;
-    TimetableRecord const& t = *TimetableAt(i);
+    TimetableRecord const& t = *loaded.At(i);
     anySelected = true;
     if (t.Kind == kKindCity) ++cities;
     int const language = GetLangIndex(t, letter);

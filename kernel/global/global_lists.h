@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "load/loaded_set.h"
+
 namespace qo {
 
 // Types 1, 2 and 200003 hold names like "Brno, Bystrc" that sort by their
@@ -25,6 +27,7 @@ struct GlobalLists {
 // timetable kind of renumbered types, then name. The default type: 1 when
 // every selected timetable has a list of type 1, else 2 when every one has
 // type 2, else the first of kind 3, else the first.
-void BuildGlobalLists(int const* selection, char letter, GlobalLists& out);
+void BuildGlobalLists(LoadedTimetables const& loaded, int const* selection, char letter,
+                      GlobalLists& out);
 
 }  // namespace qo

@@ -81,14 +81,14 @@ int CompareStructured(std::string_view a, std::string_view b) {
   return CompareStructured(x.rest, y.rest);
 }
 
-bool GlobalSearch::Start(int const* selection, int32_t type, char letter, std::string_view text,
-                         bool fold, int textMode) {
-  int const count = LoadedCount();
+bool GlobalSearch::Start(LoadedTimetables const& loaded, int const* selection, int32_t type,
+                         char letter, std::string_view text, bool fold, int textMode) {
+  int const count = loaded.Count();
   lanes_.assign(static_cast<size_t>(count), Lane());
   bool any = false;
   for (int i = 0; i < count; ++i) {
     if (!Selected(selection, i)) continue;
-    TimetableRecord const& t = *TimetableAt(i);
+    TimetableRecord const& t = *loaded.At(i);
     Lane& lane = lanes_[static_cast<size_t>(i)];
     lane.list = FirstListOfType(t, type);
     if (lane.list < 0) continue;
@@ -104,20 +104,20 @@ bool GlobalSearch::Start(int const* selection, int32_t type, char letter, std::s
   lastText_.clear();
   lastKey_ = 0;
   structured_ = IsStructuredListType(type);
-  generation_ = LoadedSetIndex().DataGeneration;
+  generation_ = loaded.Index.DataGeneration;
   return true;
 }
 
-bool GlobalSearch::Next(GlobalPlace& out) {
-  if (generation_ != LoadedSetIndex().DataGeneration ||
-      static_cast<int>(lanes_.size()) != LoadedCount())
+bool GlobalSearch::Next(LoadedTimetables const& loaded, GlobalPlace& out) {
+  if (generation_ != loaded.Index.DataGeneration ||
+      static_cast<int>(lanes_.size()) != loaded.Count())
     return false;
   int const mode = structured_ ? NameModeWholeRegion : NameModeByType;
   int best = -1;
   for (size_t i = 0; i < lanes_.size(); ++i) {
     Lane& lane = lanes_[i];
     if (lane.list < 0 || lane.cursor < 0) continue;
-    TimetableRecord& t = *TimetableAt(static_cast<int>(i));
+    TimetableRecord& t = *loaded.At(static_cast<int>(i));
     for (;;) {
       if (!lane.matched) {
         int32_t c = SearchStation(t, lane.list, lane.language, lane.cursor, query_, nullptr);
@@ -149,8 +149,9 @@ bool GlobalSearch::Next(GlobalPlace& out) {
   return true;
 }
 
-int32_t BuildGlobalIndex(int const* selection, int32_t type, char letter,
-                         std::vector<GlobalPlace>& entries, std::vector<uint8_t>* kinds) {
+int32_t BuildGlobalIndex(LoadedTimetables const& loaded, int const* selection, int32_t type,
+                         char letter, std::vector<GlobalPlace>& entries,
+                         std::vector<uint8_t>* kinds) {
   entries.clear();
   if (kinds) kinds->clear();
   struct Lane {
@@ -161,12 +162,12 @@ int32_t BuildGlobalIndex(int const* selection, int32_t type, char letter,
     std::string text;
     int32_t key = 0;
   };
-  int const count = LoadedCount();
+  int const count = loaded.Count();
   std::vector<Lane> lanes(static_cast<size_t>(count));
   int64_t total = 0;
   for (int i = 0; i < count; ++i) {
     if (!Selected(selection, i)) continue;
-    TimetableRecord const& t = *TimetableAt(i);
+    TimetableRecord const& t = *loaded.At(i);
     Lane& lane = lanes[static_cast<size_t>(i)];
     lane.list = FirstListOfType(t, type);
     if (lane.list < 0) continue;
@@ -180,14 +181,6 @@ int32_t BuildGlobalIndex(int const* selection, int32_t type, char letter,
 
   bool const structured = IsStructuredListType(type);
   int const mode = structured ? NameModeWholeRegion : NameModeByType;
-  // Item texts carry their region parts the way structured lists need them
-  // while the index is built.
-  struct DisplayMode {
-    int saved = RegionDisplayMode();
-    ~DisplayMode() { RegionDisplayMode() = saved; }
-  } restore;
-  RegionDisplayMode() = structured ? 1 : 0;
-
   std::string lastText;
   int32_t lastKey = 0;
   for (;;) {
@@ -195,7 +188,7 @@ int32_t BuildGlobalIndex(int const* selection, int32_t type, char letter,
     for (size_t i = 0; i < lanes.size(); ++i) {
       Lane& lane = lanes[i];
       if (lane.list < 0) continue;
-      TimetableRecord const& t = *TimetableAt(static_cast<int>(i));
+      TimetableRecord const& t = *loaded.At(static_cast<int>(i));
       while (lane.cursor < lane.count) {
         if (!lane.ready) {
           GetListItemText(t, lane.list, lane.language, lane.cursor, mode, lane.text);
@@ -216,7 +209,7 @@ int32_t BuildGlobalIndex(int const* selection, int32_t type, char letter,
     Lane& winner = lanes[static_cast<size_t>(best)];
     entries.push_back(
         {static_cast<uint8_t>(best), static_cast<uint8_t>(winner.list), winner.cursor});
-    if (kinds) (*kinds)[entries.size() - 1] = KindBit(TimetableAt(best)->Kind);
+    if (kinds) (*kinds)[entries.size() - 1] = KindBit(loaded.At(best)->Kind);
     lastText = winner.text;
     lastKey = winner.key;
     ++winner.cursor;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "load/loaded_set.h"
 #include "virtlists/station_search.h"
 
 namespace qo {
@@ -32,11 +33,11 @@ class GlobalSearch {
   // selected timetable (`selection`: one int per loaded timetable, non-zero
   // = selected; null = all), item texts in the data language of `letter`.
   // False when no selected timetable has such a list.
-  bool Start(int const* selection, int32_t type, char letter, std::string_view text, bool fold,
-             int textMode);
+  bool Start(LoadedTimetables const& loaded, int const* selection, int32_t type, char letter,
+             std::string_view text, bool fold, int textMode);
   // The next place in name order; false when every timetable is exhausted,
   // or when the loaded set changed since the start.
-  bool Next(GlobalPlace& out);
+  bool Next(LoadedTimetables const& loaded, GlobalPlace& out);
   // Ends a running search.
   void End() { lanes_.clear(); }
 
@@ -62,7 +63,8 @@ class GlobalSearch {
 // 1 << TimetableKind for every timetable that holds the place. Returns the
 // number of entries, -1 when no selected timetable has such a list or they
 // are all empty.
-int32_t BuildGlobalIndex(int const* selection, int32_t type, char letter,
-                         std::vector<GlobalPlace>& entries, std::vector<uint8_t>* kinds);
+int32_t BuildGlobalIndex(LoadedTimetables const& loaded, int const* selection, int32_t type,
+                         char letter, std::vector<GlobalPlace>& entries,
+                         std::vector<uint8_t>* kinds);
 
 }  // namespace qo

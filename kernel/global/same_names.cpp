@@ -52,8 +52,7 @@ uint16_t TypeWord(TimetableRecord const& t, int32_t station) {
 
 }  // namespace
 
-void MarkSameNameStations() {
-  std::vector<TimetableRecord*> const& set = LoadedSet();
+void MarkSameNameStations(std::vector<TimetableRecord*> const& set) {
   if (set.size() < 2) return;
   std::vector<Lane> lanes;
   for (TimetableRecord* t : set) {

@@ -77,11 +77,12 @@ std::string ResourcePath(TimetableRecord const& t) {
   return path;
 }
 
-bool GetValidityRange(int kind, int area, DayNumber* first, DayNumber* last) {
+bool GetValidityRange(std::vector<TimetableRecord*> const& set, int kind, int area,
+                      DayNumber* first, DayNumber* last) {
   *first = 0;
   *last = 0;
   bool any = false;
-  for (TimetableRecord const* t : LoadedSet()) {
+  for (TimetableRecord const* t : set) {
     if (kind != 0 && (t->Kind != kind || t->Area != area)) continue;
     auto from = static_cast<DayNumber>(t->FirstDay), to = static_cast<DayNumber>(t->LastDay);
     if (!any || from < *first) *first = from;

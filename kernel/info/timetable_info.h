@@ -52,6 +52,7 @@ std::string ResourcePath(TimetableRecord const& t);
 // Over the loaded timetables of that kind and area (all of them for kind
 // 0): the earliest first day and the latest last day of validity. False, with
 // both 0, when none qualifies.
-bool GetValidityRange(int kind, int area, DayNumber* first, DayNumber* last);
+bool GetValidityRange(std::vector<TimetableRecord*> const& set, int kind, int area,
+                      DayNumber* first, DayNumber* last);
 
 }  // namespace qo

@@ -71,11 +71,11 @@ void SpreadMarks(std::vector<int32_t> const& names, std::vector<uint8_t>& marks)
     if (marks[s] && !marks[s - 1] && names[s] == names[s - 1]) marks[s - 1] = marks[s];
 }
 
-void FindStations(TimetableRecord& t, std::string_view text, std::vector<uint8_t> const* marks,
-                  int32_t limit, std::vector<int32_t>& out) {
+void FindStations(TimetableRecord& t, std::string_view text, int regionMode,
+                  std::vector<uint8_t> const* marks, int32_t limit, std::vector<int32_t>& out) {
   std::vector<int32_t> const& names = NameClasses(t);
   auto allowed = [&](int32_t s) { return !marks || (*marks)[static_cast<size_t>(s)] != 0; };
-  const int32_t exact = SearchStationName(t, text);
+  const int32_t exact = SearchStationName(t, text, regionMode);
   if (exact >= 0)
     for (int32_t s = exact;
          s < static_cast<int32_t>(t.StationCount) && static_cast<int32_t>(out.size()) < limit &&
@@ -149,11 +149,13 @@ void ResolveLineRequest(TimetableRecord& t, ResolveRequest const& request, Resol
   const bool toGiven = request.wantTo && !request.to.empty();
   if (fromGiven) {
     if (marks.built) SpreadMarks(names, marks.from);
-    FindStations(t, request.from, marks.built ? &marks.from : nullptr, request.limit, out.from);
+    FindStations(t, request.from, request.regionMode, marks.built ? &marks.from : nullptr,
+                 request.limit, out.from);
   }
   if (toGiven) {
     if (marks.built) SpreadMarks(names, marks.to);
-    FindStations(t, request.to, marks.built ? &marks.to : nullptr, request.limit, out.to);
+    FindStations(t, request.to, request.regionMode, marks.built ? &marks.to : nullptr,
+                 request.limit, out.to);
   }
   if (!lineGiven && request.wantLines && (!out.from.empty() || !out.to.empty()) &&
       !t.MainNumbers.Values.empty()) {

@@ -21,7 +21,8 @@ struct ResolveRequest {
   uint32_t mask = 0xFFFFFFFF;
   std::string_view from, to, line;  // kernel text
   bool wantFrom = false, wantTo = false, wantLines = false;
-  int32_t limit = 0;  // most stations per list
+  int32_t limit = 0;   // most stations per list
+  int regionMode = 0;  // the name mode in which typed names are compared
 };
 
 struct ResolveResult {

@@ -65,15 +65,16 @@ bool MergeKeyNames(TimetableRecord const& p, uint16_t x, TimetableRecord const& 
   return key != 0 && key == q.StationKeys[y];
 }
 
-bool IsSamePlace(int timetableA, uint16_t stationA, int timetableB, uint16_t stationB) {
+bool IsSamePlace(LoadedTimetables const& loaded, int timetableA, uint16_t stationA, int timetableB,
+                 uint16_t stationB) {
   if (timetableA == timetableB) return stationA == stationB;
-  TimetableRecord const* a = TimetableAt(timetableA);
-  TimetableRecord const* b = TimetableAt(timetableB);
+  TimetableRecord const* a = loaded.At(timetableA);
+  TimetableRecord const* b = loaded.At(timetableB);
   if (!a || !b) return false;
   std::vector<int32_t> const& numbersA = a->SetWide.SetStationNumbers;
   std::vector<int32_t> const& numbersB = b->SetWide.SetStationNumbers;
   if (stationA >= numbersA.size() || stationB >= numbersB.size()) return false;
-  std::vector<int32_t> const& ring = LoadedSetIndex().MergedStationRing;
+  std::vector<int32_t> const& ring = loaded.Index.MergedStationRing;
   const int32_t start = numbersA[stationA], target = numbersB[stationB];
   int32_t at = start;
   // The ring closes on itself; the bound only guards against a broken one.
@@ -86,14 +87,14 @@ bool IsSamePlace(int timetableA, uint16_t stationA, int timetableB, uint16_t sta
   return false;
 }
 
-int LinkMinutes(int timetableA, uint16_t stationA, int timetableB, uint16_t stationB,
-                bool barrierFree) {
-  TimetableRecord const* a = TimetableAt(timetableA);
-  TimetableRecord const* b = TimetableAt(timetableB);
+int LinkMinutes(LoadedTimetables const& loaded, int regionMode, int timetableA, uint16_t stationA,
+                int timetableB, uint16_t stationB, bool barrierFree) {
+  TimetableRecord const* a = loaded.At(timetableA);
+  TimetableRecord const* b = loaded.At(timetableB);
   if (!a || !b) return 0;
   if (timetableA == timetableB) return WalkingMinutes(*a, stationA, stationB, barrierFree);
 
-  if (IsSamePlace(timetableA, stationA, timetableB, stationB) ||
+  if (IsSamePlace(loaded, timetableA, stationA, timetableB, stationB) ||
       MergeKeyNames(*a, stationA, *b, stationB) || MergeKeyNames(*b, stationB, *a, stationA))
     return 0;
 
@@ -108,8 +109,8 @@ int LinkMinutes(int timetableA, uint16_t stationA, int timetableB, uint16_t stat
 
   // A's counterpart in B's timetable, then on foot there.
   int targetList = -1, error = 0;
-  const int32_t counterpart =
-      MapVirtListItem2(timetableA, -1, stationA, timetableB, &targetList, &error);
+  const int32_t counterpart = MapVirtListItem2(loaded, timetableA, -1, stationA, timetableB,
+                                               regionMode, &targetList, &error);
   if (counterpart < 0 || static_cast<uint32_t>(counterpart) >= b->StationCount) return 0;
   return WalkingMinutes(*b, static_cast<uint16_t>(counterpart), stationB, barrierFree);
 }

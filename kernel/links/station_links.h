@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -48,14 +49,16 @@ bool MergeKeyNames(TimetableRecord const& p, uint16_t x, TimetableRecord const& 
 
 // True when two stations of the loaded set are one place: the same station,
 // or linked in the set-wide ring of same-key stations.
-bool IsSamePlace(int timetableA, uint16_t stationA, int timetableB, uint16_t stationB);
+bool IsSamePlace(LoadedTimetables const& loaded, int timetableA, uint16_t stationA, int timetableB,
+                 uint16_t stationB);
 
 // Minutes of the change from station A to station B (timetable indexes of
 // the loaded set): the walking link inside one timetable; between
 // timetables 0 for one place, else the set-wide link, else the walking link
-// from A's counterpart in B's timetable. 0 also when no link is known.
-int LinkMinutes(int timetableA, uint16_t stationA, int timetableB, uint16_t stationB,
-                bool barrierFree);
+// from A's counterpart in B's timetable (found, where it takes names, by
+// names in the name mode `regionMode`). 0 also when no link is known.
+int LinkMinutes(LoadedTimetables const& loaded, int regionMode, int timetableA, uint16_t stationA,
+                int timetableB, uint16_t stationB, bool barrierFree);
 
 // Default minimal change time at a station: the per-station table; else,
 // with `byHour`, the value for the hour of `minute` (minutes of earlier days

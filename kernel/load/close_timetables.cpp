@@ -5,19 +5,19 @@
 
 namespace qo {
 
-bool CloseTimetable(int index) {
-  auto& set = LoadedSet();
-  TimetableRecord* record = TimetableAt(index);
+bool CloseTimetable(LoadedTimetables& loaded, int index) {
+  auto& set = loaded.Set;
+  TimetableRecord* record = loaded.At(index);
   if (!record) return false;
   set.erase(set.begin() + index);
   // A record still being loaded is freed by its loader, which finds it gone
   // from the set when the caller's callback returns.
-  if (!BoundLoadedTimetables().IsLoading(record)) delete record;
+  if (!loaded.IsLoading(record)) delete record;
   return true;
 }
 
-void CloseAllTimetables() {
-  for (int i = LoadedCount() - 1; i >= 0; --i) CloseTimetable(i);
+void CloseAllTimetables(LoadedTimetables& loaded) {
+  for (int i = loaded.Count() - 1; i >= 0; --i) CloseTimetable(loaded, i);
 }
 
 }  // namespace qo

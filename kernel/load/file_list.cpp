@@ -167,9 +167,10 @@ bool ReadTimetableFileHeader(std::string const& path, char language, int decorat
   return true;
 }
 
-std::vector<TimetableFileInfo> ListTimetableFiles(char const* pattern, char language, int depth,
+std::vector<TimetableFileInfo> ListTimetableFiles(LoadedTimetables const& loaded,
+                                                  char const* pattern, char language, int depth,
                                                   int decoration) {
-  std::string slashed = pattern ? ToSlashes(pattern) : DataDirectory() + "*.qo";
+  std::string slashed = pattern ? ToSlashes(pattern) : DataDirectory(loaded) + "*.qo";
   size_t cut = slashed.find_last_of('/');
   std::string directory = cut == std::string::npos ? "./" : slashed.substr(0, cut + 1);
   std::string mask = cut == std::string::npos ? slashed : slashed.substr(cut + 1);
@@ -178,7 +179,7 @@ std::vector<TimetableFileInfo> ListTimetableFiles(char const* pattern, char lang
 
   std::vector<TimetableFileInfo> files;
   ListInto(directory, mask, language, depth, decoration, files);
-  bool byName = LoadOptions().SortByName;
+  bool byName = loaded.Options.SortByName;
   std::stable_sort(files.begin(), files.end(),
                    [byName](auto const& a, auto const& b) { return FileBefore(a, b, byName); });
   return files;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "load/loaded_set.h"
+
 namespace qo {
 
 struct TimetableFileInfo {
@@ -32,10 +34,11 @@ bool ReadTimetableFileHeader(std::string const& path, char language, int decorat
                              TimetableFileInfo* info);
 
 // The files matching the pattern (null: "*.qo" in the data directory),
-// sorted in the order LoadOptions().SortByName chooses. When a directory
+// sorted in the order the loading options' SortByName chooses. When a directory
 // holds none and depth is above 0, its subdirectories are listed with
 // depth - 1; once files were found no further level is entered.
-std::vector<TimetableFileInfo> ListTimetableFiles(char const* pattern, char language, int depth,
+std::vector<TimetableFileInfo> ListTimetableFiles(LoadedTimetables const& loaded,
+                                                  char const* pattern, char language, int depth,
                                                   int decoration);
 
 }  // namespace qo

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "frame/error_codes.h"
-#include "frame/module_paths.h"
 #include "load/close_timetables.h"
 #include "load/file_image.h"
 #include "load/loaded_set.h"
@@ -22,15 +21,14 @@ constexpr intptr_t kIndexSorted = 0;
 constexpr intptr_t kIndexSortedWithProgress = 3;
 constexpr intptr_t kIndexWithProgress = 4;
 
-intptr_t SetCount() { return LoadedCount(); }
-
 // The record being loaded is pinned while the caller's callback runs, which
 // may close it (or any other timetable). After each callback the loader asks
 // whether the record is still in the set; when it is not, the callback
 // closed it and loading it ends as if cancelled.
 class LoadingRecord {
  public:
-  LoadingRecord() : record_(new TimetableRecord) {}
+  explicit LoadingRecord(LoadedTimetables& loaded)
+      : loaded_(loaded), record_(new TimetableRecord) {}
   ~LoadingRecord() { Drop(); }
   LoadingRecord(LoadingRecord const&) = delete;
   LoadingRecord& operator=(LoadingRecord const&) = delete;
@@ -38,27 +36,30 @@ class LoadingRecord {
   TimetableRecord* get() const { return record_; }
 
   void Append() {
-    LoadedSet().push_back(record_);
-    BoundLoadedTimetables().Pin(record_);
+    loaded_.Set.push_back(record_);
+    loaded_.Pin(record_);
     pinned_ = true;
   }
 
-  bool InSet() const { return IndexOfTimetable(record_) >= 0; }
+  bool InSet() const { return loaded_.IndexOf(record_) >= 0; }
+
+  // The count the caller's callback is told.
+  intptr_t SetCount() const { return loaded_.Count(); }
 
   // Takes the record out of the set (if it is still there) without the
   // re-index: the set's references are rebuilt, and it is freed.
   void Close() {
-    int index = IndexOfTimetable(record_);
+    int index = loaded_.IndexOf(record_);
     if (index >= 0) {
-      CloseTimetable(index);
-      RebuildSetReferences();
+      CloseTimetable(loaded_, index);
+      RebuildSetReferences(loaded_);
     }
     Drop();
   }
 
   // The record stays in the set for good.
   void Keep() {
-    BoundLoadedTimetables().Unpin(record_);
+    loaded_.Unpin(record_);
     pinned_ = false;
     record_ = nullptr;
   }
@@ -66,19 +67,20 @@ class LoadingRecord {
  private:
   void Drop() {
     if (!record_) return;
-    if (pinned_) BoundLoadedTimetables().Unpin(record_);
+    if (pinned_) loaded_.Unpin(record_);
     // A record still in the set belongs to it; anything else is ours.
-    if (!pinned_ || IndexOfTimetable(record_) < 0) delete record_;
+    if (!pinned_ || loaded_.IndexOf(record_) < 0) delete record_;
     record_ = nullptr;
     pinned_ = false;
   }
 
+  LoadedTimetables& loaded_;
   TimetableRecord* record_;
   bool pinned_ = false;
 };
 
-bool IsDuplicate(std::string const& path, uint32_t id) {
-  for (TimetableRecord const* t : LoadedSet())
+bool IsDuplicate(LoadedTimetables const& loaded, std::string const& path, uint32_t id) {
+  for (TimetableRecord const* t : loaded.Set)
     if (t->TimetableId == id && SamePathIgnoringCase(t->FilePath, path)) return true;
   return false;
 }
@@ -96,24 +98,24 @@ int Reported(LoadErrorSink report, int error) {
 
 // One timetable file. The answer 1 to events 0, 1 and 2 skips or cancels it
 // without an error.
-int LoadOneFile(std::string const& path, LoadCallback callback, LoadSteps const& steps,
-                LoadErrorSink report) {
+int LoadOneFile(LoadedTimetables& loaded, std::string const& path, LoadCallback callback,
+                LoadSteps const& steps, LoadErrorSink report) {
   uint32_t id = 0;
   if (int error = ProbeTimetableFile(path.c_str(), &id)) return Reported(report, error);
-  if (IsDuplicate(path, id)) return 0;
+  if (IsDuplicate(loaded, path, id)) return 0;
 
   intptr_t answer = RaiseLoadEvent(callback, LoadEvFile, reinterpret_cast<intptr_t>(path.c_str()));
   if (answer == kLoadAnswerSkip) return 0;
 
   // The image is read before the record joins the set, so that the progress
   // events of a long read cannot reach a half-read record.
-  LoadingRecord loading;
+  LoadingRecord loading(loaded);
   TimetableRecord& t = *loading.get();
   if (int error = ReadTimetableImage(path.c_str(), answer == kLoadAnswerProgress, callback, &t))
     return Reported(report, error);
   loading.Append();
 
-  answer = RaiseLoadEvent(callback, LoadEvAdded, SetCount());
+  answer = RaiseLoadEvent(callback, LoadEvAdded, loading.SetCount());
   if (!loading.InSet()) return 0;
   if (answer == kLoadAnswerSkip) {
     loading.Close();
@@ -126,7 +128,7 @@ int LoadOneFile(std::string const& path, LoadCallback callback, LoadSteps const&
   }
   PrepareSetWideData(t);
 
-  answer = RaiseLoadEvent(callback, LoadEvParsed, SetCount());
+  answer = RaiseLoadEvent(callback, LoadEvParsed, loading.SetCount());
   if (!loading.InSet()) return 0;
   if (answer == kLoadAnswerSkip) {
     loading.Close();
@@ -134,7 +136,7 @@ int LoadOneFile(std::string const& path, LoadCallback callback, LoadSteps const&
   }
 
   if (steps.NeedsStationIndex(t)) {
-    answer = RaiseLoadEvent(callback, LoadEvIndex, SetCount());
+    answer = RaiseLoadEvent(callback, LoadEvIndex, loading.SetCount());
     if (!loading.InSet()) return 0;
     if (answer != kIndexLater) {
       bool sort = answer == kIndexSorted || answer == kIndexSortedWithProgress;
@@ -154,8 +156,8 @@ int LoadOneFile(std::string const& path, LoadCallback callback, LoadSteps const&
     std::string extension = ResolveExtensionPath(t.FilePath, name);
     ExtensionReadOptions options;
     options.callback = callback;
-    options.skipTypes = LoadOptions().SkippedExtensionTypes;
-    options.setCount = SetCount();
+    options.skipTypes = loaded.Options.SkippedExtensionTypes;
+    options.setCount = loading.SetCount();
     bool attached = false;
     if (int error = ReadExtensionFile(&t, extension.c_str(), options, &attached))
       lastError = Reported(report, error);
@@ -164,57 +166,57 @@ int LoadOneFile(std::string const& path, LoadCallback callback, LoadSteps const&
 
   t.TrainTypeMask = TrainTypeBits(t);
   loading.Keep();
-  RaiseLoadEvent(callback, LoadEvLoaded, SetCount());
+  RaiseLoadEvent(callback, LoadEvLoaded, loading.SetCount());
   return lastError;
 }
 
 }  // namespace
 
-int LoadTimetableFiles(std::vector<std::string> const& paths, LoadCallback callback,
-                       LoadSteps const& steps, LoadErrorSink report) {
+int LoadTimetableFiles(LoadedTimetables& loaded, std::vector<std::string> const& paths,
+                       LoadCallback callback, LoadSteps const& steps, LoadErrorSink report) {
   int lastError = 0;
   for (std::string const& given : paths) {
     std::string full = FullPath(given);
     int error = IsUsablePath(full.c_str())
-                    ? LoadOneFile(ResolveExistingPath(full), callback, steps, report)
+                    ? LoadOneFile(loaded, ResolveExistingPath(full), callback, steps, report)
                     : Reported(report, ErrOpenDataFile);
     if (error) lastError = error;
   }
-  if (LoadedCount() > 0) RaiseLoadEvent(callback, LoadEvSetDone, SetCount());
-  SortLoadedSet();
+  if (loaded.Count() > 0) RaiseLoadEvent(callback, LoadEvSetDone, loaded.Count());
+  SortLoadedSet(loaded);
   steps.Reindex();
   return lastError;
 }
 
-int LoadTimetableDirectory(char const* directory, LoadCallback callback, LoadSteps const& steps,
-                           LoadErrorSink report) {
-  if (directory) SetDataDirectory(directory);
-  std::string folder = ResolveExistingPath(DataDirectory());
+int LoadTimetableDirectory(LoadedTimetables& loaded, char const* directory, LoadCallback callback,
+                           LoadSteps const& steps, LoadErrorSink report) {
+  if (directory) SetDataDirectory(loaded.Options, directory);
+  std::string folder = ResolveExistingPath(DataDirectory(loaded));
   if (!folder.empty() && folder.back() != '/') folder += '/';
   std::vector<std::string> paths;
   for (DirectoryEntry const& entry : ListDirectory(folder))
     if (entry.regular && !entry.hidden && MatchesMask(entry.name, "*.qo"))
       paths.push_back(folder + entry.name);
-  return LoadTimetableFiles(paths, callback, steps, report);
+  return LoadTimetableFiles(loaded, paths, callback, steps, report);
 }
 
-int LoadLoneExtension(char const* path, LoadCallback callback, bool* attached,
-                      LoadSteps const& steps) {
+int LoadLoneExtension(LoadedTimetables& loaded, char const* path, LoadCallback callback,
+                      bool* attached, LoadSteps const& steps) {
   *attached = false;
-  CloseAllTimetables();
+  CloseAllTimetables(loaded);
   steps.Reindex();
-  LoadingRecord loading;
+  LoadingRecord loading(loaded);
   loading.Append();
   ExtensionReadOptions options;
   options.callback = callback;
-  options.skipTypes = LoadOptions().SkippedExtensionTypes;
-  options.setCount = SetCount();
+  options.skipTypes = loaded.Options.SkippedExtensionTypes;
+  options.setCount = loading.SetCount();
   std::string resolved = ResolveExistingPath(path ? path : "");
   int error = ReadExtensionFile(loading.get(), resolved.c_str(), options, attached);
   if (!loading.InSet()) *attached = false;
   if (!*attached) {
     loading.Close();
-    CloseAllTimetables();
+    CloseAllTimetables(loaded);
     steps.Reindex();
     return error;
   }
@@ -238,16 +240,16 @@ std::string ResolveExtensionPath(std::string_view timetablePath, std::string_vie
   return ResolveExistingPath(resolved);
 }
 
-std::string const& DataDirectory() {
-  std::string const& chosen = LoadOptions().DataDirectory;
-  return chosen.empty() ? DefaultDataDirectory() : chosen;
+std::string const& DataDirectory(LoadedTimetables const& loaded) {
+  std::string const& chosen = loaded.Options.DataDirectory;
+  return chosen.empty() ? loaded.LibraryDirectory : chosen;
 }
 
-void SetDataDirectory(std::string_view directory) {
+void SetDataDirectory(LoadSettings& options, std::string_view directory) {
   std::string folder = ToSlashes(directory);
   if (folder.empty()) return;
   if (folder.back() != '/') folder += '/';
-  LoadOptions().DataDirectory = folder;
+  options.DataDirectory = folder;
 }
 
 }  // namespace qo

@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include <functional>
+
 #include "load/load_events.h"
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -21,30 +24,31 @@ using LoadErrorSink = void (*)(int error);
 // their place: the station index of a file that stores no events (trains/)
 // and the full re-index once the set changed. The exports pass the kernel's
 // own (KernelLoadSteps, api/loaded_set_steps.h), so that the loader includes
-// none of those layers.
+// none of those layers. The re-index is bound to the context it re-indexes.
 struct LoadSteps {
   bool (*NeedsStationIndex)(TimetableRecord const& t) = nullptr;
   bool (*BuildStationIndex)(TimetableRecord& t, bool sort, bool progress,
                             LoadCallback callback) = nullptr;
-  void (*Reindex)() = nullptr;
+  std::function<void()> Reindex;
 };
 
 // Each path in turn (made a full path), then event 5 when the set is not
 // empty, the sort and the full re-index.
-int LoadTimetableFiles(std::vector<std::string> const& paths, LoadCallback callback,
-                       LoadSteps const& steps, LoadErrorSink report = nullptr);
+int LoadTimetableFiles(LoadedTimetables& loaded, std::vector<std::string> const& paths,
+                       LoadCallback callback, LoadSteps const& steps,
+                       LoadErrorSink report = nullptr);
 
 // Every "*.qo" file of the directory (the data directory when null), by name,
 // skipping hidden files and whatever is not a plain file. A directory given
 // becomes the data directory.
-int LoadTimetableDirectory(char const* directory, LoadCallback callback, LoadSteps const& steps,
-                           LoadErrorSink report = nullptr);
+int LoadTimetableDirectory(LoadedTimetables& loaded, char const* directory, LoadCallback callback,
+                           LoadSteps const& steps, LoadErrorSink report = nullptr);
 
 // Closes every timetable and reads one extension file into a new empty
 // record alone; on failure closes all again; then the full re-index.
 // *attached tells success.
-int LoadLoneExtension(char const* path, LoadCallback callback, bool* attached,
-                      LoadSteps const& steps);
+int LoadLoneExtension(LoadedTimetables& loaded, char const* path, LoadCallback callback,
+                      bool* attached, LoadSteps const& steps);
 
 // Where an extension named in a timetable lies: ".gis" is the timetable's
 // own path with that extension, a name with a separator is used as it is,
@@ -54,7 +58,7 @@ std::string ResolveExtensionPath(std::string_view timetablePath, std::string_vie
 
 // The directory QoInit and QoMakeListExt use when the caller names none:
 // the library's own until a caller sets another (with its separator).
-std::string const& DataDirectory();
-void SetDataDirectory(std::string_view directory);
+std::string const& DataDirectory(LoadedTimetables const& loaded);
+void SetDataDirectory(LoadSettings& options, std::string_view directory);
 
 }  // namespace qo

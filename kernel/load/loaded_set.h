@@ -59,6 +59,10 @@ struct LoadedTimetables {
   // callback) takes it out of the set but leaves freeing it to the loader,
   // which is still working on it and sees afterwards that it was cancelled.
   std::vector<TimetableRecord*> Pins;
+  // The directory of the library's own file, taken when the library was
+  // attached (so that a later change of the working directory does not
+  // move it): where loading looks until a caller chooses another.
+  std::string LibraryDirectory = "./";
 
   int Count() const { return static_cast<int>(Set.size()); }
   // The record at a timetable index, or null when the index is outside

@@ -358,9 +358,9 @@ std::vector<std::vector<uint16_t>> SameNameMarks(Set const& set) {
 
 }  // namespace
 
-void RebuildSetWideData() {
-  Set const& set = LoadedSet();
-  SetIndex& index = LoadedSetIndex();
+void RebuildSetWideData(LoadedTimetables& loaded) {
+  Set const& set = loaded.Set;
+  SetIndex& index = loaded.Index;
   for (TimetableRecord* t : set) ResetStationTypeWords(*t);
   NumberStations(set, index);
   MarkCityRemarks(set);
@@ -371,7 +371,10 @@ void RebuildSetWideData() {
   MarkLinkedCities(set, index);
 }
 
-void AdvanceDataGeneration() { ++LoadedSetIndex().DataGeneration; }
+void AdvanceDataGeneration(LoadedTimetables& loaded) {
+  const uint32_t generation = ++loaded.Index.DataGeneration;
+  for (TimetableRecord* t : loaded.Set) t->SetWide.Generation = generation;
+}
 
 void PrepareSetWideData(TimetableRecord& t) {
   SetWideData& w = t.SetWide;
@@ -382,15 +385,15 @@ void PrepareSetWideData(TimetableRecord& t) {
   ResetStationTypeWords(t);
 }
 
-void RebuildSetReferences() {
+void RebuildSetReferences(LoadedTimetables& loaded) {
   // A close without re-index keeps the same-name marks as they are; only
   // the next full re-index judges the names again.
-  Set const& set = LoadedSet();
+  Set const& set = loaded.Set;
   std::vector<std::vector<uint16_t>> kept = SameNameMarks(set);
-  RebuildSetWideData();
+  RebuildSetWideData(loaded);
   for (size_t i = 0; i < set.size(); ++i)
     for (uint16_t station : kept[i]) SetDerivedStationTypeBits(*set[i], station, kSameNameBit);
-  AdvanceDataGeneration();
+  AdvanceDataGeneration(loaded);
 }
 
 void SetDerivedStationTypeBits(TimetableRecord& t, uint16_t station, uint16_t bits) {

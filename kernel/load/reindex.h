@@ -2,9 +2,10 @@
 // The re-index: everything that crosses timetables, rebuilt from the loaded
 // set after every load and close. It never swaps or rewrites a record's own
 // fields (kind, area, keys); what it derives lives in each record's SetWide
-// and in LoadedSetIndex(), so a fault part-way leaves every record whole.
+// and in the set's index, so a fault part-way leaves every record whole.
 #include <cstdint>
 
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -18,17 +19,17 @@ void PrepareSetWideData(TimetableRecord& record);
 // shared with rail and linked cities. The full re-index after QoInit, QoInit2
 // and a QoCloseQo that asks for it runs them among the steps of the layers
 // above (ReindexLoadedSet, api/loaded_set_steps.h).
-void RebuildSetWideData();
+void RebuildSetWideData(LoadedTimetables& loaded);
 
-// Moves the data generation on, so that caches keyed by it are rebuilt; the
-// last step of every re-index.
-void AdvanceDataGeneration();
+// Moves the data generation on and stamps every record of the set with it,
+// so that caches keyed by it are rebuilt; the last step of every re-index.
+void AdvanceDataGeneration(LoadedTimetables& loaded);
 
 // After a close without the re-index: the loader's steps and the new
 // generation, without the search parameter reset and the same-name marks,
 // so that nothing refers to the closed timetable or to old indexes until the
 // next full re-index.
-void RebuildSetReferences();
+void RebuildSetReferences(LoadedTimetables& loaded);
 
 // ORs bits into a station's working type word (allocating the words, zero,
 // for a timetable whose file has none). Only re-index steps call it.

@@ -55,6 +55,12 @@ struct SetWideData {
   // station belongs to a town of an earlier rail timetable.
   bool HasTownSharedStations = false;
   std::vector<uint8_t> TownSharedStations;
+
+  // The set's data generation when the last re-index finished with this
+  // record in the set: what a record's own caches (name search, board name
+  // classes) were made from is current while it equals this, without the
+  // cache asking the set.
+  uint32_t Generation = 0;
 };
 
 }  // namespace qo

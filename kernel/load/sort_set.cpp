@@ -49,9 +49,9 @@ bool TimetableBefore(TimetableRecord const& a, TimetableRecord const& b, bool by
   return (byName ? CompareByName(a, b) : CompareDefault(a, b)) < 0;
 }
 
-void SortLoadedSet() {
-  bool byName = LoadOptions().SortByName;
-  auto& set = LoadedSet();
+void SortLoadedSet(LoadedTimetables& loaded) {
+  bool byName = loaded.Options.SortByName;
+  auto& set = loaded.Set;
   std::stable_sort(set.begin(), set.end(),
                    [byName](TimetableRecord const* a, TimetableRecord const* b) {
                      return TimetableBefore(*a, *b, byName);

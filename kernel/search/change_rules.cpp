@@ -145,7 +145,8 @@ bool IsSameStationAcrossTimetables(LoadedTimetables const& loaded, int32_t a, in
   TimetableRecord const* tb = loaded.At(timetableB);
   if (!ta || !tb || !Valid(*ta, a) || !Valid(*tb, b)) return false;
   if (timetableA == timetableB) return StationsEqual(*ta, a, b);
-  return IsSamePlace(timetableA, static_cast<uint16_t>(a), timetableB, static_cast<uint16_t>(b));
+  return IsSamePlace(loaded, timetableA, static_cast<uint16_t>(a), timetableB,
+                     static_cast<uint16_t>(b));
 }
 
 bool IsSamePlaceByName(LoadedTimetables const& loaded, int timetable, int32_t a, int32_t b) {

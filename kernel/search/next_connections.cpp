@@ -40,7 +40,7 @@ void RestoreSearch(SearchContext& context, SearchHandle const& h) {
   ApplyTimetableSelection(
       context, masks.size() == static_cast<size_t>(context.Count()) ? masks.data() : nullptr);
   if (h.Request.ByDayType)
-    PrepareDayTypeCalendarsForAll(h.Request.DayType, h.Request.WeekdayMask);
+    PrepareDayTypeCalendarsForAll(context.Set, h.Request.DayType, h.Request.WeekdayMask);
   else
     SetSearchDay(context, h.Request.Day);
   // Shared From and To stations may be dropped again; the places were

@@ -84,14 +84,12 @@ class Expansion {
     if (!mapOthers || loaded_.Count() < 2 || l.Type == 0) return;
     // The item's counterparts in the other timetables, found (by key, links
     // or name) with names shown with their whole region.
-    int& mode = RegionDisplayMode();
-    int const savedMode = mode;
-    mode = NameModeWholeRegion;
     for (int other = 0; other < loaded_.Count(); ++other) {
       if (other == timetable || DayTypesOf(*loaded_.At(other)).Filter.TypeMask == kIncludeNone)
         continue;
       int otherList = -2, error = 0;
-      const int32_t otherItem = MapVirtListItem2(timetable, list, item, other, &otherList, &error);
+      const int32_t otherItem = MapVirtListItem2(loaded_, timetable, list, item, other,
+                                                 NameModeWholeRegion, &otherList, &error);
       TimetableRecord const& there = *loaded_.At(other);
       if (otherItem < 0) continue;
       if (otherList >= 0 && static_cast<size_t>(otherList) < there.VirtLists.size() &&
@@ -100,7 +98,6 @@ class Expansion {
       else if (otherList < 0 && static_cast<uint32_t>(otherItem) < there.StationCount)
         AddWithEquivalents(other, static_cast<uint16_t>(otherItem), minutes);
     }
-    mode = savedMode;
   }
 
   void AddEntry(PlaceEntry const& e) {
@@ -181,7 +178,7 @@ int ObjectStations(LoadedTimetables const& loaded, int timetable, int list, int 
                    int const* selection, std::vector<PlaceStation>& out) {
   out.clear();
   if (int error = list == kPlacePassThrough ? CheckPassThroughPlace(loaded, timetable, item)
-                                            : CheckSearchPlace(timetable, list, item))
+                                            : CheckSearchPlace(loaded, timetable, list, item))
     return error;
   for (int i = 0; i < loaded.Count(); ++i) {
     DayTypesOf(*loaded.At(i)).Filter.TypeMask =

@@ -50,7 +50,8 @@ int CheckPlaces(SearchContext const& context, PlaceArrays const& p, bool passThr
     }
     if (p.lists[i] < kPlaceStation)
       return context.At(timetable) ? ErrVirtListIndex : ErrTimetableIndex;
-    if (int error = CheckSearchPlace(timetable, p.lists[i], p.items[i])) return error;
+    if (int error = CheckSearchPlace(context.Loaded, timetable, p.lists[i], p.items[i]))
+      return error;
     // More than a day's walk is no access time, and would overflow the
     // search's minutes.
     if (p.minutes && (p.minutes[i] < 0 || p.minutes[i] > kMinutesPerDay)) return ErrParameters;
@@ -301,7 +302,7 @@ int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* cou
     r.ByDayType = true;
     r.DayType = q.Day;
     r.WeekdayMask = q.Month;
-    PrepareDayTypeCalendarsForAll(q.Day, q.Month);
+    PrepareDayTypeCalendarsForAll(context.Set, q.Day, q.Month);
   }
   if (time < 0 || time > kMinutesPerDay || (r.ByDayType && q.ByDeparture && time == kMinutesPerDay))
     return ErrDate;

@@ -44,11 +44,6 @@ std::string_view RegionPart(std::string_view region, int mode, uint16_t type) {
 
 }  // namespace
 
-int& RegionDisplayMode() {
-  static int mode = 0;
-  return mode;
-}
-
 void AddRegionPart(int mode, TimetableRecord const& t, uint16_t station, std::string& name) {
   if (name.empty() || mode == NameModeNoRegion || t.StationRegions.empty() ||
       station >= t.StationRegions.size())

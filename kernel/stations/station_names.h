@@ -24,9 +24,6 @@ enum NameMode : int {
 
 inline constexpr size_t kMaxStoredNameLength = 79;
 
-// The process-wide name mode of the shown names (initially 0).
-int& RegionDisplayMode();
-
 // The name of station `station` as shown: the stored name (at most 79
 // characters) and the region part, which is left out only when the plain
 // flag is set, the mode is 0 and the timetable is not a bus timetable.

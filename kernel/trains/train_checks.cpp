@@ -24,8 +24,8 @@ bool IsDomesticStation(TimetableRecord const& t, uint16_t station) {
   return station >= t.StationTypes.size() || (t.StationTypes[station] & (0x02 | 0x08)) == 0;
 }
 
-int CheckSearchPlace(int timetable, int list, int item) {
-  TimetableRecord const* t = TimetableAt(timetable);
+int CheckSearchPlace(LoadedTimetables const& loaded, int timetable, int list, int item) {
+  TimetableRecord const* t = loaded.At(timetable);
   if (!t) return ErrTimetableIndex;
   if (list < 0) {
     return item >= 0 && static_cast<uint32_t>(item) < t->StationCount ? 0 : ErrStationIndex;

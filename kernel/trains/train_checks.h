@@ -2,6 +2,7 @@
 // Small tests of trains and stations that the search and the boards share.
 #include <cstdint>
 
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -21,6 +22,6 @@ bool IsDomesticStation(TimetableRecord const& t, uint16_t station);
 // Checks a place as a caller names it: a timetable index, a virtual list
 // (negative: the item is a station) and an item. Returns 0 when it is
 // valid, else the error code: 3 timetable, 4 station, 14 list, 22 item.
-int CheckSearchPlace(int timetable, int list, int item);
+int CheckSearchPlace(LoadedTimetables const& loaded, int timetable, int list, int item);
 
 }  // namespace qo

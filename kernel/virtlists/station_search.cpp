@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "load/loaded_set.h"
 #include "stations/station_access.h"
 #include "stations/station_names.h"
 #include "text/text_fold.h"
@@ -126,7 +125,7 @@ bool MatchesWords(NameQuery const& q, std::string_view name) {
 
 FoldedNames const& GetFoldedNames(TimetableRecord& t, int list, int language, int mode, bool fold) {
   if (list < 0) language = 0;
-  const uint32_t generation = LoadedSetIndex().DataGeneration;
+  const uint32_t generation = t.SetWide.Generation;
   if (!t.NameSearch) t.NameSearch = std::make_shared<NameSearchCache>();
   FoldedNames* names = nullptr;
   for (auto& v : t.NameSearch->variants) {
@@ -248,12 +247,13 @@ LetterIndex const& GetLetterIndex(TimetableRecord& t, int list) {
   return index;
 }
 
-void ShownItemName(TimetableRecord const& t, int list, int language, int32_t item,
+void ShownItemName(TimetableRecord const& t, int list, int language, int32_t item, int regionMode,
                    std::string& out) {
-  GetListItemText(t, list, language, item, RegionDisplayMode(), out);
+  GetListItemText(t, list, language, item, regionMode, out);
 }
 
-int32_t SearchKey(TimetableRecord& t, int list, int32_t key, std::string_view text, int language) {
+int32_t SearchKey(TimetableRecord& t, int list, int32_t key, std::string_view text, int language,
+                  int regionMode) {
   if (key == 0) return -1;
   if (list < 0) return t.StationKeys.empty() ? -1 : SearchStationKey(t, key);
   VirtListRecord const& l = t.VirtLists[static_cast<size_t>(list)];
@@ -267,7 +267,7 @@ int32_t SearchKey(TimetableRecord& t, int list, int32_t key, std::string_view te
         if (l.ItemKinds[i] >= kKindMin) continue;
         return i;
       }
-      ShownItemName(t, list, language, i, name);
+      ShownItemName(t, list, language, i, regionMode, name);
       if (name == text) return i;
     }
     return -1;
@@ -282,9 +282,9 @@ int32_t SearchKey(TimetableRecord& t, int list, int32_t key, std::string_view te
 }
 
 int32_t SearchStation2(TimetableRecord& t, int list, int language, int32_t key,
-                       std::string_view text) {
+                       std::string_view text, int regionMode) {
   if (key != 0) {
-    int32_t hit = SearchKey(t, list, key, text, language);
+    int32_t hit = SearchKey(t, list, key, text, language, regionMode);
     if (hit >= 0) return hit;
     bool const keyed = list < 0 ? !t.StationKeys.empty()
                                 : !t.VirtLists[static_cast<size_t>(list)].ItemKeys.empty();
@@ -296,17 +296,17 @@ int32_t SearchStation2(TimetableRecord& t, int list, int language, int32_t key,
   std::string name;
   for (int32_t c = SearchStation(t, list, language, 0, query, nullptr); c >= 0;
        c = SearchStation(t, list, language, c + 1, query, nullptr)) {
-    ShownItemName(t, list, language, c, name);
+    ShownItemName(t, list, language, c, regionMode, name);
     if (name == text) return c;
   }
   return -1;
 }
 
-int32_t SearchStationName(TimetableRecord const& t, std::string_view text) {
+int32_t SearchStationName(TimetableRecord const& t, std::string_view text, int regionMode) {
   std::string name;
   for (uint32_t s = 0; s < t.StationCount; ++s) {
     if (PoolString(t.StationNames, static_cast<int32_t>(s)).size() != text.size()) continue;
-    GetStationName(t, static_cast<int>(s), RegionDisplayMode(), true, name);
+    GetStationName(t, static_cast<int>(s), regionMode, true, name);
     if (name == text) return static_cast<int32_t>(s);
   }
   return -1;

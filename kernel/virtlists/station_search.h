@@ -67,20 +67,21 @@ int32_t SearchStation(TimetableRecord& t, int list, int language, int32_t start,
 
 // The first station or item with the key (0 finds nothing). With item kinds,
 // an item of positive kind is passed over when no text is given; with a text
-// only an item whose text (in the region display mode) equals it is taken.
-// A kind-3 list without keys is searched by the keys of its items' first
-// stations.
-int32_t SearchKey(TimetableRecord& t, int list, int32_t key, std::string_view text, int language);
+// only an item whose text (in the region display mode `regionMode`, a name
+// mode) equals it is taken. A kind-3 list without keys is searched by the
+// keys of its items' first stations.
+int32_t SearchKey(TimetableRecord& t, int list, int32_t key, std::string_view text, int language,
+                  int regionMode);
 
 // By key first (a list with keys that lacks the key gives -1), then by the
 // exact shown name: the first candidate of a plain name search for the text
 // whose shown name equals the text.
 int32_t SearchStation2(TimetableRecord& t, int list, int language, int32_t key,
-                       std::string_view text);
+                       std::string_view text, int regionMode);
 
 // The first station whose shown name (region display mode, plain) equals
 // the text, -1 when none.
-int32_t SearchStationName(TimetableRecord const& t, std::string_view text);
+int32_t SearchStationName(TimetableRecord const& t, std::string_view text, int regionMode);
 
 // True for the same station or two whose plain names in name mode 0 are
 // equal ignoring case and whose stored names are equally long. Both
@@ -89,7 +90,7 @@ bool StationsEqual(TimetableRecord const& t, int a, int b);
 
 // The shown name of a station or list item as QoItemName gives it: a
 // station's plain name, an item's text, both in the region display mode.
-void ShownItemName(TimetableRecord const& t, int list, int language, int32_t item,
+void ShownItemName(TimetableRecord const& t, int list, int language, int32_t item, int regionMode,
                    std::string& out);
 
 // The folded names of one list in one language and name mode: name i is

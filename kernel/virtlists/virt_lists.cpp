@@ -224,11 +224,11 @@ int32_t MapVirtListItem(TimetableRecord const& t, int list, int32_t item, int ta
   return fallback;
 }
 
-int32_t MapVirtListItem2(int sourceIndex, int list, int32_t item, int targetIndex, int* targetList,
-                         int* error) {
+int32_t MapVirtListItem2(LoadedTimetables const& loaded, int sourceIndex, int list, int32_t item,
+                         int targetIndex, int regionMode, int* targetList, int* error) {
   *error = 0;
-  TimetableRecord& source = *TimetableAt(sourceIndex);
-  TimetableRecord& target = *TimetableAt(targetIndex);
+  TimetableRecord& source = *loaded.At(sourceIndex);
+  TimetableRecord& target = *loaded.At(targetIndex);
   int to = *targetList;
 
   if (to == -2) {
@@ -264,7 +264,7 @@ int32_t MapVirtListItem2(int sourceIndex, int list, int32_t item, int targetInde
                         source.VirtLists[static_cast<size_t>(list)].Type ==
                             target.VirtLists[static_cast<size_t>(to)].Type;
   if ((list < 0 && to < 0 && sameKindAndArea) || sameType) {
-    int32_t hit = SearchKey(target, to, ItemKeyEx(source, list, item), {}, 0);
+    int32_t hit = SearchKey(target, to, ItemKeyEx(source, list, item), {}, 0, regionMode);
     if (hit >= 0) return hit;
     bool const keyTable = to < 0 ? !target.StationKeys.empty()
                                  : !target.VirtLists[static_cast<size_t>(to)].ItemKeys.empty();
@@ -278,7 +278,7 @@ int32_t MapVirtListItem2(int sourceIndex, int list, int32_t item, int targetInde
     *error = ErrStationIndex;
     return -1;
   }
-  GetListItemText(source, list, 0, item, RegionDisplayMode(), name);
+  GetListItemText(source, list, 0, item, regionMode, name);
 
   int32_t linked =
       BusiestLinkedStation(source, static_cast<uint16_t>(station), targetIndex, target);
@@ -288,7 +288,7 @@ int32_t MapVirtListItem2(int sourceIndex, int list, int32_t item, int targetInde
     int32_t mapped = MapVirtListItem(target, -1, linked, to);
     if (mapped >= 0) return mapped;
   }
-  return SearchStation2(target, to, 0, 0, name);
+  return SearchStation2(target, to, 0, 0, name, regionMode);
 }
 
 int32_t MapStation(TimetableRecord const& t, uint16_t station, int* list) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -84,11 +85,12 @@ int32_t MapVirtListItem(TimetableRecord const& t, int list, int32_t item, int ta
 
 // The same across timetables: the item or station of timetable `target`
 // (a set index) for item `item` of `list` in timetable `source`. *targetList
-// -2 asks for the list to be chosen and receives it. Returns -1 when
-// nothing maps, or sets *error (4) for a source whose first station is out
-// of range. Indexes of timetables and lists must have been checked.
-int32_t MapVirtListItem2(int source, int list, int32_t item, int target, int* targetList,
-                         int* error);
+// -2 asks for the list to be chosen and receives it. Names are compared as
+// shown in the name mode `regionMode`. Returns -1 when nothing maps, or sets
+// *error (4) for a source whose first station is out of range. Indexes of
+// timetables and lists must have been checked.
+int32_t MapVirtListItem2(LoadedTimetables const& loaded, int source, int list, int32_t item,
+                         int target, int regionMode, int* targetList, int* error);
 
 // The item of the first kind-3 list that holds the station, with that list
 // in *list; without one, the station mapped into list 0 (and *list 0).

@@ -9,6 +9,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/loaded_instance.h"
 #include "frame/message_tables.h"
 #include "frame/module_paths.h"
 #include "text/cp1250.h"
@@ -101,7 +102,7 @@ TEST(ModulePaths, DirectoryKeepsItsSeparator) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(n, 0);
   self[n] = '\0';
-  EXPECT_EQ(DefaultDataDirectory(), DirectoryOfPath(self));
+  EXPECT_EQ(TheLoaded().LibraryDirectory, DirectoryOfPath(self));
 }
 
 // The shared library as a client sees it: loaded by name, exports bound by

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
 #include "writer/timetable_writer.h"
@@ -127,7 +128,7 @@ class LoadingTest : public ::testing::Test {
   static void Clear() {
     QoCloseData();
     QoError();
-    LoadOptions() = LoadSettings();
+    TheLoaded().Options = LoadSettings();
     LoadLog::Reset();
   }
 
@@ -137,7 +138,7 @@ class LoadingTest : public ::testing::Test {
     return QoInit2(raw.data(), static_cast<int>(raw.size()), callback);
   }
 
-  static TimetableRecord& At(int index) { return *TimetableAt(index); }
+  static TimetableRecord& At(int index) { return *TheLoaded().At(index); }
 
   TempDir dir_;
 };

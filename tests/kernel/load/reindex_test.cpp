@@ -19,7 +19,7 @@ w::TimetableModel Keyed(uint32_t id, uint8_t kind, uint8_t area, std::vector<int
   return m;
 }
 
-std::vector<int32_t> Ring() { return LoadedSetIndex().MergedStationRing; }
+std::vector<int32_t> Ring() { return TheLoaded().Index.MergedStationRing; }
 
 using Reindex = LoadingTest;
 
@@ -43,8 +43,8 @@ TEST_F(Reindex, SameKeyStationsOfOneKindAndAreaFormRings) {
   ASSERT_EQ(Load(paths), 5);
   // Set order r1 r2 x (rail) b (bus) c (city); numbers 0-2, 3-5, 6, 7-8, 9-10.
   EXPECT_EQ(Ring(), (std::vector<int32_t>{-1, -1, 5, -1, -1, 7, -1, 2, 9, 8, -1}));
-  EXPECT_EQ(LoadedSetIndex().StationTimetable[9], 4);
-  EXPECT_EQ(LoadedSetIndex().StationIndex[9], 0);
+  EXPECT_EQ(TheLoaded().Index.StationTimetable[9], 4);
+  EXPECT_EQ(TheLoaded().Index.StationIndex[9], 0);
   EXPECT_EQ(At(4).SetWide.SetStationNumbers, (std::vector<int32_t>{9, 10}));
   EXPECT_EQ(At(2).SetWide.MergeGroup, -1);
   EXPECT_EQ(At(4).SetWide.MergeGroup, 0);
@@ -106,7 +106,7 @@ TEST_F(Reindex, ClosingRemovesEveryReferenceToTheClosedTimetable) {
     ASSERT_EQ(QoCloseQo(LinkedSet::kBus, reindex), 1);
     EXPECT_EQ(At(0).SetWide.CrossLinks.Timetables, (std::vector<int32_t>{1}));
     EXPECT_EQ(At(1).SetWide.CrossLinks.Timetables, (std::vector<int32_t>{0}));
-    EXPECT_EQ(LoadedSetIndex().StationTimetable.size(), 4u);
+    EXPECT_EQ(TheLoaded().Index.StationTimetable.size(), 4u);
 
     // The partner goes: links and their bits go with it, the image stays
     // sound.
@@ -175,12 +175,12 @@ TEST_F(Reindex, BusTimetablesAfterRailShareItsTowns) {
                                   {.stations = {0}, .key = 30, .name = {"C"}}}}};
   std::string busPath = dir_.Write("b.qo", bus);
   ASSERT_EQ(Load({dir_.Write("r.qo", rail), busPath}), 2);
-  EXPECT_TRUE(LoadedSetIndex().TownsShared);
+  EXPECT_TRUE(TheLoaded().Index.TownsShared);
   EXPECT_TRUE(At(1).SetWide.HasTownSharedStations);
   EXPECT_EQ(At(1).SetWide.TownSharedStations, (std::vector<uint8_t>{0, 0, 1, 1}));
 
   ASSERT_EQ(QoCloseQo(0, 1), 1);
-  EXPECT_FALSE(LoadedSetIndex().TownsShared);
+  EXPECT_FALSE(TheLoaded().Index.TownsShared);
   EXPECT_FALSE(At(0).SetWide.HasTownSharedStations);
 }
 
@@ -218,12 +218,12 @@ TEST_F(Reindex, CityRemarkFlagComesFromControlCodes) {
 }
 
 TEST_F(Reindex, EveryChangeOfTheSetMakesANewGeneration) {
-  uint32_t start = LoadedSetIndex().DataGeneration;
+  uint32_t start = TheLoaded().Index.DataGeneration;
   ASSERT_EQ(Load({dir_.Write("a.qo", SmallModel(1)), dir_.Write("b.qo", SmallModel(2))}), 2);
-  uint32_t loaded = LoadedSetIndex().DataGeneration;
+  uint32_t loaded = TheLoaded().Index.DataGeneration;
   EXPECT_NE(loaded, start);
   QoCloseQo(1, 0);
-  EXPECT_NE(LoadedSetIndex().DataGeneration, loaded);
+  EXPECT_NE(TheLoaded().Index.DataGeneration, loaded);
 }
 
 }  // namespace

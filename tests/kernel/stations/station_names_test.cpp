@@ -76,11 +76,11 @@ TEST_F(StationNames, RegionPartsByNameMode) {
 TEST_F(StationNames, ShownNamesCrossInTheTextMode) {
   int const rail = At(0).Kind == 1 ? 0 : 1;
   EXPECT_EQ(std::string(QoStName(rail, 1)), Cp("Nová Ves u Kolína"));
-  RegionDisplayMode() = NameModeWholeRegion;
+  QoSetRegMode(NameModeWholeRegion);
   QoSetDia(4);
   EXPECT_STREQ(QoStName(rail, 1), "Nova Ves u Kolina [CZ-Kolin]");
   QoSetDia(3);
-  RegionDisplayMode() = NameModeByType;
+  QoSetRegMode(NameModeByType);
   EXPECT_STREQ(QoStName(rail, 5), "");
   EXPECT_EQ(QoError(), ErrStationIndex);
   EXPECT_EQ(QoStName(2, 0), nullptr);

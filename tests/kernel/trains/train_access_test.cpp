@@ -258,7 +258,7 @@ TEST_F(TrainAccess, StationAndTrainChecks) {
       {-1, -1, 0, ErrTimetableIndex},
   };
   for (Case const& c : cases)
-    EXPECT_EQ(CheckSearchPlace(c.timetable, c.list, c.item), c.error)
+    EXPECT_EQ(CheckSearchPlace(TheLoaded(), c.timetable, c.list, c.item), c.error)
         << c.timetable << " " << c.list << " " << c.item;
 }
 
