@@ -22,6 +22,9 @@ constexpr int32_t kLastDay = 2;
 // stop of city transport.
 constexpr int32_t kLongestWalk = 60;
 constexpr int32_t kLongestCityWalk = 10;
+// A walk up to this long follows a ride at once; a longer one takes a
+// round of its own, as a change does.
+constexpr int32_t kShortWalk = 5;
 
 constexpr uint16_t kNoAlighting = 0x1000;
 constexpr uint16_t kNoBoarding = 0x4000;
@@ -51,9 +54,10 @@ struct Walk {
 };
 
 // How a label came: by a ride boarded at `from` at `time`, a walk begun
-// there then, or at the same station of another timetable.
+// there then (a long one a round later), or at the same station of another
+// timetable.
 struct Step {
-  enum Kind : uint8_t { kNone, kRide, kWalk, kSame } kind = kNone;
+  enum Kind : uint8_t { kNone, kRide, kWalk, kLongWalk, kSame } kind = kNone;
   int32_t from = -1;
   int32_t time = 0;
 };
@@ -93,6 +97,9 @@ struct RaptorNetwork {
   std::vector<int32_t> Best, RideBest;
   std::vector<uint8_t> Marked, IsTarget, IsSource, Walked, RideMarked;
   std::vector<int32_t> MarkedList, NextMarked, Touched, RideReached;
+  // The stops a ride reached last round and the arrival there, for the
+  // long walks of this round.
+  std::vector<std::pair<int32_t, int32_t>> WalkLater, WalkNow;
   // How each label came, [round * stops + stop]: of the best one, and of
   // the best by a ride.
   std::vector<Step> Came, RideCame;
@@ -217,7 +224,8 @@ struct RaptorNetwork {
       Mark(s);
     }
     int32_t bestAtTarget = kNever;
-    for (int k = 1; k <= maxTrips && !NextMarked.empty(); ++k) {
+    WalkLater.clear();
+    for (int k = 1; k <= maxTrips && !(NextMarked.empty() && WalkLater.empty()); ++k) {
       MarkedList.swap(NextMarked);
       NextMarked.clear();
       Queued.clear();
@@ -293,18 +301,24 @@ struct RaptorNetwork {
           }
         }
       }
-      // Walks from the stops a ride reached this round (at the ride's
-      // arrival, even when a walk came earlier), never after a walk and
-      // never into an end.
+      // Walks from the stops a ride reached (at the ride's arrival, even
+      // when a walk came earlier), never after a walk and never into an
+      // end: the short ones this round, the long ones a round later.
+      WalkNow.swap(WalkLater);
+      WalkLater.clear();
       for (int32_t p : RideReached) {
         RideMarked[static_cast<size_t>(p)] = 0;
         if (IsTarget[static_cast<size_t>(p)]) continue;
-        const int32_t from = RideBest[static_cast<size_t>(p)];
+        WalkLater.push_back({p, RideBest[static_cast<size_t>(p)]});
+      }
+      RideReached.clear();
+      auto walk = [&](std::pair<int32_t, int32_t> const& reached, bool later) {
+        auto const [p, from] = reached;
         for (int32_t i = WalkFirst[static_cast<size_t>(p)];
              i < WalkFirst[static_cast<size_t>(p) + 1]; ++i) {
           Walk const& w = Walks[static_cast<size_t>(i)];
           const int32_t q = w.To;
-          if (IsTarget[static_cast<size_t>(q)]) continue;
+          if ((w.Minutes > kShortWalk) != later || IsTarget[static_cast<size_t>(q)]) continue;
           const int32_t a = from + w.Minutes;
           if (a >= std::min(Best[static_cast<size_t>(q)], bestAtTarget)) continue;
           touch(q);
@@ -312,11 +326,12 @@ struct RaptorNetwork {
           ReadyAt(k, q) = a + (w.Change ? ChangeTime[static_cast<size_t>(q)] : 0);
           Best[static_cast<size_t>(q)] = a;
           Walked[static_cast<size_t>(q)] = 1;
-          Came[Index(k, q)] = {Step::kWalk, p, from};
+          Came[Index(k, q)] = {later ? Step::kLongWalk : Step::kWalk, p, from};
           Mark(q);
         }
-      }
-      RideReached.clear();
+      };
+      for (auto const& reached : WalkNow) walk(reached, true);
+      for (auto const& reached : WalkLater) walk(reached, false);
       // The same station of another timetable is reached with the station
       // by ride or walk: its trains leave from there, but a journey neither
       // ends nor walks on there. Off a train the change takes that
@@ -366,14 +381,14 @@ struct RaptorNetwork {
         for (int32_t at = target, time = best; k > 0;) {
           Step const& step = (fromRide ? RideCame : Came)[Index(k, at)];
           if (step.kind == Step::kNone) break;
-          if (step.kind == Step::kRide) --k;
+          if (step.kind == Step::kRide || step.kind == Step::kLongWalk) --k;
           Journey.push_back({step.kind, step.from, step.time, at, time});
           at = step.from;
           time = step.kind == Step::kRide ? LabelAt(k, at) : step.time;
           if (step.kind == Step::kRide && !IsSource[static_cast<size_t>(at)] &&
               step.time > time + LongestWait[static_cast<size_t>(at)])
             WaitsTooLong = true;
-          fromRide = step.kind == Step::kWalk;
+          fromRide = step.kind == Step::kWalk || step.kind == Step::kLongWalk;
         }
         return;
       }
@@ -574,9 +589,9 @@ void Raptor::Show(RaptorNetwork const& n, bool byDeparture) const {
     Leg const& leg = byDeparture ? n.Journey[n.Journey.size() - 1 - i] : n.Journey[i];
     const std::string from = name(leg.from, leg.departure), to = name(leg.to, leg.arrival);
     line += std::string(" [") +
-            (leg.kind == Step::kRide   ? "ride "
-             : leg.kind == Step::kWalk ? "walk "
-                                       : "same ") +
+            (leg.kind == Step::kRide                                  ? "ride "
+             : leg.kind == Step::kWalk || leg.kind == Step::kLongWalk ? "walk "
+                                                                      : "same ") +
             (byDeparture ? from : to) + " -> " + (byDeparture ? to : from) + "]";
   }
   std::printf("%s%s\n", line.c_str(), n.WaitsTooLong ? " (waits too long)" : "");

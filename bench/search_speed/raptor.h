@@ -9,7 +9,8 @@
 // by the kernel's defaults where they are simple to state: a station's
 // change time before boarding (after a walk, at its end; after a link
 // between timetables none), walks only between rides and never into an
-// end (from where a ride arrives, also when a walk came there earlier), at
+// end (from where a ride arrives, also when a walk came there earlier; one
+// longer than 5 minutes a round later, as the kernel takes it), at
 // most six rides; the same station of several timetables (one key among
 // the timetables merged as one kind and area) is one place where no link
 // of its own joins them, with the change time of the timetable boarded
