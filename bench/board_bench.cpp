@@ -179,12 +179,13 @@ BENCHMARK(BM_MergedBoardBetweenTowns)->Unit(benchmark::kMillisecond);
 void BM_HubBoardWithRouteEnds(benchmark::State& state) {
   qo::TimetableRecord& t = Hub();
   qo::Board2Work work;
+  qo::DayRemarkState dayRemarks;
   std::vector<qo::Board2Entry> board;
   qo::Board2Request request{
       .station = 0, .towards = kLineStops, .departures = true, .mergeFlags = 0x040 | 0x100};
   for (auto _ : state) {
     qo::BoardFilter filter = qo::MakeBoardFilter(t, 0xDFFFFFFF, 0xFFFFFFFF);
-    qo::CollectBoard2(t, request, filter, work, board);
+    qo::CollectBoard2(t, request, filter, dayRemarks, work, board);
     benchmark::DoNotOptimize(board.data());
   }
   state.counters["entries"] = static_cast<double>(board.size());

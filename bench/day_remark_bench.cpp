@@ -76,10 +76,11 @@ BENCHMARK(BM_DayRemarkUncached);
 
 void BM_DayRemarkCached(benchmark::State& state) {
   qo::TimetableRecord& t = Loaded();
+  qo::DayRemarkState remarks;
   std::string out;
   int c = 0;
   for (auto _ : state) {
-    qo::TrainDayRemarkText(t, static_cast<uint32_t>(c), 'C',
+    qo::TrainDayRemarkText(remarks, t, static_cast<uint32_t>(c), 'C',
                            qo::TrainCalendarClass(t, static_cast<uint32_t>(c)), 0, out);
     benchmark::DoNotOptimize(out.data());
     c = (c + 1) % kCalendars;

@@ -126,7 +126,8 @@ QO_API int QoArrDepDate(int timetable, int departures, int day, int month, int y
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !entries) return 0;
     const BoardEntry* in = reinterpret_cast<const BoardEntry*>(*entries);
-    int error = KeepBoardDate(*t, departures != 0, day, month, year, in, in ? count : 0, kept);
+    int error = KeepBoardDate(*t, departures != 0, day, month, year, in, in ? count : 0,
+                              Kernel().Routes, kept);
     if (error) SetKernelError(error);
     return HandOut(kept, entries);
   });
@@ -159,8 +160,8 @@ QO_API int QoDepLine(int timetable, int train, int day, int month, int year, DEP
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckTrain(*t, train)) return 0;
-    if (int error =
-            CollectLineTrips(*t, timetable, static_cast<uint32_t>(train), day, month, year, trips))
+    if (int error = CollectLineTrips(*t, timetable, static_cast<uint32_t>(train), day, month, year,
+                                     Kernel().Routes, trips))
       SetKernelError(error);
     if (out) *out = reinterpret_cast<DEPLINE_REC*>(trips.data());
     return static_cast<int>(trips.size());
@@ -331,7 +332,7 @@ QO_API int QoArrDep2(int timetable, int station, int towards, int usePassVia, in
                           .departures = departures != 0,
                           .mergeFlags = mergeFlags};
     BoardFilter filter = MakeBoardFilter(*t, mask1, mask2);
-    if (int error = CollectBoard2(*t, request, filter, work, board)) {
+    if (int error = CollectBoard2(*t, request, filter, Kernel().DayRemarks, work, board)) {
       SetKernelError(error);
       return 0;
     }

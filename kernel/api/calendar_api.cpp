@@ -7,6 +7,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "calendars/train_calendar.h"
 #include "calendars/train_groups.h"
 #include "core/counted_array.h"
@@ -93,7 +94,7 @@ QO_API int QoTrainRunsExcl(int timetable, int train, int day, int month, int yea
     bool runs = false;
     int32_t other = -1;
     if (int error = TrainRunsExclusively(*t, static_cast<uint32_t>(train), RunDay{day, month, year},
-                                         station, departure != 0, &runs, &other))
+                                         station, departure != 0, Kernel().Routes, &runs, &other))
       SetKernelError(error);
     if (variant) *variant = other;
     return runs ? 1 : 0;
@@ -113,7 +114,7 @@ QO_API int QoMapTrainDate(int timetable, int train, int station, int day, int mo
     }
     uint32_t chosen = static_cast<uint32_t>(train);
     if (int error = MapTrainToDate(*t, static_cast<uint32_t>(train), station, date, departure != 0,
-                                   &chosen))
+                                   Kernel().Routes, &chosen))
       SetKernelError(error);
     return static_cast<int>(chosen);
   });

@@ -171,7 +171,7 @@ bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<u
     start = std::max<int64_t>(start, t->FirstDay);
     end = std::min<int64_t>(end, t->LastDay);
   }
-  DayRemarkOptions const& o = GetDayRemarkOptions();
+  DayRemarkOptions const& o = Kernel().DayRemarks.Options;
   const int64_t base = o.baseDay > 0 ? o.baseDay : GetToday();
   if (o.fromBaseDay) start = std::max(start, base);
   if (o.limit) end = std::min<int64_t>(end, base + o.dayLimit - 1);
@@ -620,10 +620,11 @@ QO_API const char* QoGetConnDateRemExt(void* handle, int connection, char langua
     ConnectionLeg const& first = c->front();
     TimetableRecord& t = *TimetableAt(first.Timetable);
     DayRemarkContext context;
+    context.markers = &Kernel().DayRemarks.Markers;
     context.air = std::all_of(c->begin(), c->end(), [](ConnectionLeg const& leg) {
       return TimetableAt(leg.Timetable)->Kind == kKindAir;
     });
-    const int special = GetDayRemarkOptions().specialDays;
+    const int special = Kernel().DayRemarks.Options.specialDays;
     const bool trainAllows =
         first.Train < 0 || t.TrainTypeWords.empty() ||
         !(t.TrainTypeWords[static_cast<int32_t>(first.Train)] & kNoDaysOffHandling);

@@ -6,6 +6,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "calendars/day_type_calendars.h"
 #include "core/counted_array.h"
 #include "dayremarks/day_remark_text.h"
@@ -41,7 +42,9 @@ QO_API const char* QoGetDateRemTxt(int first_day, const unsigned char* days, cha
     static std::vector<char> buffer;
     static std::string text;
     int32_t n = days ? GetArrayCount(days) : 0;
-    MakeDayRemarkText(first_day, days, n, language, day_offset, DayRemarkContext{}, text);
+    DayRemarkContext context;
+    context.markers = &Kernel().DayRemarks.Markers;
+    MakeDayRemarkText(first_day, days, n, language, day_offset, context, text);
     return Hand(text, buffer);
   });
 }
@@ -59,9 +62,11 @@ QO_API const char* QoGetDateRemTxtExt(int timetable, int first_day, const unsign
       SetKernelError(ErrParameters);
       return nullptr;
     }
+    DayRemarkState const& state = Kernel().DayRemarks;
     DayRemarkContext context;
     context.air = t->Kind == kKindAir;
-    if (GetDayRemarkOptions().specialDays != 1) {
+    context.markers = &state.Markers;
+    if (state.Options.specialDays != 1) {
       DaysOffTable table = EnsureDaysOffTable(*t);
       int64_t at = int64_t{first_day} - t->FirstDay + day_offset;
       if (table.count > 0 && at >= 0 && at < table.count) {
@@ -77,9 +82,9 @@ QO_API const char* QoGetDateRemTxtExt(int timetable, int first_day, const unsign
 QO_API void QoDateRemMarks(int flag) {
   api::Export<int>(0, [&] {
     if (flag)
-      SetDayRemarkMarkers("{", "}", "{", "}");
+      Kernel().DayRemarks.SetMarkers("{", "}", "{", "}");
     else
-      SetDayRemarkMarkers(nullptr, nullptr, nullptr, nullptr);
+      Kernel().DayRemarks.SetMarkers(nullptr, nullptr, nullptr, nullptr);
     return 0;
   });
 }
@@ -87,37 +92,37 @@ QO_API void QoDateRemMarks(int flag) {
 QO_API void QoFCMarks(const char* open1, const char* close1, const char* open2,
                       const char* close2) {
   api::Export<int>(0, [&] {
-    SetDayRemarkMarkers(open1, close1, open2, close2);
+    Kernel().DayRemarks.SetMarkers(open1, close1, open2, close2);
     return 0;
   });
 }
 
 QO_API void QoGetDateRemOptions(int* from_base_day, int* limit, int* max_days) {
-  const DayRemarkOptions& o = GetDayRemarkOptions();
+  const DayRemarkOptions& o = Kernel().DayRemarks.Options;
   if (from_base_day) *from_base_day = o.fromBaseDay;
   if (limit) *limit = o.limit;
   if (max_days) *max_days = o.dayLimit;
 }
 
 QO_API int QoSetDateRemOptions(int from_base_day, int limit, int max_days) {
-  DayRemarkOptions& o = GetDayRemarkOptions();
+  DayRemarkOptions& o = Kernel().DayRemarks.Options;
   o.fromBaseDay = from_base_day != 0;
   o.limit = limit != 0;
   if (max_days >= 1 && max_days <= 999) o.dayLimit = max_days;
-  ForgetDayRemarkTexts();
+  Kernel().DayRemarks.Forget();
   return max_days;
 }
 
 QO_API int QoSetBaseDate(int day) {
-  GetDayRemarkOptions().baseDay = day > 0 ? day : 0;
-  ForgetDayRemarkTexts();
+  Kernel().DayRemarks.Options.baseDay = day > 0 ? day : 0;
+  Kernel().DayRemarks.Forget();
   return day;
 }
 
 QO_API int QoSetSpecDayOptions(int option) {
-  DayRemarkOptions& o = GetDayRemarkOptions();
+  DayRemarkOptions& o = Kernel().DayRemarks.Options;
   if (option >= 0 && option <= 2) o.specialDays = option;
-  ForgetDayRemarkTexts();
+  Kernel().DayRemarks.Forget();
   return o.specialDays;
 }
 

@@ -18,9 +18,9 @@ QO_API const char* QoErrorText(int code, char language) {
   static char buffer[100];
   return api::Export<const char*>(buffer, [&] {
     buffer[0] = '\0';
-    SelectLanguage(language);
     if (code >= 0 && code <= kKernelTextEntries - 1 - kErrorTextBase) {
-      std::strncpy(buffer, KernelText(kErrorTextBase + code), sizeof buffer - 1);
+      std::strncpy(buffer, KernelText(LanguageOfLetter(language), kErrorTextBase + code),
+                   sizeof buffer - 1);
       buffer[sizeof buffer - 1] = '\0';
     }
     return ConvertTextOut(buffer);

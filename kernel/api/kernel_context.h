@@ -7,6 +7,8 @@
 // that used to keep it in a static is passed it instead.
 #include "api/handle_check.h"
 #include "boards/local_train.h"
+#include "calendars/train_groups.h"
+#include "dayremarks/day_remark_text.h"
 #include "load/loaded_set.h"
 #include "search/search_context.h"
 
@@ -22,8 +24,12 @@ struct KernelContext {
   int RegionMode = 0;
   // The search handles the callers hold.
   api::HandleRegistry Handles;
+  // The day remarks' options, the remark marker pairs and the train
+  // remarks made so far.
+  DayRemarkState DayRemarks;
   // Scratch kept between calls so that an export does not allocate.
   LocalTrainScratch LocalTrain;
+  TrainRoutes Routes;
   // The connection search over the loaded set: its settings, run, handle,
   // progress and memory.
   SearchContext Search{Loaded};

@@ -5,6 +5,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "info/timetable_info.h"
 #include "load/timetable_record.h"
 #include "remarks/day_remarks.h"
@@ -54,7 +55,7 @@ struct ProcessedOut {
 
   char const* Hand(TimetableRecord const& t, RemarkParts const& parts, int* flag,
                    char const** codeOut) {
-    RemarkDisplayText(t, parts.Visible, shown);
+    RemarkDisplayText(t, parts.Visible, Kernel().DayRemarks.Markers, shown);
     if (flag) *flag = parts.Flag ? 1 : 0;
     if (codeOut) *codeOut = api::ConvertOut(parts.Code, code);
     return api::ConvertOut(shown, text);
@@ -114,7 +115,7 @@ QO_API char const* QoTrRem1(int timetable, int language, int train, int i) {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!CheckRemark(t, language, train, i)) return nullptr;
     std::string_view text = GeneralRemarkText(*t, language, static_cast<uint32_t>(train), i);
-    RemarkDisplayText(*t, SplitRemark(text, false).Visible, shown);
+    RemarkDisplayText(*t, SplitRemark(text, false).Visible, Kernel().DayRemarks.Markers, shown);
     return api::ConvertOut(shown, out);
   });
 }
@@ -189,7 +190,7 @@ QO_API int QoTrRem2Count(int timetable, int train) {
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckTrain(*t, train)) return 0;
-    return static_cast<int>(DayRemarkCount(*t, static_cast<uint32_t>(train)));
+    return static_cast<int>(DayRemarkCount(Kernel().DayRemarks, *t, static_cast<uint32_t>(train)));
   });
 }
 
@@ -209,8 +210,8 @@ QO_API char const* QoTrRem2(int timetable, int language, int train, int i, int d
       language = GetLangIndex(*t, letter);
     }
     if (!api::CheckTrain(*t, train)) return nullptr;
-    GetDayRemark(*t, language, letter, static_cast<uint32_t>(train), i, day_offset, force != 0,
-                 text);
+    GetDayRemark(Kernel().DayRemarks, *t, language, letter, static_cast<uint32_t>(train), i,
+                 day_offset, force != 0, text);
     return api::ConvertOut(text, out);
   });
 }

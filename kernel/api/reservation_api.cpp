@@ -69,7 +69,9 @@ struct ReservedSearch {
     if (dated && boarding >= 0) {
       bool runs = false;
       int32_t variant = -1;
-      if (int e = TrainRunsExclusively(t, train, day, boarding, true, &runs, &variant)) error = e;
+      if (int e =
+              TrainRunsExclusively(t, train, day, boarding, true, Kernel().Routes, &runs, &variant))
+        error = e;
       if (!runs) return;
     }
     hits.timetables.push_back(timetable);

@@ -65,8 +65,8 @@ bool RunsAlongMarkedArc(TimetableRecord const& t, std::vector<RouteRecord> const
 // gives way to the second, 2 when the second gives way, 0 when both stay.
 // A variant gives way when both say the same running days and its route
 // lies within the other's.
-int VariantGivingWay(TimetableRecord& t, Board2Entry const& a, Board2Entry const& b,
-                     bool departures, Board2Work& work) {
+int VariantGivingWay(DayRemarkState& dayRemarks, TimetableRecord& t, Board2Entry const& a,
+                     Board2Entry const& b, bool departures, Board2Work& work) {
   const uint32_t ta = static_cast<uint32_t>(a.train), tb = static_cast<uint32_t>(b.train);
   if (t.TrainTypeWords.empty()) return 0;
   if (((t.TrainTypeWords[static_cast<int32_t>(ta)] | t.TrainTypeWords[static_cast<int32_t>(tb)]) &
@@ -77,9 +77,9 @@ int VariantGivingWay(TimetableRecord& t, Board2Entry const& a, Board2Entry const
     return 0;
   auto firstDayRemark = [&](uint32_t train, RouteRecord const& stop, std::string& text) {
     text.clear();
-    if (DayRemarkCount(t, train) == 0) return;
+    if (DayRemarkCount(dayRemarks, t, train) == 0) return;
     const char letter = t.LanguageLetters.empty() ? 'C' : t.LanguageLetters[0];
-    GetDayRemark(t, 0, letter, train, 0, StopDay(stop, departures), false, text);
+    GetDayRemark(dayRemarks, t, 0, letter, train, 0, StopDay(stop, departures), false, text);
     if (text.size() > kDayRemarkReach) text.resize(kDayRemarkReach);
   };
   firstDayRemark(ta, a.stop, work.remarkA);
@@ -132,7 +132,7 @@ bool Merges(TimetableRecord const& t, Board2Work const& work, int flags, Board2E
 }  // namespace
 
 int CollectBoard2(TimetableRecord& t, Board2Request const& request, BoardFilter const& filter,
-                  Board2Work& work, std::vector<Board2Entry>& out) {
+                  DayRemarkState& dayRemarks, Board2Work& work, std::vector<Board2Entry>& out) {
   out.clear();
   Board2Request r = request;
   if (!r.arrivals && !r.departures) r.departures = true;
@@ -206,11 +206,12 @@ int CollectBoard2(TimetableRecord& t, Board2Request const& request, BoardFilter 
 
   // One train in several variants shows once when the variants say the
   // same running days: the longer route stands for them.
-  if (GetDayRemarkOptions().fromBaseDay) {
+  if (dayRemarks.Options.fromBaseDay) {
     size_t kept = 0;
     for (size_t i = 0; i < out.size(); ++i) {
       if (kept > 0) {
-        int const givesWay = VariantGivingWay(t, out[kept - 1], out[i], r.departures, work);
+        int const givesWay =
+            VariantGivingWay(dayRemarks, t, out[kept - 1], out[i], r.departures, work);
         if (givesWay == 1) {
           out[kept - 1] = out[i];
           continue;

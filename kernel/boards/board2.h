@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "boards/board_core.h"
+#include "dayremarks/day_remark_text.h"
 #include "load/timetable_record.h"
 #include "trains/train_route.h"
 
@@ -62,8 +63,9 @@ struct Board2Work {
 
 // The board; `out` is replaced, sorted by the minute at the stop, then by
 // train, with group variants of one train that say the same running days
-// and entries that agree in the merge flags' fields folded into one.
+// and entries that agree in the merge flags' fields folded into one. The
+// running days compared are the day remarks as `dayRemarks` makes them.
 int CollectBoard2(TimetableRecord& t, Board2Request const& request, BoardFilter const& filter,
-                  Board2Work& work, std::vector<Board2Entry>& out);
+                  DayRemarkState& dayRemarks, Board2Work& work, std::vector<Board2Entry>& out);
 
 }  // namespace qo

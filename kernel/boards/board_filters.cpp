@@ -44,14 +44,15 @@ void KeepEntries(BoardEntry const* in, int count, std::vector<BoardEntry>& out, 
 }  // namespace
 
 int KeepBoardDate(TimetableRecord& t, bool departures, int day, int month, int year,
-                  BoardEntry const* in, int count, std::vector<BoardEntry>& out) {
+                  BoardEntry const* in, int count, TrainRoutes& routes,
+                  std::vector<BoardEntry>& out) {
   int error = ErrNone;
   KeepEntries(in, count, out, [&](BoardEntry const& e) {
     bool runs = false;
     int32_t variant = -1;
     if (int failed =
             TrainRunsExclusively(t, static_cast<uint32_t>(e.train), RunDay{day, month, year},
-                                 e.station, departures, &runs, &variant))
+                                 e.station, departures, routes, &runs, &variant))
       error = failed;
     return runs;
   });
@@ -90,7 +91,7 @@ void ReduceBoardToPlace(TimetableRecord& t, bool departures, uint8_t const* memb
 }
 
 int CollectLineTrips(TimetableRecord& t, int timetable, uint32_t start, int day, int month,
-                     int year, std::vector<LineTrip>& out) {
+                     int year, TrainRoutes& routes, std::vector<LineTrip>& out) {
   out.clear();
   int error = ErrNone;
   bool const numbered = !t.MainNumbers.Values.empty();
@@ -102,8 +103,8 @@ int CollectLineTrips(TimetableRecord& t, int timetable, uint32_t start, int day,
     if (year != 0) {
       bool runs = false;
       int32_t variant = -1;
-      if (int e =
-              TrainRunsExclusively(t, train, RunDay{day, month, year}, -1, true, &runs, &variant))
+      if (int e = TrainRunsExclusively(t, train, RunDay{day, month, year}, -1, true, routes, &runs,
+                                       &variant))
         error = e;
       if (!runs) continue;
     }

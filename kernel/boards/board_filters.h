@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "boards/board_core.h"
+#include "calendars/train_groups.h"
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
@@ -17,7 +18,8 @@ namespace qo {
 // of a timetable that is valid then is no error. Returns 0 or the error of
 // the running test; `out` gets the kept entries (it may be `in`).
 int KeepBoardDate(TimetableRecord& t, bool departures, int day, int month, int year,
-                  const BoardEntry* in, int count, std::vector<BoardEntry>& out);
+                  const BoardEntry* in, int count, TrainRoutes& routes,
+                  std::vector<BoardEntry>& out);
 
 // Keeps the entries whose trains call at a station outside the item's
 // member stations beyond the board's stop (after it for departures, before
@@ -48,7 +50,7 @@ static_assert(sizeof(LineTrip) == 16);
 // run on the date when year is non-zero, sorted by first minute and train.
 // `start` must be below TrainCount.
 int CollectLineTrips(TimetableRecord& t, int timetable, uint32_t start, int day, int month,
-                     int year, std::vector<LineTrip>& out);
+                     int year, TrainRoutes& routes, std::vector<LineTrip>& out);
 
 // The sort keys of merged entries: each train's number and name texts at
 // the board's station, worked out once per entry rather than on every
@@ -62,6 +64,7 @@ struct MergedBoardWork {
   std::vector<int64_t> numberValues, nameValues;
   std::vector<int32_t> order;
   std::vector<MergedBoardEntry> sorted;
+  TrainRoutes routes;
 };
 
 struct MergedBoardRequest {

@@ -80,7 +80,7 @@ int CollectMergedBoard(LoadedTimetables const& loaded, const MergedBoardRequest&
     }
     if (r.day != 0 && r.month != 0) {
       int error = KeepBoardDate(t, r.departures, r.day, r.month, r.year, work.part.data(),
-                                static_cast<int>(work.part.size()), work.part);
+                                static_cast<int>(work.part.size()), work.routes, work.part);
       if (error && error != ErrDateOutOfRange) {
         out.clear();
         return error;

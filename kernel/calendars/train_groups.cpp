@@ -10,16 +10,6 @@ uint32_t TypeWord(TimetableRecord const& t, uint32_t train) {
   return t.TrainTypeWords[static_cast<int32_t>(train)];
 }
 
-// Routes compared while walking a group; kept between calls so that a
-// click does not allocate.
-struct RouteScratch {
-  std::vector<uint16_t> train, other;
-};
-RouteScratch& Scratch() {
-  static RouteScratch scratch;
-  return scratch;
-}
-
 }  // namespace
 
 bool TrainGroup(TimetableRecord const& t, uint32_t train, uint32_t* first, uint32_t* last) {
@@ -55,13 +45,12 @@ bool RoutesJoined(std::vector<uint16_t> const& a, std::vector<uint16_t> const& b
 }
 
 int TrainRunsExclusively(TimetableRecord& t, uint32_t train, RunDay const& when, int32_t station,
-                         bool departure, bool* runs, int32_t* variant) {
+                         bool departure, TrainRoutes& routes, bool* runs, int32_t* variant) {
   *variant = -1;
   if (int error = TrainRunsOn(t, train, when, station, departure, runs)) return error;
   uint32_t first, last;
   if (!*runs || !TrainGroup(t, train, &first, &last)) return 0;
 
-  RouteScratch& routes = Scratch();
   RouteStations(t, train, routes.train);
   if (station < 0 && !routes.train.empty()) station = routes.train.front();
   for (uint32_t i = first; i <= last; ++i) {
@@ -84,7 +73,7 @@ int TrainRunsExclusively(TimetableRecord& t, uint32_t train, RunDay const& when,
 }
 
 int MapTrainToDate(TimetableRecord& t, uint32_t train, int32_t station, int32_t date,
-                   bool departure, uint32_t* out) {
+                   bool departure, TrainRoutes& routes, uint32_t* out) {
   *out = train;
   bool runs = false;
   if (int error = TrainRunsOnDate(t, train, date, station, departure, &runs)) return error;
@@ -92,7 +81,6 @@ int MapTrainToDate(TimetableRecord& t, uint32_t train, int32_t station, int32_t 
   if (!runs || !TrainGroup(t, train, &first, &last)) return 0;
 
   bool const secondary = (TypeWord(t, train) & kSecondaryVariant) != 0;
-  RouteScratch& routes = Scratch();
   RouteStations(t, train, routes.train);  // the chosen variant's route
   for (uint32_t i = first; i <= last; ++i) {
     if (i == *out) continue;

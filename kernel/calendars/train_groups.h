@@ -29,6 +29,12 @@ bool RouteContains(std::vector<uint16_t> const& outer, std::vector<uint16_t> con
 // True when one route ends where the other begins.
 bool RoutesJoined(std::vector<uint16_t> const& a, std::vector<uint16_t> const& b);
 
+// Routes compared while walking a group; the caller keeps them between
+// calls so that a click does not allocate.
+struct TrainRoutes {
+  std::vector<uint16_t> train, other;
+};
+
 // Whether the train runs on the day (date or day type) and no other variant
 // of its group takes its place: a running primary variant whose route
 // contains the train's replaces it when it comes earlier or when its route
@@ -36,14 +42,14 @@ bool RoutesJoined(std::vector<uint16_t> const& a, std::vector<uint16_t> const& b
 // beyond the train's route without joining it (-1 when none). Errors of
 // the train's own running test; the variants' are not errors.
 int TrainRunsExclusively(TimetableRecord& t, uint32_t train, RunDay const& when, int32_t station,
-                         bool departure, bool* runs, int32_t* variant);
+                         bool departure, TrainRoutes& routes, bool* runs, int32_t* variant);
 
 // The variant of the train's group that stands for it on the date (a day
 // number): a running variant whose route contains the chosen one's takes
 // its place, in group order; secondary variants only for a secondary train.
 // *out is the train itself when none does or the train does not run.
 int MapTrainToDate(TimetableRecord& t, uint32_t train, int32_t station, int32_t date,
-                   bool departure, uint32_t* out);
+                   bool departure, TrainRoutes& routes, uint32_t* out);
 
 // The trains that the train-pair list pairs with the train, in list order.
 void PairedTrains(TimetableRecord const& t, uint32_t train, std::vector<int32_t>& out);

@@ -1,66 +1,36 @@
-// The options, and the train remarks of the loaded timetables. Lists show a
-// remark on every row and many trains share a calendar class, so a text is
-// made once per (timetable, class, period start, offset, language) and kept
-// until an option, the markers or the loaded set change.
+// The train remarks of the loaded timetables, made once and kept in the
+// day remarks' state (DayRemarkState) until an option, the markers or the
+// loaded set change.
 #include <algorithm>
-#include <unordered_map>
 
+#include "calendars/day_type_calendars.h"
 #include "calendars/train_calendar.h"
 #include "dates/clock.h"
 #include "dayremarks/day_remark_text.h"
-#include "frame/message_tables.h"
-#include "load/loaded_set.h"
-#include "calendars/day_type_calendars.h"
 #include "format/stored_bits.h"
+#include "frame/message_tables.h"
+#include "load/timetable_record.h"
 
 namespace qo {
-namespace {
 
-struct Key {
-  const TimetableRecord* timetable;
-  int32_t calendarClass;
-  int32_t start;
-  int32_t end;
-  int32_t dayOffset;
-  int32_t language;
-  bool daysOff;
-  bool operator==(const Key&) const = default;
-};
-
-struct KeyHash {
-  size_t operator()(const Key& k) const {
-    size_t h = std::hash<const void*>()(k.timetable);
-    for (int64_t v : {int64_t{k.calendarClass}, int64_t{k.start}, int64_t{k.end},
-                      int64_t{k.dayOffset}, int64_t{k.language}, int64_t{k.daysOff}})
-      h = h * 1000003u ^ std::hash<int64_t>()(v);
-    return h;
-  }
-};
-
-struct Cache {
-  std::unordered_map<Key, std::string, KeyHash> texts;
-  uint32_t generation = 0;
-  std::vector<uint8_t> days;  // reused for every text made
-};
-
-Cache& TheCache() {
-  static Cache cache;
-  return cache;
+size_t DayRemarkKeyHash::operator()(const DayRemarkKey& k) const {
+  size_t h = std::hash<const void*>()(k.timetable);
+  for (int64_t v : {int64_t{k.calendarClass}, int64_t{k.start}, int64_t{k.end},
+                    int64_t{k.dayOffset}, int64_t{k.language}, int64_t{k.daysOff}})
+    h = h * 1000003u ^ std::hash<int64_t>()(v);
+  return h;
 }
 
-}  // namespace
-
-DayRemarkOptions& GetDayRemarkOptions() {
-  static DayRemarkOptions options;
-  return options;
+void DayRemarkState::SetMarkers(const char* open0, const char* close0, const char* open1,
+                                const char* close1) {
+  Markers.Set(open0, close0, open1, close1);
+  Forget();
 }
 
-void ForgetDayRemarkTexts() { TheCache().texts.clear(); }
-
-void TrainDayRemarkText(TimetableRecord& t, uint32_t train, char letter, int32_t calendarClass,
-                        int dayOffset, std::string& out) {
+void TrainDayRemarkText(DayRemarkState& state, TimetableRecord& t, uint32_t train, char letter,
+                        int32_t calendarClass, int dayOffset, std::string& out) {
   out.clear();
-  const DayRemarkOptions& o = GetDayRemarkOptions();
+  const DayRemarkOptions& o = state.Options;
   int64_t start = o.baseDay > 0 ? o.baseDay : GetToday();
   int64_t end = t.LastDay;
   if (o.limit) end = std::min<int64_t>(end, start + o.dayLimit - 1);
@@ -72,27 +42,26 @@ void TrainDayRemarkText(TimetableRecord& t, uint32_t train, char letter, int32_t
                            (t.TrainTypeWords.empty() ||
                             !(t.TrainTypeWords[static_cast<int32_t>(train)] & kNoDaysOffHandling)));
 
-  Cache& cache = TheCache();
-  const uint32_t generation = LoadedSetIndex().DataGeneration;
-  if (cache.generation != generation) {
-    cache.texts.clear();
-    cache.generation = generation;
+  // Every record of the set carries the generation of the last re-index.
+  const uint32_t generation = t.SetWide.Generation;
+  if (state.Generation != generation) {
+    state.Texts.clear();
+    state.Generation = generation;
   }
-  Key key{&t,
-          calendarClass,
-          static_cast<int32_t>(start),
-          static_cast<int32_t>(end),
-          dayOffset,
-          static_cast<int32_t>(LanguageOfLetter(letter)),
-          useDaysOff};
-  if (auto it = cache.texts.find(key); it != cache.texts.end()) {
-    SelectLanguage(letter);
+  DayRemarkKey key{&t,
+                   calendarClass,
+                   static_cast<int32_t>(start),
+                   static_cast<int32_t>(end),
+                   dayOffset,
+                   static_cast<int32_t>(LanguageOfLetter(letter)),
+                   useDaysOff};
+  if (auto it = state.Texts.find(key); it != state.Texts.end()) {
     out = it->second;
     return;
   }
 
   const int32_t n = static_cast<int32_t>(end - start + 1);
-  std::vector<uint8_t>& days = cache.days;
+  std::vector<uint8_t>& days = state.Days;
   days.assign(static_cast<size_t>(n), 0);
   bool every = true;
   for (int32_t p = 0; p < n; ++p) {
@@ -103,6 +72,7 @@ void TrainDayRemarkText(TimetableRecord& t, uint32_t train, char letter, int32_t
   if (!every) {
     DayRemarkContext context;
     context.air = t.Kind == kKindAir;
+    context.markers = &state.Markers;
     if (useDaysOff) {
       DaysOffTable table = EnsureDaysOffTable(t);
       int64_t at = start - t.FirstDay + dayOffset;
@@ -113,7 +83,7 @@ void TrainDayRemarkText(TimetableRecord& t, uint32_t train, char letter, int32_t
     }
     MakeDayRemarkText(static_cast<int32_t>(start), days.data(), n, letter, dayOffset, context, out);
   }
-  cache.texts.emplace(key, out);
+  state.Texts.emplace(key, out);
 }
 
 }  // namespace qo

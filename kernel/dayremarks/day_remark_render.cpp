@@ -28,18 +28,19 @@ enum Entry : int {
   kAirRuns = 32,
 };
 
-struct MarkerCopies {
-  std::string open[2], close[2];
-};
-MarkerCopies& Markers() {
-  static MarkerCopies markers;
-  return markers;
-}
+// Without markers the marked words go bare.
+const MarkerPairs kNoMarkers;
 
 class Renderer {
  public:
-  Renderer(int32_t n, int32_t firstDay, const DayRemarkContext& context, std::string& out)
-      : n_(n), firstDay_(firstDay), air_(context.air), out_(out) {
+  Renderer(int32_t n, int32_t firstDay, const DayRemarkContext& context, KernelLanguage language,
+           std::string& out)
+      : n_(n),
+        firstDay_(firstDay),
+        air_(context.air),
+        markers_(context.markers ? *context.markers : kNoMarkers),
+        language_(language),
+        out_(out) {
     out_.clear();
   }
 
@@ -50,9 +51,9 @@ class Renderer {
   int32_t markerChars = 0;
 
  private:
-  const char* Word(int entry) const { return KernelText(entry); }
+  const char* Word(int entry) const { return KernelText(language_, entry); }
   const char* FormWord(bool negative) const {
-    return KernelText((air_ ? kAirRuns : kRuns) + (negative ? 1 : 0));
+    return Word((air_ ? kAirRuns : kRuns) + (negative ? 1 : 0));
   }
 
   void Separator() {
@@ -69,8 +70,8 @@ class Renderer {
   // Symbols take the second pair when it is set; weekday words only when
   // the language is not English.
   void Marked(const char* word, bool symbol) {
-    const MarkerCopies& m = Markers();
-    bool second = !m.open[1].empty() && (symbol || CurrentLanguage() != KernelLangEnglish);
+    const MarkerPairs& m = markers_;
+    bool second = !m.open[1].empty() && SecondMarkerPairWanted(language_, symbol);
     int pair = second ? 1 : 0;
     Mark(m.open[pair]);
     out_ += word;
@@ -149,8 +150,8 @@ class Renderer {
         while (e < 6 && (c >> (e + 1) & 1)) ++e;
         if (e - d >= 2) {
           if (any) out_ += ',';
-          const MarkerCopies& m = Markers();
-          bool second = !m.open[1].empty() && CurrentLanguage() != KernelLangEnglish;
+          const MarkerPairs& m = markers_;
+          bool second = !m.open[1].empty() && SecondMarkerPairWanted(language_, false);
           Mark(m.open[second]);
           out_ += Word(kWeekday + d);
           out_ += '-';
@@ -175,7 +176,7 @@ class Renderer {
     if (whole && s.classes && CoversEveryDay(s.classes) && !s.parity && !s.negative) {
       // The exceptions still follow: dropping them would claim days on
       // which the train does not run.
-      out_ += KernelText(air_ ? kAirRuns + 2 : kDaily);
+      out_ += Word(air_ ? kAirRuns + 2 : kDaily);
       form_ = s.negative ? 2 : 1;
       Lists(s);
       return;
@@ -238,6 +239,8 @@ class Renderer {
   int32_t n_;
   int32_t firstDay_;
   bool air_;
+  const MarkerPairs& markers_;
+  KernelLanguage language_;
   std::string& out_;
   int form_ = 0;  // 0 none, 1 runs, 2 runs not
   int lastMonth_ = 0;
@@ -246,36 +249,26 @@ class Renderer {
 
 }  // namespace
 
-void SetDayRemarkMarkers(const char* open0, const char* close0, const char* open1,
-                         const char* close1) {
-  MarkerCopies& m = Markers();
-  m.open[0] = open0 ? open0 : "";
-  m.close[0] = close0 ? close0 : "";
-  m.open[1] = open1 ? open1 : "";
-  m.close[1] = close1 ? close1 : "";
-  SetMarkerPairs(open0, close0, open1, close1);
-  ForgetDayRemarkTexts();
-}
-
 void RenderDayPlan(const DayRemarkPlan& plan, int32_t n, int32_t firstDay,
-                   const DayRemarkContext& context, std::string& out, int32_t* visible) {
-  Renderer r(n, firstDay, context, out);
+                   const DayRemarkContext& context, KernelLanguage language, std::string& out,
+                   int32_t* visible) {
+  Renderer r(n, firstDay, context, language, out);
   r.Render(plan);
   if (visible) *visible = static_cast<int32_t>(out.size()) - r.markerChars;
 }
 
 void MakeDayRemarkText(int32_t firstDay, const uint8_t* days, int32_t n, char letter, int dayOffset,
                        const DayRemarkContext& context, std::string& out) {
-  SelectLanguage(letter);
+  const KernelLanguage language = LanguageOfLetter(letter);
   out.clear();
   int32_t running = 0;
   for (int32_t p = 0; p < n; ++p) running += days[p] != 0;
   if (running == 0) {
-    out = KernelText(context.air ? kAirRuns + 3 : kNever);
+    out = KernelText(language, context.air ? kAirRuns + 3 : kNever);
     return;
   }
   if (running == n) {
-    out = KernelText(context.air ? kAirRuns + 2 : kDaily);
+    out = KernelText(language, context.air ? kAirRuns + 2 : kDaily);
     return;
   }
   firstDay += dayOffset;
@@ -287,9 +280,9 @@ void MakeDayRemarkText(int32_t firstDay, const uint8_t* days, int32_t n, char le
   int32_t negativeVisible = 0, positiveVisible = 0;
   PlanDays(resting.data(), n, firstDay, context, negativePlan);
   for (DayRemarkSegment& s : negativePlan) s.negative = true;
-  RenderDayPlan(negativePlan, n, firstDay, context, negativeText, &negativeVisible);
+  RenderDayPlan(negativePlan, n, firstDay, context, language, negativeText, &negativeVisible);
   PlanDays(days, n, firstDay, context, positivePlan);
-  RenderDayPlan(positivePlan, n, firstDay, context, out, &positiveVisible);
+  RenderDayPlan(positivePlan, n, firstDay, context, language, out, &positiveVisible);
 
   const int32_t margin = positiveVisible >= 41 ? 20 : 25;
   // "Daily, but not ..." says no more than "not ...".

@@ -9,7 +9,11 @@
 // tables they are made from.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "frame/message_tables.h"
+#include "text/text_util.h"
 
 namespace qo {
 
@@ -42,6 +46,8 @@ struct DayRemarkContext {
   // count as ordinary days.
   const uint8_t* daysOff = nullptr;
   int32_t daysOffCount = 0;
+  // The marker pairs around weekday words and symbols; null: none.
+  const MarkerPairs* markers = nullptr;
 };
 
 // The planner over positions 0..n-1 of `days` (non-zero = in the set);
@@ -49,10 +55,11 @@ struct DayRemarkContext {
 void PlanDays(const uint8_t* days, int32_t n, int32_t firstDay, const DayRemarkContext& context,
               DayRemarkPlan& plan);
 
-// Renders a plan in the current kernel language; `visible` gets the length
-// without marker characters.
+// Renders a plan in a kernel language; `visible` gets the length without
+// marker characters.
 void RenderDayPlan(const DayRemarkPlan& plan, int32_t n, int32_t firstDay,
-                   const DayRemarkContext& context, std::string& out, int32_t* visible);
+                   const DayRemarkContext& context, KernelLanguage language, std::string& out,
+                   int32_t* visible);
 
 // The whole remark: the words of entries 8 / 9 for every / no day, else the
 // shorter of the runs and runs-not texts. `letter` selects the language.
@@ -67,19 +74,49 @@ struct DayRemarkOptions {
   int32_t baseDay = 0;  // 0: today
   int specialDays = 0;  // 0 by train type word, 1 never, 2 always
 };
-DayRemarkOptions& GetDayRemarkOptions();
-// Drops every cached train remark; the setters and the markers call it.
-void ForgetDayRemarkTexts();
-
-// Sets the marker pairs (null or "" = none) and forgets cached texts.
-void SetDayRemarkMarkers(const char* open0, const char* close0, const char* open1,
-                         const char* close1);
 
 struct TimetableRecord;
+
+// What a train's remark was made for.
+struct DayRemarkKey {
+  const TimetableRecord* timetable;
+  int32_t calendarClass;
+  int32_t start;
+  int32_t end;
+  int32_t dayOffset;
+  int32_t language;
+  bool daysOff;
+  bool operator==(const DayRemarkKey&) const = default;
+};
+struct DayRemarkKeyHash {
+  size_t operator()(const DayRemarkKey& k) const;
+};
+
+// The day remarks' part of the kernel context: the options and marker
+// pairs the caller set, and the train remarks made so far. Lists show a
+// remark on every row and many trains share a calendar class, so a text is
+// made once per (timetable, class, period, offset, language) and kept until
+// an option, the markers or the loaded set change.
+struct DayRemarkState {
+  DayRemarkOptions Options;
+  MarkerPairs Markers;
+
+  std::unordered_map<DayRemarkKey, std::string, DayRemarkKeyHash> Texts;
+  // The data generation the texts were made in: a record they name may
+  // since have been closed and its address reused.
+  uint32_t Generation = 0;
+  std::vector<uint8_t> Days;  // reused for every text made
+
+  // Drops every kept train remark; the setters and the markers call it.
+  void Forget() { Texts.clear(); }
+  // Sets the marker pairs (null or "" = none) and forgets kept texts.
+  void SetMarkers(const char* open0, const char* close0, const char* open1, const char* close1);
+};
+
 // The remark of a train's calendar class over the described period (from
 // the base day or the first day of validity, up to the day limit); empty
-// when the class runs on every day of it. Cached.
-void TrainDayRemarkText(TimetableRecord& t, uint32_t train, char letter, int32_t calendarClass,
-                        int dayOffset, std::string& out);
+// when the class runs on every day of it. Kept in `state`.
+void TrainDayRemarkText(DayRemarkState& state, TimetableRecord& t, uint32_t train, char letter,
+                        int32_t calendarClass, int dayOffset, std::string& out);
 
 }  // namespace qo

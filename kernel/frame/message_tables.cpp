@@ -373,9 +373,6 @@ const std::array<Table, kKernelLanguageCount>& Tables() {
   return tables;
 }
 
-char g_currentLetter = 0;
-KernelLanguage g_currentLanguage = KernelLangCzech;
-
 }  // namespace
 
 KernelLanguage LanguageOfLetter(char letter) {
@@ -393,20 +390,9 @@ KernelLanguage LanguageOfLetter(char letter) {
   }
 }
 
-void SelectLanguage(char letter) {
-  if (letter == g_currentLetter && letter != 0) return;
-  g_currentLetter = letter;
-  g_currentLanguage = LanguageOfLetter(letter);
-}
-
-char CurrentLanguageLetter() { return g_currentLetter; }
-KernelLanguage CurrentLanguage() { return g_currentLanguage; }
-
 const char* KernelText(KernelLanguage language, int entry) {
   if (entry < 0 || entry >= kKernelTextEntries) return "";
   return Tables()[static_cast<size_t>(language)][static_cast<size_t>(entry)].c_str();
 }
-
-const char* KernelText(int entry) { return KernelText(g_currentLanguage, entry); }
 
 }  // namespace qo

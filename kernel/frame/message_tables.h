@@ -20,19 +20,15 @@ inline constexpr int kErrorTextBase = 47;
 // 'E' English, 'G' German, 'P' Polish, 'S' Slovak, any other letter Czech.
 KernelLanguage LanguageOfLetter(char letter);
 
-// Makes the table of the letter current and remembers the letter; the text
-// generators select through this too, so the current table is always the one
-// of the last letter used.
-void SelectLanguage(char letter);
-// The letter last selected, or 0 before the first selection.
-char CurrentLanguageLetter();
-KernelLanguage CurrentLanguage();
 // Whether remark texts take the second (symbol) marker pair: in every
 // language but English, and in English when the caller forces it.
-inline bool SecondMarkerPairWanted(bool force) { return force || CurrentLanguageLetter() != 'E'; }
+inline bool SecondMarkerPairWanted(KernelLanguage language, bool force) {
+  return force || language != KernelLangEnglish;
+}
 
+// Entry of the language's table. Every text is made in the language its
+// caller names (by letter, LanguageOfLetter), so no table is "current"
+// between calls.
 const char* KernelText(KernelLanguage language, int entry);
-// Entry of the current table (Czech before any selection).
-const char* KernelText(int entry);
 
 }  // namespace qo

@@ -38,11 +38,11 @@ void AppendName(TimetableRecord& t, uint16_t station, std::string& out) {
 
 }  // namespace
 
-void JoinStationNames(TimetableRecord& t, uint16_t const* stations, int32_t count,
-                      std::string& out) {
+void JoinStationNames(TimetableRecord& t, KernelLanguage language, uint16_t const* stations,
+                      int32_t count, std::string& out) {
   out.clear();
   for (int32_t i = 0; i < count; ++i) {
-    if (i > 0) Append(out, i == count - 1 ? KernelText(kAnd) : ", ");
+    if (i > 0) Append(out, i == count - 1 ? KernelText(language, kAnd) : ", ");
     AppendName(t, stations[i], out);
   }
 }
@@ -51,8 +51,10 @@ void BuildRouteDifferenceText(TimetableRecord& t, int language, int32_t const* l
                               uint16_t const* trip, int32_t N, int32_t throughStation,
                               int32_t throughLine, std::string& out) {
   out.clear();
-  if (language >= 0 && static_cast<size_t>(language) < t.LanguageLetters.size())
-    SelectLanguage(t.LanguageLetters[static_cast<size_t>(language)]);
+  const KernelLanguage words =
+      LanguageOfLetter(language >= 0 && static_cast<size_t>(language) < t.LanguageLetters.size()
+                           ? t.LanguageLetters[static_cast<size_t>(language)]
+                           : 0);
   if (E < 1 || N < 1) return;
   std::vector<int32_t> const& names = NameClasses(t);
   auto match = [&](int32_t lineAt, int32_t tripAt) {
@@ -99,16 +101,16 @@ void BuildRouteDifferenceText(TimetableRecord& t, int language, int32_t const* l
   std::string list;
   auto clause = [&](int word) {
     if (!out.empty()) Append(out, ", ");
-    Append(out, KernelText(word));
+    Append(out, KernelText(words, word));
   };
   if (!skipped.empty()) {
     clause(skipped.size() == 1 ? kSkipsOne : kSkipsMany);
-    JoinStationNames(t, skipped.data(), static_cast<int32_t>(skipped.size()), list);
+    JoinStationNames(t, words, skipped.data(), static_cast<int32_t>(skipped.size()), list);
     Append(out, list);
   }
   if (!via.empty()) {
     clause(via.size() == 1 ? kViaOne : kViaMany);
-    JoinStationNames(t, via.data(), static_cast<int32_t>(via.size()), list);
+    JoinStationNames(t, words, via.data(), static_cast<int32_t>(via.size()), list);
     Append(out, list);
   }
   const uint16_t tripLast = trip[N - 1];
@@ -132,10 +134,10 @@ void BuildRouteDifferenceText(TimetableRecord& t, int language, int32_t const* l
     clause(kThroughStation);
     AppendName(t, static_cast<uint16_t>(throughStation), out);
     if (throughLine > 0) {
-      Append(out, KernelText(kThroughLine));
+      Append(out, KernelText(words, kThroughLine));
       Append(out, std::to_string(throughLine));
     } else if (throughLine < 0 && GetPoolCount(t.MainNumbers.Texts) > -throughLine - 1) {
-      Append(out, KernelText(kThroughLine));
+      Append(out, KernelText(words, kThroughLine));
       Append(out, PoolString(t.MainNumbers.Texts, -throughLine - 1).substr(0, 10));
     }
   }

@@ -3,9 +3,9 @@
 
 namespace qo {
 
-void GenerateTrainDayRemark(TimetableRecord& t, uint32_t train, char letter, int32_t calendarClass,
-                            int dayOffset, std::string& out) {
-  TrainDayRemarkText(t, train, letter, calendarClass, dayOffset, out);
+void GenerateTrainDayRemark(DayRemarkState& state, TimetableRecord& t, uint32_t train, char letter,
+                            int32_t calendarClass, int dayOffset, std::string& out) {
+  TrainDayRemarkText(state, t, train, letter, calendarClass, dayOffset, out);
 }
 
 }  // namespace qo

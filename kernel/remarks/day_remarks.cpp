@@ -44,7 +44,7 @@ bool HasStoredDayRemarks(TimetableRecord const& t) {
   return !t.DayRemarkPools.empty() && GetPoolCount(t.DayRemarkPools[0]) > 0;
 }
 
-int32_t DayRemarkCount(TimetableRecord& t, uint32_t train) {
+int32_t DayRemarkCount(DayRemarkState& state, TimetableRecord& t, uint32_t train) {
   int32_t calendarClass = ClassOf(t, train);
   if (calendarClass < 0) return 0;
   if (int32_t n = ListLength(t, calendarClass)) return n;
@@ -52,12 +52,12 @@ int32_t DayRemarkCount(TimetableRecord& t, uint32_t train) {
   if (RunsEveryDay(t, calendarClass)) return 0;
   std::string text;
   char letter = t.LanguageLetters.empty() ? 'C' : t.LanguageLetters[0];
-  GenerateTrainDayRemark(t, train, letter, calendarClass, 0, text);
+  GenerateTrainDayRemark(state, t, train, letter, calendarClass, 0, text);
   return text.empty() ? 0 : 1;
 }
 
-void GetDayRemark(TimetableRecord& t, int language, char letter, uint32_t train, int32_t i,
-                  int dayOffset, bool force, std::string& out) {
+void GetDayRemark(DayRemarkState& state, TimetableRecord& t, int language, char letter,
+                  uint32_t train, int32_t i, int dayOffset, bool force, std::string& out) {
   out.clear();
   int32_t calendarClass = ClassOf(t, train);
   if (calendarClass < 0) return;
@@ -77,7 +77,7 @@ void GetDayRemark(TimetableRecord& t, int language, char letter, uint32_t train,
       }
     }
   }
-  GenerateTrainDayRemark(t, train, letter, calendarClass, dayOffset, out);
+  GenerateTrainDayRemark(state, t, train, letter, calendarClass, dayOffset, out);
 }
 
 }  // namespace qo

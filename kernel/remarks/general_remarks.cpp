@@ -202,11 +202,13 @@ bool GeneralRemarkHolds(TimetableRecord const& t, int language, uint32_t train, 
   return PlainRemarkHolds(t, train, parts->Visible, journey);
 }
 
-void RemarkDisplayText(TimetableRecord const& t, std::string_view visible, std::string& out) {
+void RemarkDisplayText(TimetableRecord const& t, std::string_view visible,
+                       MarkerPairs const& markers, std::string& out) {
   // The client's marker pairs frame each code as it frames the day remarks:
   // a symbol in the second pair, a code shown as itself in the first.
-  ExpandBracketRefs(t, visible,
-                    CodeMarkers{OpenMarker(0), CloseMarker(0), OpenMarker(1), CloseMarker(1)}, out);
+  ExpandBracketRefs(
+      t, visible, CodeMarkers{markers.open[0], markers.close[0], markers.open[1], markers.close[1]},
+      out);
 }
 
 bool HasLineRemarks(TimetableRecord const& t) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "load/timetable_record.h"
+#include "text/text_util.h"
 #include "trains/train_texts.h"
 
 namespace qo {
@@ -55,8 +56,10 @@ inline constexpr int kOwnerRemarks = 1;
 bool GeneralRemarkHolds(TimetableRecord const& t, int language, uint32_t train, int32_t i,
                         Journey const& journey, int flags, RemarkParts* parts);
 
-// The visible text as shown: bracketed service codes written out.
-void RemarkDisplayText(TimetableRecord const& t, std::string_view visible, std::string& out);
+// The visible text as shown: bracketed service codes written out, framed
+// by the caller's marker pairs.
+void RemarkDisplayText(TimetableRecord const& t, std::string_view visible,
+                       MarkerPairs const& markers, std::string& out);
 
 // True when the language-0 remark texts contain "{L}".
 bool HasLineRemarks(TimetableRecord const& t);

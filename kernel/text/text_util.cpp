@@ -9,13 +9,6 @@ namespace {
 
 bool IsPad(unsigned char c) { return c >= 1 && c <= 32; }
 
-int g_appendedCount = 0;
-
-struct MarkerPair {
-  std::string open, close;
-};
-MarkerPair g_markers[2];
-
 class DelimiterSet {
  public:
   explicit DelimiterSet(const char* delimiters) {
@@ -41,10 +34,8 @@ void AppendBounded(char* buffer, size_t size, const char* text) {
   buffer[used + length] = '\0';
 }
 
-const std::string& PickMarker(bool second, std::string MarkerPair::*which) {
-  const std::string& symbol = g_markers[1].*which;
-  if (!symbol.empty() && second) return symbol;
-  return g_markers[0].*which;
+const std::string& PickMarker(std::string const (&pairs)[2], bool second) {
+  return !pairs[1].empty() && second ? pairs[1] : pairs[0];
 }
 
 }  // namespace
@@ -121,31 +112,28 @@ bool GetToken(const char* text, char* buffer, size_t size, int n, const char* de
   return true;
 }
 
-char* AppendText(char* buffer, size_t size, const char* text) {
+char* AppendText(char* buffer, size_t size, const char* text, int& count) {
   if (!text) return buffer;
   AppendBounded(buffer, size, text);
-  g_appendedCount += static_cast<int>(std::strlen(text));
+  count += static_cast<int>(std::strlen(text));
   return buffer;
 }
 
-int GetAppendedCount() { return g_appendedCount; }
-void SetAppendedCount(int count) { g_appendedCount = count; }
-
-void SetMarkerPairs(const char* open0, const char* close0, const char* open1, const char* close1) {
-  g_markers[0] = {open0 ? open0 : "", close0 ? close0 : ""};
-  g_markers[1] = {open1 ? open1 : "", close1 ? close1 : ""};
+void MarkerPairs::Set(const char* open0, const char* close0, const char* open1,
+                      const char* close1) {
+  open[0] = open0 ? open0 : "";
+  close[0] = close0 ? close0 : "";
+  open[1] = open1 ? open1 : "";
+  close[1] = close1 ? close1 : "";
 }
 
-std::string_view OpenMarker(int pair) { return g_markers[pair == 1 ? 1 : 0].open; }
-std::string_view CloseMarker(int pair) { return g_markers[pair == 1 ? 1 : 0].close; }
-
-char* AppendOpenMark(char* buffer, size_t size, bool second) {
-  AppendBounded(buffer, size, PickMarker(second, &MarkerPair::open).c_str());
+char* AppendOpenMark(char* buffer, size_t size, MarkerPairs const& markers, bool second) {
+  AppendBounded(buffer, size, PickMarker(markers.open, second).c_str());
   return buffer;
 }
 
-char* AppendCloseMark(char* buffer, size_t size, bool second) {
-  AppendBounded(buffer, size, PickMarker(second, &MarkerPair::close).c_str());
+char* AppendCloseMark(char* buffer, size_t size, MarkerPairs const& markers, bool second) {
+  AppendBounded(buffer, size, PickMarker(markers.close, second).c_str());
   return buffer;
 }
 

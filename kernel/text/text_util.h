@@ -4,7 +4,7 @@
 // every function that writes into a buffer takes the buffer's size and cuts
 // what does not fit (always leaving a terminator).
 #include <cstddef>
-#include <string_view>
+#include <string>
 
 namespace qo {
 
@@ -23,24 +23,26 @@ int CountTokens(const char* text, const char* delimiters);
 // text. Returns false, leaving the buffer unchanged, when there is no run n.
 bool GetToken(const char* text, char* buffer, size_t size, int n, const char* delimiters);
 
-// Appends text and adds its length to the running count that the day-remark
-// text builder keeps.
-char* AppendText(char* buffer, size_t size, const char* text);
-int GetAppendedCount();
-void SetAppendedCount(int count);
+// Appends text and adds its length to the caller's running count (the
+// day-remark text builder keeps one).
+char* AppendText(char* buffer, size_t size, const char* text, int& count);
 
 // The marker pairs that frame parts of remark texts: pair 0 (bold) and
-// pair 1 (symbols). Null or "" means no marker. The kernel keeps copies.
-void SetMarkerPairs(const char* open0, const char* close0, const char* open1, const char* close1);
-// The markers of one pair (0 or 1) as set, "" when none.
-std::string_view OpenMarker(int pair);
-std::string_view CloseMarker(int pair);
+// pair 1 (symbols), "" for none. The kernel context keeps the pairs the
+// caller set (QoFCMarks), copied.
+struct MarkerPairs {
+  std::string open[2], close[2];
+
+  // Null or "" means no marker.
+  void Set(const char* open0, const char* close0, const char* open1, const char* close1);
+};
+
 // Append the open or close marker: pair 1's when it is set and `second` asks
 // for it, else pair 0's when it is set, else nothing. Callers ask for pair 1
-// when the current language is not English or they force it
+// when the language is not English or they force it
 // (frame/message_tables.h: SecondMarkerPairWanted). Markers do not add to the
 // appended count.
-char* AppendOpenMark(char* buffer, size_t size, bool second);
-char* AppendCloseMark(char* buffer, size_t size, bool second);
+char* AppendOpenMark(char* buffer, size_t size, MarkerPairs const& markers, bool second);
+char* AppendCloseMark(char* buffer, size_t size, MarkerPairs const& markers, bool second);
 
 }  // namespace qo

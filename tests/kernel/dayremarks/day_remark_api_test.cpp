@@ -55,7 +55,7 @@ class DayRemarkApiTest : public LoadingTest {
     ResetClockForTesting();
     LoadingTest::TearDown();
   }
-  int Rail() const { return TimetableAt(0)->Kind == 1 ? 0 : 1; }
+  int Rail() const { return TheLoaded().At(0)->Kind == 1 ? 0 : 1; }
   int Air() const { return 1 - Rail(); }
 };
 
@@ -110,27 +110,20 @@ TEST_F(DayRemarkApiTest, OptionsKeepTheirRangesAndTrainRemarksFollowThem) {
   EXPECT_EQ(QoSetSpecDayOptions(3), 0);
   EXPECT_EQ(QoSetSpecDayOptions(2), 2);
 
-  TimetableRecord& t = *TimetableAt(Rail());
-  const int32_t cls = TrainCalendarClass(t, 0);
-  std::string text;
+  // The train's remark as made by the kernel, whatever the file stores.
+  auto remark = [](int timetable) { return std::string(QoTrRem2(timetable, 'E', 0, 0, 0, 1)); };
   // 30 days from the base day 1 April: 1 May lies outside, so no exception.
   EXPECT_EQ(QoSetBaseDate(D(4, 1)), D(4, 1));
-  TrainDayRemarkText(t, 0, 'E', cls, 0, text);
-  EXPECT_EQ(text, "runs on Mo-Fr");
+  EXPECT_EQ(remark(Rail()), "runs on Mo-Fr");
   // A base day with 1 May inside: the cached text must not be reused.
   QoSetBaseDate(D(4, 20));
-  TrainDayRemarkText(t, 0, 'E', cls, 0, text);
-  EXPECT_EQ(text, "runs on X");
+  EXPECT_EQ(remark(Rail()), "runs on X");
   EXPECT_EQ(QoSetSpecDayOptions(1), 1);
-  TrainDayRemarkText(t, 0, 'E', cls, 0, text);
-  EXPECT_EQ(text, "runs on Mo-Fr, runs not 1 V.");
+  EXPECT_EQ(remark(Rail()), "runs on Mo-Fr, runs not 1 V.");
   // The whole validity, and a train that runs every day has no remark.
   QoSetDateRemOptions(0, 0, 30);
-  TrainDayRemarkText(t, 0, 'E', cls, 0, text);
-  EXPECT_EQ(text, "runs on Mo-Fr, runs not 1 V.");
-  TrainDayRemarkText(*TimetableAt(Air()), 0, 'E', TrainCalendarClass(*TimetableAt(Air()), 0), 0,
-                     text);
-  EXPECT_EQ(text, "");
+  EXPECT_EQ(remark(Rail()), "runs on Mo-Fr, runs not 1 V.");
+  EXPECT_EQ(remark(Air()), "");
 }
 
 }  // namespace

@@ -63,15 +63,11 @@ TEST(KernelError, EveryCodeHasATextInEveryLanguage) {
     for (int code : codes) EXPECT_STRNE(QoErrorText(code, letter), "") << letter << code;
 }
 
-TEST(MessageTables, TheLastLetterUsedSelectsTheTable) {
-  SelectLanguage('G');
-  EXPECT_EQ(CurrentLanguageLetter(), 'G');
-  EXPECT_EQ(CurrentLanguage(), KernelLangGerman);
-  SelectLanguage('Q');
-  EXPECT_EQ(CurrentLanguage(), KernelLangCzech);
-  QoErrorText(1, 'E');
-  EXPECT_EQ(CurrentLanguageLetter(), 'E');
-  EXPECT_STREQ(KernelText(kErrorTextBase + 1), "Cannot open data file.");
+TEST(MessageTables, TheLetterSelectsTheTable) {
+  EXPECT_EQ(LanguageOfLetter('G'), KernelLangGerman);
+  EXPECT_EQ(LanguageOfLetter('Q'), KernelLangCzech);
+  EXPECT_STREQ(KernelText(LanguageOfLetter('E'), kErrorTextBase + 1), "Cannot open data file.");
+  EXPECT_STREQ(QoErrorText(1, 'E'), "Cannot open data file.");
   EXPECT_STREQ(KernelText(KernelLangEnglish, 100), "");
 }
 

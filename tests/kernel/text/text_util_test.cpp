@@ -52,41 +52,39 @@ TEST(TextUtil, Tokens) {
 }
 
 TEST(TextUtil, AppendCountsAndStaysInTheBuffer) {
-  SetAppendedCount(0);
+  int count = 0;
   char buffer[8] = "";
-  AppendText(buffer, sizeof buffer, "abc");
-  AppendText(buffer, sizeof buffer, "defgh");
+  AppendText(buffer, sizeof buffer, "abc", count);
+  AppendText(buffer, sizeof buffer, "defgh", count);
   EXPECT_STREQ(buffer, "abcdefg");
-  EXPECT_EQ(GetAppendedCount(), 8);
+  EXPECT_EQ(count, 8);
 }
 
 TEST(TextUtil, MarkersByPairAndLanguage) {
   char buffer[32];
+  MarkerPairs markers;
+  KernelLanguage language = KernelLangCzech;
   auto marks = [&](bool force) {
     buffer[0] = '\0';
-    AppendOpenMark(buffer, sizeof buffer, SecondMarkerPairWanted(force));
+    AppendOpenMark(buffer, sizeof buffer, markers, SecondMarkerPairWanted(language, force));
     std::strcat(buffer, "x");
-    AppendCloseMark(buffer, sizeof buffer, SecondMarkerPairWanted(force));
+    AppendCloseMark(buffer, sizeof buffer, markers, SecondMarkerPairWanted(language, force));
     return std::string(buffer);
   };
-  SetMarkerPairs(nullptr, nullptr, nullptr, nullptr);
+  markers.Set(nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(marks(true), "x");
 
-  SetMarkerPairs("<b>", "</b>", nullptr, nullptr);
-  SelectLanguage('C');
+  markers.Set("<b>", "</b>", nullptr, nullptr);
   EXPECT_EQ(marks(false), "<b>x</b>");
 
-  SetMarkerPairs("<b>", "</b>", "{", "}");
+  markers.Set("<b>", "</b>", "{", "}");
   EXPECT_EQ(marks(false), "{x}");
-  SelectLanguage('E');  // English texts take the second pair only when forced
+  language = LanguageOfLetter('E');  // English texts take the second pair only when forced
   EXPECT_EQ(marks(false), "<b>x</b>");
   EXPECT_EQ(marks(true), "{x}");
 
-  SetMarkerPairs("", "", "{", "}");
+  markers.Set("", "", "{", "}");
   EXPECT_EQ(marks(false), "x");
-
-  SelectLanguage('C');
-  SetMarkerPairs(nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
