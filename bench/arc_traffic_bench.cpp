@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "load/loaded_set.h"
 #include "loaded_models.h"
 
@@ -57,7 +58,7 @@ w::TimetableModel MainLine() {
 
 void LoadMainLine() {
   static bool loaded = false;
-  if (loaded && qo::LoadedCount() == 1 && qo::TimetableAt(0)->TimetableId == 4712) return;
+  if (loaded && qo::TheLoaded().Count() == 1 && qo::TheLoaded().At(0)->TimetableId == 4712) return;
   qo::bench::LoadModels({MainLine()}, "arcs");
   loaded = true;
 }

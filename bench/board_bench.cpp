@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/loaded_instance.h"
 #include "boards/board2.h"
 #include "boards/board_core.h"
 #include "boards/board_filters.h"
@@ -91,9 +92,9 @@ w::TimetableModel HubModel() {
 // validity), as two operators publishing one network would; loaded again
 // when another benchmark loaded its own.
 qo::TimetableRecord* FindHub() {
-  for (int i = 0; i < qo::LoadedCount(); ++i)
-    if (qo::TimetableAt(i)->TimetableId == kBoardTimetableId && qo::LoadedCount() == 2)
-      return qo::TimetableAt(i);
+  for (int i = 0; i < qo::TheLoaded().Count(); ++i)
+    if (qo::TheLoaded().At(i)->TimetableId == kBoardTimetableId && qo::TheLoaded().Count() == 2)
+      return qo::TheLoaded().At(i);
   return nullptr;
 }
 
@@ -199,8 +200,8 @@ constexpr uint32_t kLargeTownsId = 4800;
 constexpr int kLargeTownStops = 1000;
 
 qo::TimetableRecord& LargeTowns() {
-  for (int i = 0; i < qo::LoadedCount(); ++i)
-    if (qo::TimetableAt(i)->TimetableId == kLargeTownsId) return *qo::TimetableAt(i);
+  for (int i = 0; i < qo::TheLoaded().Count(); ++i)
+    if (qo::TheLoaded().At(i)->TimetableId == kLargeTownsId) return *qo::TheLoaded().At(i);
   w::TimetableModel m;
   m.id = kLargeTownsId;
   for (int k = 0; k < 2 * kLargeTownStops; ++k)
@@ -228,7 +229,7 @@ qo::TimetableRecord& LargeTowns() {
   }
   m.virtual_lists = {places};
   qo::bench::LoadModels({m}, "board_large_towns");
-  return *qo::TimetableAt(0);
+  return *qo::TheLoaded().At(0);
 }
 
 void BM_BoardBetweenLargeTowns(benchmark::State& state) {

@@ -102,14 +102,14 @@ Set const& Loaded() {
     // the validity.
     qo::SetClockForTesting(static_cast<qo::DayNumber>(w::DayNumberOf(2025, 3, 3)), 600);
     Set s;
-    for (int i = 0; i < qo::LoadedCount(); ++i)
-      (qo::TimetableAt(i)->Kind == 3 ? s.city : s.rail) = i;
+    for (int i = 0; i < qo::TheLoaded().Count(); ++i)
+      (qo::TheLoaded().At(i)->Kind == 3 ? s.city : s.rail) = i;
     return s;
   }();
   return set;
 }
 
-qo::TimetableRecord& Rail() { return *qo::TimetableAt(Loaded().rail); }
+qo::TimetableRecord& Rail() { return *qo::TheLoaded().At(Loaded().rail); }
 
 // A click on a train in a board: does it run on this date at its fifth stop?
 void BM_TrainRunsOnDate(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/loaded_instance.h"
 #include "api/kernel_context.h"
 #include "api/loaded_set_steps.h"
 #include "calendars/train_calendar.h"
@@ -53,7 +54,7 @@ qo::TimetableRecord& Loaded() {
     w::SaveFile(path, w::WriteTimetable(m).bytes);
     qo::LoadTimetableFiles(qo::Kernel().Loaded, {path}, nullptr, qo::KernelLoadSteps(qo::Kernel()));
     qo::SetClockForTesting(static_cast<qo::DayNumber>(w::DayNumberOf(2025, 1, 1)), 600);
-    return qo::TimetableAt(0);
+    return qo::TheLoaded().At(0);
   }();
   return *record;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "api/kernel_context.h"
 #include "api/loaded_set_steps.h"
 #include "load/loaded_set.h"
@@ -87,7 +88,7 @@ w::TimetableModel LargeModel(uint32_t id, int variant) {
 // Loads the timetables once for every benchmark of this file.
 void LoadLarge(int count) {
   static int loaded = 0;
-  if (loaded == count && qo::LoadedCount() == count) return;
+  if (loaded == count && qo::TheLoaded().Count() == count) return;
   QoCloseData();
   std::vector<std::string> paths;
   for (int i = 0; i < count; ++i) {
@@ -121,7 +122,7 @@ BENCHMARK_CAPTURE(BM_SearchStation, stops_bracket_none, 1, "bra [x")->Unit(bench
 // a load pays once.
 void BM_FoldStationNames(benchmark::State& state) {
   LoadLarge(kTimetables);
-  qo::TimetableRecord& t = *qo::TimetableAt(0);
+  qo::TimetableRecord& t = *qo::TheLoaded().At(0);
   for (auto _ : state) {
     t.NameSearch.reset();
     benchmark::DoNotOptimize(QoSearchStation(0, -1, 0, 0, "qqq", 1, nullptr));

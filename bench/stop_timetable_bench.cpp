@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "gtfs/gtfs_import.h"
 #include "lines/line_directions.h"
 #include "load/loaded_set.h"
@@ -75,7 +76,7 @@ struct Leaf {
 // Every direction of every line that departs from `station`.
 std::vector<Leaf> Book(int station, int day, int month, int year) {
   std::vector<Leaf> book;
-  qo::TimetableRecord& t = *qo::TimetableAt(0);
+  qo::TimetableRecord& t = *qo::TheLoaded().At(0);
   int* lines = nullptr;
   const int n = QoLineTrains(0, kAll, &lines);
   std::vector<int> firsts(lines, lines + n);
@@ -114,7 +115,7 @@ int Times(Leaf const& leaf, int day, int month, int year) {
 }
 
 void LoadCity() {
-  if (qo::LoadedCount() == 1 && qo::TimetableAt(0)->TimetableId == 2701) return;
+  if (qo::TheLoaded().Count() == 1 && qo::TheLoaded().At(0)->TimetableId == 2701) return;
   qo::bench::LoadModels({CityModel()}, "stop_timetable_city");
 }
 
@@ -151,12 +152,12 @@ int LoadPlzen(benchmark::State& state) {
     state.SkipWithError(("the Plzeň feed is absent: " + kFeed).c_str());
     return -1;
   }
-  if (qo::LoadedCount() == 1 && qo::TimetableAt(0)->TimetableId == 2702) return busiest;
+  if (qo::TheLoaded().Count() == 1 && qo::TheLoaded().At(0)->TimetableId == 2702) return busiest;
   qo::gtfs::ImportOptions options;
   options.id = 2702;
   qo::gtfs::ImportResult feed = qo::gtfs::ImportFeed(kFeed, options);
   qo::bench::LoadModels({feed.model}, "stop_timetable_plzen");
-  qo::TimetableRecord& t = *qo::TimetableAt(0);
+  qo::TimetableRecord& t = *qo::TheLoaded().At(0);
   std::vector<int> departures(t.StationCount, 0);
   for (uint32_t trip = 0; trip < t.TrainCount; ++trip) {
     qo::StopRange stops(t, trip);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
 #include "trains/train_search.h"
@@ -77,7 +78,7 @@ BENCHMARK(BM_SearchTrainTyping)->Unit(benchmark::kMillisecond);
 // The once-per-timetable build of the folded number texts.
 void BM_BuildTrainSearchIndex(benchmark::State& state) {
   if (!LoadBig(state)) return;
-  qo::TimetableRecord& t = *qo::TimetableAt(0);
+  qo::TimetableRecord& t = *qo::TheLoaded().At(0);
   for (auto _ : state) {
     t.TrainSearch.reset();
     benchmark::DoNotOptimize(&qo::EnsureTrainSearchIndex(t));

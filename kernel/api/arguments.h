@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/loaded_instance.h"
 #include "frame/error_codes.h"
 #include "frame/kernel_error.h"
 #include "load/loaded_set.h"
@@ -22,7 +23,7 @@ namespace qo::api {
 
 // 0..QoQoCount()-1, anything else is error 3.
 inline TimetableRecord* CheckTimetable(int index) {
-  TimetableRecord* record = TimetableAt(index);
+  TimetableRecord* record = TheLoaded().At(index);
   if (!record) SetKernelError(ErrTimetableIndex);
   return record;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
 #include "api/kernel_context.h"
@@ -104,7 +105,7 @@ bool StationsItemOf(TimetableRecord const& t, uint16_t station, VirtListRecord c
 
 // Station members of the change point's place that bear its name.
 void AddSameNamedMembers(ChangePoints& points, int timetable, int station) {
-  TimetableRecord const* t = TimetableAt(timetable);
+  TimetableRecord const* t = TheLoaded().At(timetable);
   if (!t || station < 0) return;
   VirtListRecord const* list = nullptr;
   int32_t item = -1;
@@ -166,7 +167,7 @@ bool GroupRunningDays(TimetableRecord& t, ConnectionLeg const& leg, int64_t star
 bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<uint8_t>& days) {
   int64_t start = 0, end = INT64_MAX;
   for (ConnectionLeg const& leg : c) {
-    TimetableRecord const* t = TimetableAt(leg.Timetable);
+    TimetableRecord const* t = TheLoaded().At(leg.Timetable);
     if (!t) return false;
     start = std::max<int64_t>(start, t->FirstDay);
     end = std::min<int64_t>(end, t->LastDay);
@@ -179,7 +180,7 @@ bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<u
   // outside it nothing is known of its train.
   const int32_t firstLegDay = c.front().DepartureDay;
   for (ConnectionLeg const& leg : c) {
-    TimetableRecord const& t = *TimetableAt(leg.Timetable);
+    TimetableRecord const& t = *TheLoaded().At(leg.Timetable);
     const int64_t u = leg.DepartureDay - leg.BoardingDayOffset - firstLegDay;
     start = std::max<int64_t>(start, int64_t{t.FirstDay} - u);
     end = std::min<int64_t>(end, int64_t{t.LastDay} - u);
@@ -189,7 +190,7 @@ bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<u
   static std::vector<uint8_t> group;
   for (ConnectionLeg const& leg : c) {
     if (leg.Train < 0) continue;
-    TimetableRecord& t = *TimetableAt(leg.Timetable);
+    TimetableRecord& t = *TheLoaded().At(leg.Timetable);
     if (static_cast<uint32_t>(leg.Train) >= t.TrainCount) continue;
     const int64_t u = leg.DepartureDay - leg.BoardingDayOffset - firstLegDay;
     if (GroupRunningDays(t, leg, start, leg.DepartureDay - firstLegDay, days.size(), group)) {
@@ -277,7 +278,7 @@ int32_t Translated(RecordArray const& table, int32_t key) {
 // (error 23) when a timetable has no translation.
 bool TranslateKeys(FullVia& via) {
   for (size_t i = 0; i < via.keys.size(); ++i) {
-    TimetableRecord const* t = TimetableAt(via.timetables[i]);
+    TimetableRecord const* t = TheLoaded().At(via.timetables[i]);
     if (!t || t->FareArrays[0].empty()) {
       SetKernelError(ErrNotSupported);
       return false;
@@ -291,7 +292,7 @@ bool TranslateKeys(FullVia& via) {
       const int32_t previous = via.keys[i - 1];
       const int32_t g = key / 100000, gp = previous / 100000;
       if (g != 0 && gp != 0 && g != gp) {
-        RecordArray const& pairs = TimetableAt(via.timetables[i])->PairTables[0];
+        RecordArray const& pairs = TheLoaded().At(via.timetables[i])->PairTables[0];
         int32_t between = 0;
         for (auto [a, b] : {std::pair{key, previous}, std::pair{g, previous}, std::pair{key, gp},
                             std::pair{g, gp}}) {
@@ -325,7 +326,7 @@ int32_t FindStop(TimetableRecord const& t, StopList const& stops, int32_t start,
 
 // The leg's length from its train's distances, -1 when they are not known.
 int32_t LegDistance(ConnectionLeg const& leg) {
-  TimetableRecord* t = TimetableAt(leg.Timetable);
+  TimetableRecord* t = TheLoaded().At(leg.Timetable);
   if (!t || leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= t->TrainCount) return -1;
   StopList stops = DecodeTrainStops(*t, static_cast<uint32_t>(leg.Train));
   const int32_t board = FindStop(*t, stops, 0, leg.FromStation, leg.DepartureMinute);
@@ -468,7 +469,7 @@ QO_API int QoGetFullVia(void* handle, int connection, int kind, int area_or_leg,
     }
     for (size_t i = 0; i < c->size(); ++i) {
       ConnectionLeg const& leg = (*c)[i];
-      TimetableRecord* t = TimetableAt(leg.Timetable);
+      TimetableRecord* t = TheLoaded().At(leg.Timetable);
       if (!t) continue;
       if (kind < 0 ? static_cast<int>(i) != area_or_leg
                    : (t->Kind != kind || t->Area != area_or_leg))
@@ -527,7 +528,7 @@ QO_API int QoGetConnChangeTime(void* handle, int connection, int leg, const int*
     Connection* c = nullptr;
     ConnectionLeg const* l = FindLeg(handle, connection, leg, &c);
     if (!l || c->size() < 2) return 0;
-    TimetableRecord* t = TimetableAt(l->Timetable);
+    TimetableRecord* t = TheLoaded().At(l->Timetable);
     TimedRoute self;
     if (!t || !BuildTimedRoute(*t, *l, self)) return 0;
     result.assign(self.stops.size(), -1);
@@ -618,18 +619,18 @@ QO_API const char* QoGetConnDateRemExt(void* handle, int connection, char langua
       language = static_cast<char>(language - 'a' + 'A');
     }
     ConnectionLeg const& first = c->front();
-    TimetableRecord& t = *TimetableAt(first.Timetable);
+    TimetableRecord& t = *TheLoaded().At(first.Timetable);
     DayRemarkContext context;
     context.markers = &Kernel().DayRemarks.Markers;
     context.air = std::all_of(c->begin(), c->end(), [](ConnectionLeg const& leg) {
-      return TimetableAt(leg.Timetable)->Kind == kKindAir;
+      return TheLoaded().At(leg.Timetable)->Kind == kKindAir;
     });
     const int special = Kernel().DayRemarks.Options.specialDays;
     const bool trainAllows =
         first.Train < 0 || t.TrainTypeWords.empty() ||
         !(t.TrainTypeWords[static_cast<int32_t>(first.Train)] & kNoDaysOffHandling);
     const bool sameValidity = std::all_of(c->begin(), c->end(), [&](ConnectionLeg const& leg) {
-      TimetableRecord const* o = TimetableAt(leg.Timetable);
+      TimetableRecord const* o = TheLoaded().At(leg.Timetable);
       return o->FirstDay == t.FirstDay && o->LastDay == t.LastDay;
     });
     if (!t.Holidays.empty() && sameValidity && (special == 2 || (special == 0 && trainAllows))) {
@@ -679,7 +680,7 @@ QO_API int QoGetConnChanges(void* handle, int connection, int mode, const int** 
                             points.stations[static_cast<size_t>(i)]);
     } else if (mode == 2) {
       for (int i = 0; i < points.count; ++i) {
-        TimetableRecord const* t = TimetableAt(points.timetables[static_cast<size_t>(i)]);
+        TimetableRecord const* t = TheLoaded().At(points.timetables[static_cast<size_t>(i)]);
         int& s = points.stations[static_cast<size_t>(i)];
         if (t && s >= 0 && s < t->StationKeys.size()) s = t->StationKeys[s];
       }
@@ -707,7 +708,7 @@ QO_API void QoGetConnTrainDist(void* handle, int connection, int leg, int* dista
     ConnectionLeg const* l = FindLeg(handle, connection, leg);
     if (!l) return 0;
     SearchHandle const& h = *api::CheckedLiveHandle(handle);
-    TimetableRecord const* t = TimetableAt(l->Timetable);
+    TimetableRecord const* t = TheLoaded().At(l->Timetable);
     if (!t) return 0;
     if (distance) *distance = l->Distance;
     if (duration) {
@@ -727,8 +728,8 @@ QO_API int QoGetConnLinkDist(void* handle, int connection, int leg) {
     ConnectionLeg const* l = FindLeg(handle, connection, leg, &c);
     if (!l || leg == 0) return 0;
     ConnectionLeg const& before = (*c)[static_cast<size_t>(leg - 1)];
-    TimetableRecord const* ta = TimetableAt(before.Timetable);
-    TimetableRecord const* tb = TimetableAt(l->Timetable);
+    TimetableRecord const* ta = TheLoaded().At(before.Timetable);
+    TimetableRecord const* tb = TheLoaded().At(l->Timetable);
     if (!ta || !tb || before.ToStation < 0 ||
         static_cast<uint32_t>(before.ToStation) >= ta->StationCount || l->FromStation < 0 ||
         static_cast<uint32_t>(l->FromStation) >= tb->StationCount)

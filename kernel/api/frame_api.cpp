@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "api/export_support.h"
 #include "frame/message_tables.h"
 #include "text/text_convert.h"
@@ -29,7 +30,7 @@ QO_API const char* QoErrorText(int code, char language) {
 
 QO_API const char* QoVer(void) { return "1.85.01"; }
 
-QO_API int QoQoCount(void) { return LoadedCount(); }
+QO_API int QoQoCount(void) { return TheLoaded().Count(); }
 
 QO_API int QoSetDia(int mode) {
   SetTextMode(mode);

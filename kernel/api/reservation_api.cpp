@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "api/export_support.h"
 #include "api/kernel_context.h"
 #include "boards/board_core.h"
@@ -145,7 +146,7 @@ QO_API int QoHasReserv(GLOBALSEARCH_REC place, int want_key) {
       return 0;
     }
     for (PlaceStation const& at : stations) {
-      TimetableRecord* t = TimetableAt(at.timetable);
+      TimetableRecord* t = TheLoaded().At(at.timetable);
       if (!t || at.station < 0 || at.station >= t->StationTypes.size() ||
           !(t->StationTypes[at.station] & kReservationStation))
         continue;
@@ -172,8 +173,8 @@ QO_API int QoSearchReservedTrain(int const* selection, int train_number, int fro
     hits.Clear();
     search.day = RunDay{day, month, year};
     search.dated = day >= 1;
-    for (int i = 0; i < LoadedCount(); ++i) {
-      TimetableRecord& t = *TimetableAt(i);
+    for (int i = 0; i < TheLoaded().Count(); ++i) {
+      TimetableRecord& t = *TheLoaded().At(i);
       if ((selection && !selection[i]) || t.Kind != kKindRail || t.MainNumbers.Values.empty())
         continue;
       SetKernelError(0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
 #include "core/counted_array.h"
@@ -247,7 +248,7 @@ QO_API CONNPARMS_REC* QoGetConnectionParms(void) {
 
     std::vector<int32_t> max, min, flags, penalties;
     Tables tables;
-    for (TimetableRecord* t : LoadedSet()) {
+    for (TimetableRecord* t : TheLoaded().Set) {
       ChangeSettings const& c = SearchStateOf(*t).Change;
       max.push_back(c.MaxChangeTime);
       min.push_back(c.MinChangeTime);
@@ -376,7 +377,7 @@ QO_API int QoChangeTypePenalSupported(int timetable) {
 
 QO_API int QoLowDeckConnAvail(void) {
   return api::GuardedExport<int>(0, [&] {
-    for (TimetableRecord* t : LoadedSet())
+    for (TimetableRecord* t : TheLoaded().Set)
       if (!SearchStateOf(*t).LeftOutOfReset &&
           (t->HasStationTypeBit10 || !t->BarrierFreeLinkMinutes.empty()))
         return 1;

@@ -18,7 +18,9 @@ uint64_t EventKey(uint8_t const* at) {
 
 void SortEvents(uint8_t* events, int32_t count) {
   // Each list is sorted once per loaded timetable; the scratch keeps its
-  // capacity for the next list.
+  // capacity for the next list. It is the thread's own (two threads may
+  // load at once) and holds nothing between calls, so it stays here rather
+  // than travel down every station index build from the exports.
   static thread_local std::vector<uint64_t> keys;
   keys.clear();
   for (int32_t e = 0; e < count; ++e)

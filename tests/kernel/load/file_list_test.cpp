@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/loaded_instance.h"
 #include "kernel/load/loading_test_support.h"
 #include "text/cp1250.h"
 
@@ -139,7 +140,7 @@ TEST_F(FileList, LoadedSetSortsInBothOrders) {
   };
   auto ids = []() {
     std::vector<uint32_t> out;
-    for (int i = 0; i < QoQoCount(); ++i) out.push_back(TimetableAt(i)->TimetableId);
+    for (int i = 0; i < QoQoCount(); ++i) out.push_back(TheLoaded().At(i)->TimetableId);
     return out;
   };
   ASSERT_EQ(Load(paths), 5);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "Qo.h"
+#include "api/loaded_instance.h"
 #include "gtfs/csv_reader.h"
 #include "gtfs/feed_files.h"
 #include "gtfs/gtfs_import.h"
@@ -104,7 +105,7 @@ TEST_F(PlzenStopTimetables, DayGroupsListEveryDepartureOfTheirDaysAndNoOther) {
   writer::SaveFile(path, writer::WriteTimetable(import.model, import.options).bytes);
   char const* paths[] = {path.c_str()};
   ASSERT_EQ(QoInit2(paths, 1, nullptr), 1);
-  TimetableRecord& t = *TimetableAt(0);
+  TimetableRecord& t = *TheLoaded().At(0);
   std::unique_ptr<FeedFiles> feed = OpenFeed(kFeed);
   FeedTables tables(*feed);
   std::unordered_map<std::string, int> station;
