@@ -10,6 +10,7 @@
 #include "calendars/train_groups.h"
 #include "dayremarks/day_remark_text.h"
 #include "load/loaded_set.h"
+#include "map/map_scratch.h"
 #include "search/search_context.h"
 
 namespace qo {
@@ -30,6 +31,8 @@ struct KernelContext {
   // Scratch kept between calls so that an export does not allocate.
   LocalTrainScratch LocalTrain;
   TrainRoutes Routes;
+  // The map's network searches and its PROJ context.
+  MapScratch Map;
   // The connection search over the loaded set: its settings, run, handle,
   // progress and memory.
   SearchContext Search{Loaded};

@@ -9,6 +9,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "map/gis_layers.h"
 #include "map/gis_points.h"
 #include "map/gis_styles.h"
@@ -150,7 +151,7 @@ QO_API int QoGetStationsInCircle(const int* selection, int x, int y, int min_cou
     }
     static std::vector<CircleStation> work, found;
     CircleQuery q{selection, x, y, min_count, soft_limit, radius, capacity};
-    StationsInCircle(q, work, found);
+    StationsInCircle(Kernel().Loaded, q, work, found);
     for (size_t i = 0; i < found.size(); ++i) {
       timetables[i] = found[i].Timetable;
       stations[i] = found[i].Station;

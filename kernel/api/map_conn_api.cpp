@@ -10,6 +10,7 @@
 #include "api/search_instance.h"
 #include "api/export_support.h"
 #include "api/handle_check.h"
+#include "api/kernel_context.h"
 #include "map/conn_geometry.h"
 #include "map/gis_towns.h"
 #include "search/search_handle.h"
@@ -60,8 +61,8 @@ QO_API int QoGetConnGIS(void* handle, int connection, int language, int* map_cou
     static std::array<std::vector<char>, kMaxMapLegs> nameBuffers;
     static std::array<const char*, kMaxMapLegs> names{};
     int error = 0;
-    int found =
-        ConnGis(HandleLegs(handle), connection, static_cast<char>(language), result, &error);
+    int found = ConnGis(Kernel().Loaded, HandleLegs(handle), connection,
+                        static_cast<char>(language), result, &error);
     if (error) SetKernelError(error);
     if (!found) return 0;
     for (size_t l = 0; l < kMaxMapLegs; ++l) {
@@ -86,7 +87,8 @@ QO_API int QoGetConnMapRange(void* handle, int connection, unsigned int map_id, 
   return api::GuardedExport(0, [&] {
     std::array<int32_t, 4> extent{};
     int error = 0;
-    int found = ConnMapRange(HandleLegs(handle), connection, map_id, extent, &error);
+    int found =
+        ConnMapRange(Kernel().Loaded, HandleLegs(handle), connection, map_id, extent, &error);
     if (error) SetKernelError(error);
     Put(min_x, static_cast<int>(extent[0]));
     Put(max_x, static_cast<int>(extent[1]));
@@ -110,7 +112,7 @@ QO_API int QoGetTownsGIS(void* handle, int connection, unsigned int map_id, unsi
     HandleLegs legs(handle);
     TownQuery q{map_id,    type_mask, min_x, max_x, min_y, max_y, with_connection ? &legs : nullptr,
                 connection};
-    if (int error = TownsGis(q, towns); error != 0) SetKernelError(error);
+    if (int error = TownsGis(Kernel().Loaded, q, towns); error != 0) SetKernelError(error);
     types.resize(towns.size());
     nameBuffers.resize(towns.size());
     nameOut.resize(towns.size());

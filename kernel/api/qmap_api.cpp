@@ -6,6 +6,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "core/counted_array.h"
 #include "dates/clock.h"
 #include "map/qmap_coors.h"
@@ -223,7 +224,7 @@ QO_API int QoQMapShpNearStations(int timetable, double x, double y, int date, do
     QMapData* q = NetworkOf(timetable);
     if (!q) return 0;
     QMapNearStations(*TimetableAt(timetable), *q, {x, y, edge_limit, box_half}, date, reach,
-                     max_count, one_group != 0, near);
+                     max_count, one_group != 0, Kernel().Map.Network, near);
     stationOut.resize(near.size());
     distanceOut.resize(near.size());
     for (size_t i = 0; i < near.size(); ++i) {
@@ -246,7 +247,8 @@ QO_API int QoQMapShpNearStationPath(int timetable, double x, double y, int stati
     if (!q) return 0;
     if (!api::CheckStation(*TimetableAt(timetable), station)) return 0;
     int32_t length = 0;
-    if (!QMapStationPath(*q, {x, y, edge_limit, box_half}, station, date, xs, ys, &length))
+    if (!QMapStationPath(*q, {x, y, edge_limit, box_half}, station, date, Kernel().Map.Network, xs,
+                         ys, &length))
       return 0;
     if (path_x) *path_x = xs.data();
     if (path_y) *path_y = ys.data();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/string_pool.h"
-#include "load/loaded_set.h"
 #include "map/gis_points.h"
 #include "trains/train_route.h"
 
@@ -60,8 +59,8 @@ std::string_view MapName(GisData const& gis, char letter) {
 
 }  // namespace
 
-int ConnGis(ConnectionLegs const& list, int32_t index, char language, ConnGisResult& out,
-            int* error) {
+int ConnGis(LoadedTimetables const& loaded, ConnectionLegs const& list, int32_t index,
+            char language, ConnGisResult& out, int* error) {
   *error = 0;
   std::vector<MapLeg> legs;
   if (int e = list.Legs(index, legs); e != 0) {
@@ -71,7 +70,7 @@ int ConnGis(ConnectionLegs const& list, int32_t index, char language, ConnGisRes
   if (legs.empty() || legs.size() > kMaxMapLegs) return 0;
   std::vector<TimetableRecord*> records;
   for (MapLeg const& leg : legs) {
-    TimetableRecord* t = TimetableAt(leg.Timetable);
+    TimetableRecord* t = loaded.At(leg.Timetable);
     if (!t || !t->Gis || leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= t->TrainCount)
       return 0;
     if (!HasPoint(*t, leg.From) || !HasPoint(*t, leg.To)) return 0;
@@ -129,8 +128,8 @@ int ConnGis(ConnectionLegs const& list, int32_t index, char language, ConnGisRes
   return 1;
 }
 
-int ConnMapRange(ConnectionLegs const& list, int32_t index, uint32_t mapId,
-                 std::array<int32_t, 4>& extent, int* error) {
+int ConnMapRange(LoadedTimetables const& loaded, ConnectionLegs const& list, int32_t index,
+                 uint32_t mapId, std::array<int32_t, 4>& extent, int* error) {
   extent = {};
   *error = 0;
   std::vector<MapLeg> legs;
@@ -139,7 +138,7 @@ int ConnMapRange(ConnectionLegs const& list, int32_t index, uint32_t mapId,
     return 0;
   }
   for (MapLeg const& leg : legs) {
-    TimetableRecord const* t = TimetableAt(leg.Timetable);
+    TimetableRecord const* t = loaded.At(leg.Timetable);
     if (!t || !t->Gis || t->Gis->MapId != mapId) continue;
     extent = t->Gis->Extent;
     return 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -52,13 +53,13 @@ struct ConnGisResult {
 // timetable has no map or a leg's boarding or alighting station no point
 // (`*error` 0), or when the list refuses the index (`*error` its code;
 // `out` untouched).
-int ConnGis(ConnectionLegs const& list, int32_t index, char language, ConnGisResult& out,
-            int* error);
+int ConnGis(LoadedTimetables const& loaded, ConnectionLegs const& list, int32_t index,
+            char language, ConnGisResult& out, int* error);
 
 // The extent {min x, max x, min y, max y} of the map of the first leg whose
 // timetable's map has `mapId`; 0 when none (extent all 0) or the list
 // refuses the index (`*error`).
-int ConnMapRange(ConnectionLegs const& list, int32_t index, uint32_t mapId,
-                 std::array<int32_t, 4>& extent, int* error);
+int ConnMapRange(LoadedTimetables const& loaded, ConnectionLegs const& list, int32_t index,
+                 uint32_t mapId, std::array<int32_t, 4>& extent, int* error);
 
 }  // namespace qo

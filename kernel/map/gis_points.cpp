@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "load/loaded_set.h"
 #include "map/gis_records.h"
 
 namespace qo {
@@ -61,16 +60,16 @@ bool GisKeyPoint(TimetableRecord const& t, int32_t key, int32_t* x, int32_t* y) 
   return false;
 }
 
-void StationsInCircle(CircleQuery const& q, std::vector<CircleStation>& work,
-                      std::vector<CircleStation>& out) {
+void StationsInCircle(LoadedTimetables const& loaded, CircleQuery const& q,
+                      std::vector<CircleStation>& work, std::vector<CircleStation>& out) {
   work.clear();
   out.clear();
   const int64_t qx = q.X;
   const int64_t qy = -std::llabs(static_cast<int64_t>(q.Y));
-  const int count = LoadedCount();
+  const int count = loaded.Count();
   for (int ti = 0; ti < count; ++ti) {
     if (q.Selection && q.Selection[ti] == 0) continue;
-    TimetableRecord const* t = TimetableAt(ti);
+    TimetableRecord const* t = loaded.At(ti);
     if (!t || !t->Gis) continue;
     const RecordArray* table = StationTable(*t->Gis);
     if (!table) continue;

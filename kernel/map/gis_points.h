@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "load/loaded_set.h"
 #include "load/timetable_record.h"
 
 namespace qo {
@@ -36,7 +37,7 @@ struct CircleQuery {
 // at most Capacity; past the first MinimumCount only those not farther
 // than SoftLimit. Distances are whole map units, truncated. `work` is the
 // caller's scratch array, reused between calls.
-void StationsInCircle(CircleQuery const& q, std::vector<CircleStation>& work,
-                      std::vector<CircleStation>& out);
+void StationsInCircle(LoadedTimetables const& loaded, CircleQuery const& q,
+                      std::vector<CircleStation>& work, std::vector<CircleStation>& out);
 
 }  // namespace qo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "load/loaded_set.h"
 #include "map/gis_points.h"
 #include "virtlists/virt_lists.h"
 
@@ -15,11 +14,12 @@ constexpr size_t kMaxConnectionTowns = 50;
 // The keys of the towns a connection boards and alights at on the map: the
 // items of each such timetable's first list (when it is a town list) that
 // hold its stations.
-int ConnectionTownKeys(TownQuery const& q, std::vector<int32_t>& keys) {
+int ConnectionTownKeys(LoadedTimetables const& loaded, TownQuery const& q,
+                       std::vector<int32_t>& keys) {
   std::vector<MapLeg> legs;
   if (int e = q.Connection->Legs(q.Index, legs); e != 0) return e;
   for (MapLeg const& leg : legs) {
-    TimetableRecord const* t = TimetableAt(leg.Timetable);
+    TimetableRecord const* t = loaded.At(leg.Timetable);
     if (!t || !t->Gis || t->Gis->MapId != q.MapId) continue;
     if (t->VirtLists.empty() || t->VirtLists[0].Type != 1) continue;
     for (int32_t station : {leg.From, leg.To}) {
@@ -37,16 +37,16 @@ int ConnectionTownKeys(TownQuery const& q, std::vector<int32_t>& keys) {
 
 }  // namespace
 
-int TownsGis(TownQuery const& q, std::vector<TownLabel>& out) {
+int TownsGis(LoadedTimetables const& loaded, TownQuery const& q, std::vector<TownLabel>& out) {
   out.clear();
   std::vector<int32_t> connectionKeys;
   if (q.Connection) {
-    if (int e = ConnectionTownKeys(q, connectionKeys); e != 0) return e;
+    if (int e = ConnectionTownKeys(loaded, q, connectionKeys); e != 0) return e;
   }
   // Timetables of one map share their towns: a town is labelled once, and
   // not where the connection's own labels stand.
   std::vector<int32_t> taken;
-  for (TimetableRecord const* tp : LoadedSet()) {
+  for (TimetableRecord const* tp : loaded.Set) {
     TimetableRecord const& t = *tp;
     if (!t.Gis || t.Gis->MapId != q.MapId || t.GisTownItems.empty() || t.VirtLists.empty())
       continue;

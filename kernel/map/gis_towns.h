@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "load/loaded_set.h"
 #include "map/conn_geometry.h"
 
 namespace qo {
@@ -29,6 +30,6 @@ struct TownQuery {
 // The labels in timetable order, then in the order of each timetable's
 // town list. Returns 0, or the list's error for a connection it refuses
 // (`out` empty then).
-int TownsGis(TownQuery const& q, std::vector<TownLabel>& out);
+int TownsGis(LoadedTimetables const& loaded, TownQuery const& q, std::vector<TownLabel>& out);
 
 }  // namespace qo

@@ -1,12 +1,13 @@
-// The PROJ library, bound by name: one context and one operation per
-// ordered pair of definition strings, both made on first use. Nothing that
-// fails is kept, so a library or database installed later is found by the
-// next call.
+// The PROJ library, bound by name. Its entry points are looked up once for
+// the process; each session (see coor_transform.h) makes its own context and
+// operations from them on first use. Nothing that fails is kept, so a
+// library or database installed later is found by the next call.
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "map/coor_transform.h"
 
 namespace qo {
-namespace {
 
 // The few entry points used, declared by their documented C signatures.
 using ContextCreate = void* (*)();
@@ -28,18 +28,9 @@ using TransGeneric = size_t (*)(void*, int, double*, size_t, size_t, double*, si
 using Errno = int (*)(const void*);
 using ErrnoReset = int (*)(void*);
 
-constexpr int kProjForward = 1;
-constexpr int kProjLogNone = 0;
-
-struct Operation {
-  std::string From;
-  std::string To;
-  void* Handle;
-};
-
-struct Proj {
-  std::vector<std::string> Names{"libproj.so.25", "libproj.so"};
-  void* Library = nullptr;
+// One mapped library's entry points.
+struct ProjLibrary {
+  void* Handle = nullptr;
   ContextCreate contextCreate = nullptr;
   ContextDestroy contextDestroy = nullptr;
   DatabasePath databasePath = nullptr;
@@ -49,16 +40,34 @@ struct Proj {
   TransGeneric transGeneric = nullptr;
   Errno errorOf = nullptr;
   ErrnoReset errorReset = nullptr;
-  void* Context = nullptr;
-  std::vector<Operation> Operations;
-  std::vector<double> ScratchX, ScratchY;
 };
 
-// Kept for the life of the process (never destroyed at exit, so PROJ's
-// objects stay reachable through it).
-Proj& State() {
-  static Proj* proj = new Proj;
-  return *proj;
+namespace {
+
+constexpr int kProjForward = 1;
+constexpr int kProjLogNone = 0;
+
+// Which library the sessions use. A library mapped with dlopen belongs to
+// the process, whoever asked for it, and is never unmapped here: its entry
+// points stay valid for every session that made objects with them, so the
+// binding is the one process-wide part. The lock keeps two kernels' threads
+// from binding at once.
+struct Binding {
+  std::mutex Lock;
+  std::vector<std::string> Names{"libproj.so.25", "libproj.so"};
+  ProjLibrary const* Current = nullptr;
+  // Advanced when the names change: sessions made under an older binding
+  // release what they made and start afresh.
+  uint32_t Generation = 1;
+  // Every library bound so far, one record per mapping.
+  std::vector<std::unique_ptr<ProjLibrary>> Bound;
+};
+
+// Kept for the life of the process (never destroyed at exit: a session may
+// release its objects through a record after static destructors have run).
+Binding& TheBinding() {
+  static Binding* binding = new Binding;
+  return *binding;
 }
 
 template <class F>
@@ -67,88 +76,119 @@ bool Bind(void* library, const char* name, F* out) {
   return *out != nullptr;
 }
 
-bool Open(Proj& p) {
-  if (p.Context) return true;
-  if (!p.Library) {
-    for (std::string const& name : p.Names) {
-      void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!library) continue;
-      bool bound = Bind(library, "proj_context_create", &p.contextCreate) &&
-                   Bind(library, "proj_context_destroy", &p.contextDestroy) &&
-                   Bind(library, "proj_context_get_database_path", &p.databasePath) &&
-                   Bind(library, "proj_destroy", &p.destroy) &&
-                   Bind(library, "proj_log_level", &p.logLevel) &&
-                   Bind(library, "proj_create_crs_to_crs", &p.crsToCrs) &&
-                   Bind(library, "proj_trans_generic", &p.transGeneric) &&
-                   Bind(library, "proj_errno", &p.errorOf) &&
-                   Bind(library, "proj_errno_reset", &p.errorReset);
-      if (bound) {
-        p.Library = library;
-        break;
-      }
-      dlclose(library);
+ProjLibrary const* BindLibrary(std::vector<std::string> const& names,
+                               std::vector<std::unique_ptr<ProjLibrary>>& bound) {
+  for (std::string const& name : names) {
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) continue;
+    for (auto const& known : bound) {
+      if (known->Handle != handle) continue;
+      dlclose(handle);  // mapped already: drop the reference just taken
+      return known.get();
     }
-    if (!p.Library) return false;
+    ProjLibrary p;
+    p.Handle = handle;
+    bool complete =
+        Bind(handle, "proj_context_create", &p.contextCreate) &&
+        Bind(handle, "proj_context_destroy", &p.contextDestroy) &&
+        Bind(handle, "proj_context_get_database_path", &p.databasePath) &&
+        Bind(handle, "proj_destroy", &p.destroy) && Bind(handle, "proj_log_level", &p.logLevel) &&
+        Bind(handle, "proj_create_crs_to_crs", &p.crsToCrs) &&
+        Bind(handle, "proj_trans_generic", &p.transGeneric) &&
+        Bind(handle, "proj_errno", &p.errorOf) && Bind(handle, "proj_errno_reset", &p.errorReset);
+    if (complete) return bound.emplace_back(std::make_unique<ProjLibrary>(p)).get();
+    dlclose(handle);
   }
-  p.Context = p.contextCreate();
-  if (!p.Context) return false;
-  p.logLevel(p.Context, kProjLogNone);
+  return nullptr;
+}
+
+// The library to use and the binding's generation; null when none of the
+// names gives one (looked for again next time).
+std::pair<ProjLibrary const*, uint32_t> CurrentLibrary() {
+  Binding& b = TheBinding();
+  std::lock_guard<std::mutex> lock(b.Lock);
+  if (!b.Current) b.Current = BindLibrary(b.Names, b.Bound);
+  return {b.Current, b.Generation};
+}
+
+void Release(ProjSession& s) {
+  if (s.Library) {
+    for (ProjSession::Operation const& op : s.Operations) s.Library->destroy(op.Handle);
+    if (s.Context) s.Library->contextDestroy(s.Context);
+  }
+  s.Operations.clear();
+  s.Context = nullptr;
+  s.Library = nullptr;
+}
+
+bool Open(ProjSession& s) {
+  auto [library, generation] = CurrentLibrary();
+  if (s.Binding != generation || s.Library != library) {
+    Release(s);
+    s.Binding = generation;
+  }
+  if (!library) return false;
+  if (s.Context) return true;
+  void* context = library->contextCreate();
+  if (!context) return false;
+  library->logLevel(context, kProjLogNone);
   // Without its database PROJ still makes some operations, which then
   // give poor results: treat it as missing and look again next time.
-  if (!p.databasePath(p.Context)) {
-    p.contextDestroy(p.Context);
-    p.Context = nullptr;
+  if (!library->databasePath(context)) {
+    library->contextDestroy(context);
     return false;
   }
+  s.Context = context;
+  s.Library = library;
   return true;
 }
 
-void* OperationFor(Proj& p, std::string const& from, std::string const& to) {
-  for (Operation const& op : p.Operations)
+void* OperationFor(ProjSession& s, std::string const& from, std::string const& to) {
+  for (ProjSession::Operation const& op : s.Operations)
     if (op.From == from && op.To == to) return op.Handle;
-  void* handle = p.crsToCrs(p.Context, from.c_str(), to.c_str(), nullptr);
-  if (handle) p.Operations.push_back({from, to, handle});
+  void* handle = s.Library->crsToCrs(s.Context, from.c_str(), to.c_str(), nullptr);
+  if (handle) s.Operations.push_back({from, to, handle});
   return handle;
 }
 
 }  // namespace
 
+ProjSession::~ProjSession() { Release(*this); }
+
 void SetProjLibraryNames(std::vector<std::string> names) {
-  Proj& p = State();
-  p.Names = std::move(names);
-  // Release what was bound, so that the next call looks again. The library
-  // itself stays mapped.
-  for (Operation const& op : p.Operations) p.destroy(op.Handle);
-  p.Operations.clear();
-  if (p.Context) p.contextDestroy(p.Context);
-  p.Context = nullptr;
-  p.Library = nullptr;
+  Binding& b = TheBinding();
+  std::lock_guard<std::mutex> lock(b.Lock);
+  b.Names = std::move(names);
+  b.Current = nullptr;
+  ++b.Generation;
 }
 
-bool ProjTransform(std::string const& from, std::string const& to, double* x, double* y,
-                   int32_t count) {
+bool ProjTransform(ProjSession& session, std::string const& from, std::string const& to, double* x,
+                   double* y, int32_t count) {
   if (count < 0 || (count > 0 && (!x || !y))) return false;
-  Proj& p = State();
-  if (!Open(p)) return false;
-  void* op = OperationFor(p, from, to);
+  if (!Open(session)) return false;
+  void* op = OperationFor(session, from, to);
   if (!op) return false;
   if (count == 0) return true;
+  ProjLibrary const& p = *session.Library;
   // Into a copy first: a failed call leaves the caller's points as they were.
-  p.ScratchX.assign(x, x + count);
-  p.ScratchY.assign(y, y + count);
+  std::vector<double>& sx = session.ScratchX;
+  std::vector<double>& sy = session.ScratchY;
+  sx.assign(x, x + count);
+  sy.assign(y, y + count);
   p.errorReset(op);
   auto n = static_cast<size_t>(count);
-  size_t done = p.transGeneric(op, kProjForward, p.ScratchX.data(), sizeof(double), n,
-                               p.ScratchY.data(), sizeof(double), n, nullptr, 0, 0, nullptr, 0, 0);
+  size_t done = p.transGeneric(op, kProjForward, sx.data(), sizeof(double), n, sy.data(),
+                               sizeof(double), n, nullptr, 0, 0, nullptr, 0, 0);
   if (done != n || p.errorOf(op) != 0) return false;
   for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(p.ScratchX[i]) || !std::isfinite(p.ScratchY[i])) return false;
-  std::copy(p.ScratchX.begin(), p.ScratchX.end(), x);
-  std::copy(p.ScratchY.begin(), p.ScratchY.end(), y);
+    if (!std::isfinite(sx[i]) || !std::isfinite(sy[i])) return false;
+  std::copy(sx.begin(), sx.end(), x);
+  std::copy(sy.begin(), sy.end(), y);
   return true;
 }
 
-bool CoorTransform(int from, int to, double* x, double* y, int32_t count) {
+bool CoorTransform(ProjSession& session, int from, int to, double* x, double* y, int32_t count) {
   static const char* const kDefinitions[] = {
       "+proj=tmerc +lat_0=0 +lon_0=15 +k=1 +x_0=3500000 +y_0=0 +ellps=krass +units=m "
       "+towgs84=26,-121,-78 +no_defs",
@@ -158,7 +198,7 @@ bool CoorTransform(int from, int to, double* x, double* y, int32_t count) {
       "+proj=utm +zone=33 +ellps=WGS84 +datum=WGS84 +units=m +no_defs",
   };
   if (static_cast<unsigned>(from) > 2u || static_cast<unsigned>(to) > 2u) return false;
-  return ProjTransform(kDefinitions[from], kDefinitions[to], x, y, count);
+  return ProjTransform(session, kDefinitions[from], kDefinitions[to], x, y, count);
 }
 
 }  // namespace qo

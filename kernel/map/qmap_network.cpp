@@ -29,7 +29,7 @@ struct Entry {
 // foot of a perpendicular and an end of an edge compete; the end wins a
 // tie, so that a point beside a bend enters at the bend. The nodes are
 // taken in their order, those the grid finds near the point or else all.
-bool NearestEdge(QMapData const& q, QMapEntry const& e, Entry* out) {
+bool NearestEdge(QMapData const& q, QMapEntry const& e, std::vector<int32_t>& near, Entry* out) {
   const QMapPoint p{e.x, e.y};
   double projectionBest = e.edgeLimit, vertexBest = e.edgeLimit;
   double projectionFound = -1;
@@ -61,7 +61,6 @@ bool NearestEdge(QMapData const& q, QMapEntry const& e, Entry* out) {
       }
     }
   };
-  static std::vector<int32_t> near;
   if (QMapNodesNear(q.NodeGrid, e.x, e.y, e.boxHalf, near)) {
     for (int32_t a : near) offer(a);
   } else {
@@ -76,91 +75,81 @@ bool NearestEdge(QMapData const& q, QMapEntry const& e, Entry* out) {
   return true;
 }
 
-// Network distances from an entry, kept between calls so that a query
-// allocates nothing once the arrays have the network's size. Only the
-// nodes a run touched are reset.
-class Distances {
- public:
-  // With a target, labels that can no longer shorten the way to it are
-  // dropped, so that a path query does not walk the whole network.
-  void Run(QMapData const& q, Entry const& entry, double d0, int64_t bound, int32_t target = -1) {
-    target_ = target;
-    const auto nodes = static_cast<size_t>(q.Nodes.size());
-    if (distance_.size() < nodes) {
-      distance_.resize(nodes, INT32_MAX);
-      predecessor_.resize(nodes, -1);
-      queued_.resize(nodes, 0);
-      ring_.resize(nodes);
-    }
-    for (int32_t n : touched_) {
-      distance_[static_cast<size_t>(n)] = INT32_MAX;
-      predecessor_[static_cast<size_t>(n)] = -1;
-      queued_[static_cast<size_t>(n)] = 0;
-    }
-    touched_.clear();
-    reachedStations_.clear();
-    head_ = 0;
-    count_ = 0;
-    for (int32_t n : {entry.a, entry.b}) {
-      const double start = std::round(Distance(entry.at, NodeAt(q, n))) + d0;
-      // Far-off or broken coordinates give no integer distance: such a
-      // node is beyond every bound.
-      if (!(start >= 0 && start <= static_cast<double>(bound))) continue;
-      Relax(q, n, -1, static_cast<int64_t>(start), bound);
-    }
-    while (count_ > 0) {
-      const int32_t n = ring_[head_];
-      head_ = (head_ + 1) % ring_.size();
-      --count_;
-      queued_[static_cast<size_t>(n)] = 2;  // seen, out of the list
-      const int64_t base = distance_[static_cast<size_t>(n)];
-      // A negative length is no length a path can have; skipping it also
-      // keeps a damaged network from looping.
-      for (int32_t k = q.EdgeIndex[n]; k < q.EdgeIndex[n + 1]; ++k)
-        if (q.EdgeLengths[k] >= 0) Relax(q, q.EdgeTargets[k], n, base + q.EdgeLengths[k], bound);
-    }
+// Network distances from an entry, in the caller's scratch: only the nodes
+// a run touched are reset. Functions of the scratch itself (a class holding
+// a reference to it costs the inner loop a load per array), and Relax
+// inline, as the inner loop calls it per edge.
+
+inline void Relax(QMapNetworkScratch& s, QMapData const& q, int32_t n, int32_t from, int64_t d,
+                  int64_t bound) {
+  if (d > bound || d < 0 || d >= s.Distance[static_cast<size_t>(n)]) return;
+  if (s.Target >= 0 && d >= s.Distance[static_cast<size_t>(s.Target)]) return;
+  const bool first = s.Distance[static_cast<size_t>(n)] == INT32_MAX;
+  if (first) s.Touched.push_back(n);
+  s.Distance[static_cast<size_t>(n)] = static_cast<int32_t>(d);
+  s.Predecessor[static_cast<size_t>(n)] = from;
+  if (!IsPathNode(q, n)) {
+    // A station ends the path: reached, not gone through.
+    if (first) s.ReachedStations.push_back(n);
+    return;
   }
-
-  int32_t DistanceOf(int32_t n) const { return distance_[static_cast<size_t>(n)]; }
-  int32_t PredecessorOf(int32_t n) const { return predecessor_[static_cast<size_t>(n)]; }
-  std::vector<int32_t> const& ReachedStations() const { return reachedStations_; }
-
- private:
-  void Relax(QMapData const& q, int32_t n, int32_t from, int64_t d, int64_t bound) {
-    if (d > bound || d < 0 || d >= distance_[static_cast<size_t>(n)]) return;
-    if (target_ >= 0 && d >= distance_[static_cast<size_t>(target_)]) return;
-    const bool first = distance_[static_cast<size_t>(n)] == INT32_MAX;
-    if (first) touched_.push_back(n);
-    distance_[static_cast<size_t>(n)] = static_cast<int32_t>(d);
-    predecessor_[static_cast<size_t>(n)] = from;
-    if (!IsPathNode(q, n)) {
-      // A station ends the path: reached, not gone through.
-      if (first) reachedStations_.push_back(n);
-      return;
-    }
-    uint8_t& state = queued_[static_cast<size_t>(n)];
-    if (state == 1) return;
-    // A node seen before goes to the head of the list, a new one to its
-    // tail.
-    if (state == 2) {
-      head_ = (head_ + ring_.size() - 1) % ring_.size();
-      ring_[head_] = n;
-    } else {
-      ring_[(head_ + count_) % ring_.size()] = n;
-    }
-    ++count_;
-    state = 1;
+  uint8_t& state = s.Queued[static_cast<size_t>(n)];
+  if (state == 1) return;
+  // A node seen before goes to the head of the list, a new one to its
+  // tail.
+  if (state == 2) {
+    s.Head = (s.Head + s.Ring.size() - 1) % s.Ring.size();
+    s.Ring[s.Head] = n;
+  } else {
+    s.Ring[(s.Head + s.Count) % s.Ring.size()] = n;
   }
+  ++s.Count;
+  state = 1;
+}
 
-  std::vector<int32_t> distance_, predecessor_, touched_, reachedStations_, ring_;
-  std::vector<uint8_t> queued_;  // 0 never, 1 in the list, 2 seen
-  size_t head_ = 0, count_ = 0;
-  int32_t target_ = -1;
-};
+// With a target, labels that can no longer shorten the way to it are
+// dropped, so that a path query does not walk the whole network.
+void RunDistances(QMapNetworkScratch& s, QMapData const& q, Entry const& entry, double d0,
+                  int64_t bound, int32_t target = -1) {
+  s.Target = target;
+  const auto nodes = static_cast<size_t>(q.Nodes.size());
+  if (s.Distance.size() < nodes) {
+    s.Distance.resize(nodes, INT32_MAX);
+    s.Predecessor.resize(nodes, -1);
+    s.Queued.resize(nodes, 0);
+    s.Ring.resize(nodes);
+  }
+  for (int32_t n : s.Touched) {
+    s.Distance[static_cast<size_t>(n)] = INT32_MAX;
+    s.Predecessor[static_cast<size_t>(n)] = -1;
+    s.Queued[static_cast<size_t>(n)] = 0;
+  }
+  s.Touched.clear();
+  s.ReachedStations.clear();
+  s.Head = 0;
+  s.Count = 0;
+  for (int32_t n : {entry.a, entry.b}) {
+    const double start = std::round(Distance(entry.at, NodeAt(q, n))) + d0;
+    // Far-off or broken coordinates give no integer distance: such a
+    // node is beyond every bound.
+    if (!(start >= 0 && start <= static_cast<double>(bound))) continue;
+    Relax(s, q, n, -1, static_cast<int64_t>(start), bound);
+  }
+  while (s.Count > 0) {
+    const int32_t n = s.Ring[s.Head];
+    s.Head = (s.Head + 1) % s.Ring.size();
+    --s.Count;
+    s.Queued[static_cast<size_t>(n)] = 2;  // seen, out of the list
+    const int64_t base = s.Distance[static_cast<size_t>(n)];
+    // A negative length is no length a path can have; skipping it also
+    // keeps a damaged network from looping.
+    for (int32_t k = q.EdgeIndex[n]; k < q.EdgeIndex[n + 1]; ++k)
+      if (q.EdgeLengths[k] >= 0) Relax(s, q, q.EdgeTargets[k], n, base + q.EdgeLengths[k], bound);
+  }
+}
 
-Distances& Work() {
-  static Distances work;
-  return work;
+int32_t DistanceOf(QMapNetworkScratch const& s, int32_t n) {
+  return s.Distance[static_cast<size_t>(n)];
 }
 
 int32_t CoorKey(QMapData const& q, int32_t r) { return q.Coors.Field<int32_t>(r, 0); }
@@ -177,20 +166,19 @@ bool ValidOn(QMapData const& q, int32_t r, int32_t date) {
 
 void QMapNearStations(TimetableRecord const& t, QMapData const& q, QMapEntry const& entry,
                       int32_t date, double reach, int maxCount, bool oneGroup,
-                      std::vector<QMapNearStation>& out) {
+                      QMapNetworkScratch& scratch, std::vector<QMapNearStation>& out) {
   out.clear();
   Entry at;
-  if (!NearestEdge(q, entry, &at)) return;
+  if (!NearestEdge(q, entry, scratch.Near, &at)) return;
   const double d0 = Distance(at.at, {entry.x, entry.y});
   // Written so that a reach or a point that is not a number finds nothing.
   if (!(d0 <= reach)) return;
-  Distances& work = Work();
-  work.Run(q, at, d0, static_cast<int64_t>(std::min(reach, double{INT32_MAX})));
+  RunDistances(scratch, q, at, d0, static_cast<int64_t>(std::min(reach, double{INT32_MAX})));
 
-  static std::vector<int32_t> reached;
-  reached = work.ReachedStations();
+  std::vector<int32_t>& reached = scratch.Reached;
+  reached = scratch.ReachedStations;
   std::sort(reached.begin(), reached.end(), [&](int32_t a, int32_t b) {
-    const int32_t da = work.DistanceOf(a), db = work.DistanceOf(b);
+    const int32_t da = DistanceOf(scratch, a), db = DistanceOf(scratch, b);
     return da != db ? da < db : q.NodeCoor[a] < q.NodeCoor[b];
   });
   const size_t limit = maxCount < 1 ? 10 : maxCount > 1000 ? 1000 : static_cast<size_t>(maxCount);
@@ -206,12 +194,13 @@ void QMapNearStations(TimetableRecord const& t, QMapData const& q, QMapEntry con
     if (station < 0) continue;
     if (out.empty()) group = key / 10000;
     lastKey = key;
-    out.push_back({station, work.DistanceOf(n)});
+    out.push_back({station, DistanceOf(scratch, n)});
   }
 }
 
 bool QMapStationPath(QMapData const& q, QMapEntry const& entry, int32_t station, int32_t date,
-                     std::vector<double>& x, std::vector<double>& y, int32_t* distance) {
+                     QMapNetworkScratch& scratch, std::vector<double>& x, std::vector<double>& y,
+                     int32_t* distance) {
   x.clear();
   y.clear();
   *distance = 0;
@@ -220,15 +209,14 @@ bool QMapStationPath(QMapData const& q, QMapEntry const& entry, int32_t station,
   const int32_t target = q.CoorNode[static_cast<size_t>(r)];
   if (target < 0) return false;
   Entry at;
-  if (!NearestEdge(q, entry, &at)) return false;
-  Distances& work = Work();
-  work.Run(q, at, Distance(at.at, {entry.x, entry.y}), INT32_MAX, target);
-  if (work.DistanceOf(target) == INT32_MAX) return false;
+  if (!NearestEdge(q, entry, scratch.Near, &at)) return false;
+  RunDistances(scratch, q, at, Distance(at.at, {entry.x, entry.y}), INT32_MAX, target);
+  if (DistanceOf(scratch, target) == INT32_MAX) return false;
 
-  static std::vector<int32_t> chain;
+  std::vector<int32_t>& chain = scratch.Chain;
   chain.clear();
   for (int32_t n = target; n >= 0 && chain.size() <= static_cast<size_t>(q.Nodes.size());
-       n = work.PredecessorOf(n))
+       n = scratch.Predecessor[static_cast<size_t>(n)])
     chain.push_back(n);
   x.reserve(chain.size() + 1);
   y.reserve(chain.size() + 1);
@@ -239,7 +227,7 @@ bool QMapStationPath(QMapData const& q, QMapEntry const& entry, int32_t station,
     x.push_back(p.x);
     y.push_back(p.y);
   }
-  *distance = work.DistanceOf(target);
+  *distance = DistanceOf(scratch, target);
   return true;
 }
 

@@ -20,6 +20,19 @@ struct QMapEntry {
   double boxHalf = 0;
 };
 
+// What the network queries keep between calls, so that a query allocates
+// nothing once the arrays have the network's size: per node its distance,
+// predecessor and state in the work list, the nodes a run touched (only
+// those are reset), and the lists a query builds.
+struct QMapNetworkScratch {
+  std::vector<int32_t> Distance, Predecessor, Touched, ReachedStations;
+  std::vector<uint8_t> Queued;  // 0 never, 1 in the list, 2 seen
+  std::vector<int32_t> Ring;    // the work list, Count nodes from Head on
+  size_t Head = 0, Count = 0;
+  int32_t Target = -1;  // the node a path query asks for, -1 none
+  std::vector<int32_t> Near, Reached, Chain;
+};
+
 struct QMapNearStation {
   int32_t station = 0;
   int32_t distance = 0;
@@ -30,12 +43,13 @@ struct QMapNearStation {
 // no key twice in a row, with `oneGroup` all of the first one's key group.
 void QMapNearStations(TimetableRecord const& t, QMapData const& q, QMapEntry const& entry,
                       int32_t date, double reach, int maxCount, bool oneGroup,
-                      std::vector<QMapNearStation>& out);
+                      QMapNetworkScratch& scratch, std::vector<QMapNearStation>& out);
 
 // The path from the point to `station`'s node on `date`: the entry point,
 // then the nodes up to the station's. False (nothing) when it cannot be
 // reached; `*distance` its length along the network.
 bool QMapStationPath(QMapData const& q, QMapEntry const& entry, int32_t station, int32_t date,
-                     std::vector<double>& x, std::vector<double>& y, int32_t* distance);
+                     QMapNetworkScratch& scratch, std::vector<double>& x, std::vector<double>& y,
+                     int32_t* distance);
 
 }  // namespace qo

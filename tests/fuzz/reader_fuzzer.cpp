@@ -92,14 +92,15 @@ void QueryQMap(const qo::QMapData& q, const qo::TimetableRecord& t) {
   if (qo::HasQMapNetwork(q)) {
     const qo::QMapEntry entry{.x = 2, .y = 3, .edgeLimit = 1e9, .boxHalf = 1e9};
     std::vector<qo::QMapNearStation> near;
-    qo::QMapNearStations(t, q, entry, 45000, 1e9, 0, false, near);
+    qo::QMapNetworkScratch scratch;
+    qo::QMapNearStations(t, q, entry, 45000, 1e9, 0, false, scratch, near);
     for (const qo::QMapNearStation& s : near) sum += s.distance;
     int32_t distance = 0;
-    if (t.StationCount > 0 && qo::QMapStationPath(q, entry, 0, 45000, x, y, &distance))
+    if (t.StationCount > 0 && qo::QMapStationPath(q, entry, 0, 45000, scratch, x, y, &distance))
       sum += distance;
     // A small box, which the node grid answers.
     const qo::QMapEntry nearby{.x = 2, .y = 3, .edgeLimit = 1e9, .boxHalf = 5};
-    qo::QMapNearStations(t, q, nearby, 45000, 1e9, 0, false, near);
+    qo::QMapNearStations(t, q, nearby, 45000, 1e9, 0, false, scratch, near);
     for (const qo::QMapNearStation& s : near) sum += s.distance;
   }
   volatile double sink = sum;

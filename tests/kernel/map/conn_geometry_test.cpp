@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/kernel_context.h"
 #include "frame/error_codes.h"
 #include "kernel/map/map_test_support.h"
 #include "kernel/load/rich_timetable.h"
@@ -64,7 +65,7 @@ class ConnGeometry : public MapTest {
     Connections list({std::move(legs)});
     ConnGisResult out;
     int error = -1;
-    EXPECT_EQ(ConnGis(list, 0, language, out, &error), expected);
+    EXPECT_EQ(ConnGis(Kernel().Loaded, list, 0, language, out, &error), expected);
     EXPECT_EQ(error, 0);
     return out;
   }
@@ -140,9 +141,9 @@ TEST_F(ConnGeometry, RefusalsAndErrors) {
   ConnGisResult out;
   out.LegCount = 77;
   int error = 0;
-  EXPECT_EQ(ConnGis(Connections({{Leg(0, 0, 1)}}), 1, 'C', out, &error), 0);
+  EXPECT_EQ(ConnGis(Kernel().Loaded, Connections({{Leg(0, 0, 1)}}), 1, 'C', out, &error), 0);
   EXPECT_EQ(error, ErrIndexOutOfRange);
-  EXPECT_EQ(ConnGis(Connections({{Leg(0, 0, 1)}}, true), 0, 'C', out, &error), 0);
+  EXPECT_EQ(ConnGis(Kernel().Loaded, Connections({{Leg(0, 0, 1)}}, true), 0, 'C', out, &error), 0);
   EXPECT_EQ(error, ErrConnListReleased);
   EXPECT_EQ(out.LegCount, 77);  // untouched
 
@@ -157,14 +158,14 @@ TEST_F(ConnGeometry, MapRange) {
   Connections list({{Leg(3, 0, 1), Leg(2, 0, 1), Leg(0, 0, 1)}});
   std::array<int32_t, 4> extent{1, 1, 1, 1};
   int error = -1;
-  EXPECT_EQ(ConnMapRange(list, 0, 9, extent, &error), 1);
+  EXPECT_EQ(ConnMapRange(Kernel().Loaded, list, 0, 9, extent, &error), 1);
   EXPECT_EQ(extent, (std::array<int32_t, 4>{-6, -5, -60, -50}));
-  EXPECT_EQ(ConnMapRange(list, 0, 5, extent, &error), 1);
+  EXPECT_EQ(ConnMapRange(Kernel().Loaded, list, 0, 5, extent, &error), 1);
   EXPECT_EQ(extent, (std::array<int32_t, 4>{1, 4, -4, -1}));
-  EXPECT_EQ(ConnMapRange(list, 0, 6, extent, &error), 0);
+  EXPECT_EQ(ConnMapRange(Kernel().Loaded, list, 0, 6, extent, &error), 0);
   EXPECT_EQ(extent, (std::array<int32_t, 4>{}));
   EXPECT_EQ(error, 0);
-  EXPECT_EQ(ConnMapRange(list, 3, 5, extent, &error), 0);
+  EXPECT_EQ(ConnMapRange(Kernel().Loaded, list, 3, 5, extent, &error), 0);
   EXPECT_EQ(error, ErrIndexOutOfRange);
 }
 

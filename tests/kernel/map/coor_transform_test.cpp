@@ -97,7 +97,8 @@ TEST(BuiltInJtsk, AgreesWithProjOnTheBesselEllipsoid) {
     px[i] = lon[i] / 3600000;
     py[i] = lat[i] / 3600000;
   }
-  ASSERT_TRUE(ProjTransform("+proj=longlat +ellps=bessel +no_defs",
+  ProjSession session;
+  ASSERT_TRUE(ProjTransform(session, "+proj=longlat +ellps=bessel +no_defs",
                             "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 "
                             "+alpha=30.28813975277778 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel "
                             "+units=m +no_defs",

@@ -76,7 +76,8 @@ TEST(Krovak, AgreesWithProjAcrossTheArea) {
       "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813975277778 +k=0.9999 "
       "+x_0=0 +y_0=0 +ellps=bessel +units=m +no_defs";
   double probeX = 14.4, probeY = 50.1;
-  if (!ProjTransform(kGeographic, kGrid, &probeX, &probeY, 1))
+  ProjSession session;
+  if (!ProjTransform(session, kGeographic, kGrid, &probeX, &probeY, 1))
     GTEST_SKIP() << "PROJ cannot be loaded (libproj.so.25 with its database)";
 
   // The named places and every accepted point of a half-degree grid.
@@ -89,7 +90,8 @@ TEST(Krovak, AgreesWithProjAcrossTheArea) {
     x.push_back(p.longitude);
     y.push_back(p.latitude);
   }
-  ASSERT_TRUE(ProjTransform(kGeographic, kGrid, x.data(), y.data(), static_cast<int>(x.size())));
+  ASSERT_TRUE(
+      ProjTransform(session, kGeographic, kGrid, x.data(), y.data(), static_cast<int>(x.size())));
   // The largest distance between the two, and where.
   double worst = 0;
   std::string where;
