@@ -9,6 +9,7 @@
 #include "boards/local_train.h"
 #include "calendars/train_groups.h"
 #include "dayremarks/day_remark_text.h"
+#include "lines/qmap_lines.h"
 #include "load/loaded_set.h"
 #include "map/map_scratch.h"
 #include "search/search_context.h"
@@ -33,6 +34,8 @@ struct KernelContext {
   TrainRoutes Routes;
   // The map's network searches and its PROJ context.
   MapScratch Map;
+  // The line queries over the QMap network.
+  QMapLinesScratch Lines;
   // The connection search over the loaded set: its settings, run, handle,
   // progress and memory.
   SearchContext Search{Loaded};

@@ -11,6 +11,7 @@
 #include "api/search_instance.h"
 #include "api/export_support.h"
 #include "api/handle_check.h"
+#include "api/kernel_context.h"
 #include "api/line_settings.h"
 #include "core/counted_array.h"
 #include "dates/clock.h"
@@ -113,7 +114,7 @@ QO_API int QoQMapLines(int timetable, double min_x, double max_x, double min_y, 
     if (!t) return 0;
     QMapRunning running(*t, api::ExportLineSettings(), day, week != 0);
     QMapLinesInRect(*t, *t->QMap, {min_x, max_x, min_y, max_y}, mask, DayOrToday(running.day),
-                    running, found);
+                    running, Kernel().Lines, found);
     Put(trains, DataOrNull(found));
     return static_cast<int>(found.size());
   });
@@ -126,7 +127,7 @@ QO_API int QoQMapTrainPatterns(int timetable, int train, int day, int week, cons
     TimetableRecord* t = PatternsOf(timetable);
     if (!t || !api::CheckTrain(*t, train)) return 0;
     QMapRunning running(*t, api::ExportLineSettings(), day, week != 0);
-    QMapTrainPatterns(*t, static_cast<uint32_t>(train), running, found);
+    QMapTrainPatterns(*t, static_cast<uint32_t>(train), running, Kernel().Lines, found);
     Put(trains, DataOrNull(found));
     return static_cast<int>(found.size());
   });
@@ -159,7 +160,7 @@ QO_API int QoQMapLinesCover(int timetable, double min_x, double max_x, double mi
       request.filters.push_back(api::TakeText(filters[f], 39));
     request.continuations = continuation_lists != nullptr;
     request.ends = start_lists != nullptr || end_lists != nullptr;
-    QMapLinesCover(*t, *t->QMap, request, running, cover);
+    QMapLinesCover(*t, *t->QMap, request, running, Kernel().Lines, cover);
 
     const size_t lines = cover.lines.size();
     Put(stations, DataOrNull(cover.stations));
@@ -211,7 +212,7 @@ QO_API void QoQMapDesc(int timetable, const int* const* arc_lists, int list_coun
       if (n > 0) lists[static_cast<size_t>(l)].assign(list, list + n);
     }
     const size_t held = group_count && *group_count > 0 ? static_cast<size_t>(*group_count) : 0;
-    if (!DescribeArcLists(*t->QMap, lists, held, legend)) {
+    if (!DescribeArcLists(*t->QMap, lists, held, Kernel().Lines, legend)) {
       SetKernelError(ErrIndexOutOfRange);
       return 0;
     }

@@ -55,13 +55,16 @@ int32_t CoorKey(QMapData const& q, int32_t r) { return q.Coors.Field<int32_t>(r,
 // each station tested once per query.
 class InsideTest {
  public:
-  InsideTest(TimetableRecord const& t, QMapData const& q, QMapRect const& rect, int32_t date)
-      : t_(t), q_(q), rect_(rect), date_(date) {
-    static std::vector<int8_t> patterns, stations;
-    patterns.assign(static_cast<size_t>(std::max(t.StopPatternIndex.size() - 1, 0)), -1);
-    stations.assign(t.StationCount, -1);
-    patterns_ = &patterns;
-    stations_ = &stations;
+  InsideTest(TimetableRecord const& t, QMapData const& q, QMapRect const& rect, int32_t date,
+             QMapLinesScratch& scratch)
+      : t_(t),
+        q_(q),
+        rect_(rect),
+        date_(date),
+        patterns_(&scratch.PatternInside),
+        stations_(&scratch.StationInside) {
+    patterns_->assign(static_cast<size_t>(std::max(t.StopPatternIndex.size() - 1, 0)), -1);
+    stations_->assign(t.StationCount, -1);
   }
 
   bool Inside(int32_t pattern) {
@@ -232,9 +235,9 @@ bool QMapRunning::Runs(uint32_t train) const {
 
 void QMapLinesInRect(TimetableRecord const& t, QMapData const& q, QMapRect const& rect,
                      uint32_t mask, int32_t coorDate, QMapRunning const& running,
-                     std::vector<int32_t>& trains) {
+                     QMapLinesScratch& scratch, std::vector<int32_t>& trains) {
   trains.clear();
-  InsideTest inside(t, q, rect, coorDate);
+  InsideTest inside(t, q, rect, coorDate, scratch);
   bool any = false;
   int32_t last = 0;
   for (uint32_t train = 0; train < t.TrainCount; ++train) {
@@ -249,9 +252,9 @@ void QMapLinesInRect(TimetableRecord const& t, QMapData const& q, QMapRect const
 }
 
 void QMapTrainPatterns(TimetableRecord const& t, uint32_t start, QMapRunning const& running,
-                       std::vector<int32_t>& trains) {
+                       QMapLinesScratch& scratch, std::vector<int32_t>& trains) {
   trains.clear();
-  static std::vector<int32_t> patterns;
+  std::vector<int32_t>& patterns = scratch.Patterns;
   patterns.clear();
   const int32_t number = LineNumberOf(t, start);
   for (uint32_t train = start; train < t.TrainCount && trains.size() < kMaxTrainPatterns; ++train) {
@@ -325,11 +328,11 @@ int32_t QMapMissingArc(TimetableRecord const& t, QMapData const& q, int32_t posi
 }
 
 void QMapLinesCover(TimetableRecord const& t, QMapData const& q, QMapCoverRequest const& request,
-                    QMapRunning const& running, QMapCover& out) {
+                    QMapRunning const& running, QMapLinesScratch& scratch, QMapCover& out) {
   out.stations.clear();
   out.lines.clear();
-  InsideTest inside(t, q, request.rect, request.date);
-  static std::vector<int32_t> position;  // per station its place in the list, -1 none
+  InsideTest inside(t, q, request.rect, request.date, scratch);
+  std::vector<int32_t>& position = scratch.Position;
   position.assign(t.StationCount, -1);
   auto place = [&](int32_t station) {
     int32_t& at = position[static_cast<size_t>(station)];
@@ -342,8 +345,8 @@ void QMapLinesCover(TimetableRecord const& t, QMapData const& q, QMapCoverReques
 
   std::vector<LineFilter> filters;
   for (std::string const& text : request.filters) filters.push_back(ReadLineFilter(text));
-  static std::vector<int32_t> linePatterns;
-  static std::vector<std::pair<int32_t, int32_t>> lineContinuations;
+  std::vector<int32_t>& linePatterns = scratch.LinePatterns;
+  std::vector<std::pair<int32_t, int32_t>>& lineContinuations = scratch.LineContinuations;
   QMapCoverLine* line = nullptr;
   bool lineMatches = false, any = false;
   int32_t number = 0;
@@ -409,9 +412,9 @@ void QMapLinesCover(TimetableRecord const& t, QMapData const& q, QMapCoverReques
 }
 
 bool DescribeArcLists(QMapData const& q, std::vector<std::vector<int32_t>> const& lists,
-                      size_t held, QMapLegend& legend) {
+                      size_t held, QMapLinesScratch& scratch, QMapLegend& legend) {
   const auto polylines = q.Polylines.size();
-  static std::vector<std::vector<int32_t>> sets;
+  std::vector<std::vector<int32_t>>& sets = scratch.Sets;
   sets.assign(polylines, {});
   for (size_t l = 0; l < lists.size(); ++l) {
     for (int32_t arc : lists[l]) {
@@ -427,7 +430,7 @@ bool DescribeArcLists(QMapData const& q, std::vector<std::vector<int32_t>> const
   }
 
   if (held < legend.groups.size()) legend.groups.resize(held);
-  static std::vector<int32_t> group;  // per polyline its group + 1, 0 none
+  std::vector<int32_t>& group = scratch.Group;
   group.assign(polylines, 0);
   for (size_t p = 0; p < polylines; ++p) {
     if (sets[p].empty()) continue;
@@ -436,7 +439,8 @@ bool DescribeArcLists(QMapData const& q, std::vector<std::vector<int32_t>> const
     group[p] = static_cast<int32_t>(it - legend.groups.begin()) + 1;
   }
 
-  static std::vector<int32_t> successor, predecessor;
+  std::vector<int32_t>& successor = scratch.Successor;
+  std::vector<int32_t>& predecessor = scratch.Predecessor;
   successor.assign(polylines, -1);
   predecessor.assign(polylines, -1);
   for (size_t p = 0; p < polylines; ++p) {

@@ -8,6 +8,7 @@
 // it from the stop before.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lines/line_validity.h"
@@ -23,6 +24,21 @@ bool HasStopPatterns(TimetableRecord const& t);
 // the arcs of a's newest record, the first that leads to b's newest record.
 // -1 when none (or a station has no coordinate).
 int32_t FindQMapArc(QMapData const& q, int32_t a, int32_t b, int16_t kind, int32_t date);
+
+// What the line queries keep between calls, so that a query allocates
+// nothing once the arrays have the timetable's size: per pattern and per
+// station whether it lies inside the rectangle (-1 not yet tested), and the
+// lists the queries build.
+struct QMapLinesScratch {
+  std::vector<int8_t> PatternInside, StationInside;
+  std::vector<int32_t> Patterns;
+  std::vector<int32_t> Position;  // per station its place in the cover's list, -1 none
+  std::vector<int32_t> LinePatterns;
+  std::vector<std::pair<int32_t, int32_t>> LineContinuations;
+  std::vector<std::vector<int32_t>> Sets;  // per polyline the lists that hold it
+  std::vector<int32_t> Group;              // per polyline its group + 1, 0 none
+  std::vector<int32_t> Successor, Predecessor;
+};
 
 // The running test of the line queries: day 0 runs every train; with
 // `week` the week of the day as the line settings set it.
@@ -40,7 +56,7 @@ struct QMapRunning {
 // rectangle on `coorDate` and that run.
 void QMapLinesInRect(TimetableRecord const& t, QMapData const& q, QMapRect const& rect,
                      uint32_t mask, int32_t coorDate, QMapRunning const& running,
-                     std::vector<int32_t>& trains);
+                     QMapLinesScratch& scratch, std::vector<int32_t>& trains);
 
 inline constexpr size_t kMaxTrainPatterns = 200;
 
@@ -48,7 +64,7 @@ inline constexpr size_t kMaxTrainPatterns = 200;
 // the trains with `start`'s number (pattern byte below 64); `start` alone
 // when none.
 void QMapTrainPatterns(TimetableRecord const& t, uint32_t start, QMapRunning const& running,
-                       std::vector<int32_t>& trains);
+                       QMapLinesScratch& scratch, std::vector<int32_t>& trains);
 
 // A course over the network: stations, their x and y, and between each two
 // the arc (count - 1 of them, -1 where none).
@@ -104,7 +120,7 @@ struct QMapCoverRequest {
 };
 
 void QMapLinesCover(TimetableRecord const& t, QMapData const& q, QMapCoverRequest const& request,
-                    QMapRunning const& running, QMapCover& out);
+                    QMapRunning const& running, QMapLinesScratch& scratch, QMapCover& out);
 
 // The legend of arc lists: groups of list numbers sharing polylines, and
 // the chains of neighbouring polylines of one group.
@@ -119,6 +135,6 @@ inline constexpr size_t kMaxChainPolylines = 300;
 // `held` groups of the table are kept (0 starts afresh). False when a list
 // names an arc outside the table.
 bool DescribeArcLists(QMapData const& q, std::vector<std::vector<int32_t>> const& lists,
-                      size_t held, QMapLegend& legend);
+                      size_t held, QMapLinesScratch& scratch, QMapLegend& legend);
 
 }  // namespace qo
