@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "api/kernel_context.h"
 #include "dates/clock.h"
 #include "format/fare_layout.h"
 #include "loaded_models.h"
@@ -158,14 +159,16 @@ void PriceJourney(benchmark::State& state, int train, int last) {
   const int offset = train == 1 ? 600 : 0;
   qo::Connection legs = {
       Leg(train, path[0], 360 + offset, path[static_cast<size_t>(last)], 360 + offset + 2 * last)};
-  qo::FareTables& tables = qo::CurrentFareTables();
+  qo::FareTables& tables = qo::Kernel().Fares.Tables;
+  qo::StationDistanceScratch& scratch = qo::Kernel().Fares.Distances;
+  qo::LoadedTimetables const& loaded = qo::Kernel().Loaded;
   const qo::FareRequest request{.TravelDay = kTuesday};
-  if (qo::CalculateFare(legs, request, tables) != qo::FareAllPriced) {
+  if (qo::CalculateFare(loaded, legs, request, scratch, tables) != qo::FareAllPriced) {
     state.SkipWithError("the journey was not priced");
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qo::CalculateFare(legs, request, tables));
+    benchmark::DoNotOptimize(qo::CalculateFare(loaded, legs, request, scratch, tables));
   }
   state.SetLabel(std::string(tables.Sections[0].Lines[0].Rule) + " " +
                  tables.Sections[0].Lines[0].Measure + " " + tables.Totals[0].Text);

@@ -8,6 +8,7 @@
 #include "api/search_instance.h"
 #include "api/export_support.h"
 #include "api/handle_check.h"
+#include "api/kernel_context.h"
 #include "fares/fare_engine.h"
 #include "search/search_handle.h"
 #include "text/text_convert.h"
@@ -30,7 +31,7 @@ namespace {
 // 2 with the kernel error set when the handle or the connection is wrong.
 int PriceConnection(void* handle, int connection, int language, int option, int category) {
   ReleaseStaleCurrentHandle(TheSearch());
-  FareTables& tables = CurrentFareTables();
+  FareTables& tables = Kernel().Fares.Tables;
   tables.TotalCount = tables.SectionCount = 0;
   tables.Cuts.clear();
   if (!api::KnownHandle(handle)) return FareNotPriced;
@@ -52,7 +53,7 @@ int PriceConnection(void* handle, int connection, int language, int option, int 
   request.Language = static_cast<char>(language);
   request.Variant = option;
   request.Category = category;
-  int result = CalculateFare(legs, request, tables);
+  int result = CalculateFare(Kernel().Loaded, legs, request, Kernel().Fares.Distances, tables);
   // The texts cross the interface in the caller's text mode, each within its
   // own field (a text that grows is cut at the field's end).
   auto convert = [](PriceLine& line) {
@@ -95,7 +96,7 @@ int PriceForExport(void* handle, int connection, int language, int option, int c
   if (section_count) *section_count = 0;
   return api::GuardedExport<int>(FareNotPriced, [&] {
     int result = PriceConnection(handle, connection, language, option, category);
-    publish(CurrentFareTables(), result);
+    publish(Kernel().Fares.Tables, result);
     return result;
   });
 }
@@ -161,7 +162,7 @@ QO_API int QoGetPrice(void* handle, int connection, int language, int option,
 QO_API int QoGetOpp(const int** list) {
   if (list) *list = nullptr;
   return api::Export<int>(0, [&] {
-    std::vector<int32_t> const& cuts = CurrentFareTables().Cuts;
+    std::vector<int32_t> const& cuts = Kernel().Fares.Tables.Cuts;
     if (list) *list = cuts.empty() ? nullptr : cuts.data();
     return static_cast<int>(cuts.size());
   });

@@ -9,6 +9,7 @@
 #include "boards/local_train.h"
 #include "calendars/train_groups.h"
 #include "dayremarks/day_remark_text.h"
+#include "fares/fare_engine.h"
 #include "lines/qmap_lines.h"
 #include "load/loaded_set.h"
 #include "map/map_scratch.h"
@@ -36,6 +37,8 @@ struct KernelContext {
   MapScratch Map;
   // The line queries over the QMap network.
   QMapLinesScratch Lines;
+  // The fare tables the price exports hand out, and the engine's scratch.
+  FareWork Fares;
   // The connection search over the loaded set: its settings, run, handle,
   // progress and memory.
   SearchContext Search{Loaded};

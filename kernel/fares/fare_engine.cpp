@@ -12,7 +12,6 @@
 #include "core/string_pool.h"
 #include "dates/clock.h"
 #include "format/fare_layout.h"
-#include "load/loaded_set.h"
 #include "remarks/general_remarks.h"
 #include "stations/station_access.h"
 #include "stations/station_distances.h"
@@ -77,6 +76,8 @@ struct Unit {
 };
 
 struct Engine {
+  LoadedTimetables const& Loaded;
+  StationDistanceScratch& Distances;
   FareRequest const& Request;
   FareTables& Out;
   std::vector<FareLeg> Legs;
@@ -134,12 +135,11 @@ int32_t ArcKind(TimetableRecord const& t, uint16_t from, uint16_t to) {
 // A train that passes stations without stopping has no stored distances
 // where the graph has no arc between its stops; the shortest way over the
 // graph stands in for each such pair. Left at -1 without a way.
-void FillMissingDistances(TimetableRecord const& t, std::vector<RouteRecord>& stops) {
+void FillMissingDistances(TimetableRecord const& t, std::vector<RouteRecord>& stops,
+                          StationDistanceScratch& scratch) {
   bool missing = false;
   for (RouteRecord const& r : stops) missing |= r.Distance < 0;
   if (!missing || t.ArcOffsets.empty()) return;
-  // Kept from one price to the next: the searches allocate nothing.
-  static StationDistanceScratch scratch;
   int32_t total = 0;
   stops[0].Distance = 0;
   for (size_t i = 1; i < stops.size(); ++i) {
@@ -164,7 +164,7 @@ void FillMissingDistances(TimetableRecord const& t, std::vector<RouteRecord>& st
 bool CollectJourneyStops(Engine& e, Connection const& legs) {
   for (ConnectionLeg const& leg : legs) {
     FareLeg f;
-    f.T = TimetableAt(leg.Timetable);
+    f.T = e.Loaded.At(leg.Timetable);
     f.Timetable = leg.Timetable;
     f.Leg = &leg;
     if (!f.T || leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= f.T->TrainCount) return false;
@@ -174,7 +174,7 @@ bool CollectJourneyStops(Engine& e, Connection const& legs) {
                                        leg.ArrivalMinute, RideMatch::EitherTime);
     if (at.Alight < 0) return false;
     f.Stops.assign(route.begin() + at.Board, route.begin() + at.Alight + 1);
-    FillMissingDistances(*f.T, f.Stops);
+    FillMissingDistances(*f.T, f.Stops, e.Distances);
     if (f.T->Fares) {
       ImageArray<int8_t> cats = f.T->Fares->Arrays[kFareTrainCategories].As<int8_t>();
       if (leg.Train < cats.size()) f.Category = cats[leg.Train];
@@ -1227,12 +1227,9 @@ void SplitIntoTariffNodes(Engine& e) {
 
 }  // namespace
 
-FareTables& CurrentFareTables() {
-  static FareTables tables;
-  return tables;
-}
-
-FareResult CalculateFare(Connection const& legs, FareRequest const& request, FareTables& out) {
+FareResult CalculateFare(LoadedTimetables const& loaded, Connection const& legs,
+                         FareRequest const& request, StationDistanceScratch& scratch,
+                         FareTables& out) {
   out.TotalCount = 0;
   out.SectionCount = 0;
   out.Totals = {};
@@ -1241,14 +1238,14 @@ FareResult CalculateFare(Connection const& legs, FareRequest const& request, Far
 
   int32_t fareLeg = -1;
   for (int32_t i = static_cast<int32_t>(legs.size()) - 1; i >= 0 && fareLeg < 0; --i) {
-    TimetableRecord* t = TimetableAt(legs[static_cast<size_t>(i)].Timetable);
+    TimetableRecord* t = loaded.At(legs[static_cast<size_t>(i)].Timetable);
     if (t && HasFareGroup(*t)) fareLeg = i;
   }
   if (fareLeg < 0) return FareNotPriced;
 
-  Engine e{request, out, {}, {}, GetToday(), request.TravelDay};
+  Engine e{loaded, scratch, request, out, {}, {}, GetToday(), request.TravelDay};
   if (request.ByDayType)
-    e.ReferenceDay = MoveToDayOfType(*TimetableAt(legs[static_cast<size_t>(fareLeg)].Timetable),
+    e.ReferenceDay = MoveToDayOfType(*loaded.At(legs[static_cast<size_t>(fareLeg)].Timetable),
                                      e.Today, request.DayType, request.WeekdayMask);
   if (!CollectJourneyStops(e, legs)) return FareNotPriced;
   for (FareLeg const& leg : e.Legs)

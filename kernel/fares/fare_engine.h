@@ -3,14 +3,16 @@
 // its timetables. The journey is cut into tariff nodes (runs of legs priced
 // together), each node is priced by the first rules of its timetable that
 // apply, and the lines are gathered into sections and one total per
-// currency mark. The result tables are kernel-global and fixed in size;
-// whatever does not fit is dropped and the result says "partly priced".
+// currency mark. The result tables are fixed in size; whatever does not
+// fit is dropped and the result says "partly priced".
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "dates/day_number.h"
+#include "load/loaded_set.h"
 #include "search/connection_leg.h"
+#include "stations/station_distances.h"
 
 namespace qo {
 
@@ -61,10 +63,17 @@ struct FareTables {
   std::vector<int32_t> Cuts;
 };
 
-// The kernel's one set of result tables (valid until the next calculation).
-FareTables& CurrentFareTables();
+// What the fare exports keep between calls: the result tables, which the
+// caller reads until the next price, and the scratch of the distance
+// searches, so that a price allocates nothing for them.
+struct FareWork {
+  FareTables Tables;
+  StationDistanceScratch Distances;
+};
 
-// Prices the legs (timetable indexes of the loaded set) into `out`.
-FareResult CalculateFare(Connection const& legs, FareRequest const& request, FareTables& out);
+// Prices the legs (timetable indexes of `loaded`) into `out`.
+FareResult CalculateFare(LoadedTimetables const& loaded, Connection const& legs,
+                         FareRequest const& request, StationDistanceScratch& scratch,
+                         FareTables& out);
 
 }  // namespace qo

@@ -1,6 +1,7 @@
 // The fare engine on small timetables with fare files written by the
 // project's writer: distance and zone measures, rule tests, tables that
 // fill up, and the price exports on a found connection.
+#include "api/kernel_context.h"
 #include "api/search_instance.h"
 #include "fares/fare_engine.h"
 
@@ -115,7 +116,7 @@ class FareTest : public LoadingTest {
 
   FareResult Price(Connection const& legs, FareRequest request = {}) {
     if (request.TravelDay == 0) request.TravelDay = kTuesday;
-    return CalculateFare(legs, request, tables_);
+    return CalculateFare(Kernel().Loaded, legs, request, scratch_, tables_);
   }
   std::string Total(int i = 0) const { return tables_.Totals[static_cast<size_t>(i)].Text; }
   std::string Line(int section, int i) const {
@@ -125,6 +126,7 @@ class FareTest : public LoadingTest {
   }
 
   FareTables tables_;
+  StationDistanceScratch scratch_;
 };
 
 TEST_F(FareTest, WithoutAFareGroupNothingIsPriced) {
