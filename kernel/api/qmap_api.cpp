@@ -152,7 +152,7 @@ QO_API int QoQMapVLItemCoor(int timetable, int list, int item, int date, int kee
     static QMapPlaces places;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
-    TimetableRecord const& t = *TimetableAt(timetable);
+    TimetableRecord const& t = *Kernel().Loaded.At(timetable);
     if (list != -1 && !ListAt(t, list)) {
       SetKernelError(ErrVirtListIndex);
       return 0;
@@ -168,8 +168,8 @@ QO_API int QoQMapStations(int timetable, double min_x, double max_x, double min_
     static QMapPlaces places;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
-    QMapStationsInRect(*TimetableAt(timetable), *q, {min_x, max_x, min_y, max_y}, DayOrToday(date),
-                       places);
+    QMapStationsInRect(*Kernel().Loaded.At(timetable), *q, {min_x, max_x, min_y, max_y},
+                       DayOrToday(date), places);
     return Hand(places, stations, x, y);
   });
 }
@@ -182,8 +182,8 @@ QO_API int QoQMapVLStations(int timetable, double min_x, double max_x, double mi
     if (list) *list = -1;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
-    const int found = QMapItemsInRect(*TimetableAt(timetable), *q, {min_x, max_x, min_y, max_y},
-                                      DayOrToday(date), places);
+    const int found = QMapItemsInRect(*Kernel().Loaded.At(timetable), *q,
+                                      {min_x, max_x, min_y, max_y}, DayOrToday(date), places);
     if (list) *list = found;
     return Hand(places, items, x, y);
   });
@@ -193,7 +193,7 @@ QO_API int QoQMapMissingStation(int timetable, int start) {
   return api::GuardedExport(-1, [&] {
     QMapData* q = NetworkOf(timetable);
     if (!q) return -1;
-    return static_cast<int>(QMapMissingStation(*TimetableAt(timetable), *q, start));
+    return static_cast<int>(QMapMissingStation(*Kernel().Loaded.At(timetable), *q, start));
   });
 }
 
@@ -223,7 +223,7 @@ QO_API int QoQMapShpNearStations(int timetable, double x, double y, int date, do
     if (distances) *distances = nullptr;
     QMapData* q = NetworkOf(timetable);
     if (!q) return 0;
-    QMapNearStations(*TimetableAt(timetable), *q, {x, y, edge_limit, box_half}, date, reach,
+    QMapNearStations(*Kernel().Loaded.At(timetable), *q, {x, y, edge_limit, box_half}, date, reach,
                      max_count, one_group != 0, Kernel().Map.Network, near);
     stationOut.resize(near.size());
     distanceOut.resize(near.size());
@@ -245,7 +245,7 @@ QO_API int QoQMapShpNearStationPath(int timetable, double x, double y, int stati
     if (distance) *distance = 0;
     QMapData* q = NetworkOf(timetable);
     if (!q) return 0;
-    if (!api::CheckStation(*TimetableAt(timetable), station)) return 0;
+    if (!api::CheckStation(*Kernel().Loaded.At(timetable), station)) return 0;
     int32_t length = 0;
     if (!QMapStationPath(*q, {x, y, edge_limit, box_half}, station, date, Kernel().Map.Network, xs,
                          ys, &length))
