@@ -420,13 +420,16 @@ void ChangesWith(int timetable, TimetableRecord& t, ConnectionLeg const& leg,
     for (int32_t k = selfFirst; k != selfEnd; k -= step) {
       RouteRecord const& r = self.stops[static_cast<size_t>(k)];
       if (self.stops[static_cast<size_t>(k - step)].Station == r.Station) continue;
-      if (!IsSameChangePlace(TheSearch().Loaded, timetable, r.Station, o.Station)) continue;
+      if (!IsSameChangePlace(TheSearch().Loaded, TimetableIndex{timetable}, StationIndex{r.Station},
+                             StationIndex{o.Station}))
+        continue;
       const int64_t selfTime = after ? self.Arrival(k) : self.Departure(k);
       const int64_t wait = after ? otherTime - selfTime : selfTime - otherTime;
       if (selfTime < 0 || wait < 0) continue;
       if (selfOnRequest && OnRequest(t, r)) continue;
       const uint16_t from = after ? r.Station : o.Station, to = after ? o.Station : r.Station;
-      if (!CanChangeAt(TheSearch().Loaded, timetable, arriving, from, to, departing, lowFloor))
+      if (!CanChangeAt(TheSearch().Loaded, TimetableIndex{timetable}, arriving, StationIndex{from},
+                       StationIndex{to}, departing, lowFloor))
         continue;
       Record(times, k, wait);
       break;
@@ -511,8 +514,9 @@ QO_API int QoSetConnChangeStation(void* handle, int connection, int leg, int sta
     if (!arriving) return 0;
     if (static_cast<size_t>(leg) + 1 >= c->size()) return 0;
     ConnectionLeg& departing = (*c)[static_cast<size_t>(leg) + 1];
-    if (!MoveChangeStation(TheSearch().Loaded, *arriving, departing, station < 0 ? -1 : station,
-                           false, TheSearch().Settings.ChangeFun))
+    if (!MoveChangeStation(TheSearch().Loaded, *arriving, departing,
+                           StationIndex{station < 0 ? -1 : station}, false,
+                           TheSearch().Settings.ChangeFun))
       return 0;
     arriving->Distance = LegDistance(*arriving);
     departing.Distance = LegDistance(departing);
@@ -543,8 +547,9 @@ QO_API int QoGetConnChangeTime(void* handle, int connection, int leg, const int*
       if (result[a] < 0) continue;
       for (size_t b = a + 1; b < result.size(); ++b) {
         if (result[b] < 0) continue;
-        if (!IsSameChangePlace(TheSearch().Loaded, l->Timetable, self.stops[a].Station,
-                               self.stops[b].Station))
+        if (!IsSameChangePlace(TheSearch().Loaded, TimetableIndex{l->Timetable},
+                               StationIndex{self.stops[a].Station},
+                               StationIndex{self.stops[b].Station}))
           continue;
         if (result[b] > result[a]) {
           result[a] = -1;

@@ -139,20 +139,29 @@ uint16_t StopFlags(TimetableRecord const& t, int32_t train, int32_t station, int
 
 }  // namespace
 
-bool IsSameStationAcrossTimetables(LoadedTimetables const& loaded, int32_t a, int timetableA,
-                                   int timetableB, int32_t b) {
-  TimetableRecord const* ta = loaded.At(timetableA);
-  TimetableRecord const* tb = loaded.At(timetableB);
-  if (!ta || !tb || !Valid(*ta, a) || !Valid(*tb, b)) return false;
-  if (timetableA == timetableB) return StationsEqual(*ta, a, b);
-  return IsSamePlace(loaded, timetableA, static_cast<uint16_t>(a), timetableB,
-                     static_cast<uint16_t>(b));
+bool IsSameStation(LoadedTimetables const& loaded, TimetableIndex timetable, StationIndex a,
+                   StationIndex b) {
+  TimetableRecord const* t = loaded.At(timetable.value());
+  if (!t || !Valid(*t, a.value()) || !Valid(*t, b.value())) return false;
+  return StationsEqual(*t, a.value(), b.value());
 }
 
-bool IsSamePlaceByName(LoadedTimetables const& loaded, int timetable, int32_t a, int32_t b) {
+bool IsSameStationAcrossTimetables(LoadedTimetables const& loaded, TimetableStation a,
+                                   TimetableStation b) {
+  if (a.Timetable == b.Timetable) return IsSameStation(loaded, a.Timetable, a.Station, b.Station);
+  TimetableRecord const* ta = loaded.At(a.Timetable.value());
+  TimetableRecord const* tb = loaded.At(b.Timetable.value());
+  const int32_t sa = a.Station.value(), sb = b.Station.value();
+  if (!ta || !tb || !Valid(*ta, sa) || !Valid(*tb, sb)) return false;
+  return IsSamePlace(loaded, a.Timetable.value(), static_cast<uint16_t>(sa), b.Timetable.value(),
+                     static_cast<uint16_t>(sb));
+}
+
+bool IsSamePlaceByName(LoadedTimetables const& loaded, TimetableIndex timetable, StationIndex a,
+                       StationIndex b) {
   if (a == b) return true;
-  TimetableRecord const* t = loaded.At(timetable);
-  if (!t || !Valid(*t, a) || !Valid(*t, b)) return false;
+  TimetableRecord const* t = loaded.At(timetable.value());
+  if (!t || !Valid(*t, a.value()) || !Valid(*t, b.value())) return false;
   // "Name - 1" and "Name" are one place: the ending numbers a platform.
   auto place = [&](int32_t s) {
     std::string name = UpperName(*t, s);
@@ -160,18 +169,21 @@ bool IsSamePlaceByName(LoadedTimetables const& loaded, int timetable, int32_t a,
       name.resize(name.size() - 4);
     return name;
   };
-  return place(a) == place(b);
+  return place(a.value()) == place(b.value());
 }
 
-bool IsSamePlaceAcrossTimetables(LoadedTimetables const& loaded, int32_t a, int timetableA,
-                                 int timetableB, int32_t b) {
-  if (timetableA == timetableB) return IsSamePlaceByName(loaded, timetableA, a, b);
-  return IsSameStationAcrossTimetables(loaded, a, timetableA, timetableB, b);
+bool IsSamePlaceAcrossTimetables(LoadedTimetables const& loaded, TimetableStation a,
+                                 TimetableStation b) {
+  if (a.Timetable == b.Timetable)
+    return IsSamePlaceByName(loaded, a.Timetable, a.Station, b.Station);
+  return IsSameStationAcrossTimetables(loaded, a, b);
 }
 
-bool IsSameChangePlace(LoadedTimetables const& loaded, int timetable, int32_t a, int32_t b) {
-  if (a == b) return true;
-  TimetableRecord* t = loaded.At(timetable);
+bool IsSameChangePlace(LoadedTimetables const& loaded, TimetableIndex timetable, StationIndex at,
+                       StationIndex other) {
+  if (at == other) return true;
+  const int32_t a = at.value(), b = other.value();
+  TimetableRecord* t = loaded.At(timetable.value());
   if (!t || !Valid(*t, a) || !Valid(*t, b)) return false;
   std::vector<int32_t> const& names = ChangeNameNumbers(*t);
   if (names[static_cast<size_t>(a)] != names[static_cast<size_t>(b)]) return false;
@@ -181,8 +193,10 @@ bool IsSameChangePlace(LoadedTimetables const& loaded, int timetable, int32_t a,
   return false;
 }
 
-bool IsRequestStop(LoadedTimetables const& loaded, int timetable, int32_t train, int32_t station) {
-  TimetableRecord const* t = loaded.At(timetable);
+bool IsRequestStop(LoadedTimetables const& loaded, TimetableIndex timetable, TrainIndex ridden,
+                   StationIndex stop) {
+  const int32_t train = ridden.value(), station = stop.value();
+  TimetableRecord const* t = loaded.At(timetable.value());
   if (!t || (t->Kind != kKindBus && t->Kind != kKindCity) || train < 0 || !Valid(*t, station))
     return false;
   const int32_t n =
@@ -198,8 +212,9 @@ bool IsRequestStop(LoadedTimetables const& loaded, int timetable, int32_t train,
   return false;
 }
 
-bool IsCustomsStop(LoadedTimetables const& loaded, int timetable, int32_t station) {
-  TimetableRecord const* t = loaded.At(timetable);
+bool IsCustomsStop(LoadedTimetables const& loaded, TimetableIndex timetable, StationIndex stop) {
+  const int32_t station = stop.value();
+  TimetableRecord const* t = loaded.At(timetable.value());
   if (!t || t->Kind != kKindBus || !Valid(*t, station)) return false;
   if (!t->StationTypes.empty() && (t->StationTypes[station] & kStationStop)) return false;
   std::string_view name = PoolString(t->StationNames, station);
@@ -212,10 +227,11 @@ bool IsCustomsStop(LoadedTimetables const& loaded, int timetable, int32_t statio
   return StationCodeSet(*t, static_cast<uint16_t>(station), &set) && (set & mask) != 0;
 }
 
-bool CanChangeAt(LoadedTimetables const& loaded, int timetable, ConnectionLeg const& arriving,
-                 int32_t station, int32_t other, ConnectionLeg const& departing,
-                 bool lowFloorOnly) {
-  TimetableRecord const* t = loaded.At(timetable);
+bool CanChangeAt(LoadedTimetables const& loaded, TimetableIndex timetable,
+                 ConnectionLeg const& arriving, StationIndex at, StationIndex walkedTo,
+                 ConnectionLeg const& departing, bool lowFloorOnly) {
+  const int32_t station = at.value(), other = walkedTo.value();
+  TimetableRecord const* t = loaded.At(timetable.value());
   if (!t || !Valid(*t, station)) return false;
   const uint16_t in = StopFlags(*t, arriving.Train, station, arriving.FromStation);
   if (!StopAllowsAlighting(in)) return false;
@@ -225,7 +241,7 @@ bool CanChangeAt(LoadedTimetables const& loaded, int timetable, ConnectionLeg co
                              static_cast<uint32_t>(arriving.Train),
                              static_cast<uint16_t>(station)) == 0)
     return false;
-  if (IsCustomsStop(loaded, timetable, station)) return false;
+  if (IsCustomsStop(loaded, timetable, at)) return false;
   if (lowFloorOnly &&
       (!IsStationBarrierFree(*t, static_cast<uint16_t>(station)) || !Valid(*t, other) ||
        !IsStationBarrierFree(*t, static_cast<uint16_t>(other))))
@@ -233,8 +249,10 @@ bool CanChangeAt(LoadedTimetables const& loaded, int timetable, ConnectionLeg co
   return true;
 }
 
-int32_t StationNameEventCount(LoadedTimetables const& loaded, int timetable, int32_t station) {
-  TimetableRecord* t = loaded.At(timetable);
+int32_t StationNameEventCount(LoadedTimetables const& loaded, TimetableIndex timetable,
+                              StationIndex stop) {
+  const int32_t station = stop.value();
+  TimetableRecord* t = loaded.At(timetable.value());
   if (!t || !Valid(*t, station) ||
       t->StationEventOffsets.size() <= static_cast<int32_t>(t->StationCount))
     return 0;
@@ -255,8 +273,10 @@ int32_t StationNameEventCount(LoadedTimetables const& loaded, int timetable, int
   return count;
 }
 
-bool HaveSameTrainNumber(LoadedTimetables const& loaded, int timetable, int32_t a, int32_t b) {
-  TimetableRecord const* t = loaded.At(timetable);
+bool HaveSameTrainNumber(LoadedTimetables const& loaded, TimetableIndex timetable, TrainIndex first,
+                         TrainIndex second) {
+  const int32_t a = first.value(), b = second.value();
+  TimetableRecord const* t = loaded.At(timetable.value());
   if (!t || a < 0 || b < 0 || static_cast<uint32_t>(a) >= t->TrainCount ||
       static_cast<uint32_t>(b) >= t->TrainCount)
     return false;
@@ -267,10 +287,11 @@ bool HaveSameTrainNumber(LoadedTimetables const& loaded, int timetable, int32_t 
 }
 
 bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
-                       ConnectionLeg& departing, int32_t target, bool restricted,
+                       ConnectionLeg& departing, StationIndex target, bool restricted,
                        ChangeTimeFunction callback) {
   if (arriving.Timetable != departing.Timetable) return false;
   const int index = arriving.Timetable;
+  const TimetableIndex tt{index};
   TimetableRecord* tp = loaded.At(index);
   if (!tp || arriving.Train < 0 || departing.Train < 0) return false;
   TimetableRecord& t = *tp;
@@ -284,7 +305,7 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
         ((typeA | typeD) & kTypeChangesAlongRoute))
       return false;
   }
-  const bool automatic = target < 0;
+  const bool automatic = target.value() < 0;
   const bool preferredMode = automatic && HasPreferredChanges(t);
   std::vector<int32_t> const& names = ChangeNameNumbers(t);
   const bool sameStopMode = automatic && !preferredMode && t.Kind == kKindCity;
@@ -299,9 +320,10 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
   size_t outEnd = IndexOf(out, departing.ToStation);
   if (departing.FirstViaStation >= 0)
     outEnd = std::min(outEnd, IndexOf(out, departing.FirstViaStation));
-  const bool inBoardsAtRequest = IsRequestStop(loaded, index, arriving.Train, arriving.FromStation);
+  const bool inBoardsAtRequest =
+      IsRequestStop(loaded, tt, TrainIndex{arriving.Train}, StationIndex{arriving.FromStation});
   const bool outAlightsAtRequest =
-      IsRequestStop(loaded, index, departing.Train, departing.ToStation);
+      IsRequestStop(loaded, tt, TrainIndex{departing.Train}, StationIndex{departing.ToStation});
   const int32_t maxTime = SearchStateOf(t).Change.MaxChangeTime;
 
   struct Best {
@@ -322,8 +344,11 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
       if (X.station != Y.station &&
           names[static_cast<size_t>(X.station)] != names[static_cast<size_t>(Y.station)])
         continue;
-      if (!IsSameChangePlace(loaded, index, X.station, Y.station)) continue;
-      if (!CanChangeAt(loaded, index, arriving, X.station, Y.station, departing, false)) continue;
+      if (!IsSameChangePlace(loaded, tt, StationIndex{X.station}, StationIndex{Y.station}))
+        continue;
+      if (!CanChangeAt(loaded, tt, arriving, StationIndex{X.station}, StationIndex{Y.station},
+                       departing, false))
+        continue;
       if (callback &&
           !callback(index, X.station, t.StationKeys.empty() ? 0 : t.StationKeys[X.station],
                     X.day * 1440 + X.minuteOfDay, arriving.Train, Y.minuteOfDay, departing.Train,
@@ -331,14 +356,15 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
         continue;
       if (inBoardsAtRequest && X.request) continue;
       if (outAlightsAtRequest && Y.request) continue;
-      if (!automatic && !IsSameChangePlace(loaded, index, X.station, target)) continue;
+      if (!automatic && !IsSameChangePlace(loaded, tt, StationIndex{X.station}, target)) continue;
       const int32_t change = (Y.day - X.day) * 1440 + Y.minuteOfDay - X.minuteOfDay;
       if (change > maxTime) continue;
-      const int32_t busy = StationNameEventCount(loaded, index, X.station);
+      const int32_t busy = StationNameEventCount(loaded, tt, StationIndex{X.station});
       // A stop with a change time of its own needs that, not the timetable's.
       const int32_t minTime =
           GetChangeTime(t, static_cast<uint16_t>(X.station), X.day * 1440 + X.minuteOfDay);
-      const bool xRequest = IsRequestStop(loaded, index, arriving.Train, X.station);
+      const bool xRequest =
+          IsRequestStop(loaded, tt, TrainIndex{arriving.Train}, StationIndex{X.station});
       auto better = [&](Best const& b) {
         return !b.found || change > b.change || (change == b.change && busy > b.busy);
       };
@@ -382,7 +408,8 @@ void MoveAllChangeStations(LoadedTimetables const& loaded, SearchSettings const&
                            ConnectionList& connections) {
   for (Connection& connection : connections)
     for (size_t j = 1; j < connection.size(); ++j)
-      MoveChangeStation(loaded, connection[j - 1], connection[j], -1, true, settings.ChangeFun);
+      MoveChangeStation(loaded, connection[j - 1], connection[j], StationIndex{-1}, true,
+                        settings.ChangeFun);
 }
 
 }  // namespace qo

@@ -36,7 +36,8 @@ constexpr int32_t kNearTime = 120;
 
 bool SamePlace(LoadedTimetables const& loaded, int32_t ttA, int32_t a, int32_t ttB, int32_t b) {
   if (ttA == ttB && a == b) return true;
-  return IsSamePlaceAcrossTimetables(loaded, a, ttA, ttB, b);
+  return IsSamePlaceAcrossTimetables(loaded, {TimetableIndex{ttA}, StationIndex{a}},
+                                     {TimetableIndex{ttB}, StationIndex{b}});
 }
 
 bool SameStart(LoadedTimetables const& loaded, Connection const& a, Connection const& b) {
@@ -260,11 +261,14 @@ bool MoveBoardingBack(LoadedTimetables const& loaded, SearchSettings const& sett
       return true;
     const bool samePlaceOnly =
         settings.Parms.LimitWalkArcs != 0 ||
-        IsSamePlaceByName(loaded, arriving.Timetable, x, departing.FromStation);
+        IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable}, StationIndex{x},
+                          StationIndex{departing.FromStation});
     WalkTargets(loaded, settings, *t, x, targets);
     for (WalkTarget const& w : targets) {
       if (w.Station == departing.FromStation) return false;
-      if (samePlaceOnly && !IsSamePlaceByName(loaded, arriving.Timetable, x, w.Station)) continue;
+      if (samePlaceOnly && !IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable},
+                                              StationIndex{x}, StationIndex{w.Station}))
+        continue;
       // After the walk the train is boarded with the change time there.
       const int32_t walked = ready + w.Minutes;
       if (TryBoardAt(*t, departing, w.Station,
@@ -295,14 +299,17 @@ bool MoveAlightingForward(LoadedTimetables const& loaded, SearchSettings const& 
     if (TryAlightAt(*t, arriving, y, leave - GetChangeTime(*t, static_cast<uint16_t>(y), leave)))
       return true;
     const bool samePlaceOnly = settings.Parms.LimitWalkArcs != 0 ||
-                               IsSamePlaceByName(loaded, arriving.Timetable, arriving.ToStation, y);
+                               IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable},
+                                                 StationIndex{arriving.ToStation}, StationIndex{y});
     // The walks that end at y, from the station the train is left at; the
     // change at y takes its change time after the walk.
     WalksInto(loaded, settings, *t, y, targets);
     const int32_t change = GetChangeTime(*t, static_cast<uint16_t>(y), leave);
     for (WalkTarget const& w : targets) {
       if (w.Station == arriving.ToStation) return false;
-      if (samePlaceOnly && !IsSamePlaceByName(loaded, arriving.Timetable, y, w.Station)) continue;
+      if (samePlaceOnly && !IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable},
+                                              StationIndex{y}, StationIndex{w.Station}))
+        continue;
       if (TryAlightAt(*t, arriving, w.Station, leave - change - w.Minutes)) return true;
     }
     return false;

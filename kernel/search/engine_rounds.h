@@ -363,8 +363,10 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
             const uint32_t train = ev.Train();
             if (penalties) {
               const int32_t extra = Penalty(penaltyRows, arrivingType, LowestTypeBit(t, train));
-              if (time < earliest + extra && !HaveSameTrainNumber(context_.Loaded, scanTt, arriving,
-                                                                  static_cast<int32_t>(train)))
+              if (time < earliest + extra &&
+                  !HaveSameTrainNumber(context_.Loaded, TimetableIndex{scanTt},
+                                       TrainIndex{arriving},
+                                       TrainIndex{static_cast<int32_t>(train)}))
                 return true;
             }
             if (callback && !callback(scanTt, scanStation, key, Scaled(label.Arrival), arriving,
@@ -478,7 +480,9 @@ void EnginePass<kBackward>::RelaxWalks(int32_t tt, int32_t station, int32_t labe
     // Into a town with city transport the walk is capped: its trams go
     // on from nearer. Backward the link ends at the station walked from.
     if (minutes > parms_.ArcLengthCity && LeadsIntoCity(tt, kBackward ? station : to)) return;
-    if (parms_.LimitWalkArcs && !IsSamePlaceByName(context_.Loaded, tt, station, to)) return;
+    if (parms_.LimitWalkArcs && !IsSamePlaceByName(context_.Loaded, TimetableIndex{tt},
+                                                   StationIndex{station}, StationIndex{to}))
+      return;
     if (lowFloor && !IsStationBarrierFree(t, to)) return;
     WalkTo(tt, to, label, minutes, tt);
   };
@@ -502,7 +506,8 @@ void EnginePass<kBackward>::RelaxExternLinks(int32_t tt, int32_t station, int32_
         (kBackward ? LeadsIntoCity(tt, station) : LeadsIntoCity(otherTt, other)))
       return true;
     if (parms_.LimitWalkArcs &&
-        !IsSamePlaceAcrossTimetables(context_.Loaded, station, tt, otherTt, other))
+        !IsSamePlaceAcrossTimetables(context_.Loaded, {TimetableIndex{tt}, StationIndex{station}},
+                                     {TimetableIndex{otherTt}, StationIndex{other}}))
       return true;
     if (lowFloor && !IsStationBarrierFree(Record(otherTt), other)) return true;
     WalkTo(otherTt, other, label, minutes, tt);
@@ -657,7 +662,8 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       if (!kPlain && allowed && allowed[e] == 0) break;
       // Another From entry of the same station: the ride is its own from there.
       if (!kPlain && fromOrigin && ts.FromPosition[static_cast<size_t>(e)] >= 0 &&
-          IsSameStationAcrossTimetables(context_.Loaded, e, tt, tt, station)) {
+          IsSameStation(context_.Loaded, TimetableIndex{tt}, StationIndex{e},
+                        StationIndex{station})) {
         leavesMark = false;
         break;
       }
@@ -803,7 +809,8 @@ bool EnginePass<kBackward>::PassedBetterOrigin(int32_t tt, int32_t station, Stop
     const int16_t p = positionOf(j);
     if (p < 0 && !anywhere) break;
     if (p < 0 || p >= originEntry_) continue;
-    if (!IsSameStationAcrossTimetables(context_.Loaded, stops.Station(j), tt, tt, station))
+    if (!IsSameStation(context_.Loaded, TimetableIndex{tt}, StationIndex{stops.Station(j)},
+                       StationIndex{station}))
       return true;
     if (ts.FromAgrees[static_cast<size_t>(p)] && !agrees) return true;
   }
@@ -961,7 +968,8 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       if (round_ == 0 && KeyArrival(n.Key) == arrival && n.ViaLevel == via && train >= 0 &&
           n.Train >= 0 && n.Train != train && n.Timetable == tt && boardTt == tt &&
           Record(tt).Kind == kKindRail && !(TypeWord(tt, n.Train) & kGroupVariantTypeBit) &&
-          HaveSameTrainNumber(context_.Loaded, tt, n.Train, train)) {
+          HaveSameTrainNumber(context_.Loaded, TimetableIndex{tt}, TrainIndex{n.Train},
+                              TrainIndex{train})) {
         close(c);
         return;
       }

@@ -211,8 +211,10 @@ void BuildTargetMarks(SearchContext const& context, SearchRun const& run) {
     if (!s.timetable || s.station < 0) continue;
     const int index = context.IndexOf(s.timetable);
     if (group < 0 ||
-        !IsSameStationAcrossTimetables(context.Loaded, previous.station,
-                                       context.IndexOf(previous.timetable), index, s.station))
+        !IsSameStationAcrossTimetables(
+            context.Loaded,
+            {TimetableIndex{context.IndexOf(previous.timetable)}, StationIndex{previous.station}},
+            {TimetableIndex{index}, StationIndex{s.station}}))
       group = std::min(group + 1, kMaxTargetGroups - 1);
     previous = s;
     const int mark = 2 * group + 1 + (PassesTownListTest(s.timetable, s.station) ? 0 : 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Qo.h"
@@ -19,6 +20,9 @@
 
 namespace qo::test {
 namespace {
+
+// The one timetable the fixtures load.
+constexpr TimetableIndex kFirst{0};
 
 class SearchMarksTest : public LoadingTest {};
 
@@ -97,17 +101,36 @@ class ChangeRulesTest : public LoadingTest {
   }
 };
 
+// A station passed where its timetable belongs, or a timetable paired with
+// the other station, does not compile; the right order does.
+static_assert(std::is_invocable_v<decltype(IsSameStationAcrossTimetables), LoadedTimetables const&,
+                                  TimetableStation, TimetableStation>);
+static_assert(!std::is_invocable_v<decltype(IsSameStationAcrossTimetables), LoadedTimetables const&,
+                                   int32_t, int, int, int32_t>);
+template <class First, class Second>
+constexpr bool kPairs = requires(First first, Second second) {
+  TimetableStation{first, second};
+};
+static_assert(kPairs<TimetableIndex, StationIndex> && !kPairs<StationIndex, TimetableIndex>);
+static_assert(!std::is_invocable_v<decltype(IsSameChangePlace), LoadedTimetables const&,
+                                   StationIndex, TimetableIndex, StationIndex>);
+static_assert(!std::is_invocable_v<decltype(HaveSameTrainNumber), LoadedTimetables const&,
+                                   TimetableIndex, StationIndex, TrainIndex>);
+static_assert(!std::is_convertible_v<int32_t, StationIndex> &&
+              !std::is_constructible_v<TrainIndex, StationIndex> &&
+              !std::is_constructible_v<StationIndex, TimetableIndex>);
+
 TEST_F(ChangeRulesTest, RequestAndCustomsStops) {
-  EXPECT_TRUE(IsRequestStop(TheSearch().Loaded, 0, 0, 1));
-  EXPECT_FALSE(IsRequestStop(TheSearch().Loaded, 0, 0, 5));
-  EXPECT_FALSE(IsRequestStop(TheSearch().Loaded, 0, 1, 1));
+  EXPECT_TRUE(IsRequestStop(TheSearch().Loaded, kFirst, TrainIndex{0}, StationIndex{1}));
+  EXPECT_FALSE(IsRequestStop(TheSearch().Loaded, kFirst, TrainIndex{0}, StationIndex{5}));
+  EXPECT_FALSE(IsRequestStop(TheSearch().Loaded, kFirst, TrainIndex{1}, StationIndex{1}));
   struct Case {
     int station;
     bool customs;
   };
   for (Case c : {Case{0, false}, Case{2, true}, Case{3, true}, Case{4, false}}) {
     SCOPED_TRACE(c.station);
-    EXPECT_EQ(IsCustomsStop(TheSearch().Loaded, 0, c.station), c.customs);
+    EXPECT_EQ(IsCustomsStop(TheSearch().Loaded, kFirst, StationIndex{c.station}), c.customs);
   }
 }
 
@@ -133,10 +156,12 @@ TEST_F(ChangeRulesTest, WhereAChangeMayBeMade) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CanChangeAt(TheSearch().Loaded, 0, c.in, c.station, c.station, c.out, false), c.can);
+    EXPECT_EQ(CanChangeAt(TheSearch().Loaded, kFirst, c.in, StationIndex{c.station},
+                          StationIndex{c.station}, c.out, false),
+              c.can);
   }
-  EXPECT_TRUE(HaveSameTrainNumber(TheSearch().Loaded, 0, 0, 2));
-  EXPECT_FALSE(HaveSameTrainNumber(TheSearch().Loaded, 0, 0, 1));
+  EXPECT_TRUE(HaveSameTrainNumber(TheSearch().Loaded, kFirst, TrainIndex{0}, TrainIndex{2}));
+  EXPECT_FALSE(HaveSameTrainNumber(TheSearch().Loaded, kFirst, TrainIndex{0}, TrainIndex{1}));
 }
 
 TEST_F(SearchMarksTest, APlatformNumberIsThePlace) {
@@ -152,7 +177,8 @@ TEST_F(SearchMarksTest, APlatformNumberIsThePlace) {
   };
   for (Case c : {Case{0, 1, true}, Case{0, 2, false}, Case{0, 3, true}, Case{1, 3, true}}) {
     SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.b));
-    EXPECT_EQ(IsSamePlaceByName(TheSearch().Loaded, 0, c.a, c.b), c.same);
+    EXPECT_EQ(IsSamePlaceByName(TheSearch().Loaded, kFirst, StationIndex{c.a}, StationIndex{c.b}),
+              c.same);
   }
 }
 
