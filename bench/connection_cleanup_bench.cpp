@@ -27,10 +27,10 @@ qo::ConnectionList MergedList(int count) {
     int const legs = pick(1, 4);
     for (int k = 0; k < legs; ++k) {
       qo::ConnectionLeg leg;
-      leg.Train = pick(0, 60);
-      leg.FromStation = station;
+      leg.Train = qo::TrainIndex{pick(0, 60)};
+      leg.FromStation = qo::StationIndex{station};
       station = k + 1 == legs ? 99 : pick(1, 40);
-      leg.ToStation = station;
+      leg.ToStation = qo::StationIndex{station};
       leg.DepartureMinute = time % 1440;
       leg.DepartureDay = time / 1440;
       time += pick(10, 90);

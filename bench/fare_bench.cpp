@@ -143,11 +143,11 @@ void LoadGrid() {
 
 qo::ConnectionLeg Leg(int train, int from, int dep, int to, int arr) {
   qo::ConnectionLeg l;
-  l.Timetable = 0;
-  l.Train = train;
-  l.FromStation = from;
+  l.Timetable = qo::TimetableIndex{0};
+  l.Train = qo::TrainIndex{train};
+  l.FromStation = qo::StationIndex{from};
   l.DepartureMinute = dep;
-  l.ToStation = to;
+  l.ToStation = qo::StationIndex{to};
   l.ArrivalMinute = arr;
   return l;
 }

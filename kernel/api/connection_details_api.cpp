@@ -138,7 +138,8 @@ int ShiftOn(SearchHandle const& h, TimetableRecord const& t, int32_t station, in
 bool GroupRunningDays(TimetableRecord& t, ConnectionLeg const& leg, int64_t start, int64_t legDay,
                       size_t n, std::vector<uint8_t>& out) {
   uint32_t first = 0, last = 0;
-  if (t.Kind != kKindRail || !TrainGroup(t, static_cast<uint32_t>(leg.Train), &first, &last))
+  if (t.Kind != kKindRail ||
+      !TrainGroup(t, static_cast<uint32_t>(leg.Train.value()), &first, &last))
     return false;
   static std::vector<RouteRecord> route;
   out.assign(n, 0);
@@ -146,8 +147,9 @@ bool GroupRunningDays(TimetableRecord& t, ConnectionLeg const& leg, int64_t star
   const int64_t calendarDays = static_cast<int64_t>(t.RunningDayCalendar.size());
   for (uint32_t g = first; g <= last; ++g) {
     BuildTrainRoute(t, g, route);
-    const RideStops at = FindRideStops(route, leg.FromStation, leg.DepartureMinute, leg.ToStation,
-                                       leg.ArrivalMinute, RideMatch::OwnTime);
+    const RideStops at =
+        FindRideStops(route, leg.FromStation.value(), leg.DepartureMinute, leg.ToStation.value(),
+                      leg.ArrivalMinute, RideMatch::OwnTime);
     if (at.Alight < 0) continue;
     any = true;
     // The day the variant starts, from the connection's day.
@@ -167,7 +169,7 @@ bool GroupRunningDays(TimetableRecord& t, ConnectionLeg const& leg, int64_t star
 bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<uint8_t>& days) {
   int64_t start = 0, end = INT64_MAX;
   for (ConnectionLeg const& leg : c) {
-    TimetableRecord const* t = TheLoaded().At(leg.Timetable);
+    TimetableRecord const* t = TheLoaded().At(leg.Timetable.value());
     if (!t) return false;
     start = std::max<int64_t>(start, t->FirstDay);
     end = std::min<int64_t>(end, t->LastDay);
@@ -180,7 +182,7 @@ bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<u
   // outside it nothing is known of its train.
   const int32_t firstLegDay = c.front().DepartureDay;
   for (ConnectionLeg const& leg : c) {
-    TimetableRecord const& t = *TheLoaded().At(leg.Timetable);
+    TimetableRecord const& t = *TheLoaded().At(leg.Timetable.value());
     const int64_t u = leg.DepartureDay - leg.BoardingDayOffset - firstLegDay;
     start = std::max<int64_t>(start, int64_t{t.FirstDay} - u);
     end = std::min<int64_t>(end, int64_t{t.LastDay} - u);
@@ -189,15 +191,15 @@ bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<u
   days.assign(static_cast<size_t>(end - start + 1), 1);
   static std::vector<uint8_t> group;
   for (ConnectionLeg const& leg : c) {
-    if (leg.Train < 0) continue;
-    TimetableRecord& t = *TheLoaded().At(leg.Timetable);
-    if (static_cast<uint32_t>(leg.Train) >= t.TrainCount) continue;
+    if (leg.Train.value() < 0) continue;
+    TimetableRecord& t = *TheLoaded().At(leg.Timetable.value());
+    if (static_cast<uint32_t>(leg.Train.value()) >= t.TrainCount) continue;
     const int64_t u = leg.DepartureDay - leg.BoardingDayOffset - firstLegDay;
     if (GroupRunningDays(t, leg, start, leg.DepartureDay - firstLegDay, days.size(), group)) {
       for (size_t i = 0; i < days.size(); ++i) days[i] &= group[i];
       continue;
     }
-    const int32_t cls = TrainCalendarClass(t, static_cast<uint32_t>(leg.Train));
+    const int32_t cls = TrainCalendarClass(t, static_cast<uint32_t>(leg.Train.value()));
     const int64_t calendarDays = static_cast<int64_t>(t.RunningDayCalendar.size());
     for (size_t i = 0; i < days.size(); ++i) {
       const int64_t index = start + static_cast<int64_t>(i) + u - t.FirstDay;
@@ -326,14 +328,16 @@ int32_t FindStop(TimetableRecord const& t, StopList const& stops, int32_t start,
 
 // The leg's length from its train's distances, -1 when they are not known.
 int32_t LegDistance(ConnectionLeg const& leg) {
-  TimetableRecord* t = TheLoaded().At(leg.Timetable);
-  if (!t || leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= t->TrainCount) return -1;
-  StopList stops = DecodeTrainStops(*t, static_cast<uint32_t>(leg.Train));
-  const int32_t board = FindStop(*t, stops, 0, leg.FromStation, leg.DepartureMinute);
+  TimetableRecord* t = TheLoaded().At(leg.Timetable.value());
+  if (!t || leg.Train.value() < 0 || static_cast<uint32_t>(leg.Train.value()) >= t->TrainCount)
+    return -1;
+  StopList stops = DecodeTrainStops(*t, static_cast<uint32_t>(leg.Train.value()));
+  const int32_t board = FindStop(*t, stops, 0, leg.FromStation.value(), leg.DepartureMinute);
   const int32_t alight =
-      board < 0 ? -1 : FindStop(*t, stops, board + 1, leg.ToStation, leg.ArrivalMinute);
+      board < 0 ? -1 : FindStop(*t, stops, board + 1, leg.ToStation.value(), leg.ArrivalMinute);
   ImageArray<int32_t> cumulative;
-  if (alight < 0 || !LoadTrainDistances(*t, static_cast<uint32_t>(leg.Train), &cumulative) ||
+  if (alight < 0 ||
+      !LoadTrainDistances(*t, static_cast<uint32_t>(leg.Train.value()), &cumulative) ||
       alight >= cumulative.size())
     return -1;
   const int32_t metres = cumulative[alight] - cumulative[board];
@@ -364,10 +368,11 @@ struct TimedRoute {
 };
 
 bool BuildTimedRoute(TimetableRecord& t, ConnectionLeg const& leg, TimedRoute& out) {
-  if (leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= t.TrainCount) return false;
-  BuildTrainRoute(t, static_cast<uint32_t>(leg.Train), out.stops);
-  const RideStops at = FindRideStops(out.stops, leg.FromStation, leg.DepartureMinute, leg.ToStation,
-                                     leg.ArrivalMinute, RideMatch::OwnTime);
+  if (leg.Train.value() < 0 || static_cast<uint32_t>(leg.Train.value()) >= t.TrainCount)
+    return false;
+  BuildTrainRoute(t, static_cast<uint32_t>(leg.Train.value()), out.stops);
+  const RideStops at = FindRideStops(out.stops, leg.FromStation.value(), leg.DepartureMinute,
+                                     leg.ToStation.value(), leg.ArrivalMinute, RideMatch::OwnTime);
   out.board = at.Board;
   out.alight = at.Alight;
   if (out.board < 0 || out.alight < 0) return false;
@@ -472,27 +477,29 @@ QO_API int QoGetFullVia(void* handle, int connection, int kind, int area_or_leg,
     }
     for (size_t i = 0; i < c->size(); ++i) {
       ConnectionLeg const& leg = (*c)[i];
-      TimetableRecord* t = TheLoaded().At(leg.Timetable);
+      TimetableRecord* t = TheLoaded().At(leg.Timetable.value());
       if (!t) continue;
       if (kind < 0 ? static_cast<int>(i) != area_or_leg
                    : (t->Kind != kind || t->Area != area_or_leg))
         continue;
       if (first_day && *first_day == 0 && !h->Request.ByDayType)
         *first_day = leg.DepartureDay + static_cast<int32_t>(h->Request.Day);
-      if (leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= t->TrainCount) {
+      if (leg.Train.value() < 0 || static_cast<uint32_t>(leg.Train.value()) >= t->TrainCount) {
         // A walk: its two ends.
-        if (leg.FromStation >= 0) AppendStation(via, leg.Timetable, *t, leg.FromStation);
-        if (leg.ToStation >= 0) AppendStation(via, leg.Timetable, *t, leg.ToStation);
+        if (leg.FromStation.value() >= 0)
+          AppendStation(via, leg.Timetable.value(), *t, leg.FromStation.value());
+        if (leg.ToStation.value() >= 0)
+          AppendStation(via, leg.Timetable.value(), *t, leg.ToStation.value());
         continue;
       }
       if (category && t->Kind == kKindRail && *category < 2)
-        *category = std::max(*category, Category(leg.Timetable, leg.Train));
-      StopList stops = DecodeTrainStops(*t, static_cast<uint32_t>(leg.Train));
-      const int32_t board = FindStop(*t, stops, 0, leg.FromStation, leg.DepartureMinute);
+        *category = std::max(*category, Category(leg.Timetable.value(), leg.Train.value()));
+      StopList stops = DecodeTrainStops(*t, static_cast<uint32_t>(leg.Train.value()));
+      const int32_t board = FindStop(*t, stops, 0, leg.FromStation.value(), leg.DepartureMinute);
       const int32_t alight =
-          board < 0 ? -1 : FindStop(*t, stops, board + 1, leg.ToStation, leg.ArrivalMinute);
+          board < 0 ? -1 : FindStop(*t, stops, board + 1, leg.ToStation.value(), leg.ArrivalMinute);
       if (alight < 0) continue;
-      AppendStops(via, leg.Timetable, *t, stops, board, alight);
+      AppendStops(via, leg.Timetable.value(), *t, stops, board, alight);
     }
     if (translate && via.marked && !TranslateKeys(via)) {
       via.Clear();
@@ -532,22 +539,22 @@ QO_API int QoGetConnChangeTime(void* handle, int connection, int leg, const int*
     Connection* c = nullptr;
     ConnectionLeg const* l = FindLeg(handle, connection, leg, &c);
     if (!l || c->size() < 2) return 0;
-    TimetableRecord* t = TheLoaded().At(l->Timetable);
+    TimetableRecord* t = TheLoaded().At(l->Timetable.value());
     TimedRoute self;
     if (!t || !BuildTimedRoute(*t, *l, self)) return 0;
     result.assign(self.stops.size(), -1);
     const bool lowFloor = api::CheckedLiveHandle(handle)->Parms.Values.LowFloorOnly != 0;
     const size_t i = static_cast<size_t>(leg);
     if (after && i + 1 < c->size() && (*c)[i + 1].Timetable == l->Timetable)
-      ChangesWith(l->Timetable, *t, *l, self, (*c)[i + 1], true, lowFloor, result);
+      ChangesWith(l->Timetable.value(), *t, *l, self, (*c)[i + 1], true, lowFloor, result);
     if (before && i > 0 && (*c)[i - 1].Timetable == l->Timetable)
-      ChangesWith(l->Timetable, *t, *l, self, (*c)[i - 1], false, lowFloor, result);
+      ChangesWith(l->Timetable.value(), *t, *l, self, (*c)[i - 1], false, lowFloor, result);
     // Of the stops at one place only the longest change stands.
     for (size_t a = 0; a < result.size(); ++a) {
       if (result[a] < 0) continue;
       for (size_t b = a + 1; b < result.size(); ++b) {
         if (result[b] < 0) continue;
-        if (!IsSameChangePlace(TheSearch().Loaded, TimetableIndex{l->Timetable},
+        if (!IsSameChangePlace(TheSearch().Loaded, l->Timetable,
                                StationIndex{self.stops[a].Station},
                                StationIndex{self.stops[b].Station}))
           continue;
@@ -624,18 +631,17 @@ QO_API const char* QoGetConnDateRemExt(void* handle, int connection, char langua
       language = static_cast<char>(language - 'a' + 'A');
     }
     ConnectionLeg const& first = c->front();
-    TimetableRecord& t = *TheLoaded().At(first.Timetable);
+    TimetableRecord& t = *TheLoaded().At(first.Timetable.value());
     DayRemarkContext context;
     context.markers = &Kernel().DayRemarks.Markers;
     context.air = std::all_of(c->begin(), c->end(), [](ConnectionLeg const& leg) {
-      return TheLoaded().At(leg.Timetable)->Kind == kKindAir;
+      return TheLoaded().At(leg.Timetable.value())->Kind == kKindAir;
     });
     const int special = Kernel().DayRemarks.Options.specialDays;
-    const bool trainAllows =
-        first.Train < 0 || t.TrainTypeWords.empty() ||
-        !(t.TrainTypeWords[static_cast<int32_t>(first.Train)] & kNoDaysOffHandling);
+    const bool trainAllows = first.Train.value() < 0 || t.TrainTypeWords.empty() ||
+                             !(t.TrainTypeWords[first.Train.value()] & kNoDaysOffHandling);
     const bool sameValidity = std::all_of(c->begin(), c->end(), [&](ConnectionLeg const& leg) {
-      TimetableRecord const* o = TheLoaded().At(leg.Timetable);
+      TimetableRecord const* o = TheLoaded().At(leg.Timetable.value());
       return o->FirstDay == t.FirstDay && o->LastDay == t.LastDay;
     });
     if (!t.Holidays.empty() && sameValidity && (special == 2 || (special == 0 && trainAllows))) {
@@ -675,8 +681,8 @@ QO_API int QoGetConnChanges(void* handle, int connection, int mode, const int** 
       ConnectionLeg const& a = (*c)[i];
       ConnectionLeg const& b = (*c)[i + 1];
       if (a.ToStation != b.FromStation || a.Timetable != b.Timetable)
-        points.Add(a.Timetable, a.ToStation);
-      points.Add(b.Timetable, b.FromStation);
+        points.Add(a.Timetable.value(), a.ToStation.value());
+      points.Add(b.Timetable.value(), b.FromStation.value());
     }
     if (mode == 1) {
       const int found = points.count;
@@ -713,14 +719,14 @@ QO_API void QoGetConnTrainDist(void* handle, int connection, int leg, int* dista
     ConnectionLeg const* l = FindLeg(handle, connection, leg);
     if (!l) return 0;
     SearchHandle const& h = *api::CheckedLiveHandle(handle);
-    TimetableRecord const* t = TheLoaded().At(l->Timetable);
+    TimetableRecord const* t = TheLoaded().At(l->Timetable.value());
     if (!t) return 0;
     if (distance) *distance = l->Distance;
     if (duration) {
       const int32_t departure = l->DepartureDay * 1440 + l->DepartureMinute -
-                                ShiftOn(h, *t, l->FromStation, l->DepartureDay);
-      const int32_t arrival =
-          l->ArrivalDay * 1440 + l->ArrivalMinute - ShiftOn(h, *t, l->ToStation, l->ArrivalDay);
+                                ShiftOn(h, *t, l->FromStation.value(), l->DepartureDay);
+      const int32_t arrival = l->ArrivalDay * 1440 + l->ArrivalMinute -
+                              ShiftOn(h, *t, l->ToStation.value(), l->ArrivalDay);
       *duration = arrival - departure;
     }
     return 0;
@@ -733,16 +739,17 @@ QO_API int QoGetConnLinkDist(void* handle, int connection, int leg) {
     ConnectionLeg const* l = FindLeg(handle, connection, leg, &c);
     if (!l || leg == 0) return 0;
     ConnectionLeg const& before = (*c)[static_cast<size_t>(leg - 1)];
-    TimetableRecord const* ta = TheLoaded().At(before.Timetable);
-    TimetableRecord const* tb = TheLoaded().At(l->Timetable);
-    if (!ta || !tb || before.ToStation < 0 ||
-        static_cast<uint32_t>(before.ToStation) >= ta->StationCount || l->FromStation < 0 ||
-        static_cast<uint32_t>(l->FromStation) >= tb->StationCount)
+    TimetableRecord const* ta = TheLoaded().At(before.Timetable.value());
+    TimetableRecord const* tb = TheLoaded().At(l->Timetable.value());
+    if (!ta || !tb || before.ToStation.value() < 0 ||
+        static_cast<uint32_t>(before.ToStation.value()) >= ta->StationCount ||
+        l->FromStation.value() < 0 ||
+        static_cast<uint32_t>(l->FromStation.value()) >= tb->StationCount)
       return 0;
     const bool lowFloor = api::CheckedLiveHandle(handle)->Parms.Values.LowFloorOnly != 0;
-    return LinkMinutes(Kernel().Loaded, Kernel().RegionMode, before.Timetable,
-                       static_cast<uint16_t>(before.ToStation), l->Timetable,
-                       static_cast<uint16_t>(l->FromStation), lowFloor);
+    return LinkMinutes(Kernel().Loaded, Kernel().RegionMode, before.Timetable.value(),
+                       static_cast<uint16_t>(before.ToStation.value()), l->Timetable.value(),
+                       static_cast<uint16_t>(l->FromStation.value()), lowFloor);
   });
 }
 

@@ -33,8 +33,8 @@ class HandleLegs : public ConnectionLegs {
       return ErrIndexOutOfRange;
     legs.clear();
     for (ConnectionLeg const& leg : handle_->Connections[static_cast<size_t>(index)])
-      legs.push_back({leg.Timetable, leg.Train, leg.FromStation, leg.ToStation, leg.DepartureMinute,
-                      leg.ArrivalMinute});
+      legs.push_back({leg.Timetable.value(), leg.Train.value(), leg.FromStation.value(),
+                      leg.ToStation.value(), leg.DepartureMinute, leg.ArrivalMinute});
     return 0;
   }
 

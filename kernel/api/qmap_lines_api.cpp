@@ -260,16 +260,17 @@ QO_API int QoQMapConn(void* handle, int connection, const int** timetables,
     tables.resize(legs->size());
     for (size_t l = 0; l < legs->size(); ++l) {
       ConnectionLeg const& leg = (*legs)[l];
-      TimetableRecord* t = PatternsOf(leg.Timetable);
+      TimetableRecord* t = PatternsOf(leg.Timetable.value());
       if (!t) return 0;
       // A walk has no train, and so no course.
-      if (leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= t->TrainCount) return 0;
+      if (leg.Train.value() < 0 || static_cast<uint32_t>(leg.Train.value()) >= t->TrainCount)
+        return 0;
       const int32_t date =
           byDayType ? static_cast<int32_t>(GetToday()) : searchDay + leg.DepartureDay;
-      if (!QMapLegCourse(*t, *t->QMap, static_cast<uint32_t>(leg.Train), leg.FromStation,
-                         leg.ToStation, date, courses[l]))
+      if (!QMapLegCourse(*t, *t->QMap, static_cast<uint32_t>(leg.Train.value()),
+                         leg.FromStation.value(), leg.ToStation.value(), date, courses[l]))
         return 0;
-      tables[l] = leg.Timetable;
+      tables[l] = leg.Timetable.value();
     }
     const size_t n = legs->size();
     stationOut.Assign(n,

@@ -164,20 +164,23 @@ void FillMissingDistances(TimetableRecord const& t, std::vector<RouteRecord>& st
 bool CollectJourneyStops(Engine& e, Connection const& legs) {
   for (ConnectionLeg const& leg : legs) {
     FareLeg f;
-    f.T = e.Loaded.At(leg.Timetable);
-    f.Timetable = leg.Timetable;
+    f.T = e.Loaded.At(leg.Timetable.value());
+    f.Timetable = leg.Timetable.value();
     f.Leg = &leg;
-    if (!f.T || leg.Train < 0 || static_cast<uint32_t>(leg.Train) >= f.T->TrainCount) return false;
+    if (!f.T || leg.Train.value() < 0 ||
+        static_cast<uint32_t>(leg.Train.value()) >= f.T->TrainCount)
+      return false;
     std::vector<RouteRecord> route;
-    BuildTrainRoute(*f.T, static_cast<uint32_t>(leg.Train), route);
-    const RideStops at = FindRideStops(route, leg.FromStation, leg.DepartureMinute, leg.ToStation,
-                                       leg.ArrivalMinute, RideMatch::EitherTime);
+    BuildTrainRoute(*f.T, static_cast<uint32_t>(leg.Train.value()), route);
+    const RideStops at =
+        FindRideStops(route, leg.FromStation.value(), leg.DepartureMinute, leg.ToStation.value(),
+                      leg.ArrivalMinute, RideMatch::EitherTime);
     if (at.Alight < 0) return false;
     f.Stops.assign(route.begin() + at.Board, route.begin() + at.Alight + 1);
     FillMissingDistances(*f.T, f.Stops, e.Distances);
     if (f.T->Fares) {
       ImageArray<int8_t> cats = f.T->Fares->Arrays[kFareTrainCategories].As<int8_t>();
-      if (leg.Train < cats.size()) f.Category = cats[leg.Train];
+      if (leg.Train.value() < cats.size()) f.Category = cats[leg.Train.value()];
       f.FirstArcKind = ArcKind(*f.T, f.Stops[0].Station, f.Stops[1].Station);
       size_t n = f.Stops.size();
       f.LastArcKind = ArcKind(*f.T, f.Stops[n - 2].Station, f.Stops[n - 1].Station);
@@ -265,9 +268,9 @@ int32_t Duration(Engine const& e, Unit const& u) {
   FareLeg const& first = e.Legs[static_cast<size_t>(u.Legs.front())];
   FareLeg const& last = e.Legs[static_cast<size_t>(u.Legs.back())];
   int64_t dep =
-      AbsoluteMinute(*first.T, static_cast<uint16_t>(first.Leg->FromStation),
+      AbsoluteMinute(*first.T, static_cast<uint16_t>(first.Leg->FromStation.value()),
                      first.Leg->DepartureDay, first.Leg->DepartureMinute, e.Request.TravelDay);
-  int64_t arr = AbsoluteMinute(*last.T, static_cast<uint16_t>(last.Leg->ToStation),
+  int64_t arr = AbsoluteMinute(*last.T, static_cast<uint16_t>(last.Leg->ToStation.value()),
                                last.Leg->ArrivalDay, last.Leg->ArrivalMinute, e.Request.TravelDay);
   return static_cast<int32_t>(std::max<int64_t>(0, arr - dep));
 }
@@ -538,7 +541,7 @@ int32_t ZoneCount(Engine const& e, Unit const& u, RuleView const& r) {
 TrainTexts const& TextsOf(FareLeg const& leg) {
   if (leg.Texts) return *leg.Texts;
   TrainTexts texts;
-  GetTrainTexts(*leg.T, 0, static_cast<uint32_t>(leg.Leg->Train), texts);
+  GetTrainTexts(*leg.T, 0, static_cast<uint32_t>(leg.Leg->Train.value()), texts);
   return leg.Texts.emplace(std::move(texts));
 }
 
@@ -684,11 +687,11 @@ bool EvaluateRule(Engine& e, Unit const& u, RuleView const& r) {
   if (!remarks.empty()) {
     for (int32_t li : u.Legs) {
       FareLeg const& leg = e.Legs[static_cast<size_t>(li)];
-      uint32_t train = static_cast<uint32_t>(leg.Leg->Train);
+      uint32_t train = static_cast<uint32_t>(leg.Leg->Train.value());
       bool any = false;
       for (int32_t i = 0; i < CountGeneralRemarks(*leg.T, train) && !any; ++i) {
         RemarkParts parts;
-        Journey journey{leg.Leg->FromStation, leg.Leg->ToStation, e.ReferenceDay};
+        Journey journey{leg.Leg->FromStation.value(), leg.Leg->ToStation.value(), e.ReferenceDay};
         if (!GeneralRemarkHolds(*leg.T, 0, train, i, journey, 0, &parts)) continue;
         for (int32_t k = 0; k < remarks.size() && !any; ++k) {
           std::string_view text = FareText(f, remarks[k]);
@@ -1238,15 +1241,16 @@ FareResult CalculateFare(LoadedTimetables const& loaded, Connection const& legs,
 
   int32_t fareLeg = -1;
   for (int32_t i = static_cast<int32_t>(legs.size()) - 1; i >= 0 && fareLeg < 0; --i) {
-    TimetableRecord* t = loaded.At(legs[static_cast<size_t>(i)].Timetable);
+    TimetableRecord* t = loaded.At(legs[static_cast<size_t>(i)].Timetable.value());
     if (t && HasFareGroup(*t)) fareLeg = i;
   }
   if (fareLeg < 0) return FareNotPriced;
 
   Engine e{loaded, scratch, request, out, {}, {}, GetToday(), request.TravelDay};
   if (request.ByDayType)
-    e.ReferenceDay = MoveToDayOfType(*loaded.At(legs[static_cast<size_t>(fareLeg)].Timetable),
-                                     e.Today, request.DayType, request.WeekdayMask);
+    e.ReferenceDay =
+        MoveToDayOfType(*loaded.At(legs[static_cast<size_t>(fareLeg)].Timetable.value()), e.Today,
+                        request.DayType, request.WeekdayMask);
   if (!CollectJourneyStops(e, legs)) return FareNotPriced;
   for (FareLeg const& leg : e.Legs)
     if (leg.Stops.size() < 2) return FareNotPriced;

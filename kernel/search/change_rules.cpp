@@ -89,8 +89,8 @@ struct StopEntry {
 // day at its boarding stop.
 std::vector<StopEntry> LegStops(TimetableRecord const& t, ConnectionLeg const& leg) {
   std::vector<StopEntry> out;
-  if (leg.Train < 0) return out;
-  StopRange stops(t, static_cast<uint32_t>(leg.Train));
+  if (leg.Train.value() < 0) return out;
+  StopRange stops(t, static_cast<uint32_t>(leg.Train.value()));
   out.reserve(static_cast<size_t>(stops.size()));
   for (int32_t i = 0; i < stops.size(); ++i) {
     StopEntry e;
@@ -105,7 +105,8 @@ std::vector<StopEntry> LegStops(TimetableRecord const& t, ConnectionLeg const& l
   // the departure minute) one more at each fall of the minute of day.
   size_t board = 0;
   for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i].station == leg.FromStation && out[i].minuteOfDay == leg.DepartureMinute % 1440) {
+    if (out[i].station == leg.FromStation.value() &&
+        out[i].minuteOfDay == leg.DepartureMinute % 1440) {
       board = i;
       break;
     }
@@ -233,12 +234,11 @@ bool CanChangeAt(LoadedTimetables const& loaded, TimetableIndex timetable,
   const int32_t station = at.value(), other = walkedTo.value();
   TimetableRecord const* t = loaded.At(timetable.value());
   if (!t || !Valid(*t, station)) return false;
-  const uint16_t in = StopFlags(*t, arriving.Train, station, arriving.FromStation);
-  if (!StopAllowsAlighting(in)) return false;
-  if (StopFlags(*t, departing.Train, station, -1) & kStopNoBoardingMark) return false;
-  if (arriving.Train >= 0 && departing.Train >= 0 &&
-      CheckTrainContinuation(*t, static_cast<uint32_t>(departing.Train),
-                             static_cast<uint32_t>(arriving.Train),
+  const int32_t in = arriving.Train.value(), out = departing.Train.value();
+  if (!StopAllowsAlighting(StopFlags(*t, in, station, arriving.FromStation.value()))) return false;
+  if (StopFlags(*t, out, station, -1) & kStopNoBoardingMark) return false;
+  if (in >= 0 && out >= 0 &&
+      CheckTrainContinuation(*t, static_cast<uint32_t>(out), static_cast<uint32_t>(in),
                              static_cast<uint16_t>(station)) == 0)
     return false;
   if (IsCustomsStop(loaded, timetable, at)) return false;
@@ -290,13 +290,14 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
                        ConnectionLeg& departing, StationIndex target, bool restricted,
                        ChangeTimeFunction callback) {
   if (arriving.Timetable != departing.Timetable) return false;
-  const int index = arriving.Timetable;
-  const TimetableIndex tt{index};
+  const TimetableIndex tt = arriving.Timetable;
+  const int index = tt.value();
+  const int32_t trainA = arriving.Train.value(), trainD = departing.Train.value();
   TimetableRecord* tp = loaded.At(index);
-  if (!tp || arriving.Train < 0 || departing.Train < 0) return false;
+  if (!tp || trainA < 0 || trainD < 0) return false;
   TimetableRecord& t = *tp;
-  const uint32_t typeA = t.TrainTypeWords.empty() ? 0 : t.TrainTypeWords[arriving.Train];
-  const uint32_t typeD = t.TrainTypeWords.empty() ? 0 : t.TrainTypeWords[departing.Train];
+  const uint32_t typeA = t.TrainTypeWords.empty() ? 0 : t.TrainTypeWords[trainA];
+  const uint32_t typeD = t.TrainTypeWords.empty() ? 0 : t.TrainTypeWords[trainD];
   if (restricted) {
     const uint32_t filteredTypes = t.DayDependentTypeMask | t.SectionDependentTypeMask;
     if (CodeFilterOf(t).EnabledUnion != 0 && ((typeA | typeD) & filteredTypes) != 0) return false;
@@ -315,15 +316,14 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
   std::vector<StopEntry> const in = LegStops(t, arriving);
   std::vector<StopEntry> const out = LegStops(t, departing);
   if (in.empty() || out.empty()) return false;
-  size_t inFirst = IndexOf(in, arriving.FromStation) + 1;
-  if (arriving.LastViaStation >= 0) inFirst = IndexOf(in, arriving.LastViaStation, inFirst - 1) + 1;
-  size_t outEnd = IndexOf(out, departing.ToStation);
-  if (departing.FirstViaStation >= 0)
-    outEnd = std::min(outEnd, IndexOf(out, departing.FirstViaStation));
-  const bool inBoardsAtRequest =
-      IsRequestStop(loaded, tt, TrainIndex{arriving.Train}, StationIndex{arriving.FromStation});
-  const bool outAlightsAtRequest =
-      IsRequestStop(loaded, tt, TrainIndex{departing.Train}, StationIndex{departing.ToStation});
+  size_t inFirst = IndexOf(in, arriving.FromStation.value()) + 1;
+  if (arriving.LastViaStation.value() >= 0)
+    inFirst = IndexOf(in, arriving.LastViaStation.value(), inFirst - 1) + 1;
+  size_t outEnd = IndexOf(out, departing.ToStation.value());
+  if (departing.FirstViaStation.value() >= 0)
+    outEnd = std::min(outEnd, IndexOf(out, departing.FirstViaStation.value()));
+  const bool inBoardsAtRequest = IsRequestStop(loaded, tt, arriving.Train, arriving.FromStation);
+  const bool outAlightsAtRequest = IsRequestStop(loaded, tt, departing.Train, departing.ToStation);
   const int32_t maxTime = SearchStateOf(t).Change.MaxChangeTime;
 
   struct Best {
@@ -351,8 +351,7 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
         continue;
       if (callback &&
           !callback(index, X.station, t.StationKeys.empty() ? 0 : t.StationKeys[X.station],
-                    X.day * 1440 + X.minuteOfDay, arriving.Train, Y.minuteOfDay, departing.Train,
-                    nullptr))
+                    X.day * 1440 + X.minuteOfDay, trainA, Y.minuteOfDay, trainD, nullptr))
         continue;
       if (inBoardsAtRequest && X.request) continue;
       if (outAlightsAtRequest && Y.request) continue;
@@ -363,8 +362,7 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
       // A stop with a change time of its own needs that, not the timetable's.
       const int32_t minTime =
           GetChangeTime(t, static_cast<uint16_t>(X.station), X.day * 1440 + X.minuteOfDay);
-      const bool xRequest =
-          IsRequestStop(loaded, tt, TrainIndex{arriving.Train}, StationIndex{X.station});
+      const bool xRequest = IsRequestStop(loaded, tt, arriving.Train, StationIndex{X.station});
       auto better = [&](Best const& b) {
         return !b.found || change > b.change || (change == b.change && busy > b.busy);
       };
@@ -374,8 +372,8 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
           GetChangeTime(t, static_cast<uint16_t>(Y.station), X.day * 1440 + X.minuteOfDay);
       if (change >= boardTime && better(plain) &&
           (!plain.found || change > plain.change ||
-           StationRemarkCount(t, static_cast<uint32_t>(arriving.Train),
-                              static_cast<uint16_t>(X.station)) == 0))
+           StationRemarkCount(t, static_cast<uint32_t>(trainA), static_cast<uint16_t>(X.station)) ==
+               0))
         plain = {true, change, busy, x, y, xRequest};
       if (preferredMode && (t.StationTypes[X.station] & kPreferredChange) && change >= minTime &&
           better(preferred))
@@ -390,14 +388,15 @@ bool MoveChangeStation(LoadedTimetables const& loaded, ConnectionLeg& arriving,
   if (!chosen) return false;
   StopEntry const& X = in[chosen->x];
   StopEntry const& Y = out[chosen->y];
-  if (X.station == arriving.FromStation || X.station == arriving.ToStation ||
-      Y.station == departing.ToStation)
+  if (StationIndex{X.station} == arriving.FromStation ||
+      StationIndex{X.station} == arriving.ToStation ||
+      StationIndex{Y.station} == departing.ToStation)
     return false;
-  arriving.ToStation = X.station;
+  arriving.ToStation = StationIndex{X.station};
   arriving.ArrivalDay = X.day;
   arriving.ArrivalMinute = X.minuteOfDay;
   const int32_t dayMove = Y.day - departing.DepartureDay;
-  departing.FromStation = Y.station;
+  departing.FromStation = StationIndex{Y.station};
   departing.DepartureDay = Y.day;
   departing.DepartureMinute = Y.minuteOfDay;
   departing.BoardingDayOffset += dayMove;

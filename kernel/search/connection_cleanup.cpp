@@ -34,54 +34,55 @@ constexpr int32_t kDominanceDurationFloor = 240;
 constexpr int32_t kSameTrainsSlack = 30;
 constexpr int32_t kNearTime = 120;
 
-bool SamePlace(LoadedTimetables const& loaded, int32_t ttA, int32_t a, int32_t ttB, int32_t b) {
-  if (ttA == ttB && a == b) return true;
-  return IsSamePlaceAcrossTimetables(loaded, {TimetableIndex{ttA}, StationIndex{a}},
-                                     {TimetableIndex{ttB}, StationIndex{b}});
+bool SamePlace(LoadedTimetables const& loaded, TimetableStation a, TimetableStation b) {
+  if (a.Timetable == b.Timetable && a.Station == b.Station) return true;
+  return IsSamePlaceAcrossTimetables(loaded, a, b);
 }
 
 bool SameStart(LoadedTimetables const& loaded, Connection const& a, Connection const& b) {
-  return SamePlace(loaded, a.front().Timetable, a.front().FromStation, b.front().Timetable,
-                   b.front().FromStation);
+  return SamePlace(loaded, {a.front().Timetable, a.front().FromStation},
+                   {b.front().Timetable, b.front().FromStation});
 }
 bool SameEnd(LoadedTimetables const& loaded, Connection const& a, Connection const& b) {
-  return SamePlace(loaded, a.back().Timetable, a.back().ToStation, b.back().Timetable,
-                   b.back().ToStation);
+  return SamePlace(loaded, {a.back().Timetable, a.back().ToStation},
+                   {b.back().Timetable, b.back().ToStation});
 }
 
-int32_t ChangePenaltyOf(LoadedTimetables const& loaded, int32_t timetable) {
-  TimetableRecord const* t = loaded.At(timetable);
+int32_t ChangePenaltyOf(LoadedTimetables const& loaded, TimetableIndex timetable) {
+  TimetableRecord const* t = RecordAt(loaded, timetable);
   return t ? SearchStateOf(*t).Change.ChangePenalty : 0;
 }
 
 // A change the traveller walks for more than a few minutes counts twice.
 bool IsLongWalk(LoadedTimetables const& loaded, SearchSettings const& settings,
                 ConnectionLeg const& arriving, ConnectionLeg const& departing) {
-  if (SamePlace(loaded, arriving.Timetable, arriving.ToStation, departing.Timetable,
-                departing.FromStation))
+  if (SamePlace(loaded, {arriving.Timetable, arriving.ToStation},
+                {departing.Timetable, departing.FromStation}))
     return false;
   if (arriving.Timetable != departing.Timetable) return true;
-  TimetableRecord const* t = loaded.At(arriving.Timetable);
-  if (!t || arriving.ToStation < 0 || static_cast<uint32_t>(arriving.ToStation) >= t->StationCount)
-    return true;
+  TimetableRecord const* t = RecordAt(loaded, arriving.Timetable);
+  const int32_t from = arriving.ToStation.value();
+  if (!t || from < 0 || static_cast<uint32_t>(from) >= t->StationCount) return true;
   bool const lowFloor = settings.Parms.LowFloorOnly != 0;
-  const InternLinkRange links =
-      InternLinks(*t, static_cast<uint16_t>(arriving.ToStation), lowFloor);
+  const InternLinkRange links = InternLinks(*t, static_cast<uint16_t>(from), lowFloor);
   for (int32_t i = 0; i < links.count; ++i)
-    if (links.Target(i) == departing.FromStation) return links.Minutes(i) > kLongWalkMinutes;
+    if (links.Target(i) == departing.FromStation.value())
+      return links.Minutes(i) > kLongWalkMinutes;
   return true;
 }
 
-std::string TrainNumber(LoadedTimetables const& loaded, int32_t timetable, int32_t train) {
-  TimetableRecord const* t = loaded.At(timetable);
+std::string TrainNumber(LoadedTimetables const& loaded, TimetableIndex timetable,
+                        TrainIndex number) {
+  const int32_t train = number.value();
+  TimetableRecord const* t = RecordAt(loaded, timetable);
   if (!t || train < 0 || static_cast<uint32_t>(train) >= t->TrainCount) return {};
   TrainTexts texts;
   GetTrainTexts(*t, 0, static_cast<uint32_t>(train), texts);
   return texts.Number.substr(0, 50);
 }
 
-uint8_t KindOf(LoadedTimetables const& loaded, int32_t timetable) {
-  TimetableRecord const* t = loaded.At(timetable);
+uint8_t KindOf(LoadedTimetables const& loaded, TimetableIndex timetable) {
+  TimetableRecord const* t = RecordAt(loaded, timetable);
   return t ? t->Kind : 0;
 }
 
@@ -95,16 +96,16 @@ struct LegStops {
 
 LegStops FindLegStops(StopList const& stops, ConnectionLeg const& leg) {
   LegStops at;
+  const int32_t from = leg.FromStation.value(), to = leg.ToStation.value();
   for (int32_t i = 0; i < stops.count; ++i) {
-    if (stops.Station(i) != leg.FromStation || stops.Minute(i) % 1440 != leg.DepartureMinute % 1440)
-      continue;
-    if (i + 1 < stops.count && stops.Station(i + 1) == leg.FromStation) continue;
+    if (stops.Station(i) != from || stops.Minute(i) % 1440 != leg.DepartureMinute % 1440) continue;
+    if (i + 1 < stops.count && stops.Station(i + 1) == from) continue;
     at.Board = i;
     break;
   }
   if (at.Board < 0) return at;
   for (int32_t j = at.Board + 1; j < stops.count; ++j) {
-    if (stops.Station(j) == leg.ToStation && stops.Station(j - 1) != leg.ToStation) {
+    if (stops.Station(j) == to && stops.Station(j - 1) != to) {
       at.Alight = j;
       break;
     }
@@ -113,7 +114,8 @@ LegStops FindLegStops(StopList const& stops, ConnectionLeg const& leg) {
 }
 
 bool HasTrain(TimetableRecord const* t, ConnectionLeg const& leg) {
-  return t && leg.Train >= 0 && static_cast<uint32_t>(leg.Train) < t->TrainCount;
+  const int32_t train = leg.Train.value();
+  return t && train >= 0 && static_cast<uint32_t>(train) < t->TrainCount;
 }
 
 // A leg's train with the absolute time of every stop word, anchored at the
@@ -126,7 +128,7 @@ struct LegTrain {
 
 bool LoadLegTrain(TimetableRecord& t, ConnectionLeg const& leg, LegTrain& out) {
   if (!HasTrain(&t, leg)) return false;
-  out.Stops = DecodeTrainStops(t, static_cast<uint32_t>(leg.Train));
+  out.Stops = DecodeTrainStops(t, static_cast<uint32_t>(leg.Train.value()));
   out.At = FindLegStops(out.Stops, leg);
   if (out.At.Board < 0 || out.At.Alight < 0) return false;
   StopList const& s = out.Stops;
@@ -163,7 +165,8 @@ void SetArrival(ConnectionLeg& leg, int32_t time) {
 
 // Boards the leg's train at station x instead, at its last call there
 // before the leg ends, when that leaves at `ready` or later.
-bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, int32_t x, int32_t ready) {
+bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, int32_t ready) {
+  const int32_t x = station.value();
   LegTrain ride;
   if (!LoadLegTrain(t, leg, ride)) return false;
   int32_t at = -1;
@@ -174,7 +177,7 @@ bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, int32_t x, int32_t ready
   const int32_t departure = ride.Times[static_cast<size_t>(at)];
   if (departure < ready) return false;
   const int32_t oldDay = leg.DepartureDay;
-  leg.FromStation = x;
+  leg.FromStation = station;
   SetDeparture(leg, departure);
   leg.BoardingDayOffset += leg.DepartureDay - oldDay;
   return true;
@@ -182,7 +185,8 @@ bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, int32_t x, int32_t ready
 
 // Leaves the leg's train at station y instead, at its first call there
 // after boarding, when that arrives by `deadline`.
-bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, int32_t y, int32_t deadline) {
+bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, int32_t deadline) {
+  const int32_t y = station.value();
   LegTrain ride;
   if (!LoadLegTrain(t, leg, ride)) return false;
   for (int32_t i = ride.At.Board + 1; i < ride.Stops.count; ++i) {
@@ -190,7 +194,7 @@ bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, int32_t y, int32_t dead
     if (!StopAllowsAlighting(ride.Stops.Time(i))) return false;
     const int32_t arrival = ride.Times[static_cast<size_t>(i)];
     if (arrival > deadline) return false;
-    leg.ToStation = y;
+    leg.ToStation = station;
     SetArrival(leg, arrival);
     return true;
   }
@@ -199,50 +203,50 @@ bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, int32_t y, int32_t dead
 
 struct WalkTarget {
   int32_t Minutes;
-  int32_t Timetable;
-  int32_t Station;
+  StationIndex Station;
 };
 
 // The station's walking links that may be walked, shortest first.
-void WalkTargets(LoadedTimetables const& loaded, SearchSettings const& settings,
-                 TimetableRecord const& t, int32_t station, std::vector<WalkTarget>& out) {
+void WalkTargets(SearchSettings const& settings, TimetableRecord const& t, StationIndex from,
+                 std::vector<WalkTarget>& out) {
   out.clear();
+  const int32_t station = from.value();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
   const bool lowFloor = settings.Parms.LowFloorOnly != 0;
   const InternLinkRange links = InternLinks(t, static_cast<uint16_t>(station), lowFloor);
-  const int32_t tt = loaded.IndexOf(&t);
   for (int32_t i = 0; i < links.count; ++i)
-    if (links.Minutes(i) >= 0) out.push_back({links.Minutes(i), tt, links.Target(i)});
+    if (links.Minutes(i) >= 0) out.push_back({links.Minutes(i), StationIndex{links.Target(i)}});
   std::stable_sort(out.begin(), out.end(),
                    [](WalkTarget const& a, WalkTarget const& b) { return a.Minutes < b.Minutes; });
 }
 
 // The walking links that end at the station and may be walked, shortest
 // first (Station: where each starts).
-void WalksInto(LoadedTimetables const& loaded, SearchSettings const& settings, TimetableRecord& t,
-               int32_t station, std::vector<WalkTarget>& out) {
+void WalksInto(SearchSettings const& settings, TimetableRecord& t, StationIndex to,
+               std::vector<WalkTarget>& out) {
   out.clear();
+  const int32_t station = to.value();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
   const bool lowFloor = settings.Parms.LowFloorOnly != 0;
-  const int32_t tt = loaded.IndexOf(&t);
   ForEachWalkInto(t, EngineScratchOf(t), static_cast<uint16_t>(station), lowFloor,
                   [&](uint16_t from, int32_t minutes) {
-                    if (minutes >= 0) out.push_back({minutes, tt, from});
+                    if (minutes >= 0) out.push_back({minutes, StationIndex{from}});
                   });
   std::stable_sort(out.begin(), out.end(),
                    [](WalkTarget const& a, WalkTarget const& b) { return a.Minutes < b.Minutes; });
 }
 
 // The station's links into another timetable, shortest first.
-void LinkTargets(TimetableRecord const& t, int32_t station, int32_t into,
+void LinkTargets(TimetableRecord const& t, StationIndex from, TimetableIndex into,
                  std::vector<WalkTarget>& out) {
   ExternLinkList links;
   out.clear();
+  const int32_t station = from.value();
   if (station < 0 || static_cast<uint32_t>(station) >= t.StationCount) return;
   ExternLinks(t, static_cast<uint16_t>(station), links);
   for (size_t i = 0; i < links.stations.size(); ++i)
-    if (links.timetables[i] == into && links.minutes[i] >= 0)
-      out.push_back({links.minutes[i], into, links.stations[i]});
+    if (links.timetables[i] == into.value() && links.minutes[i] >= 0)
+      out.push_back({links.minutes[i], StationIndex{links.stations[i]}});
   std::stable_sort(out.begin(), out.end(),
                    [](WalkTarget const& a, WalkTarget const& b) { return a.Minutes < b.Minutes; });
 }
@@ -252,32 +256,30 @@ void LinkTargets(TimetableRecord const& t, int32_t station, int32_t into,
 bool MoveBoardingBack(LoadedTimetables const& loaded, SearchSettings const& settings,
                       ConnectionLeg const& arriving, ConnectionLeg& departing) {
   std::vector<WalkTarget> targets;
-  TimetableRecord* t = loaded.At(departing.Timetable);
+  TimetableRecord* t = RecordAt(loaded, departing.Timetable);
   if (!HasTrain(t, departing) || arriving.ToStation == departing.FromStation) return false;
   const int32_t ready = LegArrival(arriving);
   if (arriving.Timetable == departing.Timetable) {
-    const int32_t x = arriving.ToStation;
-    if (TryBoardAt(*t, departing, x, ready + GetChangeTime(*t, static_cast<uint16_t>(x), ready)))
+    const StationIndex x = arriving.ToStation;
+    if (TryBoardAt(*t, departing, x,
+                   ready + GetChangeTime(*t, static_cast<uint16_t>(x.value()), ready)))
       return true;
     const bool samePlaceOnly =
         settings.Parms.LimitWalkArcs != 0 ||
-        IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable}, StationIndex{x},
-                          StationIndex{departing.FromStation});
-    WalkTargets(loaded, settings, *t, x, targets);
+        IsSamePlaceByName(loaded, arriving.Timetable, x, departing.FromStation);
+    WalkTargets(settings, *t, x, targets);
     for (WalkTarget const& w : targets) {
       if (w.Station == departing.FromStation) return false;
-      if (samePlaceOnly && !IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable},
-                                              StationIndex{x}, StationIndex{w.Station}))
-        continue;
+      if (samePlaceOnly && !IsSamePlaceByName(loaded, arriving.Timetable, x, w.Station)) continue;
       // After the walk the train is boarded with the change time there.
       const int32_t walked = ready + w.Minutes;
       if (TryBoardAt(*t, departing, w.Station,
-                     walked + GetChangeTime(*t, static_cast<uint16_t>(w.Station), walked)))
+                     walked + GetChangeTime(*t, static_cast<uint16_t>(w.Station.value()), walked)))
         return true;
     }
     return false;
   }
-  TimetableRecord const* from = loaded.At(arriving.Timetable);
+  TimetableRecord const* from = RecordAt(loaded, arriving.Timetable);
   if (!from) return false;
   LinkTargets(*from, arriving.ToStation, departing.Timetable, targets);
   if (targets.size() < 2) return false;
@@ -291,30 +293,26 @@ bool MoveBoardingBack(LoadedTimetables const& loaded, SearchSettings const& sett
 bool MoveAlightingForward(LoadedTimetables const& loaded, SearchSettings const& settings,
                           ConnectionLeg& arriving, ConnectionLeg const& departing) {
   std::vector<WalkTarget> targets;
-  TimetableRecord* t = loaded.At(arriving.Timetable);
+  TimetableRecord* t = RecordAt(loaded, arriving.Timetable);
   if (!HasTrain(t, arriving) || arriving.ToStation == departing.FromStation) return false;
   const int32_t leave = LegDeparture(departing);
   if (arriving.Timetable == departing.Timetable) {
-    const int32_t y = departing.FromStation;
-    if (TryAlightAt(*t, arriving, y, leave - GetChangeTime(*t, static_cast<uint16_t>(y), leave)))
-      return true;
+    const StationIndex y = departing.FromStation;
+    const int32_t change = GetChangeTime(*t, static_cast<uint16_t>(y.value()), leave);
+    if (TryAlightAt(*t, arriving, y, leave - change)) return true;
     const bool samePlaceOnly = settings.Parms.LimitWalkArcs != 0 ||
-                               IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable},
-                                                 StationIndex{arriving.ToStation}, StationIndex{y});
+                               IsSamePlaceByName(loaded, arriving.Timetable, arriving.ToStation, y);
     // The walks that end at y, from the station the train is left at; the
     // change at y takes its change time after the walk.
-    WalksInto(loaded, settings, *t, y, targets);
-    const int32_t change = GetChangeTime(*t, static_cast<uint16_t>(y), leave);
+    WalksInto(settings, *t, y, targets);
     for (WalkTarget const& w : targets) {
       if (w.Station == arriving.ToStation) return false;
-      if (samePlaceOnly && !IsSamePlaceByName(loaded, TimetableIndex{arriving.Timetable},
-                                              StationIndex{y}, StationIndex{w.Station}))
-        continue;
+      if (samePlaceOnly && !IsSamePlaceByName(loaded, arriving.Timetable, y, w.Station)) continue;
       if (TryAlightAt(*t, arriving, w.Station, leave - change - w.Minutes)) return true;
     }
     return false;
   }
-  TimetableRecord const* to = loaded.At(departing.Timetable);
+  TimetableRecord const* to = RecordAt(loaded, departing.Timetable);
   if (!to) return false;
   LinkTargets(*to, departing.FromStation, arriving.Timetable, targets);
   if (targets.size() < 2) return false;
@@ -330,18 +328,19 @@ bool MoveAlightingForward(LoadedTimetables const& loaded, SearchSettings const& 
 // day. True when it did.
 bool TakeGroupVariant(LoadedTimetables const& loaded, ConnectionLeg& leg) {
   std::vector<int32_t> alternatives;
-  TimetableRecord* t = loaded.At(leg.Timetable);
+  TimetableRecord* t = RecordAt(loaded, leg.Timetable);
+  const int32_t train = leg.Train.value();
   if (!HasTrain(t, leg) || t->TrainPairs.size() == 0 || t->TrainTypeWords.empty() ||
-      !(t->TrainTypeWords[leg.Train] & kGroupVariantTypeBit))
+      !(t->TrainTypeWords[train] & kGroupVariantTypeBit))
     return false;
-  PairedTrains(*t, static_cast<uint32_t>(leg.Train), alternatives);
+  PairedTrains(*t, static_cast<uint32_t>(train), alternatives);
   if (alternatives.empty()) return false;
-  const uint16_t from = static_cast<uint16_t>(leg.FromStation);
+  const uint16_t from = static_cast<uint16_t>(leg.FromStation.value());
   StationEventList const events = SelectStationEvents(*t, from);
   for (int32_t other : alternatives) {
-    if (other < 0 || static_cast<uint32_t>(other) >= t->TrainCount || other == leg.Train) continue;
+    if (other < 0 || static_cast<uint32_t>(other) >= t->TrainCount || other == train) continue;
     ConnectionLeg variant = leg;
-    variant.Train = other;
+    variant.Train = TrainIndex{other};
     LegTrain ride;
     if (!LoadLegTrain(*t, variant, ride)) continue;
     if (ride.Times[static_cast<size_t>(ride.At.Alight)] != LegArrival(leg)) continue;
@@ -356,7 +355,7 @@ bool TakeGroupVariant(LoadedTimetables const& loaded, ConnectionLeg& leg) {
     if (!runs) continue;
     int32_t offset = 0;
     for (int32_t i = 1; i <= ride.At.Board; ++i) offset += GetStopDayStep(*t, ride.Stops, i);
-    leg.Train = other;
+    leg.Train = TrainIndex{other};
     leg.BoardingDayOffset = offset;
     return true;
   }
@@ -374,9 +373,10 @@ bool SameRides(Connection const& a, Connection const& b) {
 
 // A rail leg of a train without beds that runs at night, or over midnight.
 bool NeedsABed(LoadedTimetables const& loaded, ConnectionLeg const& leg) {
-  TimetableRecord const* t = loaded.At(leg.Timetable);
+  TimetableRecord const* t = RecordAt(loaded, leg.Timetable);
   if (!HasTrain(t, leg) || t->Kind != kKindRail) return false;
-  if (!t->TrainTypeWords.empty() && (t->TrainTypeWords[leg.Train] & kSleeperType)) return false;
+  if (!t->TrainTypeWords.empty() && (t->TrainTypeWords[leg.Train.value()] & kSleeperType))
+    return false;
   auto night = [](int32_t m) { return m >= kNightFrom || m < kNightUntil; };
   return night(leg.DepartureMinute) || night(leg.ArrivalMinute) ||
          leg.ArrivalMinute < leg.DepartureMinute;
@@ -452,8 +452,8 @@ bool ConnectionsEqual(LoadedTimetables const& loaded, Connection const& a, Conne
       if (n % 1000 == m) return true;
     }
   }
-  if (!SamePlace(loaded, x.Timetable, x.FromStation, y.Timetable, y.FromStation) ||
-      !SamePlace(loaded, x.Timetable, x.ToStation, y.Timetable, y.ToStation))
+  if (!SamePlace(loaded, {x.Timetable, x.FromStation}, {y.Timetable, y.FromStation}) ||
+      !SamePlace(loaded, {x.Timetable, x.ToStation}, {y.Timetable, y.ToStation}))
     return false;
   bool const busOrCity = [](uint8_t k) { return k == kKindBus || k == kKindCity; }(kx) ||
                          ky == kKindBus || ky == kKindCity;
@@ -620,13 +620,13 @@ bool WithinWindow(int32_t at, bool byDeparture, int32_t window) {
 // or ends another leg in that timetable went round in a loop.
 bool PassesAnotherLegEnd(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
                          int32_t window) {
-  const int32_t outerEnd = byDeparture ? d.front().FromStation : d.back().ToStation;
+  const StationIndex outerEnd = byDeparture ? d.front().FromStation : d.back().ToStation;
   for (size_t k = 0; k < d.size(); ++k) {
-    TimetableRecord* t = loaded.At(d[k].Timetable);
+    TimetableRecord* t = RecordAt(loaded, d[k].Timetable);
     LegTrain ride;
     if (!t || !LoadLegTrain(*t, d[k], ride)) continue;
     for (int32_t i = ride.At.Board + 1; i < ride.At.Alight; ++i) {
-      const int32_t s = ride.Stops.Station(i);
+      const StationIndex s{ride.Stops.Station(i)};
       for (size_t j = 0; j < d.size(); ++j)
         if (j != k && d[j].Timetable == d[k].Timetable &&
             (d[j].FromStation == s || d[j].ToStation == s) &&
@@ -655,9 +655,9 @@ bool MayUseNamesake(StationSet const* ends, TimetableRecord const* t, int32_t st
 bool CouldStayOnOrWait(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
                        int32_t window, StationSet const* ends) {
   ConnectionLeg const& end = byDeparture ? d.front() : d.back();
-  TimetableRecord* t = loaded.At(end.Timetable);
+  TimetableRecord* t = RecordAt(loaded, end.Timetable);
   if (!t) return false;
-  const int32_t station = byDeparture ? end.FromStation : end.ToStation;
+  const int32_t station = (byDeparture ? end.FromStation : end.ToStation).value();
   const int32_t time = byDeparture ? LegDeparture(end) : LegArrival(end);
   const size_t first = byDeparture ? 1 : 0;
   const size_t last = byDeparture ? d.size() : d.size() - 1;
@@ -797,15 +797,15 @@ bool ConsolidateLegs(LoadedTimetables const& loaded, SearchSettings const& setti
       last.ArrivalMinute = next.ArrivalMinute;
       last.ArrivalDay = next.ArrivalDay;
       last.ViaLevel = next.ViaLevel;
-      if (next.LastViaStation >= 0) last.LastViaStation = next.LastViaStation;
-      if (last.FirstViaStation < 0) last.FirstViaStation = next.FirstViaStation;
+      if (next.LastViaStation.value() >= 0) last.LastViaStation = next.LastViaStation;
+      if (last.FirstViaStation.value() < 0) last.FirstViaStation = next.FirstViaStation;
     } else {
       connection[++kept] = next;
     }
   }
   connection.resize(kept + 1);
   // The via stations serve moving a change; one train has none.
-  if (kept == 0) connection[0].FirstViaStation = connection[0].LastViaStation = -1;
+  if (kept == 0) connection[0].FirstViaStation = connection[0].LastViaStation = StationIndex{-1};
 
   if (settings.Parms.UseBeds == 1 &&
       std::any_of(connection.begin(), connection.end(),
@@ -817,11 +817,12 @@ bool ConsolidateLegs(LoadedTimetables const& loaded, SearchSettings const& setti
 
 void FixLegDistance(LoadedTimetables const& loaded, ConnectionLeg& leg) {
   leg.Distance = -1;
-  TimetableRecord* t = loaded.At(leg.Timetable);
+  TimetableRecord* t = RecordAt(loaded, leg.Timetable);
   if (!HasTrain(t, leg)) return;
+  const auto train = static_cast<uint32_t>(leg.Train.value());
   ImageArray<int32_t> cumulative;
-  if (!LoadTrainDistances(*t, static_cast<uint32_t>(leg.Train), &cumulative)) return;
-  const LegStops at = FindLegStops(DecodeTrainStops(*t, static_cast<uint32_t>(leg.Train)), leg);
+  if (!LoadTrainDistances(*t, train, &cumulative)) return;
+  const LegStops at = FindLegStops(DecodeTrainStops(*t, train), leg);
   if (at.Board < 0 || at.Alight < 0 || at.Alight >= cumulative.size()) return;
   const int32_t metres = cumulative[at.Alight] - cumulative[at.Board];
   if (metres >= 0) leg.Distance = (metres + 500) / 1000 * 1000;
@@ -874,12 +875,11 @@ int CleanUpConnectionList(LoadedTimetables const& loaded, SearchRun& run, bool b
 
 ChangeStationSet CollectChangeStations(Connection const& c) {
   ChangeStationSet set;
-  auto add = [&](int32_t station, int32_t timetable) {
-    const std::pair<int32_t, int32_t> p{station, timetable};
+  auto add = [&](TimetableStation p) {
     if (std::find(set.begin(), set.end(), p) == set.end()) set.push_back(p);
   };
-  for (size_t i = 0; i + 1 < c.size(); ++i) add(c[i].ToStation, c[i].Timetable);
-  for (size_t i = 1; i < c.size(); ++i) add(c[i].FromStation, c[i].Timetable);
+  for (size_t i = 0; i + 1 < c.size(); ++i) add({c[i].Timetable, c[i].ToStation});
+  for (size_t i = 1; i < c.size(); ++i) add({c[i].Timetable, c[i].FromStation});
   return set;
 }
 
@@ -916,9 +916,11 @@ int32_t CorrectedDuration(LoadedTimetables const& loaded, Connection const& c, b
   if (c.empty()) return 0;
   ConnectionLeg const& first = c.front();
   ConnectionLeg const& last = c.back();
-  auto shift = [&](int32_t tt, int32_t station, int32_t legDay) {
-    TimetableRecord const* t = loaded.At(tt);
-    return t ? StationShiftOnLegDay(*t, station, byDayType, static_cast<int32_t>(day), legDay) : 0;
+  auto shift = [&](TimetableIndex tt, StationIndex station, int32_t legDay) {
+    TimetableRecord const* t = RecordAt(loaded, tt);
+    return t ? StationShiftOnLegDay(*t, station.value(), byDayType, static_cast<int32_t>(day),
+                                    legDay)
+             : 0;
   };
   const int32_t departure =
       LegDeparture(first) - shift(first.Timetable, first.FromStation, first.DepartureDay);

@@ -4,7 +4,6 @@
 // automatic strategy compares whole lists by their change stations.
 #include <climits>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "search/search_run.h"
@@ -89,8 +88,8 @@ void RemoveDetourConnections(LoadedTimetables const& loaded, SearchSettings cons
 int CleanUpConnectionList(LoadedTimetables const& loaded, SearchRun& run, bool byDeparture,
                           bool lastWindow = false);
 
-// Change-station sets of the automatic strategy: (station, timetable) pairs.
-using ChangeStationSet = std::vector<std::pair<int32_t, int32_t>>;
+// Change-station sets of the automatic strategy.
+using ChangeStationSet = std::vector<TimetableStation>;
 ChangeStationSet CollectChangeStations(Connection const& c);
 bool IsChangeSetSubset(ChangeStationSet const& a, ChangeStationSet const& b);
 // One set per way through the network, in list order: a set that a kept

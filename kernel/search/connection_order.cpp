@@ -15,16 +15,18 @@ namespace {
 // A connection may name a timetable that is gone or was never loaded (a
 // list handed back after a reload, a list built by hand): its station then
 // sorts by its number and its train as no group variant.
-int32_t StationKeyOf(LoadedTimetables const& loaded, int32_t tt, int32_t station) {
-  TimetableRecord const* t = loaded.At(tt);
+int32_t StationKeyOf(LoadedTimetables const& loaded, TimetableIndex tt, StationIndex at) {
+  const int32_t station = at.value();
+  TimetableRecord const* t = loaded.At(tt.value());
   if (!t || station < 0 || station >= t->StationKeys.size()) return station;
   return t->StationKeys[station];
 }
 
 int GroupVariantRank(LoadedTimetables const& loaded, ConnectionLeg const& leg) {
-  TimetableRecord const* t = loaded.At(leg.Timetable);
-  if (!t || leg.Train < 0 || leg.Train >= t->TrainTypeWords.size()) return 0;
-  return (t->TrainTypeWords[leg.Train] & kGroupVariantTypeBit) != 0 ? 1 : 0;
+  TimetableRecord const* t = loaded.At(leg.Timetable.value());
+  const int32_t train = leg.Train.value();
+  if (!t || train < 0 || train >= t->TrainTypeWords.size()) return 0;
+  return (t->TrainTypeWords[train] & kGroupVariantTypeBit) != 0 ? 1 : 0;
 }
 
 // The keys are worked out once per connection, not once per comparison.
@@ -58,9 +60,9 @@ void SortConnections(LoadedTimetables const& loaded, ConnectionList& list, bool 
       k.Legs = c.size();
       k.FromKey = StationKeyOf(loaded, f.Timetable, f.FromStation);
       k.ToKey = StationKeyOf(loaded, l.Timetable, l.ToStation);
-      k.Timetable = f.Timetable;
+      k.Timetable = f.Timetable.value();
       k.Variant = GroupVariantRank(loaded, f);
-      k.Train = f.Train;
+      k.Train = f.Train.value();
       k.Id = f.ConnectionId;
     }
     keys.push_back(k);

@@ -58,9 +58,9 @@ int RunEngine(SearchContext& context, EngineCall const& call) {
   restrictedCall.ReportProgress = false;
   for (ChangeStationSet const& set : sets) {
     restricted.Request.ChangePoints.clear();
-    for (auto const& [station, timetable] : set)
+    for (TimetableStation const& at : set)
       restricted.Request.ChangePoints.push_back(
-          {.timetable = context.At(timetable), .station = station});
+          {.timetable = context.At(at.Timetable.value()), .station = at.Station.value()});
     restricted.Found.clear();
     RunEnginePass<kBackward>(context, restricted, restrictedCall);
     CleanUpConnectionList(context.Loaded, restricted, !kBackward);

@@ -58,8 +58,8 @@ void EnginePass<kBackward>::NoteViaStations(Label const& l, int level, Connectio
   StopList stops = Stops(l.Timetable, static_cast<uint32_t>(l.Train));
   // Forward the ride begins at the leg's from-station, backward at its
   // to-station.
-  const int32_t start = kBackward ? leg.ToStation : leg.FromStation;
-  const int32_t end = kBackward ? leg.FromStation : leg.ToStation;
+  const int32_t start = (kBackward ? leg.ToStation : leg.FromStation).value();
+  const int32_t end = (kBackward ? leg.FromStation : leg.ToStation).value();
   std::vector<uint16_t> const& stopVia = SearchStateOf(t).Marks.StopVia;
   std::vector<uint16_t> const& passVia = SearchStateOf(t).Marks.PassVia;
   const bool stopsInVia = parms_.StopsInVia != 0;
@@ -79,9 +79,9 @@ void EnginePass<kBackward>::NoteViaStations(Label const& l, int level, Connectio
     }
     if (rose) {
       // In the order of time: backward the ride meets the last one first.
-      if (kBackward ? leg.LastViaStation < 0 : leg.FirstViaStation < 0)
-        (kBackward ? leg.LastViaStation : leg.FirstViaStation) = e;
-      (kBackward ? leg.FirstViaStation : leg.LastViaStation) = e;
+      if ((kBackward ? leg.LastViaStation : leg.FirstViaStation).value() < 0)
+        (kBackward ? leg.LastViaStation : leg.FirstViaStation) = StationIndex{e};
+      (kBackward ? leg.FirstViaStation : leg.LastViaStation) = StationIndex{e};
     }
     if (e == end) break;
   }
@@ -115,8 +115,8 @@ bool EnginePass<kBackward>::TraceLegBackward(Label const& l, ConnectionLeg& leg)
   }
   if (alight < 0) return false;
   const int32_t arrival = departure + days * 1440 + stops.Minute(alight) - stops.Minute(board);
-  leg.FromStation = l.Station;
-  leg.ToStation = l.BoardStation;
+  leg.FromStation = StationIndex{l.Station};
+  leg.ToStation = StationIndex{l.BoardStation};
   leg.DepartureMinute = Mod1440(departure);
   leg.DepartureDay = Div1440(departure);
   // An arrival at midnight is minute 1440 of the day before, also on the
@@ -124,9 +124,9 @@ bool EnginePass<kBackward>::TraceLegBackward(Label const& l, ConnectionLeg& leg)
   leg.ArrivalMinute = arrival != 0 ? Mod1440(arrival - 1) + 1 : 0;
   leg.ArrivalDay = arrival != 0 ? Div1440(arrival - 1) : 0;
   leg.BoardingDayOffset = offset;
-  leg.Train = l.Train;
+  leg.Train = TrainIndex{l.Train};
   leg.ViaLevel = l.ViaLevel;
-  leg.Timetable = l.Timetable;
+  leg.Timetable = TimetableIndex{l.Timetable};
   return true;
 }
 
@@ -157,16 +157,16 @@ bool EnginePass<kBackward>::TraceLeg(Label const& l, int32_t toStation, Connecti
   if (stops.Station(board) != l.BoardStation || board == alight) return false;
   int32_t offset = 0;
   for (int32_t i = 1; i <= board; ++i) offset += GetStopDayStep(t, stops, i);
-  leg.FromStation = l.BoardStation;
-  leg.ToStation = toStation;
+  leg.FromStation = StationIndex{l.BoardStation};
+  leg.ToStation = StationIndex{toStation};
   leg.DepartureMinute = stops.Minute(board);
   leg.ArrivalMinute = arrivalMinute;
   leg.DepartureDay = day;
   leg.ArrivalDay = arrivalDay;
   leg.BoardingDayOffset = offset;
-  leg.Train = l.Train;
+  leg.Train = TrainIndex{l.Train};
   leg.ViaLevel = l.ViaLevel;
-  leg.Timetable = l.Timetable;
+  leg.Timetable = TimetableIndex{l.Timetable};
   return true;
 }
 

@@ -13,6 +13,8 @@
 #include <compare>
 #include <cstdint>
 
+#include "load/loaded_set.h"
+
 namespace qo {
 
 template <class Tag>
@@ -40,7 +42,14 @@ using TrainIndex = SearchIndex<struct TrainIndexTag>;
 struct TimetableStation {
   TimetableIndex Timetable;
   StationIndex Station;
+  constexpr bool operator==(TimetableStation const&) const = default;
 };
+
+// The record a timetable index names; null when it names none (a list
+// handed back after a reload, a list built by hand).
+inline TimetableRecord* RecordAt(LoadedTimetables const& loaded, TimetableIndex timetable) {
+  return loaded.At(timetable.value());
+}
 
 static_assert(sizeof(TimetableIndex) == sizeof(int32_t) &&
               sizeof(StationIndex) == sizeof(int32_t) && sizeof(TrainIndex) == sizeof(int32_t));

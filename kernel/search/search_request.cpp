@@ -249,9 +249,9 @@ uint8_t* BuildConnectionResult(LoadedTimetables const& loaded, std::vector<uint8
     at += kHeadBytes;
     for (ConnectionLeg const& leg : c) {
       const int32_t fields[9] = {
-          leg.Timetable,         leg.Train,        leg.DepartureMinute, leg.ArrivalMinute,
-          leg.BoardingDayOffset, leg.DepartureDay, leg.ArrivalDay,      leg.FromStation,
-          leg.ToStation};
+          leg.Timetable.value(), leg.Train.value(),       leg.DepartureMinute,
+          leg.ArrivalMinute,     leg.BoardingDayOffset,   leg.DepartureDay,
+          leg.ArrivalDay,        leg.FromStation.value(), leg.ToStation.value()};
       for (int f = 0; f < 9; ++f) StoreLE<int32_t>(at + 4 * f, fields[f]);
       at += kLegBytes;
     }

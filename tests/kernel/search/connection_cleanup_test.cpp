@@ -82,7 +82,7 @@ TEST(ConnectionCleanupTest, OfTwoLeavingTogetherFromDifferentStationsTheLaterLis
     ConnectionList list = {two, c.second};
     RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
     ASSERT_EQ(list.size(), c.left);
-    EXPECT_EQ(list[0][0].Train, 1);
+    EXPECT_EQ(list[0][0].Train.value(), 1);
   }
 }
 
@@ -137,12 +137,12 @@ TEST(ConnectionCleanupTest, ADetourNextToAMuchShorterConnectionGoes) {
 TEST(ConnectionCleanupTest, EqualityOfConnections) {
   const Connection a = {Leg(1, 0, 5, 600, 640), Leg(2, 5, 9, 650, 700)};
   Connection sameTrainsOtherBoarding = a;
-  sameTrainsOtherBoarding[1].FromStation = 6;  // left at the same station
+  sameTrainsOtherBoarding[1].FromStation = StationIndex{6};  // left at the same station
   Connection otherTrain = a;
-  otherTrain[1].Train = 3;
+  otherTrain[1].Train = TrainIndex{3};
   Connection otherEnds = a;
-  otherEnds[1].FromStation = 6;
-  otherEnds[1].ToStation = 8;
+  otherEnds[1].FromStation = StationIndex{6};
+  otherEnds[1].ToStation = StationIndex{8};
   EXPECT_TRUE(ConnectionsEqual(TheSearch().Loaded, a, a));
   EXPECT_TRUE(ConnectionsEqual(TheSearch().Loaded, a, sameTrainsOtherBoarding));
   EXPECT_FALSE(ConnectionsEqual(TheSearch().Loaded, a, otherTrain));
@@ -153,7 +153,8 @@ TEST(ConnectionCleanupTest, EqualityOfConnections) {
   Connection oneLater = one;
   oneLater[0].ArrivalMinute = 701;
   Connection oneOtherTrain = one;
-  oneOtherTrain[0].Train = 4;  // outside bus and city timetables the times and places decide
+  oneOtherTrain[0].Train =
+      TrainIndex{4};  // outside bus and city timetables the times and places decide
   EXPECT_TRUE(ConnectionsEqual(TheSearch().Loaded, one, oneOtherTrain));
   EXPECT_FALSE(ConnectionsEqual(TheSearch().Loaded, one, oneLater));
 }
@@ -175,15 +176,18 @@ TEST(ConnectionCleanupTest, ChangeStationSetsKeepTheLargestOfNestedSets) {
   const Connection viaFiveAndSix = {Leg(1, 0, 5, 600, 640), Leg(2, 5, 6, 650, 660),
                                     Leg(3, 6, 9, 670, 700)};
   const Connection viaSeven = {Leg(4, 0, 7, 600, 640), Leg(5, 7, 9, 650, 700)};
-  EXPECT_EQ(CollectChangeStations(viaFiveAndSix), (ChangeStationSet{{5, 0}, {6, 0}}));
+  auto at = [](int32_t station) {
+    return TimetableStation{TimetableIndex{0}, StationIndex{station}};
+  };
+  EXPECT_EQ(CollectChangeStations(viaFiveAndSix), (ChangeStationSet{at(5), at(6)}));
   using Sets = std::vector<ChangeStationSet>;
   EXPECT_EQ(CollectChangeStationSets({viaFive, viaFiveAndSix, viaSeven}),
-            (Sets{{{5, 0}, {6, 0}}, {{7, 0}}}));
-  EXPECT_EQ(CollectChangeStationSets({viaFiveAndSix, viaFive}), (Sets{{{5, 0}, {6, 0}}}));
+            (Sets{{at(5), at(6)}, {at(7)}}));
+  EXPECT_EQ(CollectChangeStationSets({viaFiveAndSix, viaFive}), (Sets{{at(5), at(6)}}));
   // A journey without a change restricts nothing.
   const Connection direct = {Leg(1, 0, 9, 600, 700)};
   EXPECT_EQ(CollectChangeStationSets({direct}), Sets{});
-  EXPECT_EQ(CollectChangeStationSets({direct, viaSeven}), (Sets{{{7, 0}}}));
+  EXPECT_EQ(CollectChangeStationSets({direct, viaSeven}), (Sets{{at(7)}}));
 }
 
 TEST(ConnectionCleanupTest, SortingNeedsNoLoadedTimetable) {
@@ -192,17 +196,17 @@ TEST(ConnectionCleanupTest, SortingNeedsNoLoadedTimetable) {
   Connection late = {Leg(1, 0, 9, 700, 760)};
   Connection early = {Leg(2, 0, 5, 600, 640), Leg(3, 5, 9, 650, 800)};
   Connection earlyOther = {Leg(4, 1, 9, 600, 790)};
-  earlyOther[0].Timetable = 7;
+  earlyOther[0].Timetable = TimetableIndex{7};
   ConnectionList list = {late, early, earlyOther};
   SortConnectionsByDeparture(TheSearch().Loaded, list);
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0][0].Train, 4);
-  EXPECT_EQ(list[1][0].Train, 2);
-  EXPECT_EQ(list[2][0].Train, 1);
+  EXPECT_EQ(list[0][0].Train.value(), 4);
+  EXPECT_EQ(list[1][0].Train.value(), 2);
+  EXPECT_EQ(list[2][0].Train.value(), 1);
   SortConnectionsByArrival(TheSearch().Loaded, list);
-  EXPECT_EQ(list[0][0].Train, 1);
-  EXPECT_EQ(list[1][0].Train, 4);
-  EXPECT_EQ(list[2][0].Train, 2);
+  EXPECT_EQ(list[0][0].Train.value(), 1);
+  EXPECT_EQ(list[1][0].Train.value(), 4);
+  EXPECT_EQ(list[2][0].Train.value(), 2);
 }
 
 // The rules that read the trains themselves, on a loaded rail timetable.
@@ -412,8 +416,8 @@ TEST_F(CleanupOnTimetableTest, AChangeMovedOverAWalkGoesTheLinksWayWithTheChange
     ASSERT_TRUE(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings,
                                 {Leg(0, 0, 3, 600, 620), Leg(1, 5, 6, c.leaves, 640)}, list));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0][0].ToStation, c.in);
-    EXPECT_EQ(list[0][1].FromStation, c.out);
+    EXPECT_EQ(list[0][0].ToStation.value(), c.in);
+    EXPECT_EQ(list[0][1].FromStation.value(), c.out);
     Clear();
   }
 }
@@ -429,7 +433,7 @@ TEST_F(CleanupOnTimetableTest, AnAlightingMovedToMidnightIsMinute1440OfTheDayBef
                               {Leg(0, 0, 3, 1400, 1420), Leg(1, 4, 5, 1451, 1500)}, list));
   ASSERT_EQ(list.size(), 1u);
   ConnectionLeg const& in = list[0][0];
-  EXPECT_EQ(in.ToStation, 4);
+  EXPECT_EQ(in.ToStation.value(), 4);
   EXPECT_EQ(in.ArrivalDay, 0);
   EXPECT_EQ(in.ArrivalMinute, 1440);
 }
@@ -514,8 +518,8 @@ TEST_F(CleanupOnTimetableTest, AChangeMovesToTheLongestWaitBothTrainsAllow) {
       EXPECT_EQ(in.ToStation, c.found[0].ToStation);
       EXPECT_EQ(out.FromStation, c.found[1].FromStation);
     } else {
-      EXPECT_EQ(in.ToStation, c.changeAt);
-      EXPECT_EQ(out.FromStation, c.changeAt);
+      EXPECT_EQ(in.ToStation.value(), c.changeAt);
+      EXPECT_EQ(out.FromStation.value(), c.changeAt);
     }
     // The ends of the journey never move.
     EXPECT_EQ(LegDeparture(in), 600);
@@ -547,8 +551,8 @@ TEST_F(CleanupOnTimetableTest, InACityTheChangeStaysAtOneStopWithTheStopsOwnChan
     }
     ConnectionList list = {{Leg(0, 0, 2, 600, 620), Leg(1, 2, 5, 623, 650)}};
     MoveAllChangeStations(TheSearch().Loaded, TheSearch().Settings, list);
-    EXPECT_EQ(list[0][0].ToStation, c.changeAt);
-    EXPECT_EQ(list[0][1].FromStation, c.changeAt);
+    EXPECT_EQ(list[0][0].ToStation.value(), c.changeAt);
+    EXPECT_EQ(list[0][1].FromStation.value(), c.changeAt);
   }
 }
 
@@ -625,8 +629,8 @@ TEST_F(CleanupOnTimetableTest, ASearchThroughAChangePointKeepsItsChangeThere) {
                                {}, SearchDirection::Forward);
     CleanUpConnectionList(TheSearch().Loaded, run, true);
     ASSERT_EQ(Describe(Journeys(run.Found)), " 600-650/2");
-    EXPECT_EQ(run.Found[0][0].ToStation, changePoint >= 0 ? 2 : 1);
-    EXPECT_EQ(run.Found[0][1].FromStation, changePoint >= 0 ? 2 : 1);
+    EXPECT_EQ(run.Found[0][0].ToStation.value(), changePoint >= 0 ? 2 : 1);
+    EXPECT_EQ(run.Found[0][1].FromStation.value(), changePoint >= 0 ? 2 : 1);
   }
 }
 
@@ -640,7 +644,7 @@ TEST_F(CleanupOnTimetableTest, LegsOfOneTrainJoinAndNightRidesNeedBeds) {
   ASSERT_TRUE(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings,
                               {Leg(0, 0, 3, 600, 620), Leg(0, 3, 4, 621, 630)}, list));
   ASSERT_EQ(list.back().size(), 1u);
-  EXPECT_EQ(list.back()[0].ToStation, 4);
+  EXPECT_EQ(list.back()[0].ToStation.value(), 4);
   EXPECT_EQ(LegArrival(list.back()[0]), 630);
 
   struct Case {
@@ -666,7 +670,7 @@ TEST_F(CleanupOnTimetableTest, ATrainStoredInVariantsTakesTheListedOne) {
   ConnectionList list;
   ASSERT_TRUE(
       ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
-  EXPECT_EQ(list.back()[0].Train, 2);
+  EXPECT_EQ(list.back()[0].Train.value(), 2);
   // The same journey again is dropped once it took the variant.
   EXPECT_FALSE(
       ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings, {Leg(0, 0, 3, 600, 620)}, list));
@@ -723,11 +727,11 @@ TEST_F(CleanupOnTimetableTest, AChangeBetweenTimetablesStaysWhereTheEngineMadeIt
     ASSERT_EQ(run.Found[0].size(), 2u);
     ConnectionLeg const& in = run.Found[0][0];
     ConnectionLeg const& out = run.Found[0][1];
-    EXPECT_EQ(in.Timetable, firstTt);
-    EXPECT_EQ(in.ToStation, 1);
+    EXPECT_EQ(in.Timetable.value(), firstTt);
+    EXPECT_EQ(in.ToStation.value(), 1);
     EXPECT_EQ(LegArrival(in), 600);
-    EXPECT_EQ(out.Timetable, busTt);
-    EXPECT_EQ(out.FromStation, 0);
+    EXPECT_EQ(out.Timetable.value(), busTt);
+    EXPECT_EQ(out.FromStation.value(), 0);
     EXPECT_EQ(LegDeparture(out), c.busDeparture);
 
     // Moving the change on its own keeps it too: the two legs lie in

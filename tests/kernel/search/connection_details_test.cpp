@@ -85,9 +85,9 @@ class ConnectionDetailsTest : public LoadingTest {
     ASSERT_EQ(c.size(), 1u);
     ConnectionLeg b = c[0];
     b.ConnectionId = 0;
-    b.Train = 1;
-    b.FromStation = 2;
-    b.ToStation = 3;
+    b.Train = TrainIndex{1};
+    b.FromStation = StationIndex{2};
+    b.ToStation = StationIndex{3};
     b.DepartureMinute = 510;
     b.ArrivalMinute = 530;
     c.push_back(b);
@@ -337,7 +337,7 @@ TEST_F(ChangeTimeTest, ChangeTimesAndMovingAChange) {
   ASSERT_NE(found, nullptr) << QoError();
   Connection const& c = *found;
   // The clean-up chose the longer change.
-  EXPECT_EQ(c[0].ToStation, 1);
+  EXPECT_EQ(c[0].ToStation.value(), 1);
 
   using V = std::vector<int>;
   struct Case {
@@ -356,8 +356,8 @@ TEST_F(ChangeTimeTest, ChangeTimesAndMovingAChange) {
   } const expect[] = {{1, 490, 495, 5000, 20000}, {2, 502, 505, 9000, 16000}};
   Expect const& e = expect[other - 1];
   EXPECT_EQ(QoSetConnChangeStation(nullptr, 0, 0, other), 1);
-  EXPECT_EQ(c[0].ToStation, e.station);
-  EXPECT_EQ(c[1].FromStation, e.station);
+  EXPECT_EQ(c[0].ToStation.value(), e.station);
+  EXPECT_EQ(c[1].FromStation.value(), e.station);
   EXPECT_EQ(c[0].ArrivalMinute, e.arrival);
   EXPECT_EQ(c[1].DepartureMinute, e.departure);
   EXPECT_EQ(c[0].Distance, e.distanceA);
@@ -365,7 +365,7 @@ TEST_F(ChangeTimeTest, ChangeTimesAndMovingAChange) {
   // Not to a station one of the trains does not serve, and never after the
   // last leg.
   EXPECT_EQ(QoSetConnChangeStation(nullptr, 0, 0, 3), 0);
-  EXPECT_EQ(c[0].ToStation, e.station);
+  EXPECT_EQ(c[0].ToStation.value(), e.station);
   EXPECT_EQ(QoSetConnChangeStation(nullptr, 0, 1, -1), 0);
   EXPECT_EQ(QoSetConnChangeStation(nullptr, 0, 2, -1), 0);
   EXPECT_EQ(QoError(), ErrIndexOutOfRange);

@@ -12,10 +12,10 @@ namespace qo::test {
 inline ConnectionLeg Leg(int32_t train, int32_t from, int32_t to, int32_t departure,
                          int32_t arrival, int32_t distance = -1, int32_t timetable = 0) {
   ConnectionLeg leg;
-  leg.Timetable = timetable;
-  leg.Train = train;
-  leg.FromStation = from;
-  leg.ToStation = to;
+  leg.Timetable = TimetableIndex{timetable};
+  leg.Train = TrainIndex{train};
+  leg.FromStation = StationIndex{from};
+  leg.ToStation = StationIndex{to};
   leg.DepartureDay = departure / 1440;
   leg.DepartureMinute = departure % 1440;
   leg.ArrivalDay = arrival / 1440;

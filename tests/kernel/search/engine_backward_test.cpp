@@ -61,8 +61,8 @@ TEST_F(EngineBackwardTest, AnswersAreTheLatestDeparturesOfAnUnprunedSearch) {
         for (Connection const& c : list) {
           // Legs follow each other in time.
           for (size_t i = 1; i < c.size(); ++i) EXPECT_LE(LegArrival(c[i - 1]), LegDeparture(c[i]));
-          EXPECT_EQ(c.front().FromStation, q.From);
-          EXPECT_EQ(c.back().ToStation, q.To);
+          EXPECT_EQ(c.front().FromStation.value(), q.From);
+          EXPECT_EQ(c.back().ToStation.value(), q.To);
         }
         std::set<Journey> backward = AllJourneys(list);
         // Where the longest change time binds, an earlier departure hides a

@@ -110,12 +110,12 @@ TEST_F(EngineDistanceTest, ALaterBoardingByAShorterWay) {
     LoadModel(m);
     ConnectionList found = RunForward(Query(3, 590, 1));
     ASSERT_EQ(Describe(Journeys(found)), " 600-700/2") << c.name;
-    EXPECT_EQ(found.front().front().ToStation, c.change) << c.name;
+    EXPECT_EQ(found.front().front().ToStation.value(), c.change) << c.name;
     if (!c.arcs) continue;
     // Backward the shorter way's key is the better one at the From station.
     found = RunBackward(Query(3, 710, 1));
     ASSERT_EQ(Describe(Journeys(found)), " 600-700/2") << c.name;
-    EXPECT_EQ(found.front().front().ToStation, c.change) << c.name;
+    EXPECT_EQ(found.front().front().ToStation.value(), c.change) << c.name;
   }
 }
 

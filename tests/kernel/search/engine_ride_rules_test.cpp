@@ -284,10 +284,10 @@ TEST_F(EngineRideRulesTest, ALegNamesTheViaStationsItPassed) {
     ASSERT_EQ(run.Found.size(), 1u) << backward;
     Connection const& c = run.Found[0];
     ASSERT_EQ(c.size(), 2u) << backward;
-    EXPECT_EQ(c[0].FirstViaStation, 2) << backward;
-    EXPECT_EQ(c[0].LastViaStation, 2) << backward;
+    EXPECT_EQ(c[0].FirstViaStation.value(), 2) << backward;
+    EXPECT_EQ(c[0].LastViaStation.value(), 2) << backward;
     EXPECT_EQ(c[0].ViaLevel, 1) << backward;
-    EXPECT_EQ(c[1].FirstViaStation, -1) << backward;
+    EXPECT_EQ(c[1].FirstViaStation.value(), -1) << backward;
     EXPECT_EQ(c[1].ViaLevel, 1) << backward;
   }
 }

@@ -137,14 +137,14 @@ TEST_F(EngineRulesTest, AJourneyOfSixteenTrainsIsTracedAndStoredWhole) {
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(found[0].size(), 16u);
   for (int32_t i = 0; i < 16; ++i) {
-    EXPECT_EQ(found[0][static_cast<size_t>(i)].FromStation, i);
-    EXPECT_EQ(found[0][static_cast<size_t>(i)].Train, i);
+    EXPECT_EQ(found[0][static_cast<size_t>(i)].FromStation.value(), i);
+    EXPECT_EQ(found[0][static_cast<size_t>(i)].Train.value(), i);
   }
   StoreSearchInHandle(TheSearch(), true);
   ASSERT_EQ(TheSearch().Handle.Connections.size(), 1u);
   Connection const& stored = TheSearch().Handle.Connections[0];
   ASSERT_EQ(stored.size(), 16u);
-  EXPECT_EQ(stored.back().ToStation, 16);
+  EXPECT_EQ(stored.back().ToStation.value(), 16);
   EXPECT_EQ(stored.back().ArrivalMinute, 755);
   // One change fewer than the journey needs finds nothing.
   EXPECT_TRUE(RunForward(Query(0, 16, 600, 60, 14)).empty());

@@ -116,11 +116,11 @@ inline std::string Legs(ConnectionList const& list) {
   std::string text;
   for (Connection const& c : list) {
     for (ConnectionLeg const& l : c)
-      text += " " + std::to_string(l.Train) + ":" + std::to_string(l.FromStation) + ">" +
-              std::to_string(l.ToStation) + "@" +
+      text += " " + std::to_string(l.Train.value()) + ":" + std::to_string(l.FromStation.value()) +
+              ">" + std::to_string(l.ToStation.value()) + "@" +
               std::to_string(l.DepartureDay * 1440 + l.DepartureMinute) + "-" +
               std::to_string(l.ArrivalDay * 1440 + l.ArrivalMinute) + "/" +
-              std::to_string(l.Timetable);
+              std::to_string(l.Timetable.value());
     text += " |";
   }
   return text;

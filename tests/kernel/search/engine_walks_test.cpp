@@ -149,10 +149,10 @@ TEST_F(EngineWalksTest, AJourneyOverThreeTimetablesWalksBetweenThem) {
   ConnectionList found = Run(r, 0, b, 1, 590, 3);
   ASSERT_EQ(Describe(Journeys(found)), " 600-700/3");
   Connection const& legs = found.front();
-  EXPECT_EQ(legs[0].Timetable, r);
-  EXPECT_EQ(legs[1].Timetable, c);
-  EXPECT_EQ(legs[1].FromStation, 0);
-  EXPECT_EQ(legs[2].Timetable, b);
+  EXPECT_EQ(legs[0].Timetable.value(), r);
+  EXPECT_EQ(legs[1].Timetable.value(), c);
+  EXPECT_EQ(legs[1].FromStation.value(), 0);
+  EXPECT_EQ(legs[2].Timetable.value(), b);
   EXPECT_EQ(legs[2].DepartureMinute, 645) << "the 8-minute walk misses the bus at 6:42";
   // The long walk needs a round: with one change fewer nothing is found.
   EXPECT_EQ(Describe(Journeys(Run(r, 0, b, 1, 590, 2))), " (none)");

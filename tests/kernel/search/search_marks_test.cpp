@@ -137,9 +137,9 @@ TEST_F(ChangeRulesTest, RequestAndCustomsStops) {
 TEST_F(ChangeRulesTest, WhereAChangeMayBeMade) {
   auto leg = [](int train, int from, int to) {
     ConnectionLeg l;
-    l.Train = train;
-    l.FromStation = from;
-    l.ToStation = to;
+    l.Train = TrainIndex{train};
+    l.FromStation = StationIndex{from};
+    l.ToStation = StationIndex{to};
     return l;
   };
   struct Case {

@@ -38,9 +38,9 @@ struct EngineLog {
     if (stopFirst) TheSearch().Control.RequestStop();
     if (static_cast<int>(windows.size()) - 1 == findInWindow) {
       ConnectionLeg leg;
-      leg.FromStation = run.Request.From.front().station;
-      leg.ToStation = run.Request.To.front().station;
-      leg.Train = 0;
+      leg.FromStation = StationIndex{run.Request.From.front().station};
+      leg.ToStation = StationIndex{run.Request.To.front().station};
+      leg.Train = TrainIndex{0};
       leg.DepartureMinute = run.WindowMinute;
       leg.ArrivalMinute = run.WindowMinute + 20;
       run.Found.push_back({leg});
@@ -339,11 +339,11 @@ Connection Chain(int legs, int32_t train, int32_t id) {
   Connection c;
   for (int l = 0; l < legs; ++l) {
     ConnectionLeg leg;
-    leg.FromStation = l;
-    leg.ToStation = l + 1;
+    leg.FromStation = StationIndex{l};
+    leg.ToStation = StationIndex{l + 1};
     leg.DepartureMinute = 10 * l;
     leg.ArrivalMinute = 10 * l + 5;
-    leg.Train = train;
+    leg.Train = TrainIndex{train};
     leg.Distance = 1000;
     leg.ConnectionId = id;
     c.push_back(leg);
