@@ -20,6 +20,7 @@
 #include "search/search_control.h"
 #include "search/search_params.h"
 #include "search/search_run.h"
+#include "api/loaded_instance.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool LoadPlzen(benchmark::State& state, std::vector<Pair>& pairs, bool kilometre
   }
   qo::bench::LoadModels({feed.model}, "search", feed.options);
   qo::ResetConnParms(qo::TheSearch(), nullptr);
-  qo::TimetableRecord& t = *qo::LoadedSet()[0];
+  qo::TimetableRecord& t = *qo::TheLoaded().Set[0];
   qo::DayTypesOf(t).Filter.TypeMask = 0xFFFFFFFF;
   qo::DayTypesOf(t).Filter.DayOffset =
       w::DayNumberOf(2026, 3, 11) - static_cast<int32_t>(t.FirstDay);
@@ -69,7 +70,7 @@ bool LoadPlzen(benchmark::State& state, std::vector<Pair>& pairs, bool kilometre
 void SearchForwardPlzen(benchmark::State& state, bool kilometres) {
   std::vector<Pair> pairs;
   if (!LoadPlzen(state, pairs, kilometres)) return;
-  qo::TimetableRecord* t = qo::LoadedSet()[0];
+  qo::TimetableRecord* t = qo::TheLoaded().Set[0];
   qo::TheSearch().Settings.Parms.MaxChanges = 5;
   size_t next = 0;
   int64_t found = 0;

@@ -13,9 +13,8 @@ KernelContext& Instance() {
 
 // Made when the library is attached, before any export or test runs: the
 // library's directory is taken while the working directory is still the
-// one its name was given against, and the code not yet passed the loaded
-// set finds it bound.
-[[maybe_unused]] const bool bound = (BindLoadedTimetables(&Instance().Loaded), true);
+// one its name was given against.
+[[maybe_unused]] KernelContext& made = Instance();
 
 }  // namespace
 

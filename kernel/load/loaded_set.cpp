@@ -1,15 +1,8 @@
 #include "load/loaded_set.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace qo {
-namespace {
-
-LoadedTimetables* bound = nullptr;
-
-}  // namespace
 
 TimetableRecord* LoadedTimetables::At(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
@@ -30,18 +23,6 @@ void LoadedTimetables::Unpin(TimetableRecord* record) {
 
 bool LoadedTimetables::IsLoading(TimetableRecord const* record) const {
   return std::find(Pins.begin(), Pins.end(), record) != Pins.end();
-}
-
-void BindLoadedTimetables(LoadedTimetables* loaded) { bound = loaded; }
-
-LoadedTimetables& BoundLoadedTimetables() {
-  if (!bound) {
-    // Only a static initializer running before the library's own could
-    // get here: a fault of the build, not of the data.
-    std::fputs("Qo: the loaded timetables were read before the kernel context was made\n", stderr);
-    std::abort();
-  }
-  return *bound;
 }
 
 }  // namespace qo

@@ -77,19 +77,4 @@ struct LoadedTimetables {
   bool IsLoading(TimetableRecord const* record) const;
 };
 
-// The context's instance for code not yet passed it (the search): bound
-// once by api/ when the library is loaded. These go when every caller
-// takes the set as a parameter.
-void BindLoadedTimetables(LoadedTimetables* loaded);
-LoadedTimetables& BoundLoadedTimetables();
-
-inline std::vector<TimetableRecord*>& LoadedSet() { return BoundLoadedTimetables().Set; }
-inline int LoadedCount() { return BoundLoadedTimetables().Count(); }
-inline TimetableRecord* TimetableAt(int index) { return BoundLoadedTimetables().At(index); }
-inline int IndexOfTimetable(TimetableRecord const* record) {
-  return BoundLoadedTimetables().IndexOf(record);
-}
-inline SetIndex& LoadedSetIndex() { return BoundLoadedTimetables().Index; }
-inline LoadSettings& LoadOptions() { return BoundLoadedTimetables().Options; }
-
 }  // namespace qo

@@ -12,6 +12,7 @@
 #include "search/change_rules.h"
 #include "search/change_time.h"
 #include "search/connection_order.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -586,7 +587,7 @@ TEST_F(CleanupOnTimetableTest, TheHourOfAChangeTimeIsTheHourOfItsOwnDay) {
   };
   for (Case c : {Case{0, 0}, Case{1439, 23}, Case{-1, 23}, Case{-60, 23}, Case{-61, 22},
                  Case{-1440, 0}, Case{1440 + 61, 1}}) {
-    EXPECT_EQ(GetChangeTime(*TimetableAt(0), 1, c.minute), 2 * c.hour + 1) << c.minute;
+    EXPECT_EQ(GetChangeTime(*TheLoaded().At(0), 1, c.minute), 2 * c.hour + 1) << c.minute;
   }
 }
 
@@ -597,7 +598,7 @@ TEST_F(CleanupOnTimetableTest, ListsCompareByTheTimeSpentAcrossTimeShifts) {
   m.stations[5].time_shift = 60;
   ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
   SearchTerms terms;
-  terms.Day = static_cast<DayNumber>(TimetableAt(0)->FirstDay + 1);
+  terms.Day = static_cast<DayNumber>(TheLoaded().At(0)->FirstDay + 1);
   const Connection intoTheShift = {Leg(0, 0, 5, 600, 700)};
   const Connection atHome = {Leg(0, 0, 4, 600, 650)};
   EXPECT_EQ(AverageConnectionDuration(TheSearch().Loaded, {intoTheShift}, terms), 40);
@@ -616,13 +617,13 @@ TEST_F(CleanupOnTimetableTest, ASearchThroughAChangePointKeepsItsChangeThere) {
   m.trains = {{.stops = {Dep(0, 600), Pass(1, 610, 610), Pass(2, 620, 620), Arr(3, 630)}},
               {.stops = {Dep(1, 620), Pass(2, 628, 628), Arr(5, 650)}}};
   ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
-  SetSearchDay(static_cast<uint16_t>(TimetableAt(0)->FirstDay + 10));
+  SetSearchDay(static_cast<uint16_t>(TheLoaded().At(0)->FirstDay + 10));
   for (int32_t changePoint : {-1, 2}) {
     SCOPED_TRACE(changePoint);
     StationSet changePoints;
-    if (changePoint >= 0) changePoints = {{.timetable = TimetableAt(0), .station = changePoint}};
-    SearchRun& run = RunSearch({.From = {{.timetable = TimetableAt(0), .station = 0}},
-                                .To = {{.timetable = TimetableAt(0), .station = 5}},
+    if (changePoint >= 0) changePoints = {{.timetable = TheLoaded().At(0), .station = changePoint}};
+    SearchRun& run = RunSearch({.From = {{.timetable = TheLoaded().At(0), .station = 0}},
+                                .To = {{.timetable = TheLoaded().At(0), .station = 5}},
                                 .ChangePoints = changePoints,
                                 .Time = 590,
                                 .MaxChanges = 1},
@@ -665,7 +666,7 @@ TEST_F(CleanupOnTimetableTest, ATrainStoredInVariantsTakesTheListedOne) {
   w::Train other = {.stops = {Dep(0, 600), Arr(3, 620)}};
   w::Train slower = {.stops = {Dep(0, 600), Arr(3, 625)}};
   LoadTrains({first, slower, other}, {}, {{.train = 0, .other = 1}, {.train = 0, .other = 2}});
-  SetSearchDay(static_cast<uint16_t>(TimetableAt(0)->FirstDay + 10));
+  SetSearchDay(static_cast<uint16_t>(TheLoaded().At(0)->FirstDay + 10));
 
   ConnectionList list;
   ASSERT_TRUE(
@@ -713,11 +714,11 @@ TEST_F(CleanupOnTimetableTest, AChangeBetweenTimetablesStaysWhereTheEngineMadeIt
                   {.stops = {Dep(0, 605), Pass(1, 612, 612), Arr(2, 630)}, .number = "3"}};
     ASSERT_EQ(Load({dir_.Write("first.qo", first), dir_.Write("bus.qo", bus)}), 2);
     SetSearchDay(kDay);
-    const int firstTt = TimetableAt(0)->TimetableId == 1 ? 0 : 1;
+    const int firstTt = TheLoaded().At(0)->TimetableId == 1 ? 0 : 1;
     const int busTt = 1 - firstTt;
 
-    SearchRun& run = RunSearch({.From = {{.timetable = TimetableAt(firstTt), .station = 0}},
-                                .To = {{.timetable = TimetableAt(busTt), .station = 2}},
+    SearchRun& run = RunSearch({.From = {{.timetable = TheLoaded().At(firstTt), .station = 0}},
+                                .To = {{.timetable = TheLoaded().At(busTt), .station = 2}},
                                 .Time = 570,
                                 .MaxChanges = 1},
                                {}, SearchDirection::Forward);

@@ -16,6 +16,7 @@
 #include "search/search_handle.h"
 #include "search/search_params.h"
 #include "search/search_run.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -244,7 +245,7 @@ TEST_F(ConnectionDetailsTest, FullViaOfConnectionsAndTrains) {
   model_.key_translation.clear();
   ASSERT_EQ(Load({dir_.Write("other/b.qo", model_)}), 2);
   QoError();
-  const int without = TimetableAt(0)->FareArrays[0].empty() ? 0 : 1;
+  const int without = TheLoaded().At(0)->FareArrays[0].empty() ? 0 : 1;
   EXPECT_EQ(QoGetTrainFullVia(without, 0, 0, 0, 0, 1, &k, &marked), 0);
   EXPECT_EQ(QoError(), ErrNotSupported);
 }

@@ -11,6 +11,7 @@
 #include "kernel/search/random_query_test.h"
 #include "search/connection_cleanup.h"
 #include "search/search_state.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -69,7 +70,7 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
         std::set<Journey> reference = router.Journeys(q);
         // A journey rides arcs all the way: the corridor is built.
         if (corridor && !reference.empty()) {
-          ASSERT_EQ(SearchStateOf(*TimetableAt(0)).Marks.Allowed.size(), model.stations.size());
+          ASSERT_EQ(SearchStateOf(*TheLoaded().At(0)).Marks.Allowed.size(), model.stations.size());
           EXPECT_GT(TheSearch().Run.DistanceLimit, 0);
         }
         // Counting kilometres (the corridor's arcs have lengths) keeps, beside

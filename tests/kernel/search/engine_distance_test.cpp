@@ -6,6 +6,7 @@
 
 #include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -160,8 +161,8 @@ TEST_F(EngineDistanceTest, PreferredTrainsHoldNoJourneyBack) {
   SetSearchDay(kDay);
   for (int prefer : {1, 0}) {
     TheSearch().Settings.Parms.PreferTrains = prefer;
-    SearchRun& run = RunSearch({.From = {{.timetable = TimetableAt(0), .station = 0}},
-                                .To = {{.timetable = TimetableAt(1), .station = 1}},
+    SearchRun& run = RunSearch({.From = {{.timetable = TheLoaded().At(0), .station = 0}},
+                                .To = {{.timetable = TheLoaded().At(1), .station = 1}},
                                 .Time = 590,
                                 .MaxChanges = 1},
                                {}, SearchDirection::Forward);

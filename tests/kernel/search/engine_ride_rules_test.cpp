@@ -9,6 +9,7 @@
 #include "kernel/search/engine_test_support.h"
 #include "search/search_state.h"
 #include "servicecodes/service_codes.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -67,7 +68,7 @@ class EngineRideRulesTest : public EngineTest {
   }
 
   std::string Run(Request const& r) {
-    TimetableRecord* t = LoadedSet()[0];
+    TimetableRecord* t = TheLoaded().Set[0];
     PassSetup setup{.Time = r.time, .MaxChanges = r.changes, .Marks = true};
     for (uint16_t from : r.from) setup.From.push_back({.timetable = t, .station = from});
     for (uint16_t to : r.to) setup.To.push_back({.timetable = t, .station = to});
@@ -176,7 +177,7 @@ TEST_F(EngineRideRulesTest, RequiredServiceCodes) {
   };
   auto require = [] {
     uint8_t const bicycles = 'B';
-    EnableServiceCodes(*LoadedSet()[0], &bicycles, 1);
+    EnableServiceCodes(*TheLoaded().Set[0], &bicycles, 1);
   };
   Check({"every train", codes, nullptr, {{2}}, " 600-630/1 610-650/1"});
   Check({"the train with bicycles", codes, require, {{2}}, " 610-650/1"});
@@ -273,7 +274,7 @@ TEST_F(EngineRideRulesTest, ALegNamesTheViaStationsItPassed) {
   ASSERT_EQ(Load({dir_.Write("via.qo", m)}), 1);
   SetSearchDay(kDay);
   for (bool backward : {false, true}) {
-    TimetableRecord* t = LoadedSet()[0];
+    TimetableRecord* t = TheLoaded().Set[0];
     SearchRun& run = RunSearch({.From = {{.timetable = t, .station = 0}},
                                 .To = {{.timetable = t, .station = 3}},
                                 .Via = {{{.timetable = t, .station = 2}}},

@@ -18,13 +18,14 @@
 #include "search/search_marks.h"
 #include "search/search_params.h"
 #include "search/search_run.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 
 // Makes every loaded timetable take part and search the day (its calendar
 // index).
 inline void SetSearchDay(uint16_t day) {
-  for (TimetableRecord* t : LoadedSet()) {
+  for (TimetableRecord* t : TheLoaded().Set) {
     DayTypesOf(*t).Filter.TypeMask = 0xFFFFFFFF;
     DayTypesOf(*t).Filter.DayTypeMode = false;
     DayTypesOf(*t).Filter.DayOffset = static_cast<int32_t>(day) - static_cast<int32_t>(t->FirstDay);
@@ -99,7 +100,7 @@ inline SearchRun& RunSearch(PassSetup const& setup, EngineCall call, SearchDirec
 // One pass for one From and one To station of timetable 0, as the
 // reference router is asked.
 inline ConnectionList RunPass(RouterQuery const& q, EngineCall call, SearchDirection direction) {
-  TimetableRecord* t = LoadedSet()[0];
+  TimetableRecord* t = TheLoaded().Set[0];
   call.ChangesAllowed = q.ChangesAllowed;
   return RunSearch({.From = {{.timetable = t, .station = q.From}},
                     .To = {{.timetable = t, .station = q.To}},
@@ -129,7 +130,7 @@ inline std::string Legs(ConnectionList const& list) {
 // A pass for the query over a via point, its marks set as a request sets
 // them.
 inline ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDirection direction) {
-  TimetableRecord* t = LoadedSet()[0];
+  TimetableRecord* t = TheLoaded().Set[0];
   return RunSearch({.From = {{.timetable = t, .station = q.From}},
                     .To = {{.timetable = t, .station = q.To}},
                     .Via = {{{.timetable = t, .station = via}}},

@@ -6,6 +6,7 @@
 
 #include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -26,8 +27,8 @@ class EngineWalksTest : public EngineTest {
  protected:
   // The loaded-set index of the timetable with this id.
   int Index(uint32_t id) {
-    for (int i = 0; i < LoadedCount(); ++i)
-      if (TimetableAt(i)->TimetableId == id) return i;
+    for (int i = 0; i < TheLoaded().Count(); ++i)
+      if (TheLoaded().At(i)->TimetableId == id) return i;
     return -1;
   }
 
@@ -35,8 +36,8 @@ class EngineWalksTest : public EngineTest {
   // another (or the same).
   ConnectionList Run(int fromTt, uint16_t from, int toTt, uint16_t to, int time, int changes,
                      bool backward = false) {
-    return RunSearch({.From = {{.timetable = TimetableAt(fromTt), .station = from}},
-                      .To = {{.timetable = TimetableAt(toTt), .station = to}},
+    return RunSearch({.From = {{.timetable = TheLoaded().At(fromTt), .station = from}},
+                      .To = {{.timetable = TheLoaded().At(toTt), .station = to}},
                       .Time = time,
                       .MaxChanges = changes},
                      {}, backward ? SearchDirection::Backward : SearchDirection::Forward)

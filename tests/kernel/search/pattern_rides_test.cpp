@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/search/random_query_test.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(PatternRidesEngineTest, ARideEndedAtAnEndCoversNoLaterRun) {
                             std::to_string(10 + run)));
   ASSERT_EQ(Load({dir_.Write("town.qo", m, {.share_stop_patterns = true})}), 1);
   SetSearchDay(m.first_day);
-  TimetableRecord* t = LoadedSet()[0];
+  TimetableRecord* t = TheLoaded().Set[0];
   auto pass = [&](bool leaveOut) {
     SetPatternRidesForTesting(leaveOut);
     TheSearch().Counters = {};

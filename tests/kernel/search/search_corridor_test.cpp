@@ -9,6 +9,7 @@
 #include "search/search_marks.h"
 #include "search/search_state.h"
 #include "writer/gis_model.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -44,7 +45,7 @@ class SearchCorridorTest : public EngineTest {
  protected:
   void LoadModel(w::TimetableModel const& m) {
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
-    SetSearchDay(static_cast<uint16_t>(TimetableAt(0)->FirstDay + 10));
+    SetSearchDay(static_cast<uint16_t>(TheLoaded().At(0)->FirstDay + 10));
   }
   // The corridor from station 0 to `to` under the detour settings.
   SearchMarks const& Corridor(int type, int percent, uint16_t to = 4) {
@@ -53,11 +54,11 @@ class SearchCorridorTest : public EngineTest {
     p.DeltaMaxPercent = percent;
     SearchRun& run = TheSearch().Run;
     run = SearchRun{};
-    run.Request.From = {{.timetable = TimetableAt(0), .station = 0}};
-    run.Request.To = {{.timetable = TimetableAt(0), .station = to}};
+    run.Request.From = {{.timetable = TheLoaded().At(0), .station = 0}};
+    run.Request.To = {{.timetable = TheLoaded().At(0), .station = to}};
     run.Settings = TheSearch().Settings;
     ComputeSearchCorridor(TheSearch(), run);
-    return SearchStateOf(*TimetableAt(0)).Marks;
+    return SearchStateOf(*TheLoaded().At(0)).Marks;
   }
 };
 
@@ -124,12 +125,12 @@ TEST_F(SearchCorridorTest, DomesticAndOneRegionScope) {
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0}}) {
     SCOPED_TRACE(c.mode);
     run = SearchRun{};
-    run.Request.From = {{.timetable = TimetableAt(0), .station = 0}};
-    run.Request.To = {{.timetable = TimetableAt(0), .station = 4}};
+    run.Request.From = {{.timetable = TheLoaded().At(0), .station = 0}};
+    run.Request.To = {{.timetable = TheLoaded().At(0), .station = 4}};
     run.ScopeMode = c.mode;
     run.Settings = TheSearch().Settings;
     ComputeSearchCorridor(TheSearch(), run);
-    SearchMarks const& marks = SearchStateOf(*TimetableAt(0)).Marks;
+    SearchMarks const& marks = SearchStateOf(*TheLoaded().At(0)).Marks;
     EXPECT_EQ(marks.Alighting[1], c.abroad);
     EXPECT_EQ(marks.Alighting[2], 1);
   }
@@ -166,12 +167,12 @@ TEST_F(SearchCorridorTest, TheEllipseOnTheMapAndChangePoints) {
     TheSearch().Settings.Parms.SearchByCoordinates = c.coordinates;
     SearchRun& run = TheSearch().Run;
     run = SearchRun{};
-    run.Request.From = {{.timetable = TimetableAt(0), .station = 0}};
-    run.Request.To = {{.timetable = TimetableAt(0), .station = 4}};
-    if (c.changePoint) run.Request.ChangePoints = {{.timetable = TimetableAt(0), .station = 2}};
+    run.Request.From = {{.timetable = TheLoaded().At(0), .station = 0}};
+    run.Request.To = {{.timetable = TheLoaded().At(0), .station = 4}};
+    if (c.changePoint) run.Request.ChangePoints = {{.timetable = TheLoaded().At(0), .station = 2}};
     run.Settings = TheSearch().Settings;
     ComputeSearchCorridor(TheSearch(), run);
-    SearchMarks const& marks = SearchStateOf(*TimetableAt(0)).Marks;
+    SearchMarks const& marks = SearchStateOf(*TheLoaded().At(0)).Marks;
     EXPECT_EQ(marks.Alighting, c.words);
   }
 }
@@ -192,7 +193,7 @@ TEST_F(SearchCorridorTest, AChangeAFewStreetsOffTheStraightLineIsFound) {
   LoadModel(m);
   int from = 0, to = 1, list = -1, timetable = 0, count = 0;
   int day = 0, month = 0, year = 0;
-  QoDateToDMY(static_cast<int>(TimetableAt(0)->FirstDay) + 10, &day, &month, &year);
+  QoDateToDMY(static_cast<int>(TheLoaded().At(0)->FirstDay) + 10, &day, &month, &year);
   QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0,
                415, day, month, year, 1, 1, nullptr, &count, nullptr);
   EXPECT_EQ(QoError(), 0);

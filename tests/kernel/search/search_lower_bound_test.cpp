@@ -15,6 +15,7 @@
 #include "search/search_ride_levels.h"
 #include "search/search_scratch.h"
 #include "search/search_state.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(SearchLowerBoundTest, FewestMinutesByTrainAndWalkEachWay) {
       Trip({Dep(0, 700), Arr(1, 708)}, "2")};
   m.transfers = {{.from = 2, .to = 3, .minutes = 4}, {.from = 1, .to = 3, .minutes = ~6}};
   ASSERT_EQ(Load({dir_.Write("bounds.qo", m)}), 1);
-  TimetableRecord& t = *LoadedSet()[0];
+  TimetableRecord& t = *TheLoaded().Set[0];
 
   const std::vector<int32_t> toTwo = EndLowerBounds(t, {2}, false);
   EXPECT_EQ(toTwo, (std::vector<int32_t>{13, 5, 0, 4, kEndUnreachable}));
@@ -72,7 +73,7 @@ TEST_F(SearchLowerBoundTest, FewestMinutesAndRidesOverTwoTimetables) {
                 .Bases = {0, 3, 6},
                 .Same = {{2, 3}},
                 .Links = {{0, 5, 7}}};
-  for (TimetableRecord* t : LoadedSet()) set.Timetables.push_back(t);
+  for (TimetableRecord* t : TheLoaded().Set) set.Timetables.push_back(t);
   ASSERT_EQ(set.Timetables[0]->TimetableId, 1u);
   SetBounds bounds;
   FindSetEndLowerBounds(set, bounds, {4}, false);
@@ -171,8 +172,8 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
     QoCloseData();
     ASSERT_EQ(Load({dir_.Write("first.qo", first), dir_.Write("second.qo", second)}), 2);
     SetSearchDay(kNetworkSearchDay);
-    TimetableRecord* a = LoadedSet()[0];
-    TimetableRecord* b = LoadedSet()[1];
+    TimetableRecord* a = TheLoaded().Set[0];
+    TimetableRecord* b = TheLoaded().Set[1];
     if (a->TimetableId != 1) std::swap(a, b);
     for (int query = 0; query < 4; ++query) {
       const int32_t from = pick(0, static_cast<int>(first.stations.size()) - 1);
@@ -235,7 +236,7 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
       TheSearch().Settings.Parms.StopsInVia = 1;
     }
     SetPlaces const& places = TheSearch().Labels.Places;
-    if (places.Generation == LoadedSetIndex().DataGeneration) {
+    if (places.Generation == TheLoaded().Index.DataGeneration) {
       EXPECT_GT(places.Layout, lastLayout) << "a layout of new data under an old number";
       lastLayout = places.Layout;
     }

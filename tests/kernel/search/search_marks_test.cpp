@@ -17,6 +17,7 @@
 #include "search/search_request.h"
 #include "search/search_run.h"
 #include "search/search_state.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -31,9 +32,9 @@ TEST_F(SearchMarksTest, ToStationsAreNumberedInGroupsUpToTheCap) {
   m.stations[1].name = m.stations[0].name;  // one place with station 0
   ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
   SearchRun run;
-  for (int s = 0; s < 125; ++s) run.Request.To.push_back({TimetableAt(0), s, 0});
+  for (int s = 0; s < 125; ++s) run.Request.To.push_back({TheLoaded().At(0), s, 0});
   BuildTargetMarks(TheSearch(), run);
-  std::vector<uint8_t> const& marks = SearchStateOf(*TimetableAt(0)).Marks.Target;
+  std::vector<uint8_t> const& marks = SearchStateOf(*TheLoaded().At(0)).Marks.Target;
   struct Case {
     int station, mark;
   };

@@ -19,6 +19,7 @@
 #include "search/search_params.h"
 #include "search/search_request.h"
 #include "search/search_run.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -32,7 +33,7 @@ struct EngineLog {
   static inline bool stopFirst = false;
 
   static int Engine(SearchRun& run, EngineCall const&) {
-    DayTypeState const& s = DayTypesOf(*TimetableAt(0));
+    DayTypeState const& s = DayTypesOf(*TheLoaded().At(0));
     windows.push_back(std::to_string(run.WindowMinute) + "@" +
                       std::to_string(s.Filter.DayOffset - s.BaseDayOffset));
     if (stopFirst) TheSearch().Control.RequestStop();
@@ -263,7 +264,7 @@ TEST_F(SearchRequestTest, EmptyWindowsMoveByTheirLengthUntilTheRetriesAreSpent) 
     EXPECT_EQ(Run(q), c.error);
     EXPECT_EQ(EngineLog::Windows(), c.windows);
     // The day offsets go back to the base after the search.
-    DayTypeState const& s = DayTypesOf(*TimetableAt(0));
+    DayTypeState const& s = DayTypesOf(*TheLoaded().At(0));
     EXPECT_EQ(s.Filter.DayOffset, s.BaseDayOffset);
   }
   // The connection found a day later carries that day.

@@ -10,6 +10,7 @@
 
 #include "kernel/search/engine_test_support.h"
 #include "search/search_state.h"
+#include "api/loaded_instance.h"
 
 namespace qo::test {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(SearchRideLevelsTest, FewestRidesOverTheLinesEachWay) {
       Trip({Dep(2, 620), Arr(3, 630)}, "3"), Trip({Dep(4, 620), Arr(3, 640)}, "4")};
   m.transfers = {{.from = 5, .to = 1, .minutes = 3}, {.from = 2, .to = 6, .minutes = 2}};
   ASSERT_EQ(Load({dir_.Write("levels.qo", m)}), 1);
-  TimetableRecord& t = *LoadedSet()[0];
+  TimetableRecord& t = *TheLoaded().Set[0];
 
   const std::vector<uint8_t> toThree = EndRideLevels(t, {3}, false);
   EXPECT_EQ(toThree, (std::vector<uint8_t>{2, 2, 1, 0, 1, 2, kNone}));
