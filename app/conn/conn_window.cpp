@@ -778,8 +778,7 @@ void CConnView::OpenForLeg(LegCommand command) {
     case LegCommand::kDepartures:
       if (auto* frame = dynamic_cast<CArrDepFrame*>(
               App().FindOrOpen(WindowKind::kArrDep, leg.timetable, new_window))) {
-        // The board of the day the leg leaves, so that its train is there.
-        frame->view()->CopyDateFrom(doc_, true, leg.departure_day);
+        frame->view()->CopyDateFrom(doc_, true);
         frame->ShowStationBoard(BoardOfLeg(leg));
       }
       return;
