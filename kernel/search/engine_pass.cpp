@@ -11,6 +11,7 @@ template <bool kBackward>
 PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall const& call) {
   EnginePass<kBackward> pass(context, run, call);
   const int found = pass.Run();
+  ReleaseSpareScratch(context.Labels, context.Set);
   return {found, pass.LateMayHelp()};
 }
 

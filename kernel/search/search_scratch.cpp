@@ -87,6 +87,40 @@ int32_t LabelPool::TakeLabel() {
   return static_cast<int32_t>(Labels.size()) - 1;
 }
 
+namespace {
+
+// Empties `v` and leaves it room for `kept` elements when it holds more
+// (its contents are of a pass that ended).
+template <typename T>
+void KeepRoomFor(std::vector<T>& v, size_t kept) {
+  if (v.capacity() <= kept) return;
+  std::vector<T> smaller;
+  smaller.reserve(kept);
+  v.swap(smaller);
+}
+
+}  // namespace
+
+void LabelPool::ReleaseSpare() {
+  KeepRoomFor(Labels, KeptLabels);
+  KeepRoomFor(FreeLabels, KeptLabels);
+}
+
+void EngineScratch::ReleaseSpareChains(size_t kept) {
+  if (ChainStore.capacity() <= kept) return;
+  KeepRoomFor(ChainStore, kept);
+  // The blocks and ends named places in the store given back.
+  for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
+  std::fill(Chains.begin(), Chains.end(), ChainEnds{});
+}
+
+void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set) {
+  pool.ReleaseSpare();
+  for (TimetableRecord* t : set)
+    if (t && t->Search && t->Search->Engine)
+      t->Search->Engine->ReleaseSpareChains(pool.KeptChainEntries);
+}
+
 void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   if (ends.Size < ends.Capacity) return;
   const int32_t capacity = std::max(4, ends.Capacity * 2);

@@ -3,8 +3,10 @@
 // the arrival profiles (per via level and station), the label chains (per
 // round and station) and the ride marks (per via level and train); and one
 // label pool for the kernel. Both are sized once and reused by every pass,
-// so a pass does not allocate once the first searches have grown them.
+// so a pass does not allocate once the first searches have grown them; only
+// what a rare huge pass grew beyond that goes back when it ends.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -19,6 +21,7 @@ namespace qo {
 
 struct TimetableRecord;
 struct SearchMarks;
+struct LabelPool;
 
 inline constexpr int32_t kNoLabel = -1;
 inline constexpr int32_t kAnyDeparture = INT32_MIN;
@@ -27,23 +30,25 @@ inline constexpr uint8_t kEndUseKnown = 1;
 inline constexpr uint8_t kEndMayAlight = 2;
 inline constexpr uint8_t kEndMayBoard = 4;
 
+// Forty bytes: a pass over most of a network makes a hundred thousand.
 struct Label {
   int32_t Arrival = 0;          // minutes from midnight of the search day
   int32_t OriginDeparture = 0;  // the journey's departure from its From station
   int32_t BoardStation = 0;     // where the ride that made the label began
   int32_t Train = -1;           // -1: a walk or an external link
-  int16_t ViaLevel = 0;
-  int16_t Rail = 0;
-  int32_t Timetable = 0;      // loaded-set index of the boarding timetable
-  int32_t Parent = kNoLabel;  // the label at the boarding station
-  int32_t Distance = 0;       // kilometres from the origin
-  uint8_t Referenced = 0;     // a child names it: never reused in this pass
-  int32_t Station = 0;        // where the label sits
+  int32_t Parent = kNoLabel;    // the label at the boarding station
+  int32_t Distance = 0;         // kilometres from the origin
+  int32_t Station = 0;          // where the label sits
   // The first departure a continuation may take (on the pass's scale):
   // journeys that left no earlier and arrived no later cover every one
   // before, up to their longest wait (kAnyDeparture: no such journey).
   int32_t BoardFrom = kAnyDeparture;
+  int16_t ViaLevel = 0;
+  int16_t Rail = 0;
+  int16_t Timetable = 0;   // loaded-set index of the boarding timetable
+  uint8_t Referenced = 0;  // a child names it: never reused in this pass
 };
+static_assert(sizeof(Label) == 40);
 
 // A chain's entry: what a placing reads of each label (its key, arrival
 // and distance as in the profiles, its origin departure, via level and
@@ -205,6 +210,9 @@ struct EngineScratch {
   }
   // Room for one more entry in the chain; may move the store.
   void ReserveChainEntry(ChainEnds& ends);
+  // Between passes: a store grown beyond `kept` entries gives its memory
+  // back (see ReleaseSpareScratch).
+  void ReleaseSpareChains(size_t kept);
   RideMark& Mark(int level, uint32_t train) {
     return RideMarks[static_cast<size_t>(level) * static_cast<size_t>(Trains) + train];
   }
@@ -213,9 +221,22 @@ struct EngineScratch {
 // The timetable's engine scratch, made when first asked for.
 EngineScratch& EngineScratchOf(TimetableRecord& t);
 
+// What the label pool and each timetable's chain store keep between
+// passes: enough for nearly every search (about 1.3 MB each). A pass over
+// most of a network takes what it needs and gives the rest back when it
+// ends, so that the memory of a rare huge search is not held until the
+// timetables are unloaded.
+inline constexpr size_t kKeptLabels = size_t{1} << 15;
+inline constexpr size_t kKeptChainEntries = size_t{1} << 16;
+
 // Makes a timetable's scratch ready for a pass with `levels` via levels and
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
 EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
+
+// After a pass, when nothing reads its labels and chains any more: gives
+// back what the pool and the chain stores of the timetables hold beyond
+// what they keep.
+void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set);
 
 // Lays out the scratch's WalksIn... from the timetable's walking links.
 void BuildWalksIn(TimetableRecord const& t, EngineScratch& s);
@@ -346,6 +367,12 @@ struct LabelPool {
     FreeLabels.clear();
   }
   int32_t TakeLabel();
+  // What ReleaseSpareScratch leaves the pool and each chain store (a test
+  // may keep less, to release after every pass).
+  size_t KeptLabels = kKeptLabels;
+  size_t KeptChainEntries = kKeptChainEntries;
+  // Between passes: the memory of a pass larger than most goes back.
+  void ReleaseSpare();
   void ReturnLabel(int32_t label) { FreeLabels.push_back(label); }
   Label& At(int32_t label) { return Labels[static_cast<size_t>(label)]; }
 };

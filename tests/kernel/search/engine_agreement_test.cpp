@@ -51,6 +51,29 @@ TEST_F(EngineAgreementTest, TheCorridorAndTheCleanUpKeepTheReferenceAnswers) {
   AgreeOnRandomNetworks(true);
 }
 
+// Passes that give back all their labels and chains when they end, so
+// that each starts on a pool and stores emptied by the one before: nothing
+// of the pass before may be read.
+TEST_F(EngineAgreementTest, PassesAfterTheirScratchWasGivenBackAgree) {
+  LabelPool& pool = TheSearch().Labels;
+  pool.KeptLabels = 0;
+  pool.KeptChainEntries = 0;
+  RandomQueryDraw draw{.Seeds = 40, .Intervals = {60, 180, 360, 1440}, .PatternsOverADay = true};
+  ForEachRandomQuery(
+      draw, [](w::TimetableModel&) {}, [] {},
+      [&](w::TimetableModel const&, ReferenceRouter const& router, RouterQuery const& q) {
+        std::set<Journey> reference = router.Journeys(q);
+        for (int again = 0; again < 2; ++again) {
+          std::set<Journey> engine = Journeys(RunForward(q, {.LateLabels = true}));
+          EXPECT_EQ(engine, reference)
+              << "engine:" << Describe(engine) << "\nrouter:" << Describe(reference);
+          EXPECT_EQ(pool.Labels.capacity(), 0u);
+        }
+      });
+  pool.KeptLabels = kKeptLabels;
+  pool.KeptChainEntries = kKeptChainEntries;
+}
+
 void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
   RandomQueryDraw draw{
       .Seeds = kSeeds, .Intervals = {60, 180, 360, 1440}, .PatternsOverADay = true};
