@@ -12,6 +12,8 @@ namespace {
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2078;
 
+int fixed_today = kNoDay;
+
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -66,7 +68,10 @@ Dmy DayNumberToDmy(int d) {
   return {day, month, kFirstYear + year};
 }
 
+void FixTodayForTesting(int day_number) { fixed_today = day_number; }
+
 int TodayDayNumber() {
+  if (fixed_today != kNoDay) return fixed_today;
   std::tm now = LocalNow();
   return DmyToDayNumber(now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
 }

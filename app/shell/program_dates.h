@@ -27,6 +27,10 @@ struct Dmy {
 Dmy DayNumberToDmy(int day_number);
 
 int TodayDayNumber();
+// From now on TodayDayNumber answers this day (kNoDay: the clock's day
+// again). The window tests run on the sample timetables, which are valid
+// for one timetable year: they fix the day instead of taking the clock's.
+void FixTodayForTesting(int day_number);
 // Hour x 60 + minute of the local clock.
 int MinutesNow();
 // 0 Sunday, 1 Monday .. 6 Saturday.

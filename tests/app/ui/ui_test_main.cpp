@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/program_dates.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   RecordGtkWarnings();
+  // The sample timetables are valid from 14.12.2025 to 12.12.2026: the
+  // tests run on their last day, whatever the clock says.
+  vemo::FixTodayForTesting(vemo::DmyToDayNumber(12, 12, 2026));
   // One application for the whole run, as in the program; the tests start
   // it on their timetables.
   wxApp::SetInstance(new vemo::VemoApp());
