@@ -292,6 +292,9 @@ class EnginePass {
   void InsertLabel(int32_t tt, int32_t station, int via, int32_t arrival, int32_t distance,
                    int32_t originDeparture, int32_t boardStation, int32_t train, int32_t parent,
                    int32_t boardTt, int32_t boardFrom = kAnyDeparture);
+  void KeepForWalks(int32_t tt, int32_t station, int via, int32_t arrival, int32_t distance,
+                    int32_t originDeparture, int32_t boardStation, int32_t train, int32_t parent);
+  void WalkOnFromKept();
   // A station's longest wait bounds what a journey there may still board:
   // one that left no earlier and arrived no later covers the departures up
   // to its own longest wait only. So a journey that arrives later than

@@ -49,6 +49,8 @@ void EnginePass<kBackward>::PrepareTimetables() {
     if (profile.Empty()) {
       profile.Start(windowTime_);
       ts.TouchedProfiles.push_back(p.station);
+      // A journey does not come back to its start to walk on from there.
+      ts.InsertRide(0, p.station, ProfileKey(windowTime_, 0), ArrivalProfile::kNoTimeDeparture);
     }
   }
 }

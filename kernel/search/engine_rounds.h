@@ -78,12 +78,15 @@ int EnginePass<kBackward>::Run() {
     for (int32_t tt : takingPart_) {
       EngineScratch& ts = Scratch(tt);
       for (int32_t p : ts.TouchedProfiles) ts.Profiles[static_cast<size_t>(p)].DropDistances();
+      for (int32_t p : ts.TouchedRideProfiles)
+        ts.RideProfiles[static_cast<size_t>(p)].DropDistances();
     }
     ++limitsStamp_;
     LookAhead();
     // A grown pass leaves the stations too many rides from an end.
     if (rideLevelsWanted_ && !viaRideLevelsKnown_ && s_.Labels.size() > LabelsBeforeLowerBounds())
       PrepareRideLevels();
+    WalkOnFromKept();
     const int ridesLeft = maxChanges_ - round_ + 1;
     for (int32_t tt : takingPart_) {
       EngineScratch& ts = Scratch(tt);
@@ -731,15 +734,22 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
             cut = true;
             break;
           }
-        } else if (!ahead && !target && round_ < maxChanges_ && viaCount_ == 0) {
-          if (call_.LateLabels) {
-            const int32_t from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
-            if (from != kNoBound)
-              InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
-                          static_cast<int32_t>(train), parent, tt, from);
-          } else {
-            lateMayHelp_ = true;
+        } else if (!ahead && !target && round_ < maxChanges_) {
+          int32_t from = kNoBound;
+          if (viaCount_ == 0) {
+            if (call_.LateLabels) {
+              from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
+              if (from != kNoBound)
+                InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
+                            static_cast<int32_t>(train), parent, tt, from);
+            } else {
+              lateMayHelp_ = true;
+            }
           }
+          // Beaten here only by a walk, the arrival may still walk on.
+          if (from == kNoBound && ts.RideProfile(via, e).Improves(key, originDeparture))
+            KeepForWalks(tt, e, via, arrival, stopDistance, originDeparture, station,
+                         static_cast<int32_t>(train), parent);
         }
       }
       if (!kPlain && codes && bySection &&
@@ -905,6 +915,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     insert(tt, station);
     // Being here is being at the same station of the other timetables too.
     ForEachEquivalent(tt, station, insert);
+    if (train >= 0) Scratch(tt).InsertRide(via, station, key, originDeparture);
   }
   EngineScratch& ts = Scratch(tt);
 
@@ -987,7 +998,11 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         lateMayHelp_ = true;
       }
       if (!keepTargets && !shorter) {
-        if (!s_.At(n.Label).Referenced) s_.ReturnLabel(n.Label);
+        // A walk cannot walk on: the train's arrival it beat still may.
+        if (train < 0 && n.Train >= 0 && round_ < maxChanges_)
+          s_.Walkers.push_back(n.Label);
+        else if (!s_.At(n.Label).Referenced)
+          s_.ReturnLabel(n.Label);
         continue;
       }
     }
@@ -1022,6 +1037,50 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     const int32_t limit = std::min(parms_.ArcLength, 5);
     RelaxWalks(tt, station, fresh, limit);
     RelaxExternLinks(tt, station, fresh, limit);
+  }
+}
+
+// A train's arrival that only a walk's arrival beats boards nothing (the
+// walk's journey boards all it could), but a walk never follows a walk, so
+// it is kept for the walks on from it: the short ones at once, the longer
+// ones when the next round begins.
+template <bool kBackward>
+void EnginePass<kBackward>::KeepForWalks(int32_t tt, int32_t station, int via, int32_t arrival,
+                                         int32_t distance, int32_t originDeparture,
+                                         int32_t boardStation, int32_t train, int32_t parent) {
+  Scratch(tt).InsertRide(via, station, ProfileKey(arrival, distance), originDeparture);
+  ++context_.Counters.Labels;
+  const int32_t fresh = s_.TakeLabel();
+  Label& l = s_.At(fresh);
+  l.Arrival = arrival;
+  l.OriginDeparture = originDeparture;
+  l.BoardStation = boardStation;
+  l.Train = train;
+  l.ViaLevel = static_cast<int16_t>(via);
+  l.Timetable = tt;
+  l.Parent = parent;
+  l.Distance = distance;
+  l.Rail = parent == kNoLabel ? originRail_ : s_.At(parent).Rail;
+  l.Station = station;
+  if (parent != kNoLabel) s_.At(parent).Referenced = 1;
+  s_.Walkers.push_back(fresh);
+  const int32_t limit = std::min(parms_.ArcLength, 5);
+  RelaxWalks(tt, station, fresh, limit);
+  RelaxExternLinks(tt, station, fresh, limit);
+}
+
+// The longer walks of the arrivals kept for walking, a round after their
+// short ones, as from the labels of a chain.
+template <bool kBackward>
+void EnginePass<kBackward>::WalkOnFromKept() {
+  std::swap(s_.Walkers, s_.WalkersBefore);
+  s_.Walkers.clear();
+  if (round_ >= maxChanges_ || (!kBackward && run_.Settings.ChangeFun)) return;
+  for (int32_t walker : s_.WalkersBefore) {
+    Label const& l = s_.At(walker);
+    RelaxWalks(l.Timetable, l.Station, walker, parms_.ArcLength);
+    RelaxExternLinks(l.Timetable, l.Station, walker, parms_.ArcLength);
+    if (stopped_) return;
   }
 }
 

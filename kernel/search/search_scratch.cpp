@@ -28,10 +28,16 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   for (int32_t p : s.TouchedProfiles)
     if (p < static_cast<int32_t>(s.Profiles.size())) s.Profiles[static_cast<size_t>(p)].Clear();
   s.TouchedProfiles.clear();
+  for (int32_t p : s.TouchedRideProfiles)
+    if (p < static_cast<int32_t>(s.RideProfiles.size()))
+      s.RideProfiles[static_cast<size_t>(p)].Clear();
+  s.TouchedRideProfiles.clear();
   s.Levels = levels;
   s.Rounds = rounds;
-  if (s.Profiles.size() < static_cast<size_t>(levels * stations))
+  if (s.Profiles.size() < static_cast<size_t>(levels * stations)) {
     s.Profiles.resize(static_cast<size_t>(levels * stations));
+    s.RideProfiles.resize(static_cast<size_t>(levels * stations));
+  }
   s.Chains.assign(static_cast<size_t>(rounds * stations), EngineScratch::ChainEnds{});
   s.ChainStore.clear();
   for (std::vector<int32_t>& blocks : s.FreeChainBlocks) blocks.clear();

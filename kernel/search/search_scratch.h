@@ -71,6 +71,10 @@ struct EngineScratch {
   int32_t Rounds = 0;                    // rounds 0..maximum changes
   std::vector<ArrivalProfile> Profiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedProfiles;
+  // The same over arrivals by train alone: a walk's arrival may better a
+  // station's profile, but only a train's arrival walks on from there.
+  std::vector<ArrivalProfile> RideProfiles;  // [level * Stations + station]
+  std::vector<int32_t> TouchedRideProfiles;
   // Per chain where its entries lie in ChainStore: a block of Capacity
   // entries (4 << k), the first Size in use. A full chain moves to a block
   // twice the size, one a chain left behind or a new one at the store's
@@ -200,6 +204,14 @@ struct EngineScratch {
   ArrivalProfile& Profile(int level, int32_t station) {
     return Profiles[static_cast<size_t>(level * Stations + station)];
   }
+  ArrivalProfile const& RideProfile(int level, int32_t station) const {
+    return RideProfiles[static_cast<size_t>(level * Stations + station)];
+  }
+  void InsertRide(int level, int32_t station, int32_t key, int32_t departure) {
+    ArrivalProfile& p = RideProfiles[static_cast<size_t>(level * Stations + station)];
+    if (p.Empty()) TouchedRideProfiles.push_back(level * Stations + station);
+    p.Insert(key, departure);
+  }
   ChainEnds& Chain(int round, int32_t station) {
     return Chains[static_cast<size_t>(round * Stations + station)];
   }
@@ -321,6 +333,10 @@ struct LabelPool {
   std::vector<int32_t> ChainDeparture;
   std::vector<int16_t> ChainLevel;
   std::vector<int32_t> CoverStack;
+  // Arrivals by train kept only for the walks on from them (see
+  // KeepForWalks): those of the round running and of the one before.
+  std::vector<int32_t> Walkers;
+  std::vector<int32_t> WalkersBefore;
   // The end stations of a pass (loaded-set index, station) and the times
   // a ride can end at each: those of end k from EndTimeStarts[k] on.
   std::vector<std::pair<int32_t, int32_t>> EndStations;
@@ -365,6 +381,8 @@ struct LabelPool {
   void ResetLabels() {
     Labels.clear();
     FreeLabels.clear();
+    Walkers.clear();
+    WalkersBefore.clear();
   }
   int32_t TakeLabel();
   // What ReleaseSpareScratch leaves the pool and each chain store (a test

@@ -86,22 +86,42 @@ TEST_F(EngineWalksTest, WalksWithinATimetable) {
   }
 }
 
-// From 0 over 1 (590-593, 595-600) to 2, a walk 2 -> 3 and a train 3 -> 4
-// (610-620). A walk off another train (0 -> 5, 590-594, then 5 -> 2) is at
-// 2 first, one ride sooner: it may not walk on, but the later ride may.
-// Not so yet by departure: a station keeps one profile, the walk's arrival
-// is in it, and the ride's later arrival is never labelled, so nothing is
-// found (by arrival the journey is found). Keeping such arrivals for their
-// walks alone would add labels to many passes; left for the engine's work.
-TEST_F(EngineWalksTest, DISABLED_AnEarlierWalkLeavesALaterRideFreeToWalkOn) {
-  w::TimetableModel m = LineTimetable(1, 1, 6, 100);
-  m.transfers = {{.from = 5, .to = 2, .minutes = 3}, {.from = 2, .to = 3, .minutes = 3}};
-  m.trains = {Trip({Dep(0, 590), Arr(1, 593)}, "1"), Trip({Dep(1, 595), Arr(2, 600)}, "2"),
-              Trip({Dep(0, 590), Arr(5, 594)}, "3"), Trip({Dep(3, 610), Arr(4, 620)}, "4")};
-  ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1);
-  SetSearchDay(kDay);
-  EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 580, 2))), " 590-620/3");
-  EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 630, 2, true))), " 590-620/3");
+// A walk may not walk on, so where a walk gets to a station first, a
+// train's later arrival there still walks on. By departure: from 0 over 1
+// (590-593, 595-600) to 2, a walk 2 -> 3 and a train 3 -> 4 (610-620),
+// while a walk off another train (0 -> 5, 590-594, then 5 -> 2) is at 2
+// first, one ride sooner. By arrival the same from the other end: 0 -> 1
+// (590-600), a walk 1 -> 2, then 2 -> 3 -> 4 (610-615, 620-625), while a
+// walk from 2 to a train at 6 (615-625) leaves 2 later, one ride sooner.
+TEST_F(EngineWalksTest, AnEarlierWalkLeavesALaterRideFreeToWalkOn) {
+  struct Case {
+    char const* name;
+    std::vector<w::Transfer> walks;
+    std::vector<w::Train> trains;
+    std::string found;
+  } const cases[] = {
+      {"the walk beats the ride forward",
+       {{.from = 5, .to = 2, .minutes = 3}, {.from = 2, .to = 3, .minutes = 3}},
+       {Trip({Dep(0, 590), Arr(1, 593)}, "1"), Trip({Dep(1, 595), Arr(2, 600)}, "2"),
+        Trip({Dep(0, 590), Arr(5, 594)}, "3"), Trip({Dep(3, 610), Arr(4, 620)}, "4")},
+       " 590-620/3"},
+      {"the walk beats the ride backward",
+       {{.from = 1, .to = 2, .minutes = 3}, {.from = 2, .to = 6, .minutes = 3}},
+       {Trip({Dep(0, 590), Arr(1, 600)}, "1"), Trip({Dep(2, 610), Arr(3, 615)}, "2"),
+        Trip({Dep(3, 620), Arr(4, 625)}, "3"), Trip({Dep(6, 615), Arr(4, 625)}, "4")},
+       " 590-625/3"},
+  };
+  for (Case const& c : cases) {
+    w::TimetableModel m = LineTimetable(1, 1, 7, 100);
+    m.transfers = c.walks;
+    m.trains = c.trains;
+    QoCloseData();
+    ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1) << c.name;
+    SetSearchDay(kDay);
+    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 580, 2))), c.found) << c.name << ", by departure";
+    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 630, 2, true))), c.found)
+        << c.name << ", by arrival";
+  }
 }
 
 // A feed's transfer is a link one way: by arrival as by departure a
