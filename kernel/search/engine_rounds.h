@@ -1077,9 +1077,11 @@ void EnginePass<kBackward>::WalkOnFromKept() {
   s_.Walkers.clear();
   if (round_ >= maxChanges_ || (!kBackward && run_.Settings.ChangeFun)) return;
   for (int32_t walker : s_.WalkersBefore) {
-    Label const& l = s_.At(walker);
-    RelaxWalks(l.Timetable, l.Station, walker, parms_.ArcLength);
-    RelaxExternLinks(l.Timetable, l.Station, walker, parms_.ArcLength);
+    // Read before walking: the walks' labels may move the pool.
+    const int32_t tt = s_.At(walker).Timetable;
+    const int32_t station = s_.At(walker).Station;
+    RelaxWalks(tt, station, walker, parms_.ArcLength);
+    RelaxExternLinks(tt, station, walker, parms_.ArcLength);
     if (stopped_) return;
   }
 }
