@@ -160,6 +160,18 @@ CSearchDlg::CSearchDlg(wxWindow* parent, IKernel& kernel)
   sizer->Add(storno_, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 10);
   SetSizerAndFit(sizer);
   Bind(wxEVT_TIMER, &CSearchDlg::OnTimer, this);
+  // GTK shows a window the first time only once the window manager has
+  // answered; when a quick search has ended before that (a busy desktop),
+  // the late answer comes after the dialog was hidden, and wx counts the
+  // dialog as shown again though nothing is on the screen. Such a show is
+  // taken back: the dialog is shown only while its search runs.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown() && !running_)
+      CallAfter([this] {
+        if (!running_) Hide();
+      });
+  });
   // Enter, Esc and the close box ask the search to stop; the dialog stays
   // until the search has ended.
   Bind(
@@ -187,8 +199,10 @@ void CSearchDlg::StartProgress() {
   if (GetParent()) CentreOnParent();
   timer_.Start(200);
   Enable();
+  running_ = true;
   ShowModal();
   // However the loop ended, the dialog is gone with it.
+  running_ = false;
   timer_.Stop();
   Hide();
 }

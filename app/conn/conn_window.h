@@ -78,6 +78,7 @@ class CSearchDlg : public wxDialog {
   wxButton* storno_;
   wxTimer timer_;
   int phase_id_ = 0;
+  bool running_ = false;  // between the start and the end of the modal loop
 };
 
 class CConnView : public wxPanel {

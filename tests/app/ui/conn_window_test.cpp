@@ -316,6 +316,10 @@ TEST_F(ConnWindowFakeTest, WhileSearchingFramesWaitAndStornoStops) {
   ASSERT_EQ(messages_.statuses.size(), 1u);
   EXPECT_EQ(messages_.statuses[0], kernel_.QoErrorText(11, 'C'));
   EXPECT_TRUE(messages_.boxes.empty());
+  // A show after the search has ended (the window manager's late answer to
+  // the dialog's first show on a busy desktop) is taken back.
+  view_->progress()->Show();
+  EXPECT_TRUE(test::WaitFor([&] { return !view_->progress()->IsShown(); }));
 }
 
 // A search that found connections: a later call's error (the fare) is not
