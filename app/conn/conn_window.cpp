@@ -23,7 +23,10 @@
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
+#include "timetable/arrdep_window.h"
 #include "timetable/remarks_list.h"
+#include "timetable/stop_timetable_window.h"
+#include "timetable/trains_window.h"
 #include "ui/calendar.h"
 #include "ui/conn_option_sheets.h"
 #include "ui/place_dialogs.h"
@@ -355,6 +358,28 @@ void CConnView::BuildForm() {
     if (conn.fare_status != 2) add(conn_cmd::kFare, "&Jízdné ...");
     add(conn_cmd::kReturn, "&Zpáteční cesta");
     add(cmd::kMapWindow, "&Mapa");
+    SelectedLeg target = GetSelectedLeg();
+    if (target.found) {
+      IKernel& kernel = doc_.kernel();
+      auto text = [&](int command, std::string const& label) {
+        menu->Append(cmd::ToWxId(command), U8(label));
+      };
+      if (target.train >= 0) {
+        int language =
+            std::max(0, kernel.QoGetLangIndex(target.timetable, doc_.context().language_letter));
+        text(cmd::kShowTrain,
+             doc_.Marks().FormatTrainTitle(target.timetable, language, target.dated_train,
+                                           target.from, target.from, target.to));
+      }
+      constexpr int kKindAir = 4;
+      bool air = KindOf(target.timetable) == kKindAir;
+      text(conn_cmd::kDepartures,
+           FormatText(air ? "&Odlety z %s do %s" : "&Odjezdy z %s do %s",
+                      {GetDisplayStationName(kernel, target.timetable, target.from),
+                       GetDisplayStationName(kernel, target.timetable, target.to)}));
+      if (CanOpenForLeg(LegCommand::kStopTimetable))
+        add(cmd::kZjrForSelection, "Zastávkový jízdní řád");
+    }
     int in = 0;
     list()->GetSelectedConnection(&in);
     int leg_row = 0;
@@ -738,6 +763,51 @@ void CConnView::OnFare() {
   dialog.ShowModal();
 }
 
+SelectedLeg CConnView::GetSelectedLeg() const {
+  CSelTrainRec record;
+  list()->GetSelTrain(&record);
+  return SelectedLegOf(record);
+}
+
+int CConnView::KindOf(int timetable) const {
+  // The kinds the program loaded: no kernel call from an update handler.
+  auto* app = dynamic_cast<VemoApp*>(wxTheApp);
+  if (!app) return 0;
+  std::vector<LoadedTimetable> const& timetables = app->frame_context().timetables;
+  return timetable >= 0 && timetable < static_cast<int>(timetables.size())
+             ? timetables[timetable].kind
+             : 0;
+}
+
+bool CConnView::CanOpenForLeg(LegCommand command) const {
+  SelectedLeg leg = GetSelectedLeg();
+  return LegCommandEnabled(leg, command, KindOf(leg.timetable));
+}
+
+void CConnView::OpenForLeg(LegCommand command) {
+  if (!CanOpenForLeg(command)) return;
+  SelectedLeg leg = GetSelectedLeg();
+  bool new_window = wxGetKeyState(WXK_CONTROL);
+  switch (command) {
+    case LegCommand::kDepartures:
+      if (auto* frame = dynamic_cast<CArrDepFrame*>(
+              App().FindOrOpen(WindowKind::kArrDep, leg.timetable, new_window))) {
+        frame->view()->CopyDateFrom(doc_, true);
+        frame->ShowStationBoard(BoardOfLeg(leg));
+      }
+      return;
+    case LegCommand::kStopTimetable:
+      ShowStopTimetableOfTrain(leg.timetable, leg.from, leg.dated_train, leg.departure, &doc_, true,
+                               new_window);
+      return;
+    case LegCommand::kTrain:
+      if (auto* frame = dynamic_cast<CTrainsFrame*>(
+              App().FindOrOpen(WindowKind::kTrains, leg.timetable, new_window)))
+        frame->view()->ShowTrain(leg.timetable, leg.train);
+      return;
+  }
+}
+
 void CConnView::Print(bool from_toolbar, bool to_clipboard) {
   ConnPrintSource source(doc_, list()->GetSelectedConnection());
   RunWindowPrintJob(frame_, source, PrintCommand{to_clipboard, from_toolbar});
@@ -837,6 +907,13 @@ void CConnView::BindCommands() {
   on(conn_cmd::kFare, [this] { OnFare(); });
   on(conn_cmd::kReturn, [this] { OnReturnJourney(); });
   on(conn_cmd::kOnward, [this] { OnOnwardSearch(); });
+  for (auto [command, leg_command] : {std::pair{conn_cmd::kDepartures, LegCommand::kDepartures},
+                                      std::pair{cmd::kZjrForSelection, LegCommand::kStopTimetable},
+                                      std::pair{cmd::kShowTrain, LegCommand::kTrain}}) {
+    on(command, [this, leg_command] { OpenForLeg(leg_command); });
+    update(command,
+           [this, leg_command](wxUpdateUIEvent& e) { e.Enable(CanOpenForLeg(leg_command)); });
+  }
   auto via_type = [this](int type) {
     doc_.via_type_value = type;
     ShowViaLabel();

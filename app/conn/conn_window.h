@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "conn/model/conn_doc.h"
+#include "conn/model/conn_list_model.h"
 #include "conn/model/search_run.h"
 #include "ui/document_frame.h"
 
@@ -117,6 +118,11 @@ class CConnView : public wxPanel {
   // selected connection; none while closed.
   void OpenMap();
   CMapFrm* map() const { return map_; }
+  // The selected leg's station board, stop timetable or train in its
+  // window (a new one with Ctrl held).
+  SelectedLeg GetSelectedLeg() const;
+  bool CanOpenForLeg(LegCommand command) const;
+  void OpenForLeg(LegCommand command);
 
  private:
   void BuildForm();
@@ -135,6 +141,8 @@ class CConnView : public wxPanel {
   void OnReturnJourney();
   void OnOnwardSearch();
   void RunQueryInNewWindow(ConnQuery const& query);
+  // A loaded timetable's kind (1 rail ... 4 air), 0 for none.
+  int KindOf(int timetable) const;
   void Print(bool from_toolbar, bool to_clipboard);
   IMessages& messages();
 

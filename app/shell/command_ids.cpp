@@ -88,6 +88,7 @@ constexpr Block kBlocks[] = {
     {conn::kFare, 1},
     {conn::kReturn, 1},
     {conn::kOnward, 1},
+    {conn::kDepartures, 1},
     {conn::kLock, 1},
     {conn::kDelete, 1},
     {conn::kViaPass, 1},

@@ -62,6 +62,9 @@ inline constexpr int kStrategy = 32882, kNoStrategy = 32883, kSwap = 32793, kDet
                      kToggleDetails = 32845, kFare = 32860, kReturn = 32836, kOnward = 32837,
                      kLock = 32959, kDelete = 32961, kViaPass = 32963, kViaChange = 32964,
                      kViaToggle = 32965, kChooseFrom = 32790, kChooseTo = 32791, kChooseVia = 32792;
+// The selected leg's station board; its train and stop timetable take the
+// timetable windows' numbers (kShowTrain, kZjrForSelection).
+inline constexpr int kDepartures = 32835;
 }  // namespace conn
 // The forms and lists of the timetable windows.
 inline constexpr int kResetItem = 32796;

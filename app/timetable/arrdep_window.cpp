@@ -317,6 +317,11 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
   if (selection.train >= 0) board_->SelectTrain(selection.train);
 }
 
+void CArrDepView::CopyDateFrom(CConnDoc const& other, bool result) {
+  doc_->CopyDateFrom(other, result);
+  WriteDateText();
+}
+
 void CArrDepView::ChoosePlace(int field) {
   constexpr int kPlaceCaption = 162;
   Place* places[] = {&doc_->from, &doc_->to};

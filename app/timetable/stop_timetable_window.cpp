@@ -541,17 +541,7 @@ void CZJRView::ShowTrainLine(int station, int train, int minute) {
 }
 
 void CZJRView::CopyDateFrom(CConnDoc const& other, bool result) {
-  if (result) {
-    doc_->date = other.result_date;
-    doc_->day_type = other.result_day_type;
-    doc_->weekday_mask = other.result_weekday_mask;
-    doc_->day_type_mode = other.result_day_type_mode;
-  } else {
-    doc_->date = other.date;
-    doc_->day_type = other.day_type;
-    doc_->weekday_mask = other.weekday_mask;
-    doc_->day_type_mode = other.day_type_mode;
-  }
+  doc_->CopyDateFrom(other, result);
   UpdateDateText();
 }
 

@@ -479,6 +479,13 @@ void CConnDoc::SnapshotQuery() {
   result_year = GetQueryYear();
 }
 
+void CConnDoc::CopyDateFrom(CConnDoc const& other, bool result) {
+  date = result ? other.result_date : other.date;
+  day_type = result ? other.result_day_type : other.day_type;
+  weekday_mask = result ? other.result_weekday_mask : other.weekday_mask;
+  day_type_mode = result ? other.result_day_type_mode : other.day_type_mode;
+}
+
 bool CConnDoc::FillConnection(CConn& conn, int connection) {
   CONNHEAD_REC head;
   std::vector<CONNLEG_REC> legs;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kStatusText = 189, kStatusMarkedText = 231, kRangeText = 242,
               kRangeStrategyText = 243;
+constexpr int kKindCity = 3;
 
 }  // namespace
 
@@ -161,6 +162,37 @@ CSelTrainRec SelectedTrainRecord(CConnDoc const& doc, ConnRows const& rows, int 
   record.row_in_leg = leg_row;
   record.SetLeg(leg);
   return record;
+}
+
+SelectedLeg SelectedLegOf(CSelTrainRec const& record) {
+  SelectedLeg leg;
+  if (!record.valid || record.whole_connection || record.connection < 0) return leg;
+  leg.found = true;
+  leg.timetable = record.timetable;
+  leg.train = record.train;
+  leg.dated_train = record.train < 0 ? -1 : record.shown_train;
+  leg.from = record.station;
+  leg.to = record.second_station;
+  leg.departure = ((record.minute % 1440) + 1440) % 1440;
+  return leg;
+}
+
+bool LegCommandEnabled(SelectedLeg const& leg, LegCommand command, int kind) {
+  if (!leg.found) return false;
+  switch (command) {
+    case LegCommand::kDepartures:
+      return leg.from >= 0;
+    case LegCommand::kTrain:
+      return leg.train >= 0;
+    case LegCommand::kStopTimetable:
+      return leg.dated_train >= 0 && kind == kKindCity;
+  }
+  return false;
+}
+
+SelectedObject BoardOfLeg(SelectedLeg const& leg) {
+  if (!leg.found || leg.from < 0) return {};
+  return {1, leg.timetable, leg.from, leg.to, 1, leg.dated_train};
 }
 
 std::string ConnStatusText(CConnDoc& doc, int connection) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conn/model/conn.h"
+#include "shell/selection.h"
 #include "ui/model/sel_train.h"
 
 namespace vemo {
@@ -58,6 +59,31 @@ void ShowChangesForAll(CConnDoc& doc, bool on);
 // The record for the followers of the list: valid 1 with connection -1 for
 // an empty list, valid 0 without a selection.
 CSelTrainRec SelectedTrainRecord(CConnDoc const& doc, ConnRows const& rows, int selected_row);
+
+// What the departures, stop-timetable and trains commands take from the
+// selected leg (the followers' record): its timetable, the train the search
+// found and the one that runs on the leg's day, where it is boarded and
+// left, and the minute it leaves. Not found without a leg: no selection,
+// the empty list, or a connection of several legs shown whole.
+struct SelectedLeg {
+  bool found = false;
+  int timetable = -1;
+  int train = -1;  // -1 for a walk
+  int dated_train = -1;
+  int from = -1, to = -1;
+  int departure = 0;  // minute of day at the boarding stop
+};
+SelectedLeg SelectedLegOf(CSelTrainRec const& record);
+
+enum class LegCommand { kDepartures, kStopTimetable, kTrain };
+// The departures of any leg's station, a walk's too; the train and its
+// stop timetable need a train, the stop timetable one of a city
+// timetable (`kind` of the leg's timetable).
+bool LegCommandEnabled(SelectedLeg const& leg, LegCommand command, int kind);
+
+// The board the departures command shows: from the boarding station
+// towards the alighting one, departures, the leg's train selected.
+SelectedObject BoardOfLeg(SelectedLeg const& leg);
 
 // "Spojení 2 z 5: od 7:25 hod do 9:25 hod"; empty without a selection.
 std::string ConnStatusText(CConnDoc& doc, int connection);

@@ -1,7 +1,8 @@
 // The result list's rows apart from the widget, on the fake kernel: dates
 // shown once per run and flagged when they are not the search date, the
 // connection bits and the end of a kept group, expanding and collapsing,
-// the followers' record and the status text.
+// the followers' record, the leg the timetable commands take and the
+// status text.
 #include "conn/model/conn_list_model.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,75 @@ TEST_F(ConnListModelTest, FollowersGetTheSelectedLegOrTheEmptyList) {
   EXPECT_EQ(leg.station, 0);
   EXPECT_EQ(leg.second_station, 2);
   EXPECT_EQ(leg.minute, 600);
+}
+
+// The departures, stop-timetable and trains commands work on one leg: its
+// boarding and alighting stations and the train of its day; a whole
+// connection of several legs gives none, a walk no train.
+TEST_F(ConnListModelTest, LegCommandsTakeTheSelectedLeg) {
+  test::FakeConnection two;
+  two.head = {1, 2, -1, 70, -1};
+  two.legs = {{0, -1, 590, 598, 0, 0, 0, 1, 0}, {0, 0, 600, 640, 0, 0, 0, 0, 2}};
+  // On the search day train 0 runs as its dated train 1.
+  kernel_.timetable(0).trains.push_back(kernel_.timetable(0).trains[0]);
+  kernel_.SetDatedTrain(0, 0, 1);
+  kernel_.SetSearchResult({two});
+  int count = 0;
+  kernel_.QoSetConnHandle(&doc_->handle);
+  kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                       nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
+  doc_->handle = kernel_.QoGetConnHandle();
+  doc_->RebuildResults("Brill", "Corby");
+  ASSERT_EQ(doc_->connections.size(), 1u);
+  CConn& conn = *doc_->connections[0];
+  ASSERT_TRUE(conn.show_legs);
+  ConnRows rows = BuildConnRows(*doc_, SearchDate());
+
+  SelectedLeg walk = SelectedLegOf(SelectedTrainRecord(*doc_, rows, 0));
+  ASSERT_TRUE(walk.found);
+  EXPECT_EQ(walk.train, -1);
+  EXPECT_EQ(walk.dated_train, -1);
+  EXPECT_EQ(BoardOfLeg(walk), (SelectedObject{1, 0, 1, 0, 1, -1}));
+
+  int ride_row = -1;
+  for (int row = 0; row < conn.GetRowCount() && ride_row < 0; ++row)
+    if (SelectedLegOf(SelectedTrainRecord(*doc_, rows, row)).train == 0) ride_row = row;
+  ASSERT_GE(ride_row, 0);
+  SelectedLeg ride = SelectedLegOf(SelectedTrainRecord(*doc_, rows, ride_row));
+  EXPECT_EQ(ride.timetable, 0);
+  EXPECT_EQ(ride.from, 0);
+  EXPECT_EQ(ride.to, 2);
+  EXPECT_EQ(ride.departure, 600);
+  EXPECT_EQ(ride.dated_train, 1);
+  EXPECT_EQ(BoardOfLeg(ride), (SelectedObject{1, 0, 0, 2, 1, 1}));
+
+  conn.show_legs = false;
+  ConnRows compact = BuildConnRows(*doc_, SearchDate());
+  SelectedLeg whole = SelectedLegOf(SelectedTrainRecord(*doc_, compact, 0));
+  EXPECT_FALSE(whole.found);
+  EXPECT_FALSE(BoardOfLeg(whole).found);
+  EXPECT_FALSE(SelectedLegOf(SelectedTrainRecord(*doc_, compact, -1)).found);
+
+  constexpr int kRail = 1, kCity = 3;
+  struct Case {
+    SelectedLeg const& leg;
+    LegCommand command;
+    int kind;
+    bool enabled;
+  } const cases[] = {
+      {ride, LegCommand::kDepartures, kRail, true},
+      {ride, LegCommand::kTrain, kRail, true},
+      {ride, LegCommand::kStopTimetable, kRail, false},
+      {ride, LegCommand::kStopTimetable, kCity, true},
+      {walk, LegCommand::kDepartures, kCity, true},
+      {walk, LegCommand::kTrain, kCity, false},
+      {walk, LegCommand::kStopTimetable, kCity, false},
+      {whole, LegCommand::kDepartures, kCity, false},
+      {whole, LegCommand::kTrain, kCity, false},
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(LegCommandEnabled(c.leg, c.command, c.kind), c.enabled)
+        << static_cast<int>(c.command) << " kind " << c.kind << " train " << c.leg.train;
 }
 
 TEST_F(ConnListModelTest, TheStatusTextNamesTheSelectionAndTheSearchedTimes) {

@@ -24,7 +24,10 @@
 #include "shell/command_ids.h"
 #include "shell/profile.h"
 #include "shell/text_formats.h"
+#include "timetable/arrdep_window.h"
 #include "timetable/remarks_list.h"
+#include "timetable/stop_timetable_window.h"
+#include "timetable/trains_window.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
 #include "ui/ui_test_support.h"
@@ -65,7 +68,8 @@ void PickPlace(CConnView* view, int field, std::string const& text, Place const*
   ASSERT_TRUE(test::WaitFor(
       [&] { return IsPlace(*place) || view->popup()->model().search_text() == text; }));
   if (!IsPlace(*place)) keys.Char('1');
-  ASSERT_TRUE(test::WaitFor([&] { return IsPlace(*place) && FromWx(input->GetValue()) == name; }));
+  ASSERT_TRUE(test::WaitFor([&] { return IsPlace(*place) && FromWx(input->GetValue()) == name; }))
+      << FromWx(input->GetValue());
 }
 
 void Type(wxWindow* field, std::string const& text) {
@@ -88,7 +92,9 @@ class ConnWindowTest : public ::testing::Test {
     test::expected_modal = nullptr;
     App().CloseAllFrames();
     Settle();
-    SetFrameMaker(WindowKind::kConnections, nullptr);
+    for (WindowKind kind : {WindowKind::kConnections, WindowKind::kArrDep, WindowKind::kTrains,
+                            WindowKind::kStopTimetables})
+      SetFrameMaker(kind, nullptr);
     void* kernel = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD);
     if (kernel) {
       reinterpret_cast<void (*)()>(dlsym(kernel, "QoCloseData"))();
@@ -209,6 +215,112 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   Profile profile(Profile::DefaultPath());
   std::string from = profile.GetProfileStringKeyText(4033, "From", "");
   EXPECT_NE(from.find("Ashford"), std::string::npos) << from;
+}
+
+template <class Frame>
+Frame* OpenFrameOf() {
+  for (DocumentFrame* frame : App().Frames())
+    if (auto* found = dynamic_cast<Frame*>(frame)) return found;
+  return nullptr;
+}
+
+// A leg of the found journey opens the board of its station on the
+// search's day with its train selected, its train in the trains window,
+// and the tram's stop timetable at the stop and hour it is boarded.
+TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
+  RegisterTimetableWindows();
+  RegisterStopTimetableWindow();
+  test::FixtureFiles files = test::WriteFixtureTimetables(data_);
+  ASSERT_TRUE(App().Start({"/W:C", files.rail, files.city}));
+  Settle();
+  auto* frame = dynamic_cast<CConnFrame*>(App().Frames()[0]);
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  test::RecordingMessages messages;
+  view->set_messages(&messages);
+  frame->Raise();
+  Settle();
+  // From Castle Street, the first of the city's stops, to the town
+  // Dover, the last of the rail timetable's towns.
+  int city = -1, rail = -1;
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    (App().kernel().QoTrCategory(t, nullptr) == 3 ? city : rail) = t;
+  ASSERT_GE(city, 0);
+  ASSERT_GE(rail, 0);
+  view->doc().from = Place{static_cast<uint8_t>(city), 0, 0};
+  view->doc().to = Place{static_cast<uint8_t>(rail), 0, 3};
+  for (int field : {0, 1}) view->place_input(field)->input().UpdateText();
+  ASSERT_EQ(FromWx(view->place_input(0)->GetValue()), "Castle Street");
+  ASSERT_EQ(FromWx(view->place_input(1)->GetValue()), "Dover");
+  Type(view->date_edit(), "3.3.2026");
+  Type(view->time_edit(), "7:25");
+  LetTheProgressRun();
+  Command(frame, cmd::conn::kSearch);
+  ASSERT_TRUE(test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); },
+                            std::chrono::seconds(20)))
+      << messages.boxes.size() << " "
+      << (messages.statuses.empty() ? "" : messages.statuses.back());
+  CConnDoc& doc = view->doc();
+  CListConn* list = view->list();
+
+  // The rows of the first connection's tram ride and of its first train.
+  int tram_row = -1, train_row = -1;
+  SelectedLeg tram, train;
+  for (int row = 0; row < list->rows().FirstRowOfConnection(0) + doc.connections[0]->GetRowCount();
+       ++row) {
+    list->SelectItem(row, 0, false);
+    SelectedLeg leg = view->GetSelectedLeg();
+    if (leg.train < 0) continue;
+    if (leg.timetable == city && tram_row < 0) tram_row = row, tram = leg;
+    if (leg.timetable != city && train_row < 0) train_row = row, train = leg;
+  }
+  ASSERT_GE(tram_row, 0);
+  ASSERT_GE(train_row, 0);
+
+  list->SelectItem(train_row, 0, false);
+  Command(frame, cmd::conn::kDepartures);
+  Settle();
+  auto* board = OpenFrameOf<CArrDepFrame>();
+  ASSERT_NE(board, nullptr);
+  CArrDepView* board_view = board->view();
+  EXPECT_EQ(board_view->doc().date, doc.result_date);
+  EXPECT_FALSE(board_view->doc().day_type_mode);
+  EXPECT_EQ(FromWx(board_view->from_input()->GetValue()), "Ashford");
+  ASSERT_GT(board_view->board()->GetItemCount(), 0);
+  EXPECT_EQ(board_view->board()->GetSelectedTrain(), train.dated_train);
+
+  frame->Raise();
+  Settle();
+  list->SelectItem(train_row, 0, false);
+  Command(frame, cmd::kShowTrain);
+  Settle();
+  auto* trains = OpenFrameOf<CTrainsFrame>();
+  ASSERT_NE(trains, nullptr);
+  EXPECT_EQ(trains->view()->list()->GetSelectedTrain(), train.train);
+
+  // A rail leg has no stop timetable; the tram's has.
+  frame->Raise();
+  Settle();
+  list->SelectItem(train_row, 0, false);
+  Command(frame, cmd::kZjrForSelection);
+  Settle();
+  EXPECT_EQ(OpenFrameOf<CZJRFrame>(), nullptr);
+  list->SelectItem(tram_row, 0, false);
+  Command(frame, cmd::kZjrForSelection);
+  Settle();
+  auto* stops = OpenFrameOf<CZJRFrame>();
+  ASSERT_NE(stops, nullptr);
+  CZJRView* stops_view = stops->view();
+  EXPECT_EQ(stops_view->doc().date, doc.result_date);
+  EXPECT_EQ(stops_view->lines().line_name(), "1");
+  CListZJR* stop_list = stops_view->pane()->stops();
+  int selected = stop_list->GetSelectedItem();
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(stops_view->lines().directions()[stops_view->lines().direction()].stations[selected],
+            tram.from);
+  ASSERT_TRUE(test::WaitFor(
+      [&] { return stops_view->pane()->times()->GetSelectedItem() == tram.departure / 60; }));
+  EXPECT_TRUE(messages.boxes.empty());
 }
 
 // A kernel that blocks in its search until the test lets it go.
