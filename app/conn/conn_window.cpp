@@ -792,7 +792,8 @@ void CConnView::OpenForLeg(LegCommand command) {
     case LegCommand::kDepartures:
       if (auto* frame = dynamic_cast<CArrDepFrame*>(
               App().FindOrOpen(WindowKind::kArrDep, leg.timetable, new_window))) {
-        frame->view()->CopyDateFrom(doc_, true);
+        // The board of the day the leg leaves, so that its train is there.
+        frame->view()->CopyDateFrom(doc_, true, leg.departure_day);
         frame->ShowStationBoard(BoardOfLeg(leg));
       }
       return;

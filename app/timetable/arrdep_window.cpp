@@ -317,8 +317,8 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
   if (selection.train >= 0) board_->SelectTrain(selection.train);
 }
 
-void CArrDepView::CopyDateFrom(CConnDoc const& other, bool result) {
-  doc_->CopyDateFrom(other, result);
+void CArrDepView::CopyDateFrom(CConnDoc const& other, bool result, int days) {
+  doc_->CopyDateFrom(other, result, days);
   WriteDateText();
 }
 

@@ -45,8 +45,9 @@ class CArrDepView : public CTimetableView {
   // The board of a selected station from another window; with `every_day`
   // by day type 3. The given train is selected on the board.
   void ShowStationBoard(SelectedObject const& selection, bool every_day);
-  // The date of another window: its last search (`result`) or its query.
-  void CopyDateFrom(CConnDoc const& other, bool result);
+  // The date of another window: its last search (`result`) or its query,
+  // `days` later.
+  void CopyDateFrom(CConnDoc const& other, bool result, int days = 0);
   // The search command with the form as it is.
   void Search();
   // The board on show again (options, "Active only", "Hide nodes", a new

@@ -4,6 +4,7 @@
 
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
+#include "shell/text_formats.h"
 
 namespace vemo {
 namespace {
@@ -479,11 +480,12 @@ void CConnDoc::SnapshotQuery() {
   result_year = GetQueryYear();
 }
 
-void CConnDoc::CopyDateFrom(CConnDoc const& other, bool result) {
+void CConnDoc::CopyDateFrom(CConnDoc const& other, bool result, int days) {
   date = result ? other.result_date : other.date;
   day_type = result ? other.result_day_type : other.day_type;
   weekday_mask = result ? other.result_weekday_mask : other.weekday_mask;
   day_type_mode = result ? other.result_day_type_mode : other.day_type_mode;
+  ShiftSearchDay(&date, day_type_mode ? day_type : -1, &weekday_mask, day_type_mode, days);
 }
 
 bool CConnDoc::FillConnection(CConn& conn, int connection) {

@@ -176,8 +176,8 @@ class CConnDoc : public MultiPlaceOwner {
   // ---- Results ----
   void SnapshotQuery();
   // The day (or day type) another window opens on: the other document's
-  // last search (`result`) or its query.
-  void CopyDateFrom(CConnDoc const& other, bool result);
+  // last search (`result`) or its query, `days` later.
+  void CopyDateFrom(CConnDoc const& other, bool result, int days = 0);
   // After a new search: the unlocked connections go, the locked ones stay
   // behind the new ones as kept from an earlier list.
   void RebuildResults(std::string const& from_text, std::string const& to_text);

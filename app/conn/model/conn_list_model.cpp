@@ -174,6 +174,7 @@ SelectedLeg SelectedLegOf(CSelTrainRec const& record) {
   leg.from = record.station;
   leg.to = record.second_station;
   leg.departure = ((record.minute % 1440) + 1440) % 1440;
+  leg.departure_day = record.departure_day;
   return leg;
 }
 

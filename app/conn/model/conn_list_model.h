@@ -71,7 +71,8 @@ struct SelectedLeg {
   int train = -1;  // -1 for a walk
   int dated_train = -1;
   int from = -1, to = -1;
-  int departure = 0;  // minute of day at the boarding stop
+  int departure = 0;      // minute of day at the boarding stop
+  int departure_day = 0;  // days after the search day
 };
 SelectedLeg SelectedLegOf(CSelTrainRec const& record);
 

@@ -135,6 +135,30 @@ TEST_F(ConnDocTest, DateTexts) {
   EXPECT_EQ(doc->weekday_mask, 0x40);
 }
 
+// Another window opens on this one's last search or its query, moved to a
+// later day: a date moves on, chosen weekdays turn with it.
+TEST_F(ConnDocTest, AnotherWindowTakesTheDate) {
+  auto doc = Connections();
+  doc->date = DmyToDayNumber(2, 3, 2026);
+  doc->SnapshotQuery();
+  doc->date = DmyToDayNumber(9, 3, 2026);
+  auto other = Connections();
+  other->CopyDateFrom(*doc, true, 1);
+  EXPECT_EQ(other->date, DmyToDayNumber(3, 3, 2026));
+  EXPECT_FALSE(other->day_type_mode);
+  other->CopyDateFrom(*doc, false);
+  EXPECT_EQ(other->date, DmyToDayNumber(9, 3, 2026));
+
+  doc->day_type_mode = true;
+  doc->day_type = 2;
+  doc->weekday_mask = 0x41;  // the first and the last day of the week
+  doc->SnapshotQuery();
+  other->CopyDateFrom(*doc, true, 1);
+  EXPECT_TRUE(other->day_type_mode);
+  EXPECT_EQ(other->day_type, 2);
+  EXPECT_EQ(other->weekday_mask, 0x03);
+}
+
 TEST_F(ConnDocTest, TypedDates) {
   auto doc = Connections();
   // Validity over the enabled timetables: 1.1.2026 to 30.6.2027.

@@ -266,14 +266,17 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   // The rows of the first connection's tram ride and of its first train.
   int tram_row = -1, train_row = -1;
   SelectedLeg tram, train;
-  for (int row = 0; row < list->rows().FirstRowOfConnection(0) + doc.connections[0]->GetRowCount();
-       ++row) {
-    list->SelectItem(row, 0, false);
-    SelectedLeg leg = view->GetSelectedLeg();
-    if (leg.train < 0) continue;
-    if (leg.timetable == city && tram_row < 0) tram_row = row, tram = leg;
-    if (leg.timetable != city && train_row < 0) train_row = row, train = leg;
-  }
+  auto find_legs = [&] {
+    tram_row = train_row = -1;
+    for (int row = 0; row < doc.connections[0]->GetRowCount(); ++row) {
+      list->SelectItem(row, 0, false);
+      SelectedLeg leg = view->GetSelectedLeg();
+      if (leg.train < 0) continue;
+      if (leg.timetable == city && tram_row < 0) tram_row = row, tram = leg;
+      if (leg.timetable != city && train_row < 0) train_row = row, train = leg;
+    }
+  };
+  find_legs();
   ASSERT_GE(tram_row, 0);
   ASSERT_GE(train_row, 0);
 
@@ -320,6 +323,27 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
             tram.from);
   ASSERT_TRUE(test::WaitFor(
       [&] { return stops_view->pane()->times()->GetSelectedItem() == tram.departure / 60; }));
+
+  // From Carlton after the last fast train: the leg leaves the next
+  // morning, and so does the board it opens.
+  frame->Raise();
+  Settle();
+  doc.from = Place{static_cast<uint8_t>(rail), 0, 2};
+  view->place_input(0)->input().UpdateText();
+  Type(view->time_edit(), "23:45");
+  LetTheProgressRun();
+  Command(frame, cmd::conn::kSearch);
+  ASSERT_TRUE(test::WaitFor([&] { return !view->searching(); }));
+  ASSERT_GT(list->GetItemCount(), 0);
+  find_legs();
+  ASSERT_GE(train_row, 0);
+  ASSERT_EQ(train.departure_day, 1);
+  list->SelectItem(train_row, 0, false);
+  Command(frame, cmd::conn::kDepartures);
+  Settle();
+  EXPECT_EQ(OpenFrameOf<CArrDepFrame>(), board);
+  EXPECT_EQ(board_view->doc().date, doc.result_date + 1);
+  EXPECT_EQ(board_view->board()->GetSelectedTrain(), train.dated_train);
   EXPECT_TRUE(messages.boxes.empty());
 }
 
