@@ -101,21 +101,30 @@ class ConnWindowTest : public ::testing::Test {
       dlclose(kernel);
     }
   }
+  // The program on the fixture timetables with its one connection window
+  // in front, telling messages_ what it reports.
+  CConnFrame* StartOnFixtures() {
+    test::FixtureFiles files = test::WriteFixtureTimetables(data_);
+    EXPECT_TRUE(App().Start({"/W:C", files.rail, files.city}));
+    Settle();
+    EXPECT_EQ(App().Frames().size(), 1u);
+    auto* frame = App().Frames().empty() ? nullptr : dynamic_cast<CConnFrame*>(App().Frames()[0]);
+    if (!frame) return nullptr;
+    frame->view()->set_messages(&messages_);
+    frame->Raise();
+    Settle();
+    return frame;
+  }
+
   test::TempDir config_, data_;
+  test::RecordingMessages messages_;
 };
 
 TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
-  test::FixtureFiles files = test::WriteFixtureTimetables(data_);
-  ASSERT_TRUE(App().Start({"/W:C", files.rail, files.city}));
-  Settle();
-  ASSERT_EQ(App().Frames().size(), 1u);
-  auto* frame = dynamic_cast<CConnFrame*>(App().Frames()[0]);
+  CConnFrame* frame = StartOnFixtures();
   ASSERT_NE(frame, nullptr);
   CConnView* view = frame->view();
-  test::RecordingMessages messages;
-  view->set_messages(&messages);
-  frame->Raise();
-  Settle();
+  test::RecordingMessages& messages = messages_;
 
   PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
   PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
@@ -230,16 +239,10 @@ Frame* OpenFrameOf() {
 TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   RegisterTimetableWindows();
   RegisterStopTimetableWindow();
-  test::FixtureFiles files = test::WriteFixtureTimetables(data_);
-  ASSERT_TRUE(App().Start({"/W:C", files.rail, files.city}));
-  Settle();
-  auto* frame = dynamic_cast<CConnFrame*>(App().Frames()[0]);
+  CConnFrame* frame = StartOnFixtures();
   ASSERT_NE(frame, nullptr);
   CConnView* view = frame->view();
-  test::RecordingMessages messages;
-  view->set_messages(&messages);
-  frame->Raise();
-  Settle();
+  test::RecordingMessages& messages = messages_;
   // From Castle Street, the first of the city's stops, to the town
   // Dover, the last of the rail timetable's towns.
   int city = -1, rail = -1;
