@@ -292,6 +292,13 @@ class EnginePass {
   void InsertLabel(int32_t tt, int32_t station, int via, int32_t arrival, int32_t distance,
                    int32_t originDeparture, int32_t boardStation, int32_t train, int32_t parent,
                    int32_t boardTt, int32_t boardFrom = kAnyDeparture);
+  // A new label of the pass, counted; its parent is named from now on.
+  [[gnu::always_inline]] int32_t NewLabel(int32_t station, int via, int32_t arrival,
+                                          int32_t distance, int32_t originDeparture,
+                                          int32_t boardStation, int32_t train, int32_t parent,
+                                          int32_t boardTt, int32_t boardFrom);
+  // The walks that follow a train at once, in its round.
+  void WalkShort(int32_t tt, int32_t station, int32_t label);
   void KeepForWalks(int32_t tt, int32_t station, int via, int32_t arrival, int32_t distance,
                     int32_t originDeparture, int32_t boardStation, int32_t train, int32_t parent);
   void WalkOnFromKept();

@@ -1010,6 +1010,24 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   }
   close(c);
 
+  const int32_t fresh = NewLabel(station, via, arrival, distance, originDeparture, boardStation,
+                                 train, parent, boardTt, boardFrom);
+  ts.ReserveChainEntry(ends);
+  chain = ts.ChainStore.data() + ends.Begin;
+  std::copy_backward(chain + at, chain + ends.Size, chain + ends.Size + 1);
+  chain[at] = ChainEntry{key,   originDeparture,           fresh,
+                         train, static_cast<int16_t>(via), static_cast<int16_t>(boardTt)};
+  ++ends.Size;
+  // Short walks follow the train at once, in the same round; a walk in the
+  // last round could lead nowhere.
+  if (train >= 0 && round_ < maxChanges_) WalkShort(tt, station, fresh);
+}
+
+template <bool kBackward>
+int32_t EnginePass<kBackward>::NewLabel(int32_t station, int via, int32_t arrival, int32_t distance,
+                                        int32_t originDeparture, int32_t boardStation,
+                                        int32_t train, int32_t parent, int32_t boardTt,
+                                        int32_t boardFrom) {
   ++context_.Counters.Labels;
   const int32_t fresh = s_.TakeLabel();
   Label& l = s_.At(fresh);
@@ -1018,26 +1036,21 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   l.BoardStation = boardStation;
   l.Train = train;
   l.ViaLevel = static_cast<int16_t>(via);
-  l.Timetable = boardTt;
+  l.Timetable = static_cast<int16_t>(boardTt);
   l.Parent = parent;
   l.Distance = distance;
   l.Rail = parent == kNoLabel ? originRail_ : s_.At(parent).Rail;
   l.Station = station;
   l.BoardFrom = boardFrom;
-  ts.ReserveChainEntry(ends);
-  chain = ts.ChainStore.data() + ends.Begin;
-  std::copy_backward(chain + at, chain + ends.Size, chain + ends.Size + 1);
-  chain[at] = ChainEntry{key,   originDeparture,           fresh,
-                         train, static_cast<int16_t>(via), static_cast<int16_t>(boardTt)};
-  ++ends.Size;
   if (parent != kNoLabel) s_.At(parent).Referenced = 1;
-  // Short walks follow the train at once, in the same round; a walk in the
-  // last round could lead nowhere.
-  if (train >= 0 && round_ < maxChanges_) {
-    const int32_t limit = std::min(parms_.ArcLength, 5);
-    RelaxWalks(tt, station, fresh, limit);
-    RelaxExternLinks(tt, station, fresh, limit);
-  }
+  return fresh;
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::WalkShort(int32_t tt, int32_t station, int32_t label) {
+  const int32_t limit = std::min(parms_.ArcLength, 5);
+  RelaxWalks(tt, station, label, limit);
+  RelaxExternLinks(tt, station, label, limit);
 }
 
 // A train's arrival that only a walk's arrival beats boards nothing (the
@@ -1049,24 +1062,10 @@ void EnginePass<kBackward>::KeepForWalks(int32_t tt, int32_t station, int via, i
                                          int32_t distance, int32_t originDeparture,
                                          int32_t boardStation, int32_t train, int32_t parent) {
   Scratch(tt).InsertRide(via, station, ProfileKey(arrival, distance), originDeparture);
-  ++context_.Counters.Labels;
-  const int32_t fresh = s_.TakeLabel();
-  Label& l = s_.At(fresh);
-  l.Arrival = arrival;
-  l.OriginDeparture = originDeparture;
-  l.BoardStation = boardStation;
-  l.Train = train;
-  l.ViaLevel = static_cast<int16_t>(via);
-  l.Timetable = tt;
-  l.Parent = parent;
-  l.Distance = distance;
-  l.Rail = parent == kNoLabel ? originRail_ : s_.At(parent).Rail;
-  l.Station = station;
-  if (parent != kNoLabel) s_.At(parent).Referenced = 1;
+  const int32_t fresh = NewLabel(station, via, arrival, distance, originDeparture, boardStation,
+                                 train, parent, tt, kAnyDeparture);
   s_.Walkers.push_back(fresh);
-  const int32_t limit = std::min(parms_.ArcLength, 5);
-  RelaxWalks(tt, station, fresh, limit);
-  RelaxExternLinks(tt, station, fresh, limit);
+  WalkShort(tt, station, fresh);
 }
 
 // The longer walks of the arrivals kept for walking, a round after their
