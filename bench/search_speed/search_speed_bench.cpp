@@ -448,7 +448,7 @@ void PrintGroup(char const* name, std::vector<Query> const& queries,
 // better than the kernel's, or a kernel answer better than the RAPTOR's,
 // is a fault in one of them.
 void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const& numbers,
-                       std::vector<Outcome> const& outcomes, Options const& o) {
+                       std::vector<Outcome> const& outcomes, int day, int month, int year) {
   struct Set {
     char const* name;
     bool (*in)(Query const&);
@@ -480,7 +480,7 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
   // (it cannot beat the timetable) and the RAPTOR's over those within the
   // window (it must find what the window holds), unless the RAPTOR's
   // journey waits for a change longer than the kernel lets a journey wait.
-  int asked = 0, answered = 0, sameAsWindow = 0, between = 0, waitsLonger = 0;
+  int asked = 0, answered = 0, sameAsWindow = 0, between = 0, waitsLonger = 0, corridor = 0;
   std::string listed;
   for (size_t i = 0; i < queries.size(); ++i) {
     Outcome const& r = outcomes[i];
@@ -503,6 +503,16 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
       ++waitsLonger;
       continue;
     }
+    // The search by coordinates leaves no train outside an ellipse around
+    // the two ends, which the RAPTOR does not model: asked without it, the
+    // kernel must find the RAPTOR's journey.
+    QoSetSearchCoors(0);
+    const Outcome free = Run(q, day, month, year, true);
+    QoSetSearchCoors(1);
+    if (free.found > 0 && r.raptorInWindow.found && free.best == r.raptorInWindow.best) {
+      ++corridor;
+      continue;
+    }
     char line[160];
     std::snprintf(line, sizeof line, " %d(%s kernel %s, RAPTOR %s, in the window %s)", numbers[i],
                   q.byDeparture ? "dep" : "arr", r.found ? std::to_string(r.best).c_str() : "-",
@@ -513,9 +523,10 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
   std::printf(
       "with changes: %d asked, %d answered within the window by either, %d with the "
       "RAPTOR's best time within the window, %d better (a journey of the slack), "
-      "%d where the RAPTOR's journey waits longer than the longest wait, %d disagree\n",
-      asked, answered, sameAsWindow, between, waitsLonger,
-      answered - sameAsWindow - between - waitsLonger);
+      "%d where the RAPTOR's journey waits longer than the longest wait, %d where it leaves "
+      "the search by coordinates' ellipse, %d disagree\n",
+      asked, answered, sameAsWindow, between, waitsLonger, corridor,
+      answered - sameAsWindow - between - waitsLonger - corridor);
   if (!listed.empty()) std::printf("disagree:%s\n", listed.c_str());
 }
 
@@ -713,7 +724,7 @@ int main(int argc, char** argv) {
   PrintGroup("fixed strategy", queries, outcomes, [](Query const& q) { return !q.autoStrategy; });
   PrintGroup("dep, changes, no via", queries, outcomes,
              [](Query const& q) { return q.byDeparture && q.changes && !q.hasVia; });
-  if (raptor) CompareWithRaptor(queries, numbers, outcomes, o);
+  if (raptor) CompareWithRaptor(queries, numbers, outcomes, day, month, year);
   NextConnections(queries, outcomes, day, month, year);
   std::printf("peak memory %.0f MB, %ld cores\n", PeakMegabytes(), ::sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("kernel heap: %.1f MB of loaded timetables, %.1f MB more after the searches\n",

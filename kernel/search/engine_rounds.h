@@ -1024,10 +1024,10 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
 }
 
 template <bool kBackward>
-int32_t EnginePass<kBackward>::NewLabel(int32_t station, int via, int32_t arrival, int32_t distance,
-                                        int32_t originDeparture, int32_t boardStation,
-                                        int32_t train, int32_t parent, int32_t boardTt,
-                                        int32_t boardFrom) {
+inline int32_t EnginePass<kBackward>::NewLabel(int32_t station, int via, int32_t arrival,
+                                               int32_t distance, int32_t originDeparture,
+                                               int32_t boardStation, int32_t train, int32_t parent,
+                                               int32_t boardTt, int32_t boardFrom) {
   ++context_.Counters.Labels;
   const int32_t fresh = s_.TakeLabel();
   Label& l = s_.At(fresh);

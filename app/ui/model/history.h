@@ -50,7 +50,6 @@ struct CHistoryRec {
   void FillNames(IKernel& kernel, char letter);
   // The same place in the same position of an entry.
   bool IsSame(CHistoryRec const& other) const;
-  bool operator==(CHistoryRec const&) const = default;
 };
 
 // The profile text of a history and back. Parsing keeps what is sound: a

@@ -43,7 +43,7 @@ class SearchFixture {
     int list = kernel_.AddList(t, 1, {"Obce"});
     for (const char* name : {"Aston", "Brill", "Corby"}) {
       int station = kernel_.AddStation(t, name, 0);
-      kernel_.AddItem(t, list, {0, {name}, "", {station}});
+      kernel_.AddItem(t, list, {0, {name}, "", {station}, {}});
     }
     test::FakeTrain train;
     train.number = "100";

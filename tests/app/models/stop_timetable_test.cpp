@@ -575,7 +575,9 @@ TEST_F(PlzenStopTimetableTest, TimesListMinutesEqualTheKernels) {
           EXPECT_EQ(shown, expected) << "line " << line << " group " << g << " hour " << h;
           checked_hours += counts[g][h] > 0;
         }
-        if (week) EXPECT_EQ(GetGroupText(days[g], 0), GetGroupText(stops.table().group_days[g], 0));
+        if (week) {
+          EXPECT_EQ(GetGroupText(days[g], 0), GetGroupText(stops.table().group_days[g], 0));
+        }
       }
     }
   }

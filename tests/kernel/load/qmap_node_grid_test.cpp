@@ -50,10 +50,11 @@ void ExpectHolds(Nodes const& nodes, QMapNodeGrid const& grid, double x, double 
     const double nx = nodes.xy[2 * n], ny = nodes.xy[2 * n + 1];
     const bool loose = !std::isfinite(nx) || !std::isfinite(ny);
     const bool inside = std::fabs(nx - x) < half && std::fabs(ny - y) < half;
-    if (loose || inside)
+    if (loose || inside) {
       EXPECT_TRUE(std::binary_search(near.begin(), near.end(), static_cast<int32_t>(n)))
           << "node " << n << " at " << nx << ", " << ny << " from " << x << ", " << y << " half "
           << half;
+    }
   }
   EXPECT_TRUE(std::includes(near.begin(), near.end(), grid.Loose.begin(), grid.Loose.end()));
 }
