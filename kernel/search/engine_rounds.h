@@ -75,12 +75,8 @@ int EnginePass<kBackward>::Run() {
   for (round_ = 1; round_ <= maxChanges_ && !stopped_ && !hopeless; ++round_) {
     // Out of time: what the finished rounds found is handed out.
     if (context_.Control.IsTimeUp()) break;
-    for (int32_t tt : takingPart_) {
-      EngineScratch& ts = Scratch(tt);
-      for (int32_t p : ts.TouchedProfiles) ts.Profiles[static_cast<size_t>(p)].DropDistances();
-      for (int32_t p : ts.TouchedRideProfiles)
-        ts.RideProfiles[static_cast<size_t>(p)].DropDistances();
-    }
+    for (int32_t tt : takingPart_)
+      Scratch(tt).ForEachTouchedProfile([](ArrivalProfile& p) { p.DropDistances(); });
     ++limitsStamp_;
     LookAhead();
     // A grown pass leaves the stations too many rides from an end.

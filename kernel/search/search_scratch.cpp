@@ -25,12 +25,8 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.Stations = stations;
     s.Trains = trains;
   }
-  for (int32_t p : s.TouchedProfiles)
-    if (p < static_cast<int32_t>(s.Profiles.size())) s.Profiles[static_cast<size_t>(p)].Clear();
+  s.ForEachTouchedProfile([](ArrivalProfile& p) { p.Clear(); });
   s.TouchedProfiles.clear();
-  for (int32_t p : s.TouchedRideProfiles)
-    if (p < static_cast<int32_t>(s.RideProfiles.size()))
-      s.RideProfiles[static_cast<size_t>(p)].Clear();
   s.TouchedRideProfiles.clear();
   s.Levels = levels;
   s.Rounds = rounds;

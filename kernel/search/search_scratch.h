@@ -204,6 +204,14 @@ struct EngineScratch {
   ArrivalProfile& Profile(int level, int32_t station) {
     return Profiles[static_cast<size_t>(level * Stations + station)];
   }
+  // Both kinds of profile a pass has written to.
+  template <typename F>
+  void ForEachTouchedProfile(F&& f) {
+    for (int32_t p : TouchedProfiles)
+      if (static_cast<size_t>(p) < Profiles.size()) f(Profiles[static_cast<size_t>(p)]);
+    for (int32_t p : TouchedRideProfiles)
+      if (static_cast<size_t>(p) < RideProfiles.size()) f(RideProfiles[static_cast<size_t>(p)]);
+  }
   ArrivalProfile const& RideProfile(int level, int32_t station) const {
     return RideProfiles[static_cast<size_t>(level * Stations + station)];
   }

@@ -43,6 +43,20 @@ class EngineWalksTest : public EngineTest {
                      {}, backward ? SearchDirection::Backward : SearchDirection::Forward)
         .Found;
   }
+
+  // Loads the one timetable and searches it from station 0 to `to`, by
+  // departure at `leave` and by arrival at `arrive`: both find `found`.
+  void ExpectBothWays(w::TimetableModel const& m, uint16_t to, int leave, int arrive, int changes,
+                      std::string const& found, std::string const& name, int arcLength = 0) {
+    QoCloseData();
+    ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1) << name;
+    SetSearchDay(kDay);
+    if (arcLength > 0) TheSearch().Settings.Parms.ArcLength = arcLength;
+    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, to, leave, changes))), found)
+        << name << ", by departure";
+    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, to, arrive, changes, true))), found)
+        << name << ", by arrival";
+  }
 };
 
 // From 0 to 3 over a train 0 -> 1 (590-600), a walk 1 -> 2 and a train
@@ -76,13 +90,7 @@ TEST_F(EngineWalksTest, WalksWithinATimetable) {
     w::TimetableModel m = LineTimetable(1, 1, 5, 100);
     m.transfers = Both(c.walks);
     m.trains = {Trip({Dep(0, 590), Arr(1, 600)}, "1"), Trip({Dep(2, 615), Arr(3, 630)}, "2")};
-    QoCloseData();
-    ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1) << c.name;
-    SetSearchDay(kDay);
-    TheSearch().Settings.Parms.ArcLength = 13;
-    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 580, c.changes))), c.found) << c.name;
-    // The backward engine finds the same.
-    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 640, c.changes, true))), c.found) << c.name;
+    ExpectBothWays(m, 3, 580, 640, c.changes, c.found, c.name, 13);
   }
 }
 
@@ -115,12 +123,7 @@ TEST_F(EngineWalksTest, AnEarlierWalkLeavesALaterRideFreeToWalkOn) {
     w::TimetableModel m = LineTimetable(1, 1, 7, 100);
     m.transfers = c.walks;
     m.trains = c.trains;
-    QoCloseData();
-    ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1) << c.name;
-    SetSearchDay(kDay);
-    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 580, 2))), c.found) << c.name << ", by departure";
-    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 4, 630, 2, true))), c.found)
-        << c.name << ", by arrival";
+    ExpectBothWays(m, 4, 580, 630, 2, c.found, c.name);
   }
 }
 
@@ -141,12 +144,7 @@ TEST_F(EngineWalksTest, AWalkGoesOnlyTheWayItsLinkRuns) {
     w::TimetableModel m = LineTimetable(1, 1, 4, 100);
     m.transfers = {c.walk};
     m.trains = {Trip({Dep(0, 590), Arr(1, 600)}, "1"), Trip({Dep(2, 615), Arr(3, 630)}, "2")};
-    QoCloseData();
-    ASSERT_EQ(Load({dir_.Write("walks.qo", m)}), 1) << c.name;
-    SetSearchDay(kDay);
-    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 580, 1))), c.found) << c.name << ", by departure";
-    EXPECT_EQ(Describe(Journeys(Run(0, 0, 0, 3, 640, 1, true))), c.found)
-        << c.name << ", by arrival";
+    ExpectBothWays(m, 3, 580, 640, 1, c.found, c.name);
   }
 }
 
