@@ -175,8 +175,8 @@ void QMapNearStations(TimetableRecord const& t, QMapData const& q, QMapEntry con
   if (!(d0 <= reach)) return;
   RunDistances(scratch, q, at, d0, static_cast<int64_t>(std::min(reach, double{INT32_MAX})));
 
-  std::vector<int32_t>& reached = scratch.Reached;
-  reached = scratch.ReachedStations;
+  // Sorted where it lies: nothing reads the order the walk reached them in.
+  std::vector<int32_t>& reached = scratch.ReachedStations;
   std::sort(reached.begin(), reached.end(), [&](int32_t a, int32_t b) {
     const int32_t da = DistanceOf(scratch, a), db = DistanceOf(scratch, b);
     return da != db ? da < db : q.NodeCoor[a] < q.NodeCoor[b];

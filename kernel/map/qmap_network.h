@@ -30,7 +30,7 @@ struct QMapNetworkScratch {
   std::vector<int32_t> Ring;    // the work list, Count nodes from Head on
   size_t Head = 0, Count = 0;
   int32_t Target = -1;  // the node a path query asks for, -1 none
-  std::vector<int32_t> Near, Reached, Chain;
+  std::vector<int32_t> Near, Chain;
 };
 
 struct QMapNearStation {
