@@ -364,7 +364,8 @@ void CConnView::BuildForm() {
       auto text = [&](int command, std::string const& label) {
         menu->Append(cmd::ToWxId(command), U8(label));
       };
-      if (target.train >= 0) {
+      const int kind = KindOf(target.timetable);
+      if (LegCommandEnabled(target, LegCommand::kTrain, kind)) {
         int language =
             std::max(0, kernel.QoGetLangIndex(target.timetable, doc_.context().language_letter));
         text(cmd::kShowTrain,
@@ -372,12 +373,12 @@ void CConnView::BuildForm() {
                                            target.from, target.from, target.to));
       }
       constexpr int kKindAir = 4;
-      bool air = KindOf(target.timetable) == kKindAir;
-      text(conn_cmd::kDepartures,
-           FormatText(air ? "&Odlety z %s do %s" : "&Odjezdy z %s do %s",
-                      {GetDisplayStationName(kernel, target.timetable, target.from),
-                       GetDisplayStationName(kernel, target.timetable, target.to)}));
-      if (CanOpenForLeg(LegCommand::kStopTimetable))
+      if (LegCommandEnabled(target, LegCommand::kDepartures, kind))
+        text(conn_cmd::kDepartures,
+             FormatText(kind == kKindAir ? "&Odlety z %s do %s" : "&Odjezdy z %s do %s",
+                        {GetDisplayStationName(kernel, target.timetable, target.from),
+                         GetDisplayStationName(kernel, target.timetable, target.to)}));
+      if (LegCommandEnabled(target, LegCommand::kStopTimetable, kind))
         add(cmd::kZjrForSelection, "Zastávkový jízdní řád");
     }
     int in = 0;
@@ -785,8 +786,8 @@ bool CConnView::CanOpenForLeg(LegCommand command) const {
 }
 
 void CConnView::OpenForLeg(LegCommand command) {
-  if (!CanOpenForLeg(command)) return;
   SelectedLeg leg = GetSelectedLeg();
+  if (!LegCommandEnabled(leg, command, KindOf(leg.timetable))) return;
   bool new_window = wxGetKeyState(WXK_CONTROL);
   switch (command) {
     case LegCommand::kDepartures:
