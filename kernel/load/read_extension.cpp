@@ -338,6 +338,7 @@ void SetUpGis(const TimetableRecord& t, GisData& gis) {
 
   gis.StationPoint.assign(t.StationCount, 0);
   gis.PointStation.clear();
+  gis.Stations = {};
   // Without station keys in key order no station claims a point, and the
   // points keep the station field they were stored with: the key.
   if (gis.Layers[2].empty() || !HasKeyOrder(t)) return;
@@ -361,6 +362,11 @@ void SetUpGis(const TimetableRecord& t, GisData& gis) {
       ++s;
     }
   }
+  std::vector<std::array<int32_t, 2>> xy(t.StationCount, {0, 0});
+  for (size_t station = 0; station < gis.StationPoint.size(); ++station)
+    if (const int32_t at = gis.StationPoint[station]; at > 0)
+      xy[station] = {points.Field<int32_t>(at - 1, 0), points.Field<int32_t>(at - 1, 4)};
+  gis.Stations = StationGrid(xy);
 }
 
 // --- Station keys ----------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "format/image_array.h"
 #include "load/qmap_node_grid.h"
 #include "load/set_wide.h"
+#include "load/station_grid.h"
 
 namespace qo {
 
@@ -138,6 +139,8 @@ struct GisData {
   // without station keys in key order, when the points keep their stored
   // station field.
   std::vector<int32_t> PointStation;
+  // Derived: the stations' points by cell, for the search by coordinates.
+  StationGrid Stations;
   // The layers as callers receive them, built on first use (map/gis_layers.h).
   std::shared_ptr<GisClientLayers> ClientLayers;
 };

@@ -165,6 +165,10 @@ class EnginePass {
   bool EndsServed();
   bool OriginWithinRides();
   void PrepareRideLevels();
+  // Before the last round: the trains that call at a station where that
+  // round may leave a label (an end; with levels, one of level 0). No
+  // other ride of the round can lead anywhere.
+  void MarkEndTrains();
   // The levels to the end, which stand for those of every via level too
   // (a bound before a via point, if a looser one) until those are found.
   void UseRideLevels(uint8_t const* levels) {

@@ -407,9 +407,9 @@ void EnginePass<kBackward>::LookAhead() {
   }
   std::vector<std::pair<int32_t, int32_t>>& near = s_.AheadStations;
   near.clear();
-  for (int32_t station = 0; station < ts.Stations; ++station) {
-    if (ts.ChainEmpty(round_ - 1, station) || !aheadFeeders_[static_cast<size_t>(station)])
-      continue;
+  ts.StationsWithChain(round_ - 1, s_.RoundStations);
+  for (int32_t station : s_.RoundStations) {
+    if (!aheadFeeders_[static_cast<size_t>(station)]) continue;
     int32_t least = kNoBound;
     for (int via = 0; via <= viaCount_; ++via)
       least = std::min(least, toEnd_[via][static_cast<size_t>(Place(tt, station))]);

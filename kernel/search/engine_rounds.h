@@ -65,6 +65,7 @@ int EnginePass<kBackward>::Run() {
   // in this window or any other; nor where none runs within the pass's reach.
   const bool hopeless =
       !EndsServed() || !EndWithinReach(run_, kBackward, reach_) || !OriginWithinRides();
+  if (maxChanges_ == 0 && !hopeless) MarkEndTrains();
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;
     StartFromOrigin(tt);
@@ -83,11 +84,15 @@ int EnginePass<kBackward>::Run() {
     if (rideLevelsWanted_ && !viaRideLevelsKnown_ && s_.Labels.size() > LabelsBeforeLowerBounds())
       PrepareRideLevels();
     WalkOnFromKept();
+    if (round_ == maxChanges_) MarkEndTrains();
     const int ridesLeft = maxChanges_ - round_ + 1;
     for (int32_t tt : takingPart_) {
       EngineScratch& ts = Scratch(tt);
       uint8_t const* const levels = rideLevels_ ? rideLevels_ + Place(tt, 0) : nullptr;
-      for (int32_t station = 0; station < ts.Stations && !stopped_; ++station) {
+      std::vector<int32_t>& stations = s_.RoundStations;
+      ts.StationsWithChain(round_ - 1, stations);
+      for (size_t k = 0; k < stations.size() && !stopped_; ++k) {
+        const int32_t station = stations[k];
         if (ts.ChainEmpty(round_ - 1, station)) continue;
         if (levels && levels[station] > ridesLeft) continue;
         ProcessStation(tt, station);
@@ -114,6 +119,28 @@ int EnginePass<kBackward>::Run() {
   Step();
   counters.RoundsNanoseconds += SearchClockNanoseconds() - prepared;
   return static_cast<int>(list_.size());
+}
+
+template <bool kBackward>
+void EnginePass<kBackward>::MarkEndTrains() {
+  for (int32_t tt : takingPart_) {
+    EngineScratch& ts = Scratch(tt);
+    TimetableRecord& t = Record(tt);
+    std::vector<uint8_t> const& targets = kBackward ? ts.EndMarks : SearchStateOf(t).Marks.Target;
+    for (int32_t station = 0; station < ts.Stations; ++station) {
+      bool end = static_cast<size_t>(station) < targets.size() && targets[station] != 0;
+      for (int via = 0; rideLevels_ && !end && via <= viaCount_; ++via)
+        end = viaRideLevels_[via][Place(tt, station)] == 0;
+      if (!end) continue;
+      const StationEventList events = SelectStationEvents(t, static_cast<uint16_t>(station));
+      for (int32_t i = 0; i < events.count; ++i) {
+        const uint32_t train = events.At(i).Train();
+        if (train >= ts.EndTrains.size() || ts.EndTrains[train]) continue;
+        ts.EndTrains[train] = 1;
+        ts.EndTrainsSet.push_back(static_cast<int32_t>(train));
+      }
+    }
+  }
 }
 
 template <bool kBackward>
@@ -523,6 +550,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     Label const& p = s_.At(parent);
     if (p.Train == static_cast<int32_t>(train) && p.Timetable == tt) return;
   }
+  if (round_ == maxChanges_ && !ahead && !Scratch(tt).EndTrains[train]) return;
   const EndLimits limits = parms_.LimitOnTarget && (round_ > 0 || via < viaCount_)
                                ? LimitsFor(originDeparture)
                                : EndLimits{};

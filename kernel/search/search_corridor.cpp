@@ -11,6 +11,7 @@
 #include "format/stored_bits.h"
 #include "links/station_links.h"
 #include "load/loaded_set.h"
+#include "load/station_grid.h"
 #include "load/timetable_record.h"
 #include "map/gis_points.h"
 #include "search/search_context.h"
@@ -245,32 +246,16 @@ bool BuildDistanceCorridor(SearchContext& context, SearchRun const& run, int32_t
 }
 
 void RestrictByCoordinates(SearchContext const& context, SearchRun const& run) {
-  struct Ellipse {
-    int32_t x1, y1, x2, y2;
-    double size;
-  };
   std::vector<Ellipse> legs;
   std::vector<StationSet const*> const points = RequestPoints(run);
   for (size_t k = 0; k + 1 < points.size(); ++k) {
-    Ellipse e{};
-    if (!FirstPoint(*points[k], &e.x1, &e.y1) || !FirstPoint(*points[k + 1], &e.x2, &e.y2)) return;
-    e.size = Widened(Distance(e.x1, e.y1, e.x2, e.y2));
-    legs.push_back(e);
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!FirstPoint(*points[k], &x1, &y1) || !FirstPoint(*points[k + 1], &x2, &y2)) return;
+    legs.emplace_back(x1, y1, x2, y2, Widened(Distance(x1, y1, x2, y2)));
   }
   for (TimetableRecord* t : context.Set) {
     if (!TakesPart(*t) || !t->Gis) continue;
-    std::vector<int16_t>& words = SearchStateOf(*t).Marks.Alighting;
-    for (uint32_t s = 0; s < t->StationCount && s < words.size(); ++s) {
-      int32_t x = 0, y = 0;
-      if (words[s] == 0 || !GisStationPoint(*t, static_cast<int32_t>(s), &x, &y) || x == 0)
-        continue;
-      bool inside = false;
-      for (Ellipse const& e : legs) {
-        const double toStart = Distance(x, y, e.x1, e.y1);
-        if (toStart <= e.size && toStart + Distance(x, y, e.x2, e.y2) <= e.size) inside = true;
-      }
-      words[s] = inside ? 1 : 0;
-    }
+    t->Gis->Stations.ClearOutside(legs, SearchStateOf(*t).Marks.Alighting);
   }
 }
 

@@ -251,6 +251,21 @@ int32_t DistanceLimitKm(SearchSettings const& settings, int32_t shortest, bool c
   return 0;
 }
 
+// The timetable's stop marks and foreign stations (see TimetableSearchState).
+TimetableSearchState& StationMarksOf(TimetableRecord& t) {
+  TimetableSearchState& state = SearchStateOf(t);
+  if (state.StopMarks.size() == t.StationCount) return state;
+  state.StopMarks.assign(t.StationCount, 1);
+  state.ForeignStations.clear();
+  if (t.StationTypes.empty()) return state;
+  for (uint32_t s = 0; s < t.StationCount; ++s) {
+    const uint16_t type = t.StationTypes[static_cast<int32_t>(s)];
+    state.StopMarks[s] = (type & kStationStop) ? 1 : 0;
+    if (type & kStationForeign) state.ForeignStations.push_back(static_cast<int32_t>(s));
+  }
+  return state;
+}
+
 }  // namespace
 
 void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
@@ -268,16 +283,18 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
   run.DistanceLimit = 0;
 
   const bool deltaType = p.DeltaMaxType == 1 || p.DeltaMaxType == 2;
+  const bool corridorAsked = some && all && deltaType;
   for (TimetableRecord* t : context.Set) {
     SearchMarks& m = SearchStateOf(*t).Marks;
     m.Allowed.clear();
+    if (!corridorAsked) continue;
     m.Alighting.assign(t->StationCount, 0);
-    if (some && all && deltaType && TakesPart(*t)) m.Allowed.assign(t->StationCount, 0);
+    if (TakesPart(*t)) m.Allowed.assign(t->StationCount, 0);
   }
 
   int32_t shortest = 0;
-  const bool corridor = some && all && deltaType && !run.Settings.ChangeFun &&
-                        AllStations(run.Request.From) && AllStations(run.Request.To) &&
+  const bool corridor = corridorAsked && !run.Settings.ChangeFun && AllStations(run.Request.From) &&
+                        AllStations(run.Request.To) &&
                         BuildDistanceCorridor(context, run, &shortest);
   run.DistanceLimit = DistanceLimitKm(run.Settings, shortest, corridor);
   for (TimetableRecord* t : context.Set) {
@@ -286,10 +303,11 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
       // Default alighting: every station where trains stop (all of them
       // without station flags); none in a timetable that takes no part.
       m.Allowed.clear();
-      m.Alighting.assign(t->StationCount, TakesPart(*t) ? 1 : 0);
-      if (!TakesPart(*t) || t->StationTypes.empty()) continue;
-      for (uint32_t s = 0; s < t->StationCount; ++s)
-        m.Alighting[s] = (t->StationTypes[static_cast<int32_t>(s)] & kStationStop) ? 1 : 0;
+      if (!TakesPart(*t)) {
+        m.Alighting.assign(t->StationCount, 0);
+        continue;
+      }
+      m.Alighting = StationMarksOf(*t).StopMarks;
     } else {
       for (int16_t& word : m.Alighting) word = word != 0 ? 1 : 0;
     }
@@ -310,12 +328,14 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
   if (restrict) {
     for (TimetableRecord* t : context.Set) {
       if (!TakesPart(*t) || t->StationTypes.empty()) continue;
-      for (uint32_t s = 0; s < t->StationCount; ++s) {
-        const int32_t station = static_cast<int32_t>(s);
-        const bool out = run.ScopeMode == 0 ? (t->StationTypes[station] & kStationForeign) != 0
-                                            : RegionNameOf(*t, station) != common;
-        if (out) SearchStateOf(*t).Marks.Alighting[s] = 0;
+      std::vector<int16_t>& alighting = SearchStateOf(*t).Marks.Alighting;
+      if (run.ScopeMode == 0) {
+        for (int32_t station : StationMarksOf(*t).ForeignStations)
+          alighting[static_cast<size_t>(station)] = 0;
+        continue;
       }
+      for (uint32_t s = 0; s < t->StationCount; ++s)
+        if (RegionNameOf(*t, static_cast<int32_t>(s)) != common) alighting[s] = 0;
     }
   }
 

@@ -34,7 +34,14 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.Profiles.resize(static_cast<size_t>(levels * stations));
     s.RideProfiles.resize(static_cast<size_t>(levels * stations));
   }
-  s.Chains.assign(static_cast<size_t>(rounds * stations), EngineScratch::ChainEnds{});
+  // A pass fills few of the chains: only those are cleared.
+  const auto chains = static_cast<size_t>(rounds * stations);
+  if (s.Chains.size() != chains) {
+    s.Chains.assign(chains, EngineScratch::ChainEnds{});
+  } else {
+    for (int32_t at : s.TouchedChains) s.Chains[static_cast<size_t>(at)] = {};
+  }
+  s.TouchedChains.clear();
   s.ChainStore.clear();
   for (std::vector<int32_t>& blocks : s.FreeChainBlocks) blocks.clear();
   // A pass sets few of the marks: only those are cleared.
@@ -45,6 +52,12 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     for (int32_t at : s.MarksSet) s.RideMarks[static_cast<size_t>(at)].Count = 0;
   }
   s.MarksSet.clear();
+  if (s.EndTrains.size() != static_cast<size_t>(trains)) {
+    s.EndTrains.assign(static_cast<size_t>(trains), 0);
+  } else {
+    for (int32_t train : s.EndTrainsSet) s.EndTrains[static_cast<size_t>(train)] = 0;
+  }
+  s.EndTrainsSet.clear();
   if (s.Decoded.size() != static_cast<size_t>(trains))
     s.Decoded.assign(static_cast<size_t>(trains), {});
   // The shared patterns' ranges follow the trains' in the offsets table.
@@ -114,6 +127,7 @@ void EngineScratch::ReleaseSpareChains(size_t kept) {
   // The blocks and ends named places in the store given back.
   for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
   std::fill(Chains.begin(), Chains.end(), ChainEnds{});
+  TouchedChains.clear();
 }
 
 void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set) {
@@ -123,9 +137,19 @@ void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& s
       t->Search->Engine->ReleaseSpareChains(pool.KeptChainEntries);
 }
 
+void EngineScratch::StationsWithChain(int round, std::vector<int32_t>& out) const {
+  out.clear();
+  const int32_t first = round * Stations;
+  for (int32_t at : TouchedChains)
+    if (at >= first && at - first < Stations && Chains[static_cast<size_t>(at)].Size > 0)
+      out.push_back(at - first);
+  std::sort(out.begin(), out.end());
+}
+
 void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   if (ends.Size < ends.Capacity) return;
   const int32_t capacity = std::max(4, ends.Capacity * 2);
+  if (ends.Capacity == 0) TouchedChains.push_back(static_cast<int32_t>(&ends - Chains.data()));
   auto sizeClass = [](int32_t blockCapacity) {
     return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
   };

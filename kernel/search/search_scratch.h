@@ -85,11 +85,16 @@ struct EngineScratch {
     int32_t Size = 0;
     int32_t Capacity = 0;
   };
-  std::vector<ChainEnds> Chains;  // [round * Stations + station]
+  std::vector<ChainEnds> Chains;       // [round * Stations + station]
+  std::vector<int32_t> TouchedChains;  // the chains given a block, to clear for the next pass
   std::vector<ChainEntry> ChainStore;
   std::array<std::vector<int32_t>, 32> FreeChainBlocks;  // by k, the blocks' starts
   std::vector<RideMark> RideMarks;                       // [level * Trains + train]
   std::vector<int32_t> MarksSet;  // the marks a pass set, to clear for the next
+  // Per train 1 where it calls at a station the last round may alight at,
+  // and the entries set, to clear for the next pass.
+  std::vector<uint8_t> EndTrains;
+  std::vector<int32_t> EndTrainsSet;
   std::vector<uint8_t> EndMarks;  // From-station groups of a backward pass
   // Whether a train runs on a day, as the pass running found it: per train
   // kRunDays days around the day searched (0: not yet asked, 1: no, 2:
@@ -228,6 +233,9 @@ struct EngineScratch {
     ChainEnds const& ends = Chain(round, station);
     return {ChainStore.data() + ends.Begin, static_cast<size_t>(ends.Size)};
   }
+  // The stations whose chain of `round` holds entries, ascending: a round
+  // looks at those alone, not at every station of the timetable.
+  void StationsWithChain(int round, std::vector<int32_t>& out) const;
   // Room for one more entry in the chain; may move the store.
   void ReserveChainEntry(ChainEnds& ends);
   // Between passes: a store grown beyond `kept` entries gives its memory
@@ -341,6 +349,7 @@ struct LabelPool {
   std::vector<int32_t> ChainDeparture;
   std::vector<int16_t> ChainLevel;
   std::vector<int32_t> CoverStack;
+  std::vector<int32_t> RoundStations;  // EngineScratch::StationsWithChain
   // Arrivals by train kept only for the walks on from them (see
   // KeepForWalks): those of the round running and of the one before.
   std::vector<int32_t> Walkers;

@@ -68,6 +68,11 @@ struct TimetableSearchState {
   bool LeftOutOfReset = false;
 
   SearchMarks Marks;
+  // Per station 1 where trains stop (every station without station flags):
+  // the alighting marks every search starts from; and the foreign
+  // stations, which a domestic search takes out. Built on first use.
+  std::vector<int16_t> StopMarks;
+  std::vector<int32_t> ForeignStations;
   std::shared_ptr<EngineScratch> Engine;
 
   // Per station, a number the stations of one change place by name share;

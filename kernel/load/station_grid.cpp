@@ -1,0 +1,137 @@
+#include "load/station_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace qo {
+namespace {
+
+double Square(double x1, double y1, double x2, double y2) {
+  const double dx = x1 - x2;
+  const double dy = y1 - y2;
+  return dx * dx + dy * dy;
+}
+
+// The distance from a point to the nearest point of a box.
+double ToBox(double x, double y, double left, double bottom, double right, double top) {
+  const double dx = std::max({left - x, 0.0, x - right});
+  const double dy = std::max({bottom - y, 0.0, y - top});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+Ellipse::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double size)
+    : x1_(x1),
+      y1_(y1),
+      x2_(x2),
+      y2_(y2),
+      size_(size),
+      size2_(size * size),
+      slack2_(kSlack * size2_),
+      slack4_(kSlack * size2_ * size2_) {}
+
+Ellipse::Side Ellipse::SideOf(double x, double y) const {
+  const double a = Square(x, y, x1_, y1_);
+  const double b = Square(x, y, x2_, y2_);
+  if (a > size2_ + slack2_ || b > size2_ + slack2_) return Side::Outside;
+  const double t = size2_ - a - b;
+  const double q = t * t - 4 * a * b;
+  if (t > slack2_ && q > slack4_) return Side::Inside;
+  if (t < -slack2_ || q < -slack4_) return Side::Outside;
+  return Side::Rim;
+}
+
+bool Ellipse::Holds(int32_t x, int32_t y) const {
+  const Side side = SideOf(x, y);
+  if (side != Side::Rim) return side == Side::Inside;
+  const double toStart = std::sqrt(Square(x, y, x1_, y1_));
+  return toStart <= size_ && toStart + std::sqrt(Square(x, y, x2_, y2_)) <= size_;
+}
+
+bool Ellipse::MissesBox(double left, double bottom, double right, double top) const {
+  return ToBox(x1_, y1_, left, bottom, right, top) + ToBox(x2_, y2_, left, bottom, right, top) >
+         size_ * (1 + kSlack);
+}
+
+StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
+  int64_t left = INT32_MAX, bottom = INT32_MAX, right = INT32_MIN, top = INT32_MIN;
+  size_t count = 0;
+  for (auto const& [x, y] : points) {
+    if (x == 0) continue;
+    left = std::min<int64_t>(left, x);
+    right = std::max<int64_t>(right, x);
+    bottom = std::min<int64_t>(bottom, y);
+    top = std::max<int64_t>(top, y);
+    ++count;
+  }
+  if (count == 0) return;
+  // About eight stations to a cell: a search then looks at the cells and
+  // at the stations of those its ellipses' rims cross.
+  const auto side =
+      static_cast<int64_t>(std::max(1.0, std::round(std::sqrt(static_cast<double>(count) / 8))));
+  auto cellOf = [&](int32_t x, int32_t y) {
+    const int64_t cx = (x - left) * side / (right - left + 1);
+    const int64_t cy = (y - bottom) * side / (top - bottom + 1);
+    return static_cast<size_t>(cy * side + cx);
+  };
+  cells_.resize(static_cast<size_t>(side * side));
+  for (Cell& c : cells_) c.Box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (auto const& [x, y] : points) {
+    if (x == 0) continue;
+    Cell& c = cells_[cellOf(x, y)];
+    ++c.End;
+    c.Box = {std::min(c.Box[0], x), std::min(c.Box[1], y), std::max(c.Box[2], x),
+             std::max(c.Box[3], y)};
+  }
+  int32_t at = 0;
+  for (Cell& c : cells_) {
+    c.First = at;
+    at += c.End;
+    c.End = c.First;
+  }
+  stations_.resize(count);
+  points_.resize(count);
+  for (size_t s = 0; s < points.size(); ++s) {
+    auto const [x, y] = points[s];
+    if (x == 0) continue;
+    Cell& c = cells_[cellOf(x, y)];
+    stations_[static_cast<size_t>(c.End)] = static_cast<int32_t>(s);
+    points_[static_cast<size_t>(c.End)] = points[s];
+    ++c.End;
+  }
+}
+
+void StationGrid::ClearOutside(std::span<Ellipse const> ellipses,
+                               std::vector<int16_t>& words) const {
+  for (Cell const& c : cells_) {
+    if (c.First == c.End) continue;
+    const auto [left, bottom, right, top] = c.Box;
+    bool inside = false, outside = true;
+    for (Ellipse const& e : ellipses) {
+      // An ellipse is convex: holding the corners, it holds the box.
+      inside = e.SideOf(left, bottom) == Ellipse::Side::Inside &&
+               e.SideOf(left, top) == Ellipse::Side::Inside &&
+               e.SideOf(right, bottom) == Ellipse::Side::Inside &&
+               e.SideOf(right, top) == Ellipse::Side::Inside;
+      if (inside) break;
+      outside = outside && e.MissesBox(left, bottom, right, top);
+    }
+    if (inside) continue;
+    for (int32_t k = c.First; k < c.End; ++k) {
+      const auto s = static_cast<size_t>(stations_[static_cast<size_t>(k)]);
+      if (s >= words.size() || words[s] == 0) continue;
+      if (outside) {
+        words[s] = 0;
+        continue;
+      }
+      auto const [x, y] = points_[static_cast<size_t>(k)];
+      bool holds = false;
+      for (Ellipse const& e : ellipses) holds = holds || e.Holds(x, y);
+      if (!holds) words[s] = 0;
+    }
+  }
+}
+
+}  // namespace qo

@@ -1,0 +1,62 @@
+#pragma once
+// The stations of a map inside ellipses about the straight lines between
+// points: the search by coordinates asks it of every station of a map for
+// every search, so the stations are kept by square cells, made at load,
+// and a cell that lies wholly inside or wholly outside is answered at once.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace qo {
+
+// The points whose distances to two points add up to at most `size`.
+// With a = d1², b = d2² and t = size² - a - b, d1 + d2 <= size exactly
+// when t >= 0 and t² >= 4ab: decided on the squares where the sum is
+// clearly off `size`. Near the rim, where rounding could tip it, the
+// roots decide, so every point lies on the side sqrt(a) + sqrt(b) puts it.
+class Ellipse {
+ public:
+  enum class Side { Inside, Outside, Rim };
+
+  Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double size);
+
+  bool Holds(int32_t x, int32_t y) const;
+  // Inside or Outside only where no rounding can tip it.
+  Side SideOf(double x, double y) const;
+  // Whether every point of the box lies clearly outside.
+  bool MissesBox(double left, double bottom, double right, double top) const;
+
+ private:
+  // Far above the rounding of the squares (about 1e-16 of them), far
+  // below a metre of any distance on a map.
+  static constexpr double kSlack = 1e-9;
+
+  double x1_, y1_, x2_, y2_;
+  double size_, size2_, slack2_, slack4_;
+};
+
+// The stations of one timetable's map that have a point, by cell of a
+// square grid over their extent, with each cell's bounding box.
+class StationGrid {
+ public:
+  StationGrid() = default;
+  // `points` per station, {0, 0} (any with x 0) for one without a point.
+  explicit StationGrid(std::vector<std::array<int32_t, 2>> const& points);
+
+  // Sets the word of every station with a point outside all the ellipses
+  // to 0; the words (0 or 1) of those inside stay.
+  void ClearOutside(std::span<Ellipse const> ellipses, std::vector<int16_t>& words) const;
+
+ private:
+  struct Cell {
+    int32_t First = 0;  // into stations_
+    int32_t End = 0;
+    std::array<int32_t, 4> Box{};  // left, bottom, right, top
+  };
+  std::vector<Cell> cells_;
+  std::vector<int32_t> stations_;
+  std::vector<std::array<int32_t, 2>> points_;  // as stations_
+};
+
+}  // namespace qo
