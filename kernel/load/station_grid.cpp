@@ -67,6 +67,8 @@ StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
     ++count;
   }
   if (count == 0) return;
+  box_ = {static_cast<int32_t>(left), static_cast<int32_t>(bottom), static_cast<int32_t>(right),
+          static_cast<int32_t>(top)};
   // About eight stations to a cell: a search then looks at the cells and
   // at the stations of those its ellipses' rims cross.
   const auto side =
@@ -103,22 +105,31 @@ StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
   }
 }
 
+namespace {
+
+// An ellipse is convex: holding the corners, it holds the box.
+bool HoldsBox(std::span<Ellipse const> ellipses, std::array<int32_t, 4> const& box) {
+  const auto [left, bottom, right, top] = box;
+  return std::any_of(ellipses.begin(), ellipses.end(), [&](Ellipse const& e) {
+    return e.SideOf(left, bottom) == Ellipse::Side::Inside &&
+           e.SideOf(left, top) == Ellipse::Side::Inside &&
+           e.SideOf(right, bottom) == Ellipse::Side::Inside &&
+           e.SideOf(right, top) == Ellipse::Side::Inside;
+  });
+}
+
+}  // namespace
+
 void StationGrid::ClearOutside(std::span<Ellipse const> ellipses,
                                std::vector<int16_t>& words) const {
+  // A city's stations mostly all lie well inside.
+  if (cells_.empty() || HoldsBox(ellipses, box_)) return;
   for (Cell const& c : cells_) {
-    if (c.First == c.End) continue;
+    if (c.First == c.End || HoldsBox(ellipses, c.Box)) continue;
     const auto [left, bottom, right, top] = c.Box;
-    bool inside = false, outside = true;
-    for (Ellipse const& e : ellipses) {
-      // An ellipse is convex: holding the corners, it holds the box.
-      inside = e.SideOf(left, bottom) == Ellipse::Side::Inside &&
-               e.SideOf(left, top) == Ellipse::Side::Inside &&
-               e.SideOf(right, bottom) == Ellipse::Side::Inside &&
-               e.SideOf(right, top) == Ellipse::Side::Inside;
-      if (inside) break;
-      outside = outside && e.MissesBox(left, bottom, right, top);
-    }
-    if (inside) continue;
+    const bool outside = std::all_of(ellipses.begin(), ellipses.end(), [&](Ellipse const& e) {
+      return e.MissesBox(left, bottom, right, top);
+    });
     for (int32_t k = c.First; k < c.End; ++k) {
       const auto s = static_cast<size_t>(stations_[static_cast<size_t>(k)]);
       if (s >= words.size() || words[s] == 0) continue;

@@ -55,6 +55,7 @@ class StationGrid {
     std::array<int32_t, 4> Box{};  // left, bottom, right, top
   };
   std::vector<Cell> cells_;
+  std::array<int32_t, 4> box_{};  // of every station with a point
   std::vector<int32_t> stations_;
   std::vector<std::array<int32_t, 2>> points_;  // as stations_
 };

@@ -165,9 +165,8 @@ class EnginePass {
   bool EndsServed();
   bool OriginWithinRides();
   void PrepareRideLevels();
-  // Before the last round: the trains that call at a station where that
-  // round may leave a label (an end; with levels, one of level 0). No
-  // other ride of the round can lead anywhere.
+  // In the last round: the trains that call at a station where that round
+  // may leave a label (an end; with levels, one of level 0).
   void MarkEndTrains();
   // The levels to the end, which stand for those of every via level too
   // (a bound before a via point, if a looser one) until those are found.
@@ -430,6 +429,11 @@ class EnginePass {
   int32_t destTimetable_ = -1;
   int32_t destStation_ = 0;
   bool secondPass_ = false;
+  // The last round's rides so far, and whether its trains that call at an
+  // end are known (MarkEndTrains).
+  static constexpr int kRidesBeforeEndTrains = 16;
+  int lastRoundRides_ = 0;
+  bool endTrainsMarked_ = false;
   // The end stations, whose times bound what a journey may still improve
   // there (see EndBy).
   bool endsByTimes_ = false;

@@ -65,7 +65,6 @@ int EnginePass<kBackward>::Run() {
   // in this window or any other; nor where none runs within the pass's reach.
   const bool hopeless =
       !EndsServed() || !EndWithinReach(run_, kBackward, reach_) || !OriginWithinRides();
-  if (maxChanges_ == 0 && !hopeless) MarkEndTrains();
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;
     StartFromOrigin(tt);
@@ -84,7 +83,6 @@ int EnginePass<kBackward>::Run() {
     if (rideLevelsWanted_ && !viaRideLevelsKnown_ && s_.Labels.size() > LabelsBeforeLowerBounds())
       PrepareRideLevels();
     WalkOnFromKept();
-    if (round_ == maxChanges_) MarkEndTrains();
     const int ridesLeft = maxChanges_ - round_ + 1;
     for (int32_t tt : takingPart_) {
       EngineScratch& ts = Scratch(tt);
@@ -123,6 +121,7 @@ int EnginePass<kBackward>::Run() {
 
 template <bool kBackward>
 void EnginePass<kBackward>::MarkEndTrains() {
+  endTrainsMarked_ = true;
   for (int32_t tt : takingPart_) {
     EngineScratch& ts = Scratch(tt);
     TimetableRecord& t = Record(tt);
@@ -550,7 +549,13 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     Label const& p = s_.At(parent);
     if (p.Train == static_cast<int32_t>(train) && p.Timetable == tt) return;
   }
-  if (round_ == maxChanges_ && !ahead && !Scratch(tt).EndTrains[train]) return;
+  // In the last round a ride leads somewhere only from a train that calls
+  // at an end; once the round has ridden enough trains to pay for finding
+  // those, the others are not ridden.
+  if (round_ == maxChanges_ && !ahead) {
+    if (!endTrainsMarked_ && ++lastRoundRides_ > kRidesBeforeEndTrains) MarkEndTrains();
+    if (endTrainsMarked_ && !Scratch(tt).EndTrains[train]) return;
+  }
   const EndLimits limits = parms_.LimitOnTarget && (round_ > 0 || via < viaCount_)
                                ? LimitsFor(originDeparture)
                                : EndLimits{};

@@ -52,7 +52,7 @@ std::vector<int16_t> Cleared(Points const& points, std::vector<Leg> const& legs,
 // Random stations over a city-sized map, some without a point and some
 // already without a word, and ellipses of one and two legs whose rims run
 // through stations exactly (the size is the sum of a station's roots) and
-// by a hair on either side.
+// by a hair on either side, narrow ones, and one that holds the city.
 TEST(StationGridTest, KeepsTheStationsTheRootsKeep) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int32_t> coordinate(-760000, -740000);
@@ -69,7 +69,7 @@ TEST(StationGridTest, KeepsTheStationsTheRootsKeep) {
     auto const [rx, ry] = points[3 + static_cast<size_t>(round)];
     const double rim = Root(rx, ry, x1, y1) + Root(rx, ry, x2, y2);
     for (double size : {rim, std::nextafter(rim, 0.0), std::nextafter(rim, 1e300), rim * 0.6,
-                        Root(x1, y1, x2, y2) + 50.0}) {
+                        Root(x1, y1, x2, y2) + 50.0, 1e6}) {
       std::vector<Leg> legs{{x1, y1, x2, y2, size}};
       EXPECT_EQ(Cleared(points, legs, words), Expected(points, legs, words)) << size;
       auto const [x3, y3] = points[4];
