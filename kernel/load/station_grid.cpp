@@ -13,13 +13,6 @@ double Square(double x1, double y1, double x2, double y2) {
   return dx * dx + dy * dy;
 }
 
-// The distance from a point to the nearest point of a box.
-double ToBox(double x, double y, double left, double bottom, double right, double top) {
-  const double dx = std::max({left - x, 0.0, x - right});
-  const double dy = std::max({bottom - y, 0.0, y - top});
-  return std::sqrt(dx * dx + dy * dy);
-}
-
 }  // namespace
 
 Ellipse::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double size)
@@ -50,9 +43,13 @@ bool Ellipse::Holds(int32_t x, int32_t y) const {
   return toStart <= size_ && toStart + std::sqrt(Square(x, y, x2_, y2_)) <= size_;
 }
 
-bool Ellipse::MissesBox(double left, double bottom, double right, double top) const {
-  return ToBox(x1_, y1_, left, bottom, right, top) + ToBox(x2_, y2_, left, bottom, right, top) >
-         size_ * (1 + kSlack);
+Ellipse::Side Ellipse::SideOfDisc(double x, double y, double radius) const {
+  // Within the disc the sum of the distances differs from the centre's by
+  // at most twice the radius.
+  const double sum = std::sqrt(Square(x, y, x1_, y1_)) + std::sqrt(Square(x, y, x2_, y2_));
+  if (sum + 2 * radius < size_ * (1 - kSlack)) return Side::Inside;
+  if (sum - 2 * radius > size_ * (1 + kSlack)) return Side::Outside;
+  return Side::Rim;
 }
 
 StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
@@ -69,10 +66,10 @@ StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
   if (count == 0) return;
   box_ = {static_cast<int32_t>(left), static_cast<int32_t>(bottom), static_cast<int32_t>(right),
           static_cast<int32_t>(top)};
-  // About eight stations to a cell: a search then looks at the cells and
+  // About four stations to a cell: a search then looks at the cells and
   // at the stations of those its ellipses' rims cross.
   const auto side =
-      static_cast<int64_t>(std::max(1.0, std::round(std::sqrt(static_cast<double>(count) / 8))));
+      static_cast<int64_t>(std::max(1.0, std::round(std::sqrt(static_cast<double>(count) / 4))));
   auto cellOf = [&](int32_t x, int32_t y) {
     const int64_t cx = (x - left) * side / (right - left + 1);
     const int64_t cy = (y - bottom) * side / (top - bottom + 1);
@@ -89,6 +86,10 @@ StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
   }
   int32_t at = 0;
   for (Cell& c : cells_) {
+    const auto [cl, cb, cr, ct] = c.Box;
+    c.X = (static_cast<double>(cl) + cr) / 2;
+    c.Y = (static_cast<double>(cb) + ct) / 2;
+    c.Radius = std::sqrt(Square(cl, cb, cr, ct)) / 2;
     c.First = at;
     at += c.End;
     c.End = c.First;
@@ -125,11 +126,15 @@ void StationGrid::ClearOutside(std::span<Ellipse const> ellipses,
   // A city's stations mostly all lie well inside.
   if (cells_.empty() || HoldsBox(ellipses, box_)) return;
   for (Cell const& c : cells_) {
-    if (c.First == c.End || HoldsBox(ellipses, c.Box)) continue;
-    const auto [left, bottom, right, top] = c.Box;
-    const bool outside = std::all_of(ellipses.begin(), ellipses.end(), [&](Ellipse const& e) {
-      return e.MissesBox(left, bottom, right, top);
-    });
+    if (c.First == c.End) continue;
+    bool inside = false, outside = true;
+    for (Ellipse const& e : ellipses) {
+      const Ellipse::Side side = e.SideOfDisc(c.X, c.Y, c.Radius);
+      inside = side == Ellipse::Side::Inside;
+      if (inside) break;
+      outside = outside && side == Ellipse::Side::Outside;
+    }
+    if (inside) continue;
     for (int32_t k = c.First; k < c.End; ++k) {
       const auto s = static_cast<size_t>(stations_[static_cast<size_t>(k)]);
       if (s >= words.size() || words[s] == 0) continue;

@@ -24,8 +24,9 @@ class Ellipse {
   bool Holds(int32_t x, int32_t y) const;
   // Inside or Outside only where no rounding can tip it.
   Side SideOf(double x, double y) const;
-  // Whether every point of the box lies clearly outside.
-  bool MissesBox(double left, double bottom, double right, double top) const;
+  // The side of every point within `radius` of (x, y), Rim when they may
+  // lie on both.
+  Side SideOfDisc(double x, double y, double radius) const;
 
  private:
   // Far above the rounding of the squares (about 1e-16 of them), far
@@ -37,7 +38,8 @@ class Ellipse {
 };
 
 // The stations of one timetable's map that have a point, by cell of a
-// square grid over their extent, with each cell's bounding box.
+// square grid over their extent, with each cell's bounding box and the
+// disc about it.
 class StationGrid {
  public:
   StationGrid() = default;
@@ -52,7 +54,8 @@ class StationGrid {
   struct Cell {
     int32_t First = 0;  // into stations_
     int32_t End = 0;
-    std::array<int32_t, 4> Box{};  // left, bottom, right, top
+    std::array<int32_t, 4> Box{};     // left, bottom, right, top
+    double X = 0, Y = 0, Radius = 0;  // the box's centre and half its diagonal
   };
   std::vector<Cell> cells_;
   std::array<int32_t, 4> box_{};  // of every station with a point
