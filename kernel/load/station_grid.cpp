@@ -111,12 +111,13 @@ namespace {
 // An ellipse is convex: holding the corners, it holds the box.
 bool HoldsBox(std::span<Ellipse const> ellipses, std::array<int32_t, 4> const& box) {
   const auto [left, bottom, right, top] = box;
-  return std::any_of(ellipses.begin(), ellipses.end(), [&](Ellipse const& e) {
-    return e.SideOf(left, bottom) == Ellipse::Side::Inside &&
-           e.SideOf(left, top) == Ellipse::Side::Inside &&
-           e.SideOf(right, bottom) == Ellipse::Side::Inside &&
-           e.SideOf(right, top) == Ellipse::Side::Inside;
-  });
+  for (Ellipse const& e : ellipses)
+    if (e.SideOf(left, bottom) == Ellipse::Side::Inside &&
+        e.SideOf(left, top) == Ellipse::Side::Inside &&
+        e.SideOf(right, bottom) == Ellipse::Side::Inside &&
+        e.SideOf(right, top) == Ellipse::Side::Inside)
+      return true;
+  return false;
 }
 
 }  // namespace
