@@ -23,6 +23,7 @@
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 #include "timetable/arrdep_window.h"
 #include "timetable/remarks_list.h"
 #include "timetable/stop_timetable_window.h"
@@ -372,7 +373,6 @@ void CConnView::BuildForm() {
              doc_.Marks().FormatTrainTitle(target.timetable, language, target.dated_train,
                                            target.from, target.from, target.to));
       }
-      constexpr int kKindAir = 4;
       if (LegCommandEnabled(target, LegCommand::kDepartures, kind))
         text(conn_cmd::kDepartures,
              FormatText(kind == kKindAir ? "&Odlety z %s do %s" : "&Odjezdy z %s do %s",

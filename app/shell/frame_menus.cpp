@@ -5,13 +5,13 @@
 #include "shell/command_ids.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/timetable_kinds.h"
 #include "shell/update_run.h"
 
 namespace vemo {
 namespace {
 
 constexpr int kConnections = 5000, kArrDep = 5010, kTrains = 5020, kZjr = 5030, kMap = 5040;
-constexpr int kKindCity = 3, kKindAir = 4;
 
 bool AllAir(std::span<const LoadedTimetable> timetables) {
   return !timetables.empty() && std::all_of(timetables.begin(), timetables.end(),

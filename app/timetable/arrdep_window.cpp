@@ -14,6 +14,7 @@
 #include "shell/command_ids.h"
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
+#include "shell/timetable_kinds.h"
 #include "timetable/find_train_dialog.h"
 #include "timetable/model/timetable_print.h"
 #include "timetable/trains_window.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kArrDepParameters = 4051, kArrDepHistory = 4050, kArrDepDate = 4061;
 constexpr int kArrDepWindow = 4047, kArrivalsValue = 4052;
-constexpr int kKindAir = 4, kKindCity = 3;
 int open_count = 0;
 
 // The timetable a window shows: the one it was opened for, else the one

@@ -17,6 +17,7 @@
 #include "shell/profile.h"
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
+#include "shell/timetable_kinds.h"
 #include "timetable/model/stop_timetable_print.h"
 #include "ui/app_events.h"
 #include "ui/calendar.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int kWindowSection = 4083;  // "ZJR\Window"
 constexpr int kParameters = 4086, kHistory = 4050, kDate = 4085;
 constexpr int kOptionsCaption = 307, kTooManyGroups = 313, kLineSuffix = 305, kProduct = 57344;
-constexpr int kKindCity = 3;
 constexpr unsigned kLeaveTypeBit = 1u << 26;
 int open_count = 0;
 

@@ -10,6 +10,7 @@
 #include "shell/command_ids.h"
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
+#include "shell/timetable_kinds.h"
 #include "timetable/arrdep_window.h"
 #include "timetable/find_train_dialog.h"
 #include "timetable/model/timetable_print.h"
@@ -23,7 +24,6 @@ namespace vemo {
 namespace {
 
 constexpr int kTrainsParameters = 4056, kConnectionDate = 4009, kTrainsWindow = 4055;
-constexpr int kKindBus = 2, kKindCity = 3, kKindAir = 4;
 int open_count = 0;
 
 }  // namespace

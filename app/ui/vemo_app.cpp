@@ -28,6 +28,7 @@
 #include "shell/program_dates.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/timetable_kinds.h"
 #include "shell/timetable_loader.h"
 #include "shell/update_offer.h"
 #include "shell/window_policy.h"
@@ -62,8 +63,6 @@ wxDEFINE_EVENT(EVT_LOW_DECK_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_GET_SELECTED_OBJECT, wxCommandEvent);
 
 namespace {
-
-constexpr int kKindCity = 3;
 
 void BroadcastTo(wxWindow* window, wxEventType type) {
   for (wxWindow* child : window->GetChildren()) {

@@ -91,7 +91,6 @@ int EnginePass<kBackward>::Run() {
       ts.StationsWithChain(round_ - 1, stations);
       for (size_t k = 0; k < stations.size() && !stopped_; ++k) {
         const int32_t station = stations[k];
-        if (ts.ChainEmpty(round_ - 1, station)) continue;
         if (levels && levels[station] > ridesLeft) continue;
         ProcessStation(tt, station);
         if (StopAsked()) stopped_ = true;

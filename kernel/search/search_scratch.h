@@ -228,7 +228,6 @@ struct EngineScratch {
   ChainEnds& Chain(int round, int32_t station) {
     return Chains[static_cast<size_t>(round * Stations + station)];
   }
-  bool ChainEmpty(int round, int32_t station) { return Chain(round, station).Size == 0; }
   std::span<ChainEntry> ChainOf(int round, int32_t station) {
     ChainEnds const& ends = Chain(round, station);
     return {ChainStore.data() + ends.Begin, static_cast<size_t>(ends.Size)};

@@ -5,11 +5,11 @@
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 
 namespace vemo {
 namespace {
 
-constexpr int kKindRail = 1, kKindBus = 2, kKindCity = 3, kKindAir = 4;
 // The stop-timetable window's parameter section: it works on a city
 // timetable only.
 constexpr int kZjrParameters = 4086;

@@ -5,13 +5,13 @@
 #include "conn/model/conn_doc.h"
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 
 namespace vemo {
 namespace {
 
 constexpr int kStatusText = 189, kStatusMarkedText = 231, kRangeText = 242,
               kRangeStrategyText = 243;
-constexpr int kKindCity = 3;
 
 }  // namespace
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 
 namespace vemo {
 namespace {
-
-constexpr int kKindRail = 1;
 
 // The application's parameters, every document's defaults.
 const CONNPARMS_REC& DefaultRecord(CConnDoc& doc) {

@@ -6,11 +6,11 @@
 
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 
 namespace vemo {
 namespace {
 
-constexpr int kKindRail = 1, kKindBus = 2, kKindCity = 3, kKindAir = 4;
 constexpr unsigned kOverlayBit1 = 0x8000000, kOverlayBit2 = 0x10000000;
 constexpr uint16_t kNoStation = 0xFFFF;
 

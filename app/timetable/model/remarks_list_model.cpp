@@ -4,13 +4,13 @@
 
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 #include "ui/model/report_list_layout.h"
 #include "ui/model/styled_text.h"
 
 namespace vemo {
 namespace {
 
-constexpr int kKindAir = 4;
 constexpr unsigned kThroughCoach = 1u << 27;
 constexpr int kThroughCoachText = 502, kRouteText = 522, kFlightText = 524;
 

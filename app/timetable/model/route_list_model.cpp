@@ -3,11 +3,10 @@
 #include "shell/command_ids.h"
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 
 namespace vemo {
 namespace {
-
-constexpr int kKindRail = 1, kKindBus = 2, kKindCity = 3, kKindAir = 4;
 
 bool HasSymbolRun(std::string const& text) {
   return text.find('{') != std::string::npos && text.find('}') != std::string::npos;

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "shell/string_table.h"
+#include "shell/timetable_kinds.h"
 
 namespace vemo {
 namespace {
 
-constexpr int kKindBus = 2, kKindCity = 3, kKindAir = 4;
 constexpr unsigned kOverlayBit1 = 0x8000000, kOverlayBit2 = 0x10000000;
 // Not a type the user filters by: the train runs in variants.
 constexpr unsigned kVariantBit = 0x4000000;
