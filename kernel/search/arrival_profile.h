@@ -24,7 +24,10 @@ struct ProfileEntry {
 
 class ArrivalProfile {
  public:
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    NoteEnds();
+  }
   bool Empty() const { return entries_.empty(); }
   std::vector<ProfileEntry> const& Entries() const { return entries_; }
 
@@ -54,9 +57,9 @@ class ArrivalProfile {
   // key below the first one improves, one not below the last does not
   // (unless it departs after every entry); the search is left for the rest.
   bool Improves(int32_t key, int32_t departure) const {
-    if (entries_.empty() || departure > entries_.back().Departure) return key < kNoKey;
-    if (key < entries_.front().Key) return true;
-    if (key >= entries_.back().Key) return false;
+    if (departure > lastDeparture_) return key < kNoKey;
+    if (key < firstKey_) return true;
+    if (key >= lastKey_) return false;
     return key < entries_[FirstAtOrAfter(departure)].Key;
   }
 
@@ -64,7 +67,7 @@ class ArrivalProfile {
   // entry does by a shorter way: that journey is worth keeping even
   // arriving later (the profile itself keeps the earlier arrival).
   bool ImprovesOrShorter(int32_t key, int32_t departure) const {
-    if (entries_.empty() || departure > entries_.back().Departure) return key < kNoKey;
+    if (departure > lastDeparture_) return key < kNoKey;
     ProfileEntry const& at = entries_[FirstAtOrAfter(departure)];
     return key < at.Key || (at.Departure == departure && (key & 0xFFFF) < (at.Key & 0xFFFF));
   }
@@ -82,30 +85,31 @@ class ArrivalProfile {
                       (after < entries_.size() && entries_[after].Departure == departure ? 0 : 1);
     if (i < 0) {
       entries_.insert(entries_.begin(), ProfileEntry{key, departure});
-      return;
-    }
-    ProfileEntry& at = entries_[static_cast<size_t>(i)];
-    if (at.Key < key) {
+    } else if (ProfileEntry& at = entries_[static_cast<size_t>(i)]; at.Key < key) {
       // Improving means it departs earlier than that entry's follower.
       if (at.Departure != departure)
         entries_.insert(entries_.begin() + i + 1, ProfileEntry{key, departure});
-      return;
+    } else {
+      at = ProfileEntry{key, departure};
+      for (int32_t j = i - 1; j >= 0 && entries_[static_cast<size_t>(j)].Key > key; --j)
+        entries_[static_cast<size_t>(j)].Key = key;
     }
-    at = ProfileEntry{key, departure};
-    for (int32_t j = i - 1; j >= 0 && entries_[static_cast<size_t>(j)].Key > key; --j)
-      entries_[static_cast<size_t>(j)].Key = key;
+    NoteEnds();
   }
 
   // From the second round on distance no longer decides: a journey with
   // more changes must arrive strictly earlier.
   void DropDistances() {
     for (ProfileEntry& e : entries_) e.Key &= ~0xFFFF;
+    NoteEnds();
   }
 
   // The start entry of a From station: nothing arrives there after the
   // window opens.
   void Start(int32_t windowTime) {
-    if (entries_.empty()) entries_.push_back({ProfileKey(windowTime, 0), kNoTimeDeparture});
+    if (!entries_.empty()) return;
+    entries_.push_back({ProfileKey(windowTime, 0), kNoTimeDeparture});
+    NoteEnds();
   }
 
   static constexpr int32_t kNoTimeDeparture = 0x7FFF;
@@ -123,7 +127,24 @@ class ArrivalProfile {
     return finger_;
   }
 
+  // Improves is asked at every stop of every ride and mostly answered by
+  // the two ends: held beside the entries, it seldom has to read them.
+  void NoteEnds() {
+    if (entries_.empty()) {
+      lastDeparture_ = INT32_MIN;
+      return;
+    }
+    firstKey_ = entries_.front().Key;
+    lastKey_ = entries_.back().Key;
+    lastDeparture_ = entries_.back().Departure;
+  }
+
   std::vector<ProfileEntry> entries_;
+  // The ends' keys and the last departure; an empty profile departs at
+  // INT32_MIN, so that every departure is after it.
+  int32_t firstKey_ = 0;
+  int32_t lastKey_ = 0;
+  int32_t lastDeparture_ = INT32_MIN;
   // Where the last search ended: only a place to start from, so entries
   // added or dropped since cannot make it wrong. Even the const questions
   // move it, so two threads may not ask one profile at once (the engine's
