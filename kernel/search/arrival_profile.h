@@ -26,6 +26,7 @@ class ArrivalProfile {
  public:
   void Clear() {
     entries_.clear();
+    distances_ = false;
     NoteEnds();
   }
   bool Empty() const { return entries_.empty(); }
@@ -94,13 +95,16 @@ class ArrivalProfile {
       for (int32_t j = i - 1; j >= 0 && entries_[static_cast<size_t>(j)].Key > key; --j)
         entries_[static_cast<size_t>(j)].Key = key;
     }
+    distances_ = distances_ || (key & 0xFFFF) != 0;
     NoteEnds();
   }
 
   // From the second round on distance no longer decides: a journey with
   // more changes must arrive strictly earlier.
   void DropDistances() {
+    if (!distances_) return;
     for (ProfileEntry& e : entries_) e.Key &= ~0xFFFF;
+    distances_ = false;
     NoteEnds();
   }
 
@@ -145,6 +149,9 @@ class ArrivalProfile {
   int32_t firstKey_ = 0;
   int32_t lastKey_ = 0;
   int32_t lastDeparture_ = INT32_MIN;
+  // Whether a key may carry kilometres: most never do, and every round
+  // drops them from every profile a pass wrote to.
+  bool distances_ = false;
   // Where the last search ended: only a place to start from, so entries
   // added or dropped since cannot make it wrong. Even the const questions
   // move it, so two threads may not ask one profile at once (the engine's

@@ -973,8 +973,25 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // nothing dominated is kept, is a front, its origin departures rising
   // with its keys. Past the first that left later, nothing is dominated.
   const bool front = viaCount_ == 0 && !distanceMode_ && !keepTargets;
+  // With late labels every later arrival that left no later stays, unless
+  // it is this ride's own: a late pass's chains are long with them, so the
+  // walk steps over such a run of entries at once.
+  const bool lateStay = front && LateLabels() && !Target(tt, station);
+  auto stays = [&](ChainEntry const& n) {
+    return n.OriginDeparture < originDeparture ||
+           (n.OriginDeparture == originDeparture &&
+            !(n.ViaLevel == via && n.Train == train && n.Timetable == boardTt));
+  };
   int32_t c = at;
   for (; c < size; ++c) {
+    if (lateStay && KeyArrival(chain[c].Key) > arrival) {
+      int32_t end = c;
+      while (end < size && stays(chain[end])) ++end;
+      if (kept != c) std::copy(chain + c, chain + end, chain + kept);
+      kept += end - c;
+      c = end;
+      if (c == size) break;
+    }
     ChainEntry n = chain[c];
     if (front && n.OriginDeparture > originDeparture) break;
     if (n.OriginDeparture <= originDeparture && n.ViaLevel <= via) {
