@@ -908,18 +908,28 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   const int32_t from = dominating + wait + 1;
   const int32_t last = std::min(arrival + wait, int32_t{kLatestTime});
   if (from > last || Target(tt, station)) return kNoBound;
-  bool departs = false;
+  // The late labels of a station mostly share their dominating arrival,
+  // so the same question comes again and again: the first departure found
+  // answers every later one from up to it.
+  EngineScratch& ts = Scratch(tt);
+  EngineScratch::LateDeparture& held = ts.LateDepartures[static_cast<size_t>(station)];
+  if (held.Stamp == ts.PassStamp && held.From <= from &&
+      (held.First != kNoBound ? from <= held.First : last <= held.UpTo))
+    return held.First != kNoBound && held.First <= last ? from : kNoBound;
+  int32_t first = kNoBound;
   auto look = [&](int32_t scanTt, int32_t scanStation) {
-    if (departs) return;
-    ScanEvents(SelectStationEvents(Record(scanTt), static_cast<uint16_t>(scanStation)), from, last,
-               [&](StationEvent const&, int32_t, int32_t, int32_t) {
-                 departs = true;
+    const int32_t upTo = first == kNoBound ? last : first - 1;
+    if (upTo < from) return;
+    ScanEvents(SelectStationEvents(Record(scanTt), static_cast<uint16_t>(scanStation)), from, upTo,
+               [&](StationEvent const&, int32_t, int32_t time, int32_t) {
+                 first = time;
                  return false;
                });
   };
   look(tt, station);
   ForEachEquivalent(tt, station, look);
-  return departs ? from : kNoBound;
+  held = {ts.PassStamp, from, last, first};
+  return first != kNoBound ? from : kNoBound;
 }
 
 template <bool kBackward>

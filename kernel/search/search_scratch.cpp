@@ -58,6 +58,10 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     for (int32_t train : s.EndTrainsSet) s.EndTrains[static_cast<size_t>(train)] = 0;
   }
   s.EndTrainsSet.clear();
+  if (s.LateDepartures.size() != static_cast<size_t>(stations) || ++s.PassStamp == 0) {
+    s.LateDepartures.assign(static_cast<size_t>(stations), {});
+    s.PassStamp = 1;
+  }
   if (s.Decoded.size() != static_cast<size_t>(trains))
     s.Decoded.assign(static_cast<size_t>(trains), {});
   // The shared patterns' ranges follow the trains' in the offsets table.

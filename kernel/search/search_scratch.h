@@ -95,6 +95,18 @@ struct EngineScratch {
   // and the entries set, to clear for the next pass.
   std::vector<uint8_t> EndTrains;
   std::vector<int32_t> EndTrainsSet;
+  // Per station, for the late labels: the first departure (on the pass's
+  // scale, from the station or the same station of another timetable) at
+  // or after From, kNoBound when none up to UpTo; valid while Stamp is the
+  // pass's.
+  struct LateDeparture {
+    uint32_t Stamp = 0;
+    int32_t From = 0;
+    int32_t UpTo = 0;
+    int32_t First = 0;
+  };
+  std::vector<LateDeparture> LateDepartures;
+  uint32_t PassStamp = 0;
   std::vector<uint8_t> EndMarks;  // From-station groups of a backward pass
   // Whether a train runs on a day, as the pass running found it: per train
   // kRunDays days around the day searched (0: not yet asked, 1: no, 2:
