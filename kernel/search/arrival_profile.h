@@ -26,7 +26,7 @@ class ArrivalProfile {
  public:
   void Clear() {
     entries_.clear();
-    distances_ = false;
+    distances_ = 0;
     NoteEnds();
   }
   bool Empty() const { return entries_.empty(); }
@@ -95,7 +95,7 @@ class ArrivalProfile {
       for (int32_t j = i - 1; j >= 0 && entries_[static_cast<size_t>(j)].Key > key; --j)
         entries_[static_cast<size_t>(j)].Key = key;
     }
-    distances_ = distances_ || (key & 0xFFFF) != 0;
+    if (key & 0xFFFF) distances_ = 1;
     NoteEnds();
   }
 
@@ -104,7 +104,7 @@ class ArrivalProfile {
   void DropDistances() {
     if (!distances_) return;
     for (ProfileEntry& e : entries_) e.Key &= ~0xFFFF;
-    distances_ = false;
+    distances_ = 0;
     NoteEnds();
   }
 
@@ -126,9 +126,10 @@ class ArrivalProfile {
   // where the last one ended before it halves.
   size_t FirstAtOrAfter(int32_t departure) const {
     ProfileEntry const* const e = entries_.data();
-    finger_ = static_cast<uint32_t>(GallopFirstNotBelow(
-        entries_.size(), finger_, [&](size_t i) { return e[i].Departure < departure; }));
-    return finger_;
+    const size_t at = GallopFirstNotBelow(entries_.size(), finger_,
+                                          [&](size_t i) { return e[i].Departure < departure; });
+    finger_ = static_cast<uint32_t>(at);
+    return at;
   }
 
   // Improves is asked at every stop of every ride and mostly answered by
@@ -149,14 +150,18 @@ class ArrivalProfile {
   int32_t firstKey_ = 0;
   int32_t lastKey_ = 0;
   int32_t lastDeparture_ = INT32_MIN;
-  // Whether a key may carry kilometres: most never do, and every round
-  // drops them from every profile a pass wrote to.
-  bool distances_ = false;
   // Where the last search ended: only a place to start from, so entries
   // added or dropped since cannot make it wrong. Even the const questions
   // move it, so two threads may not ask one profile at once (the engine's
-  // state serves one search at a time).
-  mutable uint32_t finger_ = 0;
+  // state serves one search at a time). A profile never holds 2^31
+  // entries (one per minute of origin departure at most).
+  mutable uint32_t finger_ : 31 = 0;
+  // Whether a key may carry kilometres: most never do, and every round
+  // drops them from every profile a pass wrote to. Beside the finger, the
+  // profile stays five words, as the engine holds one per station and
+  // via level.
+  uint32_t distances_ : 1 = 0;
 };
+static_assert(sizeof(ArrivalProfile) <= 40);
 
 }  // namespace qo
