@@ -20,6 +20,7 @@
 // RunEnginePass (search_run.h).
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <mutex>
 #include <tuple>
 
@@ -71,6 +72,17 @@ constexpr size_t kAheadStations = 32;
 // Up to this many From entries of a timetable, a train is boarded at a
 // From station unless the From stops just before it were listed earlier.
 constexpr size_t kFewFromEntries = 15;
+
+// Eight bytes at once, for the scans over per-station bytes.
+inline uint64_t Load8(uint8_t const* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+inline bool HasZeroByte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  return ((word - kOnes) & ~word & (kOnes << 7)) != 0;
+}
 
 // Bits of a train's type word the rides look at.
 constexpr uint32_t kLowFloorTrain = 0x100000;

@@ -125,11 +125,16 @@ void EnginePass<kBackward>::MarkEndTrains() {
     EngineScratch& ts = Scratch(tt);
     TimetableRecord& t = Record(tt);
     std::vector<uint8_t> const& targets = kBackward ? ts.EndMarks : SearchStateOf(t).Marks.Target;
-    for (int32_t station = 0; station < ts.Stations; ++station) {
+    // The levels of each via level from this timetable's first place.
+    std::array<uint8_t const*, kMaxViaPoints + 1> levels{};
+    const int levelCount = rideLevels_ ? viaCount_ + 1 : 0;
+    for (int via = 0; via < levelCount; ++via) levels[via] = viaRideLevels_[via] + Place(tt, 0);
+    auto isEnd = [&](int32_t station) {
       bool end = static_cast<size_t>(station) < targets.size() && targets[station] != 0;
-      for (int via = 0; rideLevels_ && !end && via <= viaCount_; ++via)
-        end = viaRideLevels_[via][Place(tt, station)] == 0;
-      if (!end) continue;
+      for (int via = 0; !end && via < levelCount; ++via) end = levels[via][station] == 0;
+      return end;
+    };
+    auto markTrains = [&](int32_t station) {
       const StationEventList events = SelectStationEvents(t, static_cast<uint16_t>(station));
       for (int32_t i = 0; i < events.count; ++i) {
         const uint32_t train = events.At(i).Train();
@@ -137,7 +142,24 @@ void EnginePass<kBackward>::MarkEndTrains() {
         ts.EndTrains[train] = 1;
         ts.EndTrainsSet.push_back(static_cast<int32_t>(train));
       }
+    };
+    // Ends are few: eight stations at a time are passed over where none
+    // has a target mark or a level of 0.
+    const auto marked =
+        static_cast<int32_t>(std::min(targets.size(), static_cast<size_t>(ts.Stations)));
+    int32_t station = 0;
+    for (; station + 8 <= marked; station += 8) {
+      if (Load8(targets.data() + station) == 0) {
+        bool zero = false;
+        for (int via = 0; via < levelCount; ++via)
+          zero = zero || HasZeroByte(Load8(levels[via] + station));
+        if (!zero) continue;
+      }
+      for (int32_t s = station; s < station + 8; ++s)
+        if (isEnd(s)) markTrains(s);
     }
+    for (; station < ts.Stations; ++station)
+      if (isEnd(station)) markTrains(station);
   }
 }
 
@@ -154,14 +176,24 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
   // whether each agrees with its town's region (the callback, forward,
   // leaves that to the caller).
   EngineScratch& ts = Scratch(tt);
-  ts.FromPosition.assign(static_cast<size_t>(ts.Stations), -1);
+  // Only the places the last pass set go back to -1: a map of a large
+  // network is not filled again for every window.
+  if (ts.FromPosition.size() != static_cast<size_t>(ts.Stations)) {
+    ts.FromPosition.assign(static_cast<size_t>(ts.Stations), -1);
+  } else {
+    for (int32_t station : ts.FromSet) ts.FromPosition[static_cast<size_t>(station)] = -1;
+  }
+  ts.FromSet.clear();
   ts.FromAgrees.clear();
   int entries = 0;
   for (SearchStation const& from : Origins()) {
     if (from.timetable != &t || from.station < 0) continue;
     if (entries == kMaxFromStationsPerTimetable) break;
     int16_t& position = ts.FromPosition[static_cast<size_t>(from.station)];
-    if (position < 0) position = static_cast<int16_t>(entries);
+    if (position < 0) {
+      position = static_cast<int16_t>(entries);
+      ts.FromSet.push_back(from.station);
+    }
     ts.FromAgrees.push_back(!callback && PassesTownListTest(&Record(tt), from.station) ? 1 : 0);
     ++entries;
   }

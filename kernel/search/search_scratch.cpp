@@ -34,9 +34,12 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.Profiles.resize(static_cast<size_t>(levels * stations));
     s.RideProfiles.resize(static_cast<size_t>(levels * stations));
   }
-  // A pass fills few of the chains: only those are cleared.
+  // A pass fills few of the chains: only those are cleared. The chains of
+  // more rounds than a pass has stay (a direct search has one round, one
+  // with changes six), so that searches of both kinds in turn do not clear
+  // them all each time.
   const auto chains = static_cast<size_t>(rounds * stations);
-  if (s.Chains.size() != chains) {
+  if (s.Chains.size() < chains) {
     s.Chains.assign(chains, EngineScratch::ChainEnds{});
   } else {
     for (int32_t at : s.TouchedChains) s.Chains[static_cast<size_t>(at)] = {};
@@ -44,9 +47,10 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   s.TouchedChains.clear();
   s.ChainStore.clear();
   for (std::vector<int32_t>& blocks : s.FreeChainBlocks) blocks.clear();
-  // A pass sets few of the marks: only those are cleared.
+  // A pass sets few of the marks: only those are cleared; so are the
+  // marks of more via levels than the pass has.
   const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
-  if (s.RideMarks.size() != marks) {
+  if (s.RideMarks.size() < marks) {
     s.RideMarks.assign(marks, RideMark{});
   } else {
     for (int32_t at : s.MarksSet) s.RideMarks[static_cast<size_t>(at)].Count = 0;

@@ -119,6 +119,7 @@ struct EngineScratch {
   // Per station the place of its first From entry (-1: none), and per
   // entry whether it agrees with its town's region.
   std::vector<int16_t> FromPosition;
+  std::vector<int32_t> FromSet;  // the stations given a place, to reset
   std::vector<uint8_t> FromAgrees;
   // Per train where its stop words lie (count -1: not yet known): a train
   // stored as a reference to a shared stop pattern decoded into
