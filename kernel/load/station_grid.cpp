@@ -5,15 +5,6 @@
 #include <cmath>
 
 namespace qo {
-namespace {
-
-double Square(double x1, double y1, double x2, double y2) {
-  const double dx = x1 - x2;
-  const double dy = y1 - y2;
-  return dx * dx + dy * dy;
-}
-
-}  // namespace
 
 Ellipse::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double size)
     : x1_(x1),
@@ -24,33 +15,6 @@ Ellipse::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double size)
       size2_(size * size),
       slack2_(kSlack * size2_),
       slack4_(kSlack * size2_ * size2_) {}
-
-Ellipse::Side Ellipse::SideOf(double x, double y) const {
-  const double a = Square(x, y, x1_, y1_);
-  const double b = Square(x, y, x2_, y2_);
-  if (a > size2_ + slack2_ || b > size2_ + slack2_) return Side::Outside;
-  const double t = size2_ - a - b;
-  const double q = t * t - 4 * a * b;
-  if (t > slack2_ && q > slack4_) return Side::Inside;
-  if (t < -slack2_ || q < -slack4_) return Side::Outside;
-  return Side::Rim;
-}
-
-bool Ellipse::Holds(int32_t x, int32_t y) const {
-  const Side side = SideOf(x, y);
-  if (side != Side::Rim) return side == Side::Inside;
-  const double toStart = std::sqrt(Square(x, y, x1_, y1_));
-  return toStart <= size_ && toStart + std::sqrt(Square(x, y, x2_, y2_)) <= size_;
-}
-
-Ellipse::Side Ellipse::SideOfDisc(double x, double y, double radius) const {
-  // Within the disc the sum of the distances differs from the centre's by
-  // at most twice the radius.
-  const double sum = std::sqrt(Square(x, y, x1_, y1_)) + std::sqrt(Square(x, y, x2_, y2_));
-  if (sum + 2 * radius < size_ * (1 - kSlack)) return Side::Inside;
-  if (sum - 2 * radius > size_ * (1 + kSlack)) return Side::Outside;
-  return Side::Rim;
-}
 
 StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
   int64_t left = INT32_MAX, bottom = INT32_MAX, right = INT32_MIN, top = INT32_MIN;
@@ -89,7 +53,9 @@ StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
     const auto [cl, cb, cr, ct] = c.Box;
     c.X = (static_cast<double>(cl) + cr) / 2;
     c.Y = (static_cast<double>(cb) + ct) / 2;
-    c.Radius = std::sqrt(Square(cl, cb, cr, ct)) / 2;
+    const double width = static_cast<double>(cr) - cl;
+    const double height = static_cast<double>(ct) - cb;
+    c.Radius = std::sqrt(width * width + height * height) / 2;
     c.First = at;
     at += c.End;
     c.End = c.First;

@@ -4,6 +4,7 @@
 // every search, so the stations are kept by square cells, made at load,
 // and a cell that lies wholly inside or wholly outside is answered at once.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,9 +34,44 @@ class Ellipse {
   // below a metre of any distance on a map.
   static constexpr double kSlack = 1e-9;
 
+  static double Square(double x1, double y1, double x2, double y2) {
+    const double dx = x1 - x2;
+    const double dy = y1 - y2;
+    return dx * dx + dy * dy;
+  }
+
   double x1_, y1_, x2_, y2_;
   double size_, size2_, slack2_, slack4_;
 };
+
+// Asked for every cell and for the stations of the cells a rim crosses in
+// every search: defined here so that the grid's loop holds them inline.
+inline Ellipse::Side Ellipse::SideOf(double x, double y) const {
+  const double a = Square(x, y, x1_, y1_);
+  const double b = Square(x, y, x2_, y2_);
+  if (a > size2_ + slack2_ || b > size2_ + slack2_) return Side::Outside;
+  const double t = size2_ - a - b;
+  const double q = t * t - 4 * a * b;
+  if (t > slack2_ && q > slack4_) return Side::Inside;
+  if (t < -slack2_ || q < -slack4_) return Side::Outside;
+  return Side::Rim;
+}
+
+inline bool Ellipse::Holds(int32_t x, int32_t y) const {
+  const Side side = SideOf(x, y);
+  if (side != Side::Rim) return side == Side::Inside;
+  const double toStart = std::sqrt(Square(x, y, x1_, y1_));
+  return toStart <= size_ && toStart + std::sqrt(Square(x, y, x2_, y2_)) <= size_;
+}
+
+inline Ellipse::Side Ellipse::SideOfDisc(double x, double y, double radius) const {
+  // Within the disc the sum of the distances differs from the centre's by
+  // at most twice the radius.
+  const double sum = std::sqrt(Square(x, y, x1_, y1_)) + std::sqrt(Square(x, y, x2_, y2_));
+  if (sum + 2 * radius < size_ * (1 - kSlack)) return Side::Inside;
+  if (sum - 2 * radius > size_ * (1 + kSlack)) return Side::Outside;
+  return Side::Rim;
+}
 
 // The stations of one timetable's map that have a point, by cell of a
 // square grid over their extent, with each cell's bounding box and the
