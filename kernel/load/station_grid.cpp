@@ -70,6 +70,8 @@ StationGrid::StationGrid(std::vector<std::array<int32_t, 2>> const& points) {
     points_[static_cast<size_t>(c.End)] = points[s];
     ++c.End;
   }
+  // A search looks only at cells that hold a station.
+  std::erase_if(cells_, [](Cell const& c) { return c.First == c.End; });
 }
 
 namespace {
@@ -93,7 +95,6 @@ void StationGrid::ClearOutside(std::span<Ellipse const> ellipses,
   // A city's stations mostly all lie well inside.
   if (cells_.empty() || HoldsBox(ellipses, box_)) return;
   for (Cell const& c : cells_) {
-    if (c.First == c.End) continue;
     bool inside = false, outside = true;
     for (Ellipse const& e : ellipses) {
       const Ellipse::Side side = e.SideOfDisc(c.X, c.Y, c.Radius);
