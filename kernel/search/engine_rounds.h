@@ -274,7 +274,16 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   departure.clear();
   level.clear();
   const bool late = LateLabels() && !Target(tt, station);
-  for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
+  auto const entries = Scratch(tt).ChainOf(round_ - 1, station);
+  // The labels lie where the pool had room when each was made: the round
+  // reads every one, and a late pass's chains are long, so the next few
+  // are asked for ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i)
+    __builtin_prefetch(&s_.At(entries[i].Label));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    ChainEntry const& l = entries[i];
+    if (i + kAhead < entries.size()) __builtin_prefetch(&s_.At(entries[i + kAhead].Label));
     if (late) KeepLate(tt, station, s_.At(l.Label));
     chain.push_back(l.Label);
     departure.push_back(l.OriginDeparture);
