@@ -20,6 +20,7 @@ class Ellipse {
  public:
   enum class Side { Inside, Outside, Rim };
 
+  Ellipse() = default;  // holds nothing
   Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double size);
 
   bool Holds(int32_t x, int32_t y) const;
@@ -40,8 +41,8 @@ class Ellipse {
     return dx * dx + dy * dy;
   }
 
-  double x1_, y1_, x2_, y2_;
-  double size_, size2_, slack2_, slack4_;
+  double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  double size_ = -1, size2_ = 0, slack2_ = 0, slack4_ = 0;
 };
 
 // Asked for every cell and for the stations of the cells a rim crosses in

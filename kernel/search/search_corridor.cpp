@@ -1,10 +1,12 @@
 #include "search/search_corridor.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <queue>
+#include <span>
 #include <vector>
 
 #include "calendars/day_type_state.h"
@@ -35,12 +37,21 @@ int32_t SetNumber(TimetableRecord const& t, int32_t station) {
   return numbers[static_cast<size_t>(station)];
 }
 
-// The points of the request in order: From, every via point, To.
-std::vector<StationSet const*> RequestPoints(SearchRun const& run) {
-  std::vector<StationSet const*> points = {&run.Request.From};
-  for (int k = 0; k < run.Request.ViaCount; ++k)
-    points.push_back(&run.Request.Via[static_cast<size_t>(k)]);
-  points.push_back(&run.Request.To);
+// The points of the request in order: From, every via point, To (held
+// in place: every search asks for them).
+struct RequestPointList {
+  std::array<StationSet const*, kMaxViaPoints + 2> Points{};
+  size_t Count = 0;
+  size_t size() const { return Count; }
+  StationSet const* operator[](size_t k) const { return Points[k]; }
+};
+
+RequestPointList RequestPoints(SearchRun const& run) {
+  RequestPointList points;
+  points.Points[points.Count++] = &run.Request.From;
+  for (int k = 0; k < std::min(run.Request.ViaCount, kMaxViaPoints); ++k)
+    points.Points[points.Count++] = &run.Request.Via[static_cast<size_t>(k)];
+  points.Points[points.Count++] = &run.Request.To;
   return points;
 }
 
@@ -237,7 +248,7 @@ int32_t AllowedDetour(ConnParms const& p, int32_t metres) {
 
 bool BuildDistanceCorridor(SearchContext& context, SearchRun const& run, int32_t* shortest) {
   *shortest = 0;
-  std::vector<StationSet const*> const points = RequestPoints(run);
+  RequestPointList const points = RequestPoints(run);
   for (size_t k = 0; k + 1 < points.size(); ++k)
     if (!CorridorLeg(context, *context.Corridor.memory_, *points[k], *points[k + 1],
                      run.Request.ChangesAllowed, shortest))
@@ -246,16 +257,17 @@ bool BuildDistanceCorridor(SearchContext& context, SearchRun const& run, int32_t
 }
 
 void RestrictByCoordinates(SearchContext const& context, SearchRun const& run) {
-  std::vector<Ellipse> legs;
-  std::vector<StationSet const*> const points = RequestPoints(run);
+  std::array<Ellipse, kMaxViaPoints + 1> legs;
+  RequestPointList const points = RequestPoints(run);
   for (size_t k = 0; k + 1 < points.size(); ++k) {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (!FirstPoint(*points[k], &x1, &y1) || !FirstPoint(*points[k + 1], &x2, &y2)) return;
-    legs.emplace_back(x1, y1, x2, y2, Widened(Distance(x1, y1, x2, y2)));
+    legs[k] = Ellipse(x1, y1, x2, y2, Widened(Distance(x1, y1, x2, y2)));
   }
+  const std::span<Ellipse const> held(legs.data(), points.size() - 1);
   for (TimetableRecord* t : context.Set) {
     if (!TakesPart(*t) || !t->Gis) continue;
-    t->Gis->Stations.ClearOutside(legs, SearchStateOf(*t).Marks.Alighting);
+    t->Gis->Stations.ClearOutside(held, SearchStateOf(*t).Marks.Alighting);
   }
 }
 

@@ -315,15 +315,17 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
 
   // Scope: a domestic search alights only at domestic stations; a search
   // within one region only in that region.
-  std::vector<SearchStation> const firsts = FirstStations(run);
   bool restrict = run.ScopeMode == 0;
   std::string common;
-  if (run.ScopeMode == 2 && !firsts.empty()) {
-    common = RegionNameOf(*firsts.front().timetable, firsts.front().station);
-    restrict = std::all_of(firsts.begin(), firsts.end(), [&](SearchStation const& s) {
-      return s.station >= 0 && RegionNameOf(*s.timetable, s.station) == common;
-    });
-    std::strncpy(run.CommonRegion, common.c_str(), sizeof run.CommonRegion - 1);
+  if (run.ScopeMode == 2) {
+    std::vector<SearchStation> const firsts = FirstStations(run);
+    if (!firsts.empty()) {
+      common = RegionNameOf(*firsts.front().timetable, firsts.front().station);
+      restrict = std::all_of(firsts.begin(), firsts.end(), [&](SearchStation const& s) {
+        return s.station >= 0 && RegionNameOf(*s.timetable, s.station) == common;
+      });
+      std::strncpy(run.CommonRegion, common.c_str(), sizeof run.CommonRegion - 1);
+    }
   }
   if (restrict) {
     for (TimetableRecord* t : context.Set) {
