@@ -229,8 +229,16 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
 // changes, as the corridor numbers the To stations for a forward pass.
 template <bool kBackward>
 void EnginePass<kBackward>::MarkEnds() {
-  for (int32_t tt : takingPart_)
-    Scratch(tt).EndMarks.assign(static_cast<size_t>(Scratch(tt).Stations), 0);
+  // Only the marks the last pass set go back to 0 (see BuildTargetMarks).
+  for (int32_t tt : takingPart_) {
+    EngineScratch& ts = Scratch(tt);
+    if (ts.EndMarks.size() != static_cast<size_t>(ts.Stations)) {
+      ts.EndMarks.assign(static_cast<size_t>(ts.Stations), 0);
+    } else {
+      for (int32_t station : ts.EndMarksSet) ts.EndMarks[static_cast<size_t>(station)] = 0;
+    }
+    ts.EndMarksSet.clear();
+  }
   int group = -1;
   SearchStation const* previous = nullptr;
   for (SearchStation const& s : run_.Request.From) {
@@ -238,8 +246,12 @@ void EnginePass<kBackward>::MarkEnds() {
     if (!previous || previous->station != s.station || previous->timetable != s.timetable)
       group = std::min(group + 1, kMaxTargetGroups - 1);
     previous = &s;
-    uint8_t& mark = SearchStateOf(*s.timetable).Engine->EndMarks[static_cast<size_t>(s.station)];
-    if (mark == 0) mark = static_cast<uint8_t>(2 * group + 1);
+    EngineScratch& ts = *SearchStateOf(*s.timetable).Engine;
+    uint8_t& mark = ts.EndMarks[static_cast<size_t>(s.station)];
+    if (mark == 0) {
+      mark = static_cast<uint8_t>(2 * group + 1);
+      ts.EndMarksSet.push_back(s.station);
+    }
   }
 }
 

@@ -204,7 +204,17 @@ void PrepareSearchMarks(SearchContext& context, bool byArrival) {
 }
 
 void BuildTargetMarks(SearchContext const& context, SearchRun const& run) {
-  for (TimetableRecord* t : context.Set) Reset(SearchStateOf(*t).Marks.Target, t->StationCount);
+  // Only the marks set last go back to 0: a large network's map is not
+  // filled again for every search.
+  for (TimetableRecord* t : context.Set) {
+    SearchMarks& marks = SearchStateOf(*t).Marks;
+    if (marks.Target.size() != t->StationCount) {
+      Reset(marks.Target, t->StationCount);
+    } else {
+      for (int32_t station : marks.TargetSet) marks.Target[static_cast<size_t>(station)] = 0;
+    }
+    marks.TargetSet.clear();
+  }
   int group = -1;
   SearchStation previous;
   for (SearchStation const& s : run.Request.To) {
@@ -219,8 +229,12 @@ void BuildTargetMarks(SearchContext const& context, SearchRun const& run) {
     previous = s;
     const int mark = 2 * group + 1 + (PassesTownListTest(s.timetable, s.station) ? 0 : 1);
     // A station listed twice keeps its first (best) group.
-    uint8_t& target = SearchStateOf(*s.timetable).Marks.Target[static_cast<size_t>(s.station)];
-    if (target == 0) target = static_cast<uint8_t>(mark);
+    SearchMarks& marks = SearchStateOf(*s.timetable).Marks;
+    uint8_t& target = marks.Target[static_cast<size_t>(s.station)];
+    if (target == 0) {
+      target = static_cast<uint8_t>(mark);
+      marks.TargetSet.push_back(s.station);
+    }
   }
 }
 

@@ -107,7 +107,8 @@ struct EngineScratch {
   };
   std::vector<LateDeparture> LateDepartures;
   uint32_t PassStamp = 0;
-  std::vector<uint8_t> EndMarks;  // From-station groups of a backward pass
+  std::vector<uint8_t> EndMarks;     // From-station groups of a backward pass
+  std::vector<int32_t> EndMarksSet;  // the stations EndMarks marks, to clear
   // Whether a train runs on a day, as the pass running found it: per train
   // kRunDays days around the day searched (0: not yet asked, 1: no, 2:
   // yes), and the entries set, to clear for the next pass.
