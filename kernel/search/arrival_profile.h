@@ -6,6 +6,7 @@
 // first.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "search/gallop_search.h"
@@ -52,6 +53,20 @@ class ArrivalProfile {
     const auto after = std::upper_bound(first, entries_.end(), key,
                                         [](int32_t k, ProfileEntry const& e) { return k < e.Key; });
     return after == first ? kNoKey : (after - 1)->Key;
+  }
+
+  // Query(departure + 1) and LastNotAbove(key, departure) from one search
+  // (a late pass asks both of every label it takes up): departures are
+  // distinct, so the first entry after `departure` is the one at or after
+  // it or the next.
+  std::pair<int32_t, int32_t> LaterAndLastNotAbove(int32_t key, int32_t departure) const {
+    const size_t at = FirstAtOrAfter(departure);
+    const size_t later = at < entries_.size() && entries_[at].Departure == departure ? at + 1 : at;
+    const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto after = std::upper_bound(first, entries_.end(), key,
+                                        [](int32_t k, ProfileEntry const& e) { return k < e.Key; });
+    return {later < entries_.size() ? entries_[later].Key : kNoKey,
+            after == first ? kNoKey : (after - 1)->Key};
   }
 
   // Asked at every stop of every ride. Keys rise with the departure, so a

@@ -261,13 +261,12 @@ void EnginePass<kBackward>::MarkEnds() {
 template <bool kBackward>
 void EnginePass<kBackward>::KeepLate(int32_t tt, int32_t station, Label& label) {
   ArrivalProfile const& profile = Scratch(tt).Profile(label.ViaLevel, station);
-  const int32_t asEarly = profile.Query(label.OriginDeparture + 1);
+  const auto [asEarly, earlier] =
+      profile.LaterAndLastNotAbove(ProfileKey(label.Arrival, 0) - 1, label.OriginDeparture);
   if (asEarly != kNoKey && KeyArrival(asEarly) == label.Arrival) {
     label.BoardFrom = kNoBound;
     return;
   }
-  const int32_t earlier =
-      profile.LastNotAbove(ProfileKey(label.Arrival, 0) - 1, label.OriginDeparture);
   if (earlier != kNoKey)
     label.BoardFrom =
         std::max(label.BoardFrom, KeyArrival(earlier) + GetMaxChangeTime(Record(tt)) + 1);
