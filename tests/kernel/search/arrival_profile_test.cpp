@@ -1,5 +1,6 @@
 // The arrival profile answers every stop of every ride: its quick answers
-// must agree with a plain reading of the entries.
+// (from the ends it holds beside the entries, or a search from where the
+// last one ended) must agree with a plain reading of the entries.
 #include "search/arrival_profile.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,15 @@ int32_t PlainQuery(ArrivalProfile const& p, int32_t departure) {
   for (ProfileEntry const& e : p.Entries())
     if (e.Departure >= departure) return e.Key;
   return kNoKey;
+}
+
+// The key of the last entry departing at `departure` or later whose key
+// is not above `key`, read entry by entry.
+int32_t PlainLastNotAbove(ArrivalProfile const& p, int32_t key, int32_t departure) {
+  int32_t last = kNoKey;
+  for (ProfileEntry const& e : p.Entries())
+    if (e.Departure >= departure && e.Key <= key) last = e.Key;
+  return last;
 }
 
 // The searches start from where the one before ended, so they are asked
@@ -50,6 +60,9 @@ TEST(ArrivalProfileTest, QuickAnswersAgreeWithTheEntries) {
         const bool shorter = exact && (key & 0xFFFF) < (plain & 0xFFFF);
         ASSERT_EQ(p.ImprovesOrShorter(key, departure), key < plain || shorter)
             << round << " " << departure;
+        const auto [later, lastNotAbove] = p.LaterAndLastNotAbove(key, departure);
+        ASSERT_EQ(later, PlainQuery(p, departure + 1)) << round << " " << departure;
+        ASSERT_EQ(lastNotAbove, PlainLastNotAbove(p, key, departure)) << round << " " << departure;
       }
     }
   }
