@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -750,7 +751,11 @@ int64_t RulePrice(Engine const& e, Unit const& u, RuleView const& r, int32_t var
       if (i == thresholds.size()) return kNoPrice;
       int32_t value = values[i * per + std::min(variant, per - 1)];
       if (value < 0) return kNoPrice;
-      entry += value + prices.Field<int32_t>(p, 8);
+      // A file's value and addend are 32-bit: a term beyond that range is
+      // no price (summed in 32 bits it would overflow).
+      const int64_t term = int64_t{value} + prices.Field<int32_t>(p, 8);
+      if (term > INT32_MAX) return kNoPrice;
+      entry += term;
     }
     if (zoneTable >= 0 &&
         f.Arrays[kFareTables].Field<uint8_t>(zoneTable, kTableKind) == kTableZonePrice) {
