@@ -42,6 +42,7 @@
 #include "search/search_limits.h"
 #include "search/search_marks.h"
 #include "search/search_params.h"
+#include "search/reset_listed.h"
 #include "search/search_lower_bound.h"
 #include "search/search_reach.h"
 #include "search/search_ride_levels.h"

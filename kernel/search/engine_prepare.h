@@ -25,12 +25,7 @@ void EnginePass<kBackward>::PrepareTimetables() {
     // station, and whether a train runs on a day is kept.
     ts.RunsByTrain = (DayTypesOf(t).Filter.TypeMask & t.TrainTypeMask) == t.TrainTypeMask;
     const auto runs = static_cast<size_t>(ts.Trains) * EngineScratch::kRunDays;
-    if (ts.Runs.size() != runs) {
-      ts.Runs.assign(runs, 0);
-    } else {
-      for (int32_t at : ts.RunsSet) ts.Runs[static_cast<size_t>(at)] = 0;
-    }
-    ts.RunsSet.clear();
+    ResetListed(ts.Runs, ts.RunsSet, runs, uint8_t{0});
     s_.HeldScratch[static_cast<size_t>(tt)] = &ts;
     s_.HeldMarks[static_cast<size_t>(tt)] = &SearchStateOf(Record(tt)).Marks;
   }

@@ -176,14 +176,7 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
   // whether each agrees with its town's region (the callback, forward,
   // leaves that to the caller).
   EngineScratch& ts = Scratch(tt);
-  // Only the places the last pass set go back to -1: a map of a large
-  // network is not filled again for every window.
-  if (ts.FromPosition.size() != static_cast<size_t>(ts.Stations)) {
-    ts.FromPosition.assign(static_cast<size_t>(ts.Stations), -1);
-  } else {
-    for (int32_t station : ts.FromSet) ts.FromPosition[static_cast<size_t>(station)] = -1;
-  }
-  ts.FromSet.clear();
+  ResetListed(ts.FromPosition, ts.FromSet, static_cast<size_t>(ts.Stations), int16_t{-1});
   ts.FromAgrees.clear();
   int entries = 0;
   for (SearchStation const& from : Origins()) {
@@ -229,15 +222,9 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
 // changes, as the corridor numbers the To stations for a forward pass.
 template <bool kBackward>
 void EnginePass<kBackward>::MarkEnds() {
-  // Only the marks the last pass set go back to 0 (see BuildTargetMarks).
   for (int32_t tt : takingPart_) {
     EngineScratch& ts = Scratch(tt);
-    if (ts.EndMarks.size() != static_cast<size_t>(ts.Stations)) {
-      ts.EndMarks.assign(static_cast<size_t>(ts.Stations), 0);
-    } else {
-      for (int32_t station : ts.EndMarksSet) ts.EndMarks[static_cast<size_t>(station)] = 0;
-    }
-    ts.EndMarksSet.clear();
+    ResetListed(ts.EndMarks, ts.EndMarksSet, static_cast<size_t>(ts.Stations), uint8_t{0});
   }
   int group = -1;
   SearchStation const* previous = nullptr;
@@ -285,16 +272,7 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   departure.clear();
   level.clear();
   const bool late = LateLabels() && !Target(tt, station);
-  auto const entries = Scratch(tt).ChainOf(round_ - 1, station);
-  // The labels lie where the pool had room when each was made: the round
-  // reads every one, and a late pass's chains are long, so the next few
-  // are asked for ahead.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i)
-    __builtin_prefetch(&s_.At(entries[i].Label));
-  for (size_t i = 0; i < entries.size(); ++i) {
-    ChainEntry const& l = entries[i];
-    if (i + kAhead < entries.size()) __builtin_prefetch(&s_.At(entries[i + kAhead].Label));
+  for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
     if (late) KeepLate(tt, station, s_.At(l.Label));
     chain.push_back(l.Label);
     departure.push_back(l.OriginDeparture);

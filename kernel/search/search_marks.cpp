@@ -12,6 +12,7 @@
 #include "search/search_context.h"
 #include "search/search_corridor.h"
 #include "search/search_params.h"
+#include "search/reset_listed.h"
 #include "stations/station_access.h"
 #include "stations/station_names.h"
 #include "trains/train_checks.h"
@@ -204,16 +205,9 @@ void PrepareSearchMarks(SearchContext& context, bool byArrival) {
 }
 
 void BuildTargetMarks(SearchContext const& context, SearchRun const& run) {
-  // Only the marks set last go back to 0: a large network's map is not
-  // filled again for every search.
   for (TimetableRecord* t : context.Set) {
     SearchMarks& marks = SearchStateOf(*t).Marks;
-    if (marks.Target.size() != t->StationCount) {
-      Reset(marks.Target, t->StationCount);
-    } else {
-      for (int32_t station : marks.TargetSet) marks.Target[static_cast<size_t>(station)] = 0;
-    }
-    marks.TargetSet.clear();
+    ResetListed(marks.Target, marks.TargetSet, t->StationCount, uint8_t{0});
   }
   int group = -1;
   SearchStation previous;

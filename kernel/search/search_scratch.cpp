@@ -6,6 +6,7 @@
 
 #include "links/station_links.h"
 #include "load/timetable_record.h"
+#include "search/reset_listed.h"
 #include "search/search_state.h"
 
 namespace qo {
@@ -56,12 +57,7 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     for (int32_t at : s.MarksSet) s.RideMarks[static_cast<size_t>(at)].Count = 0;
   }
   s.MarksSet.clear();
-  if (s.EndTrains.size() != static_cast<size_t>(trains)) {
-    s.EndTrains.assign(static_cast<size_t>(trains), 0);
-  } else {
-    for (int32_t train : s.EndTrainsSet) s.EndTrains[static_cast<size_t>(train)] = 0;
-  }
-  s.EndTrainsSet.clear();
+  ResetListed(s.EndTrains, s.EndTrainsSet, static_cast<size_t>(trains), uint8_t{0});
   if (s.LateDepartures.size() != static_cast<size_t>(stations) || ++s.PassStamp == 0) {
     s.LateDepartures.assign(static_cast<size_t>(stations), {});
     s.PassStamp = 1;
