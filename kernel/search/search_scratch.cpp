@@ -26,37 +26,21 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.Stations = stations;
     s.Trains = trains;
   }
-  s.ForEachTouchedProfile([](ArrivalProfile& p) { p.Clear(); });
-  s.TouchedProfiles.clear();
-  s.TouchedRideProfiles.clear();
+  // Normally the last pass left nothing set (see ReleaseSpareScratch).
+  s.ClearPass();
   s.Levels = levels;
   s.Rounds = rounds;
   if (s.Profiles.size() < static_cast<size_t>(levels * stations)) {
     s.Profiles.resize(static_cast<size_t>(levels * stations));
     s.RideProfiles.resize(static_cast<size_t>(levels * stations));
   }
-  // A pass fills few of the chains: only those are cleared. The chains of
-  // more rounds than a pass has stay (a direct search has one round, one
-  // with changes six), so that searches of both kinds in turn do not clear
-  // them all each time.
+  // The chains and marks of more rounds and via levels than a pass has
+  // stay (a direct search has one round, one with changes six), so that
+  // searches of both kinds in turn do not clear them all each time.
   const auto chains = static_cast<size_t>(rounds * stations);
-  if (s.Chains.size() < chains) {
-    s.Chains.assign(chains, EngineScratch::ChainEnds{});
-  } else {
-    for (int32_t at : s.TouchedChains) s.Chains[static_cast<size_t>(at)] = {};
-  }
-  s.TouchedChains.clear();
-  s.ChainStore.clear();
-  for (std::vector<int32_t>& blocks : s.FreeChainBlocks) blocks.clear();
-  // A pass sets few of the marks: only those are cleared; so are the
-  // marks of more via levels than the pass has.
+  if (s.Chains.size() < chains) s.Chains.assign(chains, EngineScratch::ChainEnds{});
   const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
-  if (s.RideMarks.size() < marks) {
-    s.RideMarks.assign(marks, RideMark{});
-  } else {
-    for (int32_t at : s.MarksSet) s.RideMarks[static_cast<size_t>(at)].Count = 0;
-  }
-  s.MarksSet.clear();
+  if (s.RideMarks.size() < marks) s.RideMarks.assign(marks, RideMark{});
   ResetListed(s.EndTrains, s.EndTrainsSet, static_cast<size_t>(trains), uint8_t{0});
   if (s.LateDepartures.size() != static_cast<size_t>(stations) || ++s.PassStamp == 0) {
     s.LateDepartures.assign(static_cast<size_t>(stations), {});
@@ -70,6 +54,22 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   if (s.KilometreIndex.size() != static_cast<size_t>(trains))
     s.KilometreIndex.assign(static_cast<size_t>(trains), {});
   return s;
+}
+
+void EngineScratch::ClearPass() {
+  ForEachTouchedProfile([](ArrivalProfile& p) { p.Clear(); });
+  TouchedProfiles.clear();
+  TouchedRideProfiles.clear();
+  for (int32_t at : TouchedChains) Chains[static_cast<size_t>(at)] = {};
+  TouchedChains.clear();
+  ChainStore.clear();
+  for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
+  for (int32_t at : MarksSet) RideMarks[static_cast<size_t>(at)].Count = 0;
+  MarksSet.clear();
+  ResetListed(EndTrains, EndTrainsSet, EndTrains.size(), uint8_t{0});
+  ResetListed(Runs, RunsSet, Runs.size(), uint8_t{0});
+  ResetListed(FromPosition, FromSet, FromPosition.size(), int16_t{-1});
+  ResetListed(EndMarks, EndMarksSet, EndMarks.size(), uint8_t{0});
 }
 
 void BuildWalksIn(TimetableRecord const& t, EngineScratch& s) {
@@ -137,8 +137,10 @@ void EngineScratch::ReleaseSpareChains(size_t kept) {
 void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set) {
   pool.ReleaseSpare();
   for (TimetableRecord* t : set)
-    if (t && t->Search && t->Search->Engine)
+    if (t && t->Search && t->Search->Engine) {
+      t->Search->Engine->ClearPass();
       t->Search->Engine->ReleaseSpareChains(pool.KeptChainEntries);
+    }
 }
 
 void EngineScratch::StationsWithChain(int round, std::vector<int32_t>& out) const {

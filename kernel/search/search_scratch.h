@@ -254,6 +254,9 @@ struct EngineScratch {
   // Between passes: a store grown beyond `kept` entries gives its memory
   // back (see ReleaseSpareScratch).
   void ReleaseSpareChains(size_t kept);
+  // Empties what a pass set, by the entries it listed: profiles, chains,
+  // ride marks, end trains, running days, From places and end marks.
+  void ClearPass();
   RideMark& Mark(int level, uint32_t train) {
     return RideMarks[static_cast<size_t>(level) * static_cast<size_t>(Trains) + train];
   }
@@ -274,9 +277,11 @@ inline constexpr size_t kKeptChainEntries = size_t{1} << 16;
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
 EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
 
-// After a pass, when nothing reads its labels and chains any more: gives
-// back what the pool and the chain stores of the timetables hold beyond
-// what they keep.
+// After a pass, when nothing reads its labels and chains any more: empties
+// what the pass set in each timetable's scratch while it is still in the
+// cache, rather than leaving it to the next search (a short search would
+// pay for a long one before it), and gives back what the pool and the
+// chain stores hold beyond what they keep.
 void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set);
 
 // Lays out the scratch's WalksIn... from the timetable's walking links.
