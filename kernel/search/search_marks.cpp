@@ -349,7 +349,10 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
     }
   }
 
-  if (p.SearchByCoordinates && !run.Settings.ChangeFun) RestrictByCoordinates(context, run);
+  // The ellipse bounds where a journey changes. A direct one leaves its
+  // train only at an end, which stays allowed below whatever the ellipse.
+  if (p.SearchByCoordinates && !run.Settings.ChangeFun && run.Request.ChangesAllowed)
+    RestrictByCoordinates(context, run);
 
   if (!run.Request.ChangePoints.empty()) {
     for (TimetableRecord* t : context.Set)
