@@ -361,23 +361,14 @@ void CConnView::BuildForm() {
     add(cmd::kMapWindow, "&Mapa");
     SelectedLeg target = GetSelectedLeg();
     if (target.found) {
-      IKernel& kernel = doc_.kernel();
       auto text = [&](int command, std::string const& label) {
         menu->Append(cmd::ToWxId(command), U8(label));
       };
       const int kind = KindOf(target.timetable);
-      if (LegCommandEnabled(target, LegCommand::kTrain, kind)) {
-        int language =
-            std::max(0, kernel.QoGetLangIndex(target.timetable, doc_.context().language_letter));
-        text(cmd::kShowTrain,
-             doc_.Marks().FormatTrainTitle(target.timetable, language, target.dated_train,
-                                           target.from, target.from, target.to));
-      }
+      if (LegCommandEnabled(target, LegCommand::kTrain, kind))
+        text(cmd::kShowTrain, LegTrainMenuText(doc_, target));
       if (LegCommandEnabled(target, LegCommand::kDepartures, kind))
-        text(conn_cmd::kDepartures,
-             FormatText(kind == kKindAir ? "&Odlety z %s do %s" : "&Odjezdy z %s do %s",
-                        {GetDisplayStationName(kernel, target.timetable, target.from),
-                         GetDisplayStationName(kernel, target.timetable, target.to)}));
+        text(conn_cmd::kDepartures, LegDeparturesMenuText(doc_.kernel(), target, kind));
       if (LegCommandEnabled(target, LegCommand::kStopTimetable, kind))
         add(cmd::kZjrForSelection, "Zastávkový jízdní řád");
     }
@@ -386,12 +377,11 @@ void CConnView::BuildForm() {
     int leg_row = 0;
     int leg = conn.show_legs ? conn.GetLegOfRow(in, &leg_row) : -1;
     if (leg > 0) {
-      std::string station = GetDisplayStationName(doc_.kernel(), conn.legs[leg].leg.timetable,
-                                                  conn.legs[leg].leg.from);
+      int timetable = conn.legs[leg].leg.timetable, station = conn.legs[leg].leg.from;
       int list_index = -1;
-      if (doc_.kernel().QoMapStation(conn.legs[leg].leg.timetable, conn.legs[leg].leg.from,
-                                     &list_index) >= 0)
-        menu->Append(cmd::ToWxId(conn_cmd::kOnward), U8("Pozdější spoj&ení z " + station));
+      if (doc_.kernel().QoMapStation(timetable, station, &list_index) >= 0)
+        menu->Append(cmd::ToWxId(conn_cmd::kOnward),
+                     U8(OnwardMenuText(doc_.kernel(), timetable, station)));
       doc_.kernel().QoError();
     }
     menu->AppendSeparator();

@@ -10,6 +10,7 @@
 #include "shell/command_ids.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "ui/model/bound_kernel.h"
 #include "ui/pane_status_bar.h"
 #include "ui/vemo_app.h"
@@ -123,9 +124,8 @@ void CMapFrm::ShowMapChoiceMenu() {
   if (model.map_count() < 2) return;
   wxMenu menu;
   for (int m = 0; m < model.map_count(); ++m)
-    menu.AppendCheckItem(
-        cmd::ToWxId(cmd::kMapChoiceBase + m),
-        U8("&" + std::to_string(m + 1) + ". " + model.map_names()[static_cast<size_t>(m)]));
+    menu.AppendCheckItem(cmd::ToWxId(cmd::kMapChoiceBase + m),
+                         U8(NumberedMenuText(m, model.map_names()[static_cast<size_t>(m)])));
   menu.Check(cmd::ToWxId(cmd::kMapChoiceBase + model.current_map()), true);
   int id = GetPopupMenuSelectionFromUser(menu);
   if (id != wxID_NONE) {

@@ -14,6 +14,7 @@
 #include "shell/command_ids.h"
 #include "shell/profile.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "ui/document_frame.h"
 #include "ui/report_list.h"
 #include "ui/wx_text.h"
@@ -436,9 +437,8 @@ std::unique_ptr<wxMenu> CMapView::ContextMenu() const {
   if (model_.map_count() > 1) {
     auto* maps = new wxMenu;
     for (int m = 0; m < model_.map_count(); ++m)
-      maps->AppendCheckItem(
-          Id(cmd::kMapChoiceBase + m),
-          U8("&" + std::to_string(m + 1) + ". " + model_.map_names()[static_cast<size_t>(m)]));
+      maps->AppendCheckItem(Id(cmd::kMapChoiceBase + m),
+                            U8(NumberedMenuText(m, model_.map_names()[static_cast<size_t>(m)])));
     menu->AppendSeparator();
     menu->AppendSubMenu(maps, U8("&Mapa"));
   }

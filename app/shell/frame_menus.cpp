@@ -5,6 +5,7 @@
 #include "shell/command_ids.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "shell/timetable_kinds.h"
 #include "shell/update_run.h"
 
@@ -54,7 +55,8 @@ std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable
   TopMenu file{"&Soubor", {}};
   int pages = std::min<int>(static_cast<int>(info_pages.size()), cmd::kRangeSize);
   for (int i = 0; i < pages; ++i)
-    file.items.push_back({ItemType::kCommand, cmd::kInfoPageBase + i, info_pages[i], {}});
+    file.items.push_back(
+        {ItemType::kCommand, cmd::kInfoPageBase + i, EscapeMnemonics(info_pages[i]), {}});
   if (pages > 0) file.items.push_back(Separator());
   file.items.push_back(Command(cmd::kExit, "&Konec\tAlt+F4"));
   menus.push_back(std::move(file));
@@ -97,7 +99,7 @@ std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable
     for (int i = 0; i < count; ++i)
       popup.items.push_back({ItemType::kCommand,
                              cmd::kTimetableInfoBase + i,
-                             TimetableMenuText(i, timetables[i].name),
+                             NumberedMenuText(i, timetables[i].name),
                              {}});
     help.items.push_back(std::move(popup));
   }
@@ -182,7 +184,7 @@ std::vector<MenuItem> PaneMenu(int pane_id, std::span<const LoadedTimetable> tim
       for (int i = 0; i < count; ++i)
         items.push_back({ItemType::kCommand,
                          cmd::kConnTimetableBase + i,
-                         TimetableMenuText(i, timetables[i].name),
+                         NumberedMenuText(i, timetables[i].name),
                          {}});
       items.push_back(Separator());
       items.push_back(Command(cmd::kSettingsTimetableBase, "&Jízdní řády ..."));

@@ -103,6 +103,20 @@ std::string NamePart(std::string_view path) {
   return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
+std::string EscapeMnemonics(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char ch : name) {
+    if (ch == '&') out += '&';
+    out += ch;
+  }
+  return out;
+}
+
+std::string NumberedMenuText(int index, std::string_view name) {
+  return FormatText("&%d. %s", {index + 1, EscapeMnemonics(name)});
+}
+
 void JoinPart(std::string* out, std::string_view part, std::string_view separator) {
   if (part.empty()) return;
   if (!out->empty()) *out += separator;

@@ -37,6 +37,13 @@ void JoinPart(std::string* out, std::string_view part, std::string_view separato
 // The name after the last '\', '/' or ':', as messages name files.
 std::string NamePart(std::string_view path);
 
+// A name from a timetable or a file, made fit to stand in a menu or control
+// label, where "&" marks the mnemonic: each "&" doubled, so that it shows as
+// itself. Only the inserted name, never the label's own text.
+std::string EscapeMnemonics(std::string_view name);
+// "&1. Name": entry `index` of a menu that lists loaded timetables or maps.
+std::string NumberedMenuText(int index, std::string_view name);
+
 // Helpers of printed and exported text. They count bytes, one a character,
 // as the Windows-1250 text of a printout has them; each changes the text in
 // place and returns it.

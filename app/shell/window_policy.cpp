@@ -1,7 +1,5 @@
 #include "shell/window_policy.h"
 
-#include "shell/string_table.h"
-
 namespace vemo {
 namespace {
 
@@ -40,10 +38,6 @@ void RandomPlacement(PlaceRect const& area, int width, int height, std::mt19937&
   int free_y = area.height > height ? area.height - height : 0;
   *x = area.x + std::uniform_int_distribution<int>(0, free_x)(random);
   *y = area.y + std::uniform_int_distribution<int>(0, free_y)(random);
-}
-
-std::string TimetableMenuText(int index, std::string const& name) {
-  return FormatText("&%d. %s", {index + 1, name});
 }
 
 }  // namespace vemo

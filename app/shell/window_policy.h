@@ -56,7 +56,4 @@ bool CloseFramesInOrder(std::span<Frame* const> snapshot, Close close) {
   return true;
 }
 
-// "&1. Name": one loaded timetable in a drop-down or settings menu.
-std::string TimetableMenuText(int index, std::string const& name);
-
 }  // namespace vemo

@@ -6,6 +6,7 @@
 #include "shell/command_ids.h"
 #include "shell/frame_menus.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "ui/app_events.h"
 #include "ui/document_frame.h"
 #include "ui/vemo_app.h"
@@ -181,7 +182,7 @@ std::unique_ptr<wxMenu> CListAD::GetContextMenu() {
       std::max(doc_.kernel().QoGetLangIndex(rows.timetable(), doc_.context().language_letter), 0);
   std::string title = doc_.Marks().FormatTrainTitle(rows.timetable(), language, entry.train,
                                                     entry.station, first, second);
-  std::unique_ptr<wxMenu> menu = RowMenu({{cmd::kShowTrain, title}}, false);
+  std::unique_ptr<wxMenu> menu = RowMenu({{cmd::kShowTrain, EscapeMnemonics(title)}}, false);
   if (VemoApp* app = Program())
     app->PrepareInfoPageItems(menu.get(), rows.timetable(), entry.train, entry.station,
                               doc_.day_type_mode ? 0 : doc_.date);

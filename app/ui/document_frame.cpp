@@ -15,6 +15,7 @@
 #include "shell/profile.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "shell/update_run.h"
 #include "shell/window_policy.h"
 #include "ui/command_art.h"
@@ -329,7 +330,7 @@ std::unique_ptr<wxMenu> DocumentFrame::DropDownMenuOf(int command) const {
   std::vector<MenuItem> items;
   for (int i : DropDownTimetables(base, context_.timetables))
     items.push_back(
-        {ItemType::kCommand, base + i, TimetableMenuText(i, context_.timetables[i].name), {}});
+        {ItemType::kCommand, base + i, NumberedMenuText(i, context_.timetables[i].name), {}});
   return std::unique_ptr<wxMenu>(MakeMenu(items, context_));
 }
 

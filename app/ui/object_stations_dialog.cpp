@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "shell/text_fields.h"
 #include "ui/wx_text.h"
 
 namespace vemo {
@@ -24,9 +25,9 @@ CInfoObj::CInfoObj(wxWindow* parent, CConnDoc& doc, Place place)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* names = new wxFlexGridSizer(2, 6, 6);
   names->Add(new wxStaticText(this, 1032, U8("Seznam:")));
-  names->Add(new wxStaticText(this, 1031, U8(choice_->list_name())));
+  names->Add(new wxStaticText(this, 1031, U8(EscapeMnemonics(choice_->list_name()))));
   names->Add(new wxStaticText(this, 1033, U8("Objekt:")));
-  names->Add(new wxStaticText(this, 1034, U8(choice_->item_name())));
+  names->Add(new wxStaticText(this, 1034, U8(EscapeMnemonics(choice_->item_name()))));
   sizer->Add(names, 0, wxALL, 6);
   tree_ = new wxTreeListCtrl(this, kTreeId, wxDefaultPosition, wxSize(360, 280),
                              wxTL_SINGLE | wxTL_CHECKBOX);

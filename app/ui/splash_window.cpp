@@ -133,7 +133,7 @@ void SplashWindow::OnPaint(wxPaintEvent&) {
 void SplashWindow::SetStatus(std::string const& text, bool left_aligned) {
   text_ = text;
   left_aligned_ = left_aligned;
-  if (status_) status_->SetLabel(U8(text));
+  if (status_) status_->SetLabelText(U8(text));
   Repaint();
 }
 

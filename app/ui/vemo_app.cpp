@@ -28,6 +28,7 @@
 #include "shell/program_dates.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "shell/timetable_kinds.h"
 #include "shell/timetable_loader.h"
 #include "shell/update_offer.h"
@@ -576,10 +577,7 @@ void VemoApp::PrepareInfoPageItems(wxMenu* menu, int timetable, int train, int s
       menu->Destroy(item);
       continue;
     }
-    // A "&" of a name is no mnemonic.
-    std::string name;
-    for (char ch : *text) name += ch == '&' ? std::string("&&") : std::string(1, ch);
-    item->SetItemLabel(U8(FormatText(FromWx(item->GetItemLabel()), {name})));
+    item->SetItemLabel(U8(FormatText(FromWx(item->GetItemLabel()), {EscapeMnemonics(*text)})));
   }
   std::vector<bool> separators;
   for (wxMenuItem* item : menu->GetMenuItems()) separators.push_back(item->IsSeparator());

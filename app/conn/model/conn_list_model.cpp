@@ -4,6 +4,7 @@
 
 #include "conn/model/conn_doc.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "shell/text_formats.h"
 #include "shell/timetable_kinds.h"
 
@@ -194,6 +195,24 @@ bool LegCommandEnabled(SelectedLeg const& leg, LegCommand command, int kind) {
 SelectedObject BoardOfLeg(SelectedLeg const& leg) {
   if (!leg.found || leg.from < 0) return {};
   return {1, leg.timetable, leg.from, leg.to, 1, leg.dated_train};
+}
+
+std::string LegTrainMenuText(CConnDoc& doc, SelectedLeg const& leg) {
+  int language =
+      std::max(0, doc.kernel().QoGetLangIndex(leg.timetable, doc.context().language_letter));
+  return EscapeMnemonics(doc.Marks().FormatTrainTitle(leg.timetable, language, leg.dated_train,
+                                                      leg.from, leg.from, leg.to));
+}
+
+std::string LegDeparturesMenuText(IKernel& kernel, SelectedLeg const& leg, int kind) {
+  return FormatText(kind == kKindAir ? "&Odlety z %s do %s" : "&Odjezdy z %s do %s",
+                    {EscapeMnemonics(GetDisplayStationName(kernel, leg.timetable, leg.from)),
+                     EscapeMnemonics(GetDisplayStationName(kernel, leg.timetable, leg.to))});
+}
+
+std::string OnwardMenuText(IKernel& kernel, int timetable, int station) {
+  return "Pozdější spoj&ení z " +
+         EscapeMnemonics(GetDisplayStationName(kernel, timetable, station));
 }
 
 std::string ConnStatusText(CConnDoc& doc, int connection) {

@@ -86,6 +86,15 @@ bool LegCommandEnabled(SelectedLeg const& leg, LegCommand command, int kind);
 // towards the alighting one, departures, the leg's train selected.
 SelectedObject BoardOfLeg(SelectedLeg const& leg);
 
+// Texts of the result list's context menu that name timetable places: the
+// selected leg's train, its departures from the boarding towards the
+// alighting station (`kind` of the leg's timetable), and the later
+// connections from a station where a leg boards. A "&" of a name shows as
+// itself.
+std::string LegTrainMenuText(CConnDoc& doc, SelectedLeg const& leg);
+std::string LegDeparturesMenuText(IKernel& kernel, SelectedLeg const& leg, int kind);
+std::string OnwardMenuText(IKernel& kernel, int timetable, int station);
+
 // "Spojení 2 z 5: od 7:25 hod do 9:25 hod"; empty without a selection.
 std::string ConnStatusText(CConnDoc& doc, int connection);
 

@@ -2,6 +2,7 @@
 
 #include "conn/model/place_input_model.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "ui/model/presets.h"
 
 namespace vemo {
@@ -210,7 +211,7 @@ QuickSelectModel::SlotMenu QuickSelectModel::MenuOf(int n) {
   std::string name = bound_ ? bound_->PlaceName() : std::string();
   if (!name.empty())
     menu.store_text = FormatText("&Dosadit %s do předvolby %d\tCtrl+%d",
-                                 {name, int64_t{menu_slot_}, int64_t{menu_slot_}});
+                                 {EscapeMnemonics(name), int64_t{menu_slot_}, int64_t{menu_slot_}});
   if (IsPlace(places_[n]))
     menu.clear_text = FormatText("V&ymazat předvolbu %d", {int64_t{menu_slot_}});
   return menu;

@@ -187,8 +187,9 @@ void CPrintDlg2::UpdateSummary() {
   PrintHowSummary summary = SummarizePrintHow(
       working_, app_printer, default_printer,
       [this](std::string const& text) { return summary1_->GetTextExtent(U8(text)).x; }, room);
-  summary1_->SetLabel(U8(summary.line1));
-  summary2_->SetLabel(U8(summary.line2));
+  // A file or printer name's "&" is no mnemonic.
+  summary1_->SetLabelText(U8(summary.line1));
+  summary2_->SetLabelText(U8(summary.line2));
   auto_open_->Show(summary.auto_open_shown);
   colours_->Show(summary.colours_shown);
   Layout();

@@ -2,6 +2,7 @@
 
 #include "shell/command_ids.h"
 #include "shell/string_table.h"
+#include "shell/text_fields.h"
 #include "shell/text_formats.h"
 #include "shell/timetable_kinds.h"
 
@@ -10,13 +11,6 @@ namespace {
 
 bool HasSymbolRun(std::string const& text) {
   return text.find('{') != std::string::npos && text.find('}') != std::string::npos;
-}
-
-// A name in a menu text: a "&" of it is no mnemonic.
-std::string MenuName(std::string const& name) {
-  std::string out;
-  for (char ch : name) out += ch == '&' ? std::string("&&") : std::string(1, ch);
-  return out;
 }
 
 }  // namespace
@@ -104,7 +98,7 @@ int MarkedRowPosition(CSelTrainRec const& record, int page_rows) {
 }
 
 std::vector<MenuItem> RouteContextMenu(int kind, std::string const& station_name) {
-  std::string name = MenuName(station_name);
+  std::string name = EscapeMnemonics(station_name);
   bool air = kind == kKindAir;
   std::vector<MenuItem> items;
   auto command = [&](int id, std::string text) {

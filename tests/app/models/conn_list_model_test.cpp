@@ -1,8 +1,8 @@
 // The result list's rows apart from the widget, on the fake kernel: dates
 // shown once per run and flagged when they are not the search date, the
 // connection bits and the end of a kept group, expanding and collapsing,
-// the followers' record, the leg the timetable commands take and the
-// status text.
+// the followers' record, the leg the timetable commands take, the menu
+// texts that name it and the status text.
 #include "conn/model/conn_list_model.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "fakes/fake_kernel.h"
 #include "shell/program_dates.h"
 #include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
 
 namespace vemo {
 namespace {
@@ -209,6 +210,23 @@ TEST_F(ConnListModelTest, LegCommandsTakeTheSelectedLeg) {
   for (Case const& c : cases)
     EXPECT_EQ(LegCommandEnabled(c.leg, c.command, c.kind), c.enabled)
         << static_cast<int>(c.command) << " kind " << c.kind << " train " << c.leg.train;
+}
+
+// The menu texts that name the selected leg take timetable names, whose "&"
+// must show as itself: doubled, while the text's own mnemonic stays one.
+TEST_F(ConnListModelTest, LegMenuTextsShowANamesAmpersandAsItself) {
+  kernel_.timetable(0).stations[0] = "Aston & Co";
+  kernel_.timetable(0).trains[0].name = "Rock & Roll";
+  SelectedLeg leg;
+  leg.found = true;
+  leg.timetable = 0;
+  leg.train = leg.dated_train = 0;
+  leg.from = 0;
+  leg.to = 2;
+  EXPECT_EQ(LegDeparturesMenuText(kernel_, leg, kKindRail), "&Odjezdy z Aston && Co do Corby");
+  EXPECT_EQ(LegDeparturesMenuText(kernel_, leg, kKindAir), "&Odlety z Aston && Co do Corby");
+  EXPECT_EQ(OnwardMenuText(kernel_, 0, 0), "Pozdější spoj&ení z Aston && Co");
+  EXPECT_EQ(LegTrainMenuText(*doc_, leg), "Os 100 Rock && Roll");
 }
 
 TEST_F(ConnListModelTest, TheStatusTextNamesTheSelectionAndTheSearchedTimes) {

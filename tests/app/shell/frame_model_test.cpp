@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -130,7 +131,6 @@ TEST(FrameMenus, OneOrSeveralTimetables) {
   EXPECT_EQ(DropDownTimetables(DropDownBase(cmd::kTrainsWindow), three),
             (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(DropDownTimetables(DropDownBase(cmd::kZjrWindow), three), (std::vector<int>{2}));
-  EXPECT_EQ(TimetableMenuText(1, "Autobusy"), "&2. Autobusy");
 
   // Timetable information: one entry, or a list of the timetables.
   EXPECT_EQ(Commands(BuildMenus(kConn, rail), "&Nápověda"),
@@ -143,9 +143,17 @@ TEST(FrameMenus, OneOrSeveralTimetables) {
   EXPECT_EQ(popup.items[2].command, cmd::kTimetableInfoBase + 2);
   EXPECT_EQ(popup.items[2].text, "&3. MHD");
   // General information pages come first in the first menu.
-  std::vector<std::string> pages = {"Výluky"};
+  std::vector<std::string> pages = {"Výluky & změny"};
   EXPECT_EQ(Commands(BuildMenus(kConn, rail, pages), "&Soubor"),
             (std::vector<int>{cmd::kInfoPageBase, 0, cmd::kExit}));
+  // A timetable's or a page's own "&" is no mnemonic.
+  EXPECT_EQ(BuildMenus(kConn, rail, pages)[0].items[0].text, "Výluky && změny");
+  std::vector<LoadedTimetable> odd = {{"Vlaky", 1}, {"Busy & MHD", 2}};
+  std::vector<TopMenu> menus = BuildMenus(kConn, odd);
+  auto help_menu = std::find_if(menus.begin(), menus.end(),
+                                [](TopMenu const& menu) { return menu.title == "&Nápověda"; });
+  ASSERT_NE(help_menu, menus.end());
+  EXPECT_EQ(help_menu->items[2].items[1].text, "&2. Busy && MHD");
 }
 
 TEST(FrameMenus, CommandStates) {

@@ -126,6 +126,24 @@ TEST(TextFields, FieldsAndLabels) {
   EXPECT_EQ(NamePart("bus.qo"), "bus.qo");
 }
 
+// A name put into a label whose "&" marks the mnemonic: every "&" of it
+// doubled, so that it shows as itself and underlines nothing.
+TEST(TextFields, NamesInMnemonicLabels) {
+  struct Case {
+    const char* name;
+    const char* escaped;
+  } const cases[] = {
+      {"", ""},
+      {"Praha hl.n.", "Praha hl.n."},
+      {"Plzeň & Žatec", "Plzeň && Žatec"},
+      {"&&", "&&&&"},
+      {"A&", "A&&"},
+  };
+  for (Case const& c : cases) EXPECT_EQ(EscapeMnemonics(c.name), c.escaped) << c.name;
+  EXPECT_EQ(NumberedMenuText(1, "Autobusy"), "&2. Autobusy");
+  EXPECT_EQ(NumberedMenuText(0, "Vlaky & busy"), "&1. Vlaky && busy");
+}
+
 TEST(TextFields, Padding) {
   struct Case {
     std::string text;
