@@ -377,8 +377,10 @@ std::vector<int32_t> const& ZonesTaken(Engine const& e, Unit const& u) {
   }
   if (f && (HeaderByte(*f, kFareHeaderFlags) & kFareFlagFillZones)) {
     int32_t lo = INT32_MAX, hi = INT32_MIN;
+    // Only the numbered zones below the special ones are filled: a zone
+    // number below 0 from a damaged file would fill billions of numbers.
     for (int32_t z : zones)
-      if (z < kZoneB) lo = std::min(lo, z), hi = std::max(hi, z);
+      if (z >= 0 && z < kZoneB) lo = std::min(lo, z), hi = std::max(hi, z);
     for (int32_t z = lo; lo <= hi && z <= hi; ++z) take(z);
   }
   auto covered = [&](StopZones const& s) {

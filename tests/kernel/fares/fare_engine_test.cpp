@@ -321,9 +321,11 @@ class ZoneFareTest : public FareTest {
  protected:
   // Prices A-D of train 0 with the stops' zones; the names of the rules that
   // applied, and the zone count as the measure text.
-  std::string PriceZones(std::vector<std::vector<int16_t>> zones, uint8_t flags = 0) {
+  std::string PriceZones(std::vector<std::vector<int16_t>> zones, uint8_t flags = 0,
+                         std::vector<w::FareKeyTriple> arcZones = {}) {
     w::FareModel f;
     f.flags = flags;
+    f.arc_zones = std::move(arcZones);
     f.currencies = {Crowns()};
     f.tables = {{.kind = kTableZones, .formats = "%d", .thresholds = {100}, .values = {0}}};
     for (size_t s = 0; s < zones.size(); ++s)
@@ -375,6 +377,14 @@ TEST_F(ZoneFareTest, GreedyCoverAndItsTieRules) {
       {{{1}, {1}, {4}, {4}}, kFareFlagFillZones, "z1 z3 zones 4"},
   };
   for (Case const& c : cases) EXPECT_EQ(PriceZones(c.zones, c.flags), c.taken);
+}
+
+// A damaged file's arc zone below 0 is a zone taken, but the gaps filled
+// lie between the numbered zones alone: from a zone of -2^31 the fill once
+// took every number up to 4, which never ended.
+TEST_F(ZoneFareTest, FillingLeavesZonesBelowZeroOut) {
+  EXPECT_EQ(PriceZones({{1}, {1}, {4}, {4}}, kFareFlagFillZones, {{100, 200, INT32_MIN}}),
+            "z1 z3 zones 5");
 }
 
 TEST_F(FareTest, ZonePairTablesPriceTheEndsZones) {
