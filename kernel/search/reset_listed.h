@@ -1,7 +1,7 @@
 #pragma once
 // The per-station and per-train maps of a search are large and a search
-// sets few of their entries: each keeps the list of those it set, and the
-// next search resets just them.
+// sets few of their entries: each keeps the list of those it set, and
+// just they are reset.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -125,21 +125,15 @@ void LabelPool::ReleaseSpare() {
   KeepRoomFor(FreeLabels, KeptLabels);
 }
 
-void EngineScratch::ReleaseSpareChains(size_t kept) {
-  if (ChainStore.capacity() <= kept) return;
-  KeepRoomFor(ChainStore, kept);
-  // The blocks and ends named places in the store given back.
-  for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
-  std::fill(Chains.begin(), Chains.end(), ChainEnds{});
-  TouchedChains.clear();
-}
-
 void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set) {
   pool.ReleaseSpare();
   for (TimetableRecord* t : set)
     if (t && t->Search && t->Search->Engine) {
-      t->Search->Engine->ClearPass();
-      t->Search->Engine->ReleaseSpareChains(pool.KeptChainEntries);
+      EngineScratch& s = *t->Search->Engine;
+      // Emptied, no chain or free block names a place in the store: what
+      // it holds beyond the kept room can go.
+      s.ClearPass();
+      KeepRoomFor(s.ChainStore, pool.KeptChainEntries);
     }
 }
 

@@ -251,9 +251,6 @@ struct EngineScratch {
   void StationsWithChain(int round, std::vector<int32_t>& out) const;
   // Room for one more entry in the chain; may move the store.
   void ReserveChainEntry(ChainEnds& ends);
-  // Between passes: a store grown beyond `kept` entries gives its memory
-  // back (see ReleaseSpareScratch).
-  void ReleaseSpareChains(size_t kept);
   // Empties what a pass set, by the entries it listed: profiles, chains,
   // ride marks, end trains, running days, From places and end marks.
   void ClearPass();
