@@ -425,7 +425,7 @@ void ChangesWith(int timetable, TimetableRecord& t, ConnectionLeg const& leg,
     for (int32_t k = selfFirst; k != selfEnd; k -= step) {
       RouteRecord const& r = self.stops[static_cast<size_t>(k)];
       if (self.stops[static_cast<size_t>(k - step)].Station == r.Station) continue;
-      if (!IsSameChangePlace(TheSearch().Loaded, TimetableIndex{timetable}, StationIndex{r.Station},
+      if (!IsSameChangePlace(TheLoaded(), TimetableIndex{timetable}, StationIndex{r.Station},
                              StationIndex{o.Station}))
         continue;
       const int64_t selfTime = after ? self.Arrival(k) : self.Departure(k);
@@ -433,7 +433,7 @@ void ChangesWith(int timetable, TimetableRecord& t, ConnectionLeg const& leg,
       if (selfTime < 0 || wait < 0) continue;
       if (selfOnRequest && OnRequest(t, r)) continue;
       const uint16_t from = after ? r.Station : o.Station, to = after ? o.Station : r.Station;
-      if (!CanChangeAt(TheSearch().Loaded, TimetableIndex{timetable}, arriving, StationIndex{from},
+      if (!CanChangeAt(TheLoaded(), TimetableIndex{timetable}, arriving, StationIndex{from},
                        StationIndex{to}, departing, lowFloor))
         continue;
       Record(times, k, wait);
@@ -521,7 +521,7 @@ QO_API int QoSetConnChangeStation(void* handle, int connection, int leg, int sta
     if (!arriving) return 0;
     if (static_cast<size_t>(leg) + 1 >= c->size()) return 0;
     ConnectionLeg& departing = (*c)[static_cast<size_t>(leg) + 1];
-    if (!MoveChangeStation(TheSearch().Loaded, *arriving, departing,
+    if (!MoveChangeStation(TheLoaded(), *arriving, departing,
                            StationIndex{station < 0 ? -1 : station}, false,
                            TheSearch().Settings.ChangeFun))
       return 0;
@@ -554,8 +554,7 @@ QO_API int QoGetConnChangeTime(void* handle, int connection, int leg, const int*
       if (result[a] < 0) continue;
       for (size_t b = a + 1; b < result.size(); ++b) {
         if (result[b] < 0) continue;
-        if (!IsSameChangePlace(TheSearch().Loaded, l->Timetable,
-                               StationIndex{self.stops[a].Station},
+        if (!IsSameChangePlace(TheLoaded(), l->Timetable, StationIndex{self.stops[a].Station},
                                StationIndex{self.stops[b].Station}))
           continue;
         if (result[b] > result[a]) {
@@ -747,7 +746,7 @@ QO_API int QoGetConnLinkDist(void* handle, int connection, int leg) {
         static_cast<uint32_t>(l->FromStation.value()) >= tb->StationCount)
       return 0;
     const bool lowFloor = api::CheckedLiveHandle(handle)->Parms.Values.LowFloorOnly != 0;
-    return LinkMinutes(Kernel().Loaded, Kernel().RegionMode, before.Timetable.value(),
+    return LinkMinutes(TheLoaded(), Kernel().RegionMode, before.Timetable.value(),
                        static_cast<uint16_t>(before.ToStation.value()), l->Timetable.value(),
                        static_cast<uint16_t>(l->FromStation.value()), lowFloor);
   });
