@@ -162,6 +162,14 @@ void CListConn::DeleteSelected() {
   Fill(-1, position, true);
 }
 
+void CListConn::ConnectionChanged(int connection, int row_in_connection) {
+  int first = rows_.FirstRowOfConnection(connection);
+  if (first < 0) return;
+  int position = std::max(GetSelectedItem() - GetTopItem(), 0);
+  int count = doc_.connections[connection]->GetRowCount();
+  Fill(first + std::clamp(row_in_connection, 0, std::max(count - 1, 0)), position, true);
+}
+
 void CListConn::SelectNextConnection() {
   int e = GetSelectedConnection();
   int count = static_cast<int>(doc_.connections.size());
@@ -196,6 +204,7 @@ void CListConn::GetSelTrain(CSelTrainRec* record) {
 std::unique_ptr<wxMenu> CListConn::GetContextMenu() {
   CSelTrainRec record;
   GetSelTrain(&record);
+  change_choices.clear();
   if (!record.valid || record.connection < 0) return nullptr;
   auto menu = std::make_unique<wxMenu>();
   if (prepare_menu) prepare_menu(menu.get());

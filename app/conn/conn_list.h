@@ -5,6 +5,7 @@
 // state when it was filled; no paint or tooltip calls the kernel.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "conn/model/conn_list_model.h"
 #include "ui/report_list.h"
@@ -44,6 +45,10 @@ class CListConn : public CListCtr2 {
   void ToggleLock();
   void ToggleAllLocks();
   void DeleteSelected();
+  // After a connection changed in the search state: every row rebuilt, the
+  // selection kept on its row of the connection (its last when it has
+  // fewer rows now).
+  void ConnectionChanged(int connection, int row_in_connection);
   void SelectNextConnection();
   void SelectPreviousConnection();
   std::string GetStatusText();
@@ -56,6 +61,9 @@ class CListConn : public CListCtr2 {
   std::function<void(int command)> command;
   // Rebuilds the context menu's items for the window (fare, map ...).
   std::function<void(wxMenu*)> prepare_menu;
+  // The stations the last context menu offered for a change, by item of
+  // the change-station range; -1 for the change as it is.
+  std::vector<int> change_choices;
 
  protected:
   std::string_view OnGetItemText(int row, int column) const override;

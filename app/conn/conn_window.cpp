@@ -384,6 +384,21 @@ void CConnView::BuildForm() {
                      U8(OnwardMenuText(doc_.kernel(), timetable, station)));
       doc_.kernel().QoError();
     }
+    std::vector<ChangeStationItem> const changes = ChangeStationMenu(conn, leg, leg_row);
+    if (!changes.empty()) {
+      auto* stations = new wxMenu;
+      for (size_t k = 0; k < changes.size() && k < size_t{cmd::kRangeSize}; ++k) {
+        // GTK shows what follows a tab only when it names a key: the
+        // minutes stay in the label.
+        std::string label = changes[k].text;
+        if (size_t tab = label.find('\t'); tab != std::string::npos) label.replace(tab, 1, "  ");
+        stations
+            ->AppendCheckItem(cmd::ToWxId(cmd::kChangeStationBase + static_cast<int>(k)), U8(label))
+            ->Check(changes[k].checked);
+        list()->change_choices.push_back(changes[k].station);
+      }
+      menu->AppendSubMenu(stations, U8("Přest&up"));
+    }
     menu->AppendSeparator();
     menu->AppendCheckItem(cmd::ToWxId(conn_cmd::kMark), U8("&Označit pro tisk\tMezerník"))
         ->Check(conn.marked);
@@ -733,6 +748,19 @@ void CConnView::OnOnwardSearch() {
   if (OnwardQuery(doc_, e, leg, &query)) RunQueryInNewWindow(query);
 }
 
+void CConnView::MoveChange(int choice) {
+  std::vector<int> const& choices = list()->change_choices;
+  int in = 0;
+  int e = list()->GetSelectedConnection(&in);
+  if (choice < 0 || choice >= static_cast<int>(choices.size()) || e < 0) return;
+  CConn const& conn = *doc_.connections[e];
+  int leg_row = 0;
+  int leg = conn.show_legs ? conn.GetLegOfRow(in, &leg_row) : -1;
+  if (leg_row != 0 || !doc_.MoveChange(e, leg, choices[choice])) return;
+  ClearMap();
+  list()->ConnectionChanged(e, in);
+}
+
 void CConnView::OnFare() {
   int e = list()->GetSelectedConnection();
   if (e < 0 || doc_.connections[e]->fare_status == 2) return;
@@ -899,6 +927,13 @@ void CConnView::BindCommands() {
   on(conn_cmd::kFare, [this] { OnFare(); });
   on(conn_cmd::kReturn, [this] { OnReturnJourney(); });
   on(conn_cmd::kOnward, [this] { OnOnwardSearch(); });
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent& event) {
+        MoveChange(cmd::FromWxId(event.GetId()) - cmd::kChangeStationBase);
+      },
+      cmd::ToWxId(cmd::kChangeStationBase),
+      cmd::ToWxId(cmd::kChangeStationBase + cmd::kRangeSize - 1));
   for (auto [command, leg_command] : {std::pair{conn_cmd::kDepartures, LegCommand::kDepartures},
                                       std::pair{cmd::kZjrForSelection, LegCommand::kStopTimetable},
                                       std::pair{cmd::kShowTrain, LegCommand::kTrain}}) {

@@ -140,6 +140,8 @@ class CConnView : public wxPanel {
   void OnFare();
   void OnReturnJourney();
   void OnOnwardSearch();
+  // Item `choice` of the context menu's change stations.
+  void MoveChange(int choice);
   void RunQueryInNewWindow(ConnQuery const& query);
   // A loaded timetable's kind (1 rail ... 4 air), 0 for none.
   int KindOf(int timetable) const;

@@ -106,7 +106,7 @@ constexpr Block kBlocks[] = {
     {kSettingsTimetableBase, kRangeSize},
     {kArrDepForTimetableBase, kRangeSize},
     {kTrainsForTimetableBase, kRangeSize},
-    {kRangeBase40400, kRangeSize},
+    {kChangeStationBase, kRangeSize},
     {kConnTimetableBase, kRangeSize},
     {kZjrForTimetableBase, kRangeSize},
     {kInfoPageBase, kRangeSize},

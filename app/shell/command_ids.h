@@ -71,12 +71,13 @@ inline constexpr int kResetItem = 32796;
 inline constexpr int kShowTrain = 32834, kToggleArrDep = 32840, kToggleArrDepAir = 32936;
 inline constexpr int kShowAsZjr = 32858, kNextLine = 32866, kPreviousLine = 32867;
 
-// Per-timetable ranges: base + timetable index (at most 99).
+// Per-timetable ranges: base + timetable index (at most 99); the change
+// station range counts the stations offered for a change.
 inline constexpr int kTimetableInfoBase = 40000;
 inline constexpr int kSettingsTimetableBase = 40100;
 inline constexpr int kArrDepForTimetableBase = 40200;
 inline constexpr int kTrainsForTimetableBase = 40300;
-inline constexpr int kRangeBase40400 = 40400;
+inline constexpr int kChangeStationBase = 40400;
 inline constexpr int kConnTimetableBase = 40500;
 inline constexpr int kZjrForTimetableBase = 40600;
 inline constexpr int kInfoPageBase = 40700;

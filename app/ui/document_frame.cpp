@@ -30,7 +30,7 @@ constexpr int kWindowPosition = 4013;
 int frame_count = 0;
 
 // The timetable an entry of a per-timetable range names; -1 for others
-// (the information pages and the unused 40400 range name none).
+// (the information pages and the change stations name none).
 int TimetableOfEntry(int command) {
   for (int base :
        {cmd::kTimetableInfoBase, cmd::kSettingsTimetableBase, cmd::kArrDepForTimetableBase,

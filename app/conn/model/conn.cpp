@@ -393,24 +393,25 @@ uint32_t CConn::GetRowFlags(int row) const {
   return leg.IsAlightingRow(place.leg_row) ? row_flags::kStationRow : 0;
 }
 
-bool CConn::HasAlternativeChange(int leg) const {
+std::vector<CConn::ChangeChoice> CConn::GetChangeChoices(int leg) const {
   // A kept connection is no longer in the kernel's handle.
-  if (kept_from > 0 || leg < 0 || leg >= static_cast<int>(legs.size())) return false;
+  if (kept_from > 0 || leg < 0 || leg >= static_cast<int>(legs.size())) return {};
   IKernel& kernel = doc_->kernel();
   std::span<const int> found = kernel.QoGetConnChangeTime(doc_->handle, KernelRef(), leg, 1, 0);
   if (found.empty()) {
     kernel.QoError();
-    return false;
+    return {};
   }
+  // The route call may reuse the kernel's buffer.
   std::vector<int> times(found.begin(), found.end());
   CONNLEG_REC const& rec = legs[leg].leg;
   std::span<const ROUTE2_REC> route = kernel.QoTrainRoute(rec.timetable, rec.train);
-  int count = 0;
+  std::vector<ChangeChoice> choices;
   for (size_t k = 0; k < times.size() && k < route.size(); ++k)
     if (times[k] >= 0 &&
         doc_->IsChangeTimeAllowed(rec.timetable, route[k].station, route[k].departure, times[k]))
-      ++count;
-  return count >= 2;
+      choices.push_back({route[k].station, times[k], route[k].station == rec.from});
+  return choices;
 }
 
 bool CConn::GetTooltipText(int row, int column, std::string* text) const {

@@ -129,8 +129,18 @@ class CConn {
   // The leg a row shows (the first in the compact view, with the row
   // unchanged); -1 when there is none.
   int GetLegAtRow(int row, CONNLEG_REC* leg, int* train, int* leg_row) const;
+  // A stop of leg i's train where the change from the leg before could be
+  // made, with its minutes; `current` where the leg boards now.
+  struct ChangeChoice {
+    int station = -1;
+    int minutes = 0;
+    bool current = false;
+  };
+  // Those the kernel finds and the window's change times allow, in route
+  // order; none for a connection the kernel no longer holds.
+  std::vector<ChangeChoice> GetChangeChoices(int leg) const;
   // Whether the kernel offers other stations for the change before leg i.
-  bool HasAlternativeChange(int leg) const;
+  bool HasAlternativeChange(int leg) const { return GetChangeChoices(leg).size() >= 2; }
 
   // ---- Texts ----
   std::string FormatSummary(int language, bool fare_in_brackets) const;

@@ -579,6 +579,17 @@ void CConnDoc::MergeResults(std::string const& from_text, std::string const& to_
   connection_count = static_cast<int>(connections.size());
 }
 
+bool CConnDoc::MoveChange(int index, int leg, int station) {
+  if (index < 0 || index >= static_cast<int>(connections.size()) || leg < 1) return false;
+  CConn& conn = *connections[index];
+  if (conn.kept_from > 0 || leg >= static_cast<int>(conn.legs.size())) return false;
+  if (kernel().QoSetConnChangeStation(handle, conn.KernelRef(), leg - 1, station) == 0) {
+    kernel().QoError();
+    return false;
+  }
+  return FillConnection(conn, conn.KernelRef());
+}
+
 void CConnDoc::DeleteConnection(int index) {
   if (index < 0 || index >= static_cast<int>(connections.size())) return;
   // Only the connections of the current search are in the kernel's handle,

@@ -189,6 +189,11 @@ class CConnDoc : public MultiPlaceOwner {
   // `conn` with its legs completed and its fare; false when the kernel has
   // no such connection.
   bool FillConnection(CConn& conn, int connection);
+  // Moves the change before leg `leg` of connection `index` to `station`
+  // (-1: where the kernel's change rules put it) and copies the connection
+  // anew; false, with the connection as it was, when the kernel does not
+  // move it or no longer holds the connection.
+  bool MoveChange(int index, int leg, int station);
   // Removes it from the handle too when it is the handle's.
   void DeleteConnection(int index);
   void DeleteAllConnections();

@@ -215,6 +215,20 @@ std::string OnwardMenuText(IKernel& kernel, int timetable, int station) {
          EscapeMnemonics(GetDisplayStationName(kernel, timetable, station));
 }
 
+std::vector<ChangeStationItem> ChangeStationMenu(CConn const& conn, int leg, int leg_row) {
+  if (leg < 1 || leg_row != 0) return {};
+  std::vector<CConn::ChangeChoice> const choices = conn.GetChangeChoices(leg);
+  if (choices.size() < 2) return {};
+  IKernel& kernel = conn.doc().kernel();
+  int timetable = conn.legs[leg].leg.timetable;
+  std::vector<ChangeStationItem> items;
+  for (CConn::ChangeChoice const& choice : choices)
+    items.push_back({EscapeMnemonics(GetDisplayStationName(kernel, timetable, choice.station)) +
+                         "\t" + FormatDuration(choice.minutes, true, 0),
+                     choice.current ? -1 : choice.station, choice.current});
+  return items;
+}
+
 std::string ConnStatusText(CConnDoc& doc, int connection) {
   int count = static_cast<int>(doc.connections.size());
   if (connection < 0 || connection >= count) return {};

@@ -95,6 +95,19 @@ std::string LegTrainMenuText(CConnDoc& doc, SelectedLeg const& leg);
 std::string LegDeparturesMenuText(IKernel& kernel, SelectedLeg const& leg, int kind);
 std::string OnwardMenuText(IKernel& kernel, int timetable, int station);
 
+// The "Přest&up" submenu of a leg's boarding row after the first leg: one
+// item per stop where the change from the leg before could be made (the
+// station's name, a tab and the change's minutes), the stop where the leg
+// boards now checked. None on the leg's other rows and where fewer than two
+// stops are offered. Item k is command 40400 + k; its station is the one
+// the change moves to, -1 for the checked one.
+struct ChangeStationItem {
+  std::string text;
+  int station = -1;
+  bool checked = false;
+};
+std::vector<ChangeStationItem> ChangeStationMenu(CConn const& conn, int leg, int leg_row);
+
 // "Spojení 2 z 5: od 7:25 hod do 9:25 hod"; empty without a selection.
 std::string ConnStatusText(CConnDoc& doc, int connection);
 

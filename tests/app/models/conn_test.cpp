@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "conn/model/conn_doc.h"
+#include "conn/model/conn_list_model.h"
 #include "conn/model/fare_merge.h"
 #include "fakes/fake_kernel.h"
 #include "shell/program_dates.h"
@@ -372,6 +373,40 @@ TEST_F(ConnTest, AlternativeChangeStations) {
   int asked = kernel_.calls("QoGetConnChangeTime");
   EXPECT_FALSE(conn.HasAlternativeChange(1));
   EXPECT_EQ(kernel_.calls("QoGetConnChangeTime"), asked);
+}
+
+// The change-station submenu of a leg's boarding row offers the stops the
+// change times allow, the present one checked; taking another moves the
+// change there and copies the connection anew, and a change the kernel
+// does not make leaves the connection as it was.
+TEST_F(ConnTest, ChangeStationMenuMovesTheChange) {
+  doc_->parameters.rec().min_change_times[rail_] = 3;
+  kernel_.SetChangeTimes(9, 1, {4, 5, 2});
+  CConn& conn =
+      Found({Leg(0, kOs, kAston, 600, kCorby, 640), Leg(0, kR, kCorby, 650, kEton, 700)}, 9);
+  std::vector<ChangeStationItem> items = ChangeStationMenu(conn, 1, 0);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "Corby\t4 min");
+  EXPECT_TRUE(items[0].checked);
+  EXPECT_EQ(items[0].station, -1);
+  EXPECT_EQ(items[1].text, "Derby\t5 min");
+  EXPECT_FALSE(items[1].checked);
+  EXPECT_EQ(items[1].station, kDerby);
+  EXPECT_TRUE(ChangeStationMenu(conn, 1, 1).empty());  // not the boarding row
+  EXPECT_TRUE(ChangeStationMenu(conn, 0, 0).empty());  // no change before the first leg
+
+  ASSERT_TRUE(doc_->MoveChange(0, 1, kDerby));
+  ASSERT_EQ(kernel_.change_station_calls().size(), 1u);
+  EXPECT_EQ(kernel_.change_station_calls()[0], (std::array<int, 3>{-9, 0, kDerby}));
+  EXPECT_EQ(conn.legs[0].leg.to, kDerby);
+  EXPECT_EQ(conn.legs[1].leg.from, kDerby);
+
+  kernel_.QoDeleteConnection(doc_->handle, conn.KernelRef());
+  EXPECT_FALSE(doc_->MoveChange(0, 1, kCorby));
+  EXPECT_EQ(conn.legs[1].leg.from, kDerby);
+  conn.kept_from = 1;
+  EXPECT_FALSE(doc_->MoveChange(0, 1, kCorby));
+  EXPECT_EQ(kernel_.change_station_calls().size(), 2u);
 }
 
 // Later connections merged by ID: the new ones go after the last one found

@@ -520,5 +520,50 @@ TEST_F(ConnWindowFakeTest, ReturnAndOnwardSearchesStartFromTheResult) {
   EXPECT_FALSE(OnwardQuery(doc, 0, 0, &onward));
 }
 
+// The change-station submenu of a leg's boarding row: the stops offered,
+// the present one checked; the other moves the change, and the list shows
+// the leg boarding there with the selection where it was.
+TEST_F(ConnWindowFakeTest, ChangeStationSubmenuMovesTheChange) {
+  test::FakeTrain second;
+  second.number = "200";
+  second.type = "Os";
+  second.route = {{0, static_cast<short>(-1), 630, 0, 0, 0, -1},
+                  {1, 650, 652, 0, 0, 0, -1},
+                  {2, 700, -1, 0, 0, 0, -1}};
+  kernel_.timetable(0).trains.push_back(second);
+  test::FakeConnection found;
+  found.head = {1, 2, -1, 100, -1};
+  found.legs = {{0, 0, 600, 640, 0, 0, 0, 0, 1}, {0, 1, 652, 700, 0, 0, 0, 1, 2}};
+  kernel_.SetSearchResult({found});
+  kernel_.SetChangeTimes(1, 1, {10, 12, -1});
+  blocking_.Release();
+  LetTheProgressRun();
+  view_->OnSearch();
+  CConnDoc& doc = view_->doc();
+  ASSERT_EQ(doc.connections.size(), 1u);
+  CListConn* list = view_->list();
+  int row = doc.connections[0]->GetFirstRowOfLeg(1);
+  list->SelectItem(row, 0, false);
+
+  std::unique_ptr<wxMenu> menu = list->GetContextMenu();
+  ASSERT_NE(menu, nullptr);
+  wxMenuItem* change = nullptr;
+  for (wxMenuItem* item : menu->GetMenuItems())
+    if (item->IsSubMenu() && FromWx(item->GetItemLabel()) == "Přest&up") change = item;
+  ASSERT_NE(change, nullptr);
+  std::vector<std::pair<std::string, bool>> offered;
+  for (wxMenuItem* item : change->GetSubMenu()->GetMenuItems())
+    offered.emplace_back(FromWx(item->GetItemLabelText()), item->IsChecked());
+  EXPECT_EQ(offered, (std::vector<std::pair<std::string, bool>>{{"Aston  10 min", false},
+                                                                {"Brill  12 min", true}}));
+
+  Command(frame_, cmd::kChangeStationBase);
+  ASSERT_EQ(kernel_.change_station_calls().size(), 1u);
+  EXPECT_EQ(kernel_.change_station_calls()[0], (std::array<int, 3>{-1, 0, 0}));
+  EXPECT_EQ(doc.connections[0]->legs[1].leg.from, 0);
+  EXPECT_EQ(list->GetSelectedItem(), row);
+  EXPECT_EQ(std::string(list->GetItemText(row, kColStation)), "Aston");
+}
+
 }  // namespace
 }  // namespace vemo
