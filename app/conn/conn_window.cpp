@@ -30,6 +30,7 @@
 #include "timetable/trains_window.h"
 #include "ui/calendar.h"
 #include "ui/conn_option_sheets.h"
+#include "ui/object_stations_dialog.h"
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
@@ -358,7 +359,7 @@ void CConnView::BuildForm() {
     }
     if (conn.fare_status != 2) add(conn_cmd::kFare, "&Jízdné ...");
     add(conn_cmd::kReturn, "&Zpáteční cesta");
-    add(cmd::kMapWindow, "&Mapa");
+    add(conn_cmd::kMap, "&Mapa");
     SelectedLeg target = GetSelectedLeg();
     if (target.found) {
       auto text = [&](int command, std::string const& label) {
@@ -921,8 +922,12 @@ void CConnView::BindCommands() {
     ClearMap();
     list()->DeleteSelected();
   });
-  on(cmd::kMapWindow, [this] { OpenMap(); });
-  update(cmd::kMapWindow, [selected](wxUpdateUIEvent& e) { e.Enable(selected()); });
+  on(conn_cmd::kMap, [this] { OpenMap(); });
+  update(conn_cmd::kMap, [selected](wxUpdateUIEvent& e) { e.Enable(selected()); });
+  on(cmd::kObjectStations, [this] { ShowFocusedPlaceStations(frame_, doc_, {from_, to_, via_}); });
+  update(cmd::kObjectStations, [this](wxUpdateUIEvent& e) {
+    e.Enable(IsPlace(FocusedPlace({from_, to_, via_})));
+  });
   update(conn_cmd::kDelete, [selected](wxUpdateUIEvent& e) { e.Enable(selected()); });
   on(conn_cmd::kFare, [this] { OnFare(); });
   on(conn_cmd::kReturn, [this] { OnReturnJourney(); });
@@ -980,6 +985,7 @@ std::vector<MenuItem> ConnectionMenu() {
           check(conn_cmd::kViaChange, "Přes jako pře&stup"),
           command(conn_cmd::kSwap, "Z&aměnit Z a Do"),
           command(conn_cmd::kResetAll, "&Nový dotaz"),
+          command(cmd::kObjectStations, "Nastavení o&bjektu ...\tCtrl+I"),
           separator,
           command(conn_cmd::kFare, "&Jízdné ..."),
           command(conn_cmd::kReturn, "&Zpáteční cesta"),

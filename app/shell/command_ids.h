@@ -10,9 +10,8 @@ inline constexpr int kNewConnWindow = 32814;
 inline constexpr int kArrDepWindow = 32801, kArrDepWindowAir = 32928;
 inline constexpr int kTrainsWindow = 32813, kTrainsWindowAir = 32929;
 inline constexpr int kZjrWindow = 32861;
-inline constexpr int kMapWindow = 32849;
-// The stations of a place (object settings) share the map's number.
-inline constexpr int kObjectStations = kMapWindow;
+// The stations of the place in a form's focused input (object settings).
+inline constexpr int kObjectStations = 32849;
 inline constexpr int kRegionDisplay = 32853;
 // The presets: the dialog (F10), and a slot's store and clear.
 inline constexpr int kPresets = 32812, kStorePreset = 32846, kClearPreset = 32847;
@@ -65,6 +64,8 @@ inline constexpr int kStrategy = 32882, kNoStrategy = 32883, kSwap = 32793, kDet
 // The selected leg's station board; its train and stop timetable take the
 // timetable windows' numbers (kShowTrain, kZjrForSelection).
 inline constexpr int kDepartures = 32835;
+// The window's map of the selected connection.
+inline constexpr int kMap = 32939;
 }  // namespace conn
 // The forms and lists of the timetable windows.
 inline constexpr int kResetItem = 32796;

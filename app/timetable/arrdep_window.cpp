@@ -22,6 +22,7 @@
 #include "ui/calendar.h"
 #include "ui/command_art.h"
 #include "ui/conn_option_sheets.h"
+#include "ui/object_stations_dialog.h"
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
@@ -201,6 +202,8 @@ void CArrDepView::BindCommands() {
     ShowPlaces();
   });
   on(cmd::kReset, [this] { Reset(false); });
+  on(cmd::kObjectStations, [this] { ShowFocusedPlaceStations(frame_, *doc_, {from_, to_}); });
+  enable(cmd::kObjectStations, [this] { return IsPlace(FocusedPlace({from_, to_})); });
   on(cmd::kShowTrain, [this] { ShowTrainInTrainsWindow(); });
   enable(cmd::kShowTrain, [this] { return board_->GetSelectedTrain() >= 0; });
   for (int command : {cmd::kToggleArrDep, cmd::kToggleArrDepAir}) {
@@ -443,6 +446,7 @@ CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool rand
       {ItemType::kCommand, cmd::conn::kSwap, "&Zaměnit Z a Do\tF5", {}},
       {ItemType::kCommand, cmd::kReset, "&Nové zadání\tF6", {}},
       {ItemType::kCommand, cmd::kCalendar, "&Kalendář\tCtrl+K", {}},
+      {ItemType::kCommand, cmd::kObjectStations, "Nastavení o&bjektu ...\tCtrl+I", {}},
       {ItemType::kSeparator, 0, "", {}},
       {ItemType::kCommand, cmd::kShowTrain, "&Vlak v okně vlaků", {}},
       {ItemType::kCommand, cmd::kPrint, "&Tisk ...\tCtrl+P", {}},

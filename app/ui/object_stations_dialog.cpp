@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/text_fields.h"
+#include "ui/place_input.h"
 #include "ui/wx_text.h"
 
 namespace vemo {
@@ -90,6 +91,20 @@ void CInfoObj::ShowChecks() {
     tree_->CheckItem(stations_[k], choice_->flags()[k] ? wxCHK_CHECKED : wxCHK_UNCHECKED);
   count_->SetLabel(U8(choice_->CountText()));
   if (wxWindow* ok = FindWindow(wxID_OK)) ok->Enable(choice_->CanConfirm());
+}
+
+Place FocusedPlace(std::initializer_list<CComboObj*> inputs) {
+  for (CComboObj* input : inputs)
+    if (input && input->HasEditFocus()) return input->input().place();
+  return kNoPlace;
+}
+
+void ShowFocusedPlaceStations(wxWindow* parent, CConnDoc& doc,
+                              std::initializer_list<CComboObj*> inputs) {
+  Place place = FocusedPlace(inputs);
+  if (!IsPlace(place)) return;
+  CInfoObj dialog(parent, doc, place);
+  dialog.ShowModal();
 }
 
 }  // namespace vemo

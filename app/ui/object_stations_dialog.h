@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/treelist.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -34,5 +35,14 @@ class CInfoObj : public wxDialog {
   wxStaticText* count_ = nullptr;
   std::vector<wxTreeListItem> groups_, stations_;
 };
+
+class CComboObj;
+
+// The place of whichever of `inputs` has the keyboard focus; none (not
+// IsPlace) when none of them has it or its place is empty.
+Place FocusedPlace(std::initializer_list<CComboObj*> inputs);
+// The stations of that place in the dialog, modally; nothing without one.
+void ShowFocusedPlaceStations(wxWindow* parent, CConnDoc& doc,
+                              std::initializer_list<CComboObj*> inputs);
 
 }  // namespace vemo

@@ -18,6 +18,7 @@
 #include "shell/kernel_api.h"
 #include "timetable/arrdep_window.h"
 #include "timetable/find_train_dialog.h"
+#include "ui/object_stations_dialog.h"
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
@@ -117,6 +118,29 @@ class TimetableWindowsTest : public ::testing::Test {
   test::TempDir config_, dir_;
   int rail_ = -1;
 };
+
+// Ctrl+I in a place input shows the stations of its place, the first place
+// of its list too.
+TEST_F(TimetableWindowsTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
+  auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, rail_));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  frame->Raise();
+  ASSERT_TRUE(test::WaitForWindows());
+  CArrDepView* view = frame->view();
+  PickPlace(view, view->from_input(), "Ash", &view->doc().from, "Ashford");
+  EXPECT_EQ(int{view->doc().from.item}, 0);
+  std::string shown;
+  test::expected_modal = [&](wxDialog* dialog) {
+    if (auto* stations = dynamic_cast<CInfoObj*>(dialog)) shown = stations->choice()->item_name();
+    return wxID_CANCEL;
+  };
+  wxUIActionSimulator keys;
+  keys.Char('i', wxMOD_CONTROL);
+  EXPECT_TRUE(test::WaitFor([&] { return !shown.empty(); }));
+  test::expected_modal = nullptr;
+  EXPECT_EQ(shown, "Ashford");
+}
 
 TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
   CArrDepFrame* frame = OpenBoard();

@@ -71,7 +71,7 @@ TEST_F(MapInConnectionWindowTest, TheMapOfTheResultList) {
   view->list()->Fill(-1, 1, false);
   ASSERT_EQ(view->list()->GetSelectedConnection(), 0);
 
-  Command(view, cmd::kMapWindow);
+  Command(view, cmd::conn::kMap);
   CMapFrm* map = view->map();
   ASSERT_NE(map, nullptr);
   ASSERT_TRUE(test::WaitForWindows());
@@ -97,7 +97,7 @@ TEST_F(MapInConnectionWindowTest, TheMapOfTheResultList) {
   }));
 
   // A second map command brings the same window back.
-  Command(view, cmd::kMapWindow);
+  Command(view, cmd::conn::kMap);
   EXPECT_EQ(view->map(), map);
   EXPECT_EQ(CMapFrm::Count(), 1);
 
