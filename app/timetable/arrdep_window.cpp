@@ -9,13 +9,17 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 #include "conn/model/window_services.h"
 #include "print/ui/print_job_ui.h"
 #include "shell/command_ids.h"
 #include "shell/program_dates.h"
+#include "shell/selection.h"
 #include "shell/string_table.h"
 #include "shell/timetable_kinds.h"
 #include "timetable/find_train_dialog.h"
+#include "timetable/stop_timetable_window.h"
 #include "timetable/model/timetable_print.h"
 #include "timetable/trains_window.h"
 #include "ui/app_events.h"
@@ -205,6 +209,10 @@ void CArrDepView::BindCommands() {
   on(cmd::kObjectStations, [this] { ShowFocusedPlaceStations(frame_, *doc_, {from_, to_}); });
   enable(cmd::kObjectStations, [this] { return IsPlace(FocusedPlace({from_, to_})); });
   on(cmd::kShowTrain, [this] { ShowTrainInTrainsWindow(); });
+  on(cmd::kShowAsZjr, [this] { ShowAsStopTimetable(); });
+  enable(cmd::kShowAsZjr, [this] {
+    return doc_->kernel().QoTrCategory(doc_->current_timetable, nullptr) == kKindCity;
+  });
   enable(cmd::kShowTrain, [this] { return board_->GetSelectedTrain() >= 0; });
   for (int command : {cmd::kToggleArrDep, cmd::kToggleArrDepAir}) {
     on(command, [this] {
@@ -349,6 +357,26 @@ void CArrDepView::ShowTrainInTrainsWindow() {
     trains->view()->ShowTrain(doc_->current_timetable, train);
 }
 
+void CArrDepView::ShowAsStopTimetable() {
+  int timetable = doc_->current_timetable;
+  int row = board_->GetSelectedItem();
+  BoardRows const& rows = model_->rows();
+  int station = -1, train = -1, minute = 0;
+  if (row >= 0 && row < rows.count()) {
+    ARRDEP_REC const& entry = rows.records()[row];
+    station = entry.station;
+    train = entry.train;
+    // An arrival's minute is not the one the stop's departures list.
+    minute = entry.minute & 0x7FF;
+    if (model_->arrivals) {
+      std::span<const ROUTE2_REC> route = doc_->kernel().QoTrainRoute(timetable, train);
+      minute = DepartureMinuteAt(route, station);
+    }
+  }
+  ShowStopTimetableOfTrain(timetable, station, train, minute, doc_.get(), model_->HasRows(),
+                           wxGetKeyState(WXK_CONTROL));
+}
+
 void CArrDepView::ShowOptions() {
   VemoApp& app = App();
   COptionsQoSingle sheet(*doc_, this, model_->IsAir() ? 363 : 362,
@@ -449,10 +477,15 @@ CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool rand
       {ItemType::kCommand, cmd::kObjectStations, "Nastavení o&bjektu ...\tCtrl+I", {}},
       {ItemType::kSeparator, 0, "", {}},
       {ItemType::kCommand, cmd::kShowTrain, "&Vlak v okně vlaků", {}},
+      {ItemType::kCommand, cmd::kShowAsZjr, "Zastávkový &jízdní řád", {}},
       {ItemType::kCommand, cmd::kPrint, "&Tisk ...\tCtrl+P", {}},
       {ItemType::kCommand, cmd::kCopy, "K&opírovat\tCtrl+Shift+C", {}},
       {ItemType::kSeparator, 0, "", {}},
       {ItemType::kCommand, cmd::kOptions, "&Možnosti ...\tF9", {}}};
+  // Only a city timetable has stop timetables.
+  if (std::none_of(context.timetables.begin(), context.timetables.end(),
+                   [](LoadedTimetable const& t) { return t.kind == kKindCity; }))
+    std::erase_if(search, [](MenuItem const& item) { return item.command == cmd::kShowAsZjr; });
   GetMenuBar()->Insert(1, MakeMenu(search, context), U8("Vy&hledat"));
   Bind(EVT_ACTIVE_ONLY_CHANGED, [this](wxCommandEvent& event) {
     event.Skip();

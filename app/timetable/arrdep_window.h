@@ -69,6 +69,9 @@ class CArrDepView : public CTimetableView {
   void TakeDateText();
   void ShowPlaces();
   void ShowTrainInTrainsWindow();
+  // The stop-timetable window of a city timetable, on this board's date,
+  // at the selected row's train and stop.
+  void ShowAsStopTimetable();
   // From (0) or To (1) in the place-selection dialog.
   void ChoosePlace(int field);
   void ShowOptions();

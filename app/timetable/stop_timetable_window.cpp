@@ -701,7 +701,7 @@ void ShowStopTimetableOfTrain(int timetable, int station, int train, int minute,
       App().FindOrOpen(WindowKind::kStopTimetables, timetable, new_window));
   if (!frame) return;
   if (date_from) frame->view()->CopyDateFrom(*date_from, result_date);
-  frame->ShowTrainLine(station, -1, train, minute);
+  if (train >= 0) frame->ShowTrainLine(station, -1, train, minute);
 }
 
 }  // namespace vemo

@@ -16,8 +16,10 @@
 #include "print/print_engine.h"
 #include "shell/command_ids.h"
 #include "shell/kernel_api.h"
+#include "shell/timetable_kinds.h"
 #include "timetable/arrdep_window.h"
 #include "timetable/find_train_dialog.h"
+#include "timetable/stop_timetable_window.h"
 #include "ui/object_stations_dialog.h"
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
@@ -93,6 +95,7 @@ class TimetableWindowsTest : public ::testing::Test {
     // The other window tests of the run meet the bare frames they expect.
     SetFrameMaker(WindowKind::kArrDep, nullptr);
     SetFrameMaker(WindowKind::kTrains, nullptr);
+    SetFrameMaker(WindowKind::kStopTimetables, nullptr);
     if (void* kernel = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD)) {
       reinterpret_cast<void (*)()>(dlsym(kernel, "QoCloseData"))();
       dlclose(kernel);
@@ -140,6 +143,54 @@ TEST_F(TimetableWindowsTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
   EXPECT_TRUE(test::WaitFor([&] { return !shown.empty(); }));
   test::expected_modal = nullptr;
   EXPECT_EQ(shown, "Ashford");
+}
+
+// The board of the city timetable shows its selected departure as a stop
+// timetable: the board's date, the train's line, its stop and hour; a rail
+// board has none.
+TEST_F(TimetableWindowsTest, ACityBoardShowsItsRowAsAStopTimetable) {
+  RegisterStopTimetableWindow();
+  auto stop_timetable = [] {
+    for (DocumentFrame* frame : App().Frames())
+      if (auto* found = dynamic_cast<CZJRFrame*>(frame)) return found;
+    return static_cast<CZJRFrame*>(nullptr);
+  };
+  CArrDepFrame* rail = OpenBoard();
+  ASSERT_NE(rail, nullptr);
+  Command(rail, cmd::kShowAsZjr);
+  EXPECT_EQ(stop_timetable(), nullptr);
+
+  int city = -1;
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == kKindCity) city = t;
+  ASSERT_GE(city, 0);
+  auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, city));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  frame->Raise();
+  ASSERT_TRUE(test::WaitForWindows());
+  CArrDepView* view = frame->view();
+  view->date_input()->ChangeValue(U8("3.3.2026"));
+  PickPlace(view, view->from_input(), "Mark", &view->doc().from, "Market Square");
+  Command(frame, cmd::kSearch);
+  ASSERT_TRUE(test::WaitFor([&] { return view->board()->GetItemCount() > 2; }));
+  view->board()->SelectItem(2, 0, false);
+  ARRDEP_REC const entry = view->model().rows().records()[2];
+
+  Command(frame, cmd::kShowAsZjr);
+  ASSERT_TRUE(test::WaitForWindows());
+  CZJRFrame* stops = stop_timetable();
+  ASSERT_NE(stops, nullptr);
+  CZJRView* stops_view = stops->view();
+  EXPECT_EQ(stops_view->doc().date, view->doc().result_date);
+  EXPECT_EQ(stops_view->lines().line_name(), "1");
+  int selected = stops_view->pane()->stops()->GetSelectedItem();
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(stops_view->lines().directions()[stops_view->lines().direction()].stations[selected],
+            int{entry.station});
+  EXPECT_TRUE(test::WaitFor([&] {
+    return stops_view->pane()->times()->GetSelectedItem() == (entry.minute & 0x7FF) / 60;
+  }));
 }
 
 TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
