@@ -189,6 +189,7 @@ class CConnFrame : public DocumentFrame {
   ~CConnFrame() override;
 
   CConnView* view() const { return view_; }
+  CConnDoc* search_state() override { return view_ ? &view_->doc() : nullptr; }
   std::string GetDocumentName() const override;
   void SelectOptionsTab(int pane_id) override;
   static int GetOpenCount();

@@ -47,6 +47,8 @@ int WindowKindOfCommand(int command) {
 
 }  // namespace
 
+bool PresetsKeyed(int window_kind) { return window_kind == kConnections || window_kind == kArrDep; }
+
 std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable> timetables,
                                 std::span<const std::string> info_pages) {
   bool air = AllAir(timetables);
@@ -62,17 +64,20 @@ std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable
   menus.push_back(std::move(file));
 
   TopMenu view{"&Zobrazit", {}};
-  view.items = {Check(cmd::kToolbar, "&Panel nástrojů"),
-                Check(cmd::kToolbarTexts, "T&exty na panelu nástrojů"),
-                Separator(),
-                Check(cmd::kToggleTooltips, "&Bublinová nápověda"),
-                Check(cmd::kActiveOnly, "&Jen platné"),
-                Check(cmd::kLowDeck, "&Nízkopodlažní spoje"),
-                Check(cmd::kHideNodes, "&Skrýt uzly"),
-                Separator(),
-                Command(cmd::kDateRemarkOptions, "&Datumové poznámky ..."),
-                Command(cmd::kColourOptions, "&Barvy ..."),
-                Command(cmd::kMarksOptions, "&Značky ...")};
+  view.items = {
+      Check(cmd::kToolbar, "&Panel nástrojů"),
+      Check(cmd::kToolbarTexts, "T&exty na panelu nástrojů"),
+      Separator(),
+      Check(cmd::kToggleTooltips, "&Bublinová nápověda"),
+      Check(cmd::kActiveOnly, "&Jen platné"),
+      Check(cmd::kLowDeck, "&Nízkopodlažní spoje"),
+      Check(cmd::kHideNodes, "&Skrýt uzly"),
+      Separator(),
+      Command(cmd::kDateRemarkOptions, "&Datumové poznámky ..."),
+      Command(cmd::kColourOptions, "&Barvy ..."),
+      Command(cmd::kMarksOptions, "&Značky ..."),
+      Separator(),
+      Command(cmd::kPresets, PresetsKeyed(window_kind) ? "Předv&olby ...\tF10" : "Předv&olby ...")};
   menus.push_back(std::move(view));
 
   TopMenu windows{"&Okna", {}};
@@ -110,7 +115,6 @@ std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable
   help.items.push_back(Separator());
   help.items.push_back(Command(cmd::kAbout, "&O aplikaci"));
   menus.push_back(std::move(help));
-  (void)window_kind;
   return menus;
 }
 

@@ -49,6 +49,10 @@ int DropDownBase(int command);
 // offers city timetables only).
 std::vector<int> DropDownTimetables(int base, std::span<const LoadedTimetable> timetables);
 
+// Whether F10 shows the presets in the window kind (the windows with place
+// inputs); elsewhere it is the desktop's key for the menu bar.
+bool PresetsKeyed(int window_kind);
+
 // The status panes after pane 0, by id.
 std::vector<int> StatusPanes(int window_kind);
 

@@ -152,6 +152,7 @@ class CZJRFrame : public DocumentFrame {
   ~CZJRFrame() override;
 
   CZJRView* view() const { return view_; }
+  CConnDoc* search_state() override { return view_ ? &view_->doc() : nullptr; }
   void ShowTrainLine(int station, int partner, int train, int minute) override;
   // The title with the selected stop and the line.
   void UpdateZjrTitle();

@@ -54,6 +54,7 @@ class CTrainsFrame : public DocumentFrame {
   ~CTrainsFrame() override;
 
   CTrainsView* view() const { return view_; }
+  CConnDoc* search_state() override { return view_ ? &view_->doc() : nullptr; }
   // The view's name (the board's places, the train) and suffix, or the
   // program's name and the kind's suffix without them.
   void UpdateTitle() override;

@@ -167,6 +167,18 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
   PaneText count = TimetableCountPane(shown);
   panes_->SetPane(45007, count.text, count.tooltip);
 
+  // GTK opens the menu bar on F10 before it looks at the menus' keys.
+  if (PresetsKeyed(static_cast<int>(kind_)))
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+      if (event.GetKeyCode() != WXK_F10 || event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+      }
+      wxCommandEvent presets(wxEVT_MENU, cmd::ToWxId(cmd::kPresets));
+      presets.SetEventObject(this);
+      ProcessWindowEvent(presets);
+    });
+
   RestorePlacement();
   ApplyMinSizeAndPlace(random_place);
   PrepareFirstShow(this);

@@ -154,6 +154,15 @@ TEST(FrameMenus, OneOrSeveralTimetables) {
                                 [](TopMenu const& menu) { return menu.title == "&Nápověda"; });
   ASSERT_NE(help_menu, menus.end());
   EXPECT_EQ(help_menu->items[2].items[1].text, "&2. Busy && MHD");
+
+  // The presets in every window; F10 where the window has place inputs
+  // (elsewhere the desktop's key for the menu bar).
+  for (auto [kind, text] :
+       {std::pair{kConn, "Předv&olby ...\tF10"}, std::pair{kTrains, "Předv&olby ..."}}) {
+    std::vector<MenuItem> const view = BuildMenus(kind, rail)[1].items;
+    ASSERT_EQ(view.back().command, cmd::kPresets);
+    EXPECT_EQ(view.back().text, text);
+  }
 }
 
 TEST(FrameMenus, CommandStates) {

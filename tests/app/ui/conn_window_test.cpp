@@ -30,6 +30,7 @@
 #include "timetable/trains_window.h"
 #include "ui/object_stations_dialog.h"
 #include "ui/place_input.h"
+#include "ui/presets_dialog.h"
 #include "ui/quick_select.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
@@ -252,6 +253,22 @@ TEST_F(ConnWindowTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
   keys.Char('i', wxMOD_CONTROL);
   EXPECT_TRUE(test::WaitFor([&] { return !shown.empty(); }));
   EXPECT_EQ(shown, "Carlton");
+}
+
+// F10 shows the presets of the window's places.
+TEST_F(ConnWindowTest, F10ShowsThePresets) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  ASSERT_TRUE(test::FocusForKeys(view->date_edit()));
+  bool shown = false;
+  test::expected_modal = [&](wxDialog* dialog) {
+    shown = dynamic_cast<CPresetsD*>(dialog) != nullptr;
+    return wxID_CANCEL;
+  };
+  wxUIActionSimulator keys;
+  keys.Char(WXK_F10);
+  EXPECT_TRUE(test::WaitFor([&] { return shown; }));
 }
 
 TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
