@@ -28,10 +28,10 @@
 #include "timetable/remarks_list.h"
 #include "timetable/stop_timetable_window.h"
 #include "timetable/trains_window.h"
-#include "ui/object_stations_dialog.h"
 #include "ui/place_input.h"
 #include "ui/presets_dialog.h"
 #include "ui/quick_select.h"
+#include "ui/object_stations_keys.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -235,24 +235,13 @@ Frame* OpenFrameOf() {
   return nullptr;
 }
 
-// A leg of the found journey opens the board of its station on the
-// search's day with its train selected, its train in the trains window,
-// and the tram's stop timetable at the stop and hour it is boarded.
 // Ctrl+I in a place input shows the stations of its place.
 TEST_F(ConnWindowTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
   CConnFrame* frame = StartOnFixtures();
   ASSERT_NE(frame, nullptr);
   CConnView* view = frame->view();
   PickPlace(view, 1, "Carl", &view->doc().to, "Carlton");
-  std::string shown;
-  test::expected_modal = [&](wxDialog* dialog) {
-    if (auto* stations = dynamic_cast<CInfoObj*>(dialog)) shown = stations->choice()->item_name();
-    return wxID_CANCEL;
-  };
-  wxUIActionSimulator keys;
-  keys.Char('i', wxMOD_CONTROL);
-  EXPECT_TRUE(test::WaitFor([&] { return !shown.empty(); }));
-  EXPECT_EQ(shown, "Carlton");
+  EXPECT_EQ(test::PlaceStationsOnCtrlI(), "Carlton");
 }
 
 // F10 shows the presets of the window's places.
@@ -271,6 +260,9 @@ TEST_F(ConnWindowTest, F10ShowsThePresets) {
   EXPECT_TRUE(test::WaitFor([&] { return shown; }));
 }
 
+// A leg of the found journey opens the board of its station on the
+// search's day with its train selected, its train in the trains window,
+// and the tram's stop timetable at the stop and hour it is boarded.
 TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   RegisterTimetableWindows();
   RegisterStopTimetableWindow();

@@ -20,11 +20,11 @@
 #include "timetable/arrdep_window.h"
 #include "timetable/find_train_dialog.h"
 #include "timetable/stop_timetable_window.h"
-#include "ui/object_stations_dialog.h"
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
 #include "timetable/trains_window.h"
+#include "ui/object_stations_keys.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -102,15 +102,22 @@ class TimetableWindowsTest : public ::testing::Test {
     }
   }
 
-  // The departures of Bexley on the fixture's Monday.
-  CArrDepFrame* OpenBoard() {
-    auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, rail_));
+  // An arrivals/departures window of the timetable, in front.
+  CArrDepFrame* OpenBoardWindow(int timetable) {
+    auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, timetable));
     EXPECT_NE(frame, nullptr);
     if (!frame) return nullptr;
     EXPECT_TRUE(test::WaitForWindows());
-    CArrDepView* view = frame->view();
     frame->Raise();
     EXPECT_TRUE(test::WaitForWindows());
+    return frame;
+  }
+
+  // The departures of Bexley on the fixture's Monday.
+  CArrDepFrame* OpenBoard() {
+    CArrDepFrame* frame = OpenBoardWindow(rail_);
+    if (!frame) return nullptr;
+    CArrDepView* view = frame->view();
     view->date_input()->ChangeValue(U8("2.3.2026"));
     PickPlace(view, view->from_input(), "Bex", &view->doc().from, "Bexley");
     Command(frame, cmd::kSearch);
@@ -125,24 +132,12 @@ class TimetableWindowsTest : public ::testing::Test {
 // Ctrl+I in a place input shows the stations of its place, the first place
 // of its list too.
 TEST_F(TimetableWindowsTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
-  auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, rail_));
+  CArrDepFrame* frame = OpenBoardWindow(rail_);
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(test::WaitForWindows());
-  frame->Raise();
-  ASSERT_TRUE(test::WaitForWindows());
   CArrDepView* view = frame->view();
   PickPlace(view, view->from_input(), "Ash", &view->doc().from, "Ashford");
   EXPECT_EQ(int{view->doc().from.item}, 0);
-  std::string shown;
-  test::expected_modal = [&](wxDialog* dialog) {
-    if (auto* stations = dynamic_cast<CInfoObj*>(dialog)) shown = stations->choice()->item_name();
-    return wxID_CANCEL;
-  };
-  wxUIActionSimulator keys;
-  keys.Char('i', wxMOD_CONTROL);
-  EXPECT_TRUE(test::WaitFor([&] { return !shown.empty(); }));
-  test::expected_modal = nullptr;
-  EXPECT_EQ(shown, "Ashford");
+  EXPECT_EQ(test::PlaceStationsOnCtrlI(), "Ashford");
 }
 
 // The board of the city timetable shows its selected departure as a stop
@@ -164,11 +159,8 @@ TEST_F(TimetableWindowsTest, ACityBoardShowsItsRowAsAStopTimetable) {
   for (int t = 0; t < App().kernel().QoQoCount(); ++t)
     if (App().kernel().QoTrCategory(t, nullptr) == kKindCity) city = t;
   ASSERT_GE(city, 0);
-  auto* frame = dynamic_cast<CArrDepFrame*>(App().OpenFrame(WindowKind::kArrDep, city));
+  CArrDepFrame* frame = OpenBoardWindow(city);
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(test::WaitForWindows());
-  frame->Raise();
-  ASSERT_TRUE(test::WaitForWindows());
   CArrDepView* view = frame->view();
   view->date_input()->ChangeValue(U8("3.3.2026"));
   PickPlace(view, view->from_input(), "Mark", &view->doc().from, "Market Square");

@@ -1,0 +1,27 @@
+#pragma once
+// Ctrl+I pressed where the focus is: the stations dialog it shows, answered
+// at once.
+#include <wx/uiaction.h>
+
+#include <string>
+
+#include "ui/object_stations_dialog.h"
+#include "ui/ui_test_support.h"
+
+namespace vemo::test {
+
+// The place the stations dialog showed (empty when none came).
+inline std::string PlaceStationsOnCtrlI() {
+  std::string shown;
+  expected_modal = [&](wxDialog* dialog) {
+    if (auto* stations = dynamic_cast<CInfoObj*>(dialog)) shown = stations->choice()->item_name();
+    return static_cast<int>(wxID_CANCEL);
+  };
+  wxUIActionSimulator keys;
+  keys.Char('i', wxMOD_CONTROL);
+  WaitFor([&] { return !shown.empty(); });
+  expected_modal = nullptr;
+  return shown;
+}
+
+}  // namespace vemo::test
