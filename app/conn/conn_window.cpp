@@ -359,7 +359,7 @@ void CConnView::BuildForm() {
     }
     if (conn.fare_status != 2) add(conn_cmd::kFare, "&Jízdné ...");
     add(conn_cmd::kReturn, "&Zpáteční cesta");
-    add(conn_cmd::kMap, "&Mapa");
+    if (HasConnectionMap(doc_, e)) add(conn_cmd::kMap, "&Mapa");
     SelectedLeg target = GetSelectedLeg();
     if (target.found) {
       auto text = [&](int command, std::string const& label) {

@@ -149,15 +149,30 @@ void CMapFrm::ShowIdleStatus() {
   if (panes()) panes()->SetPane(0, view_->model().StatusText(), {});
 }
 
+namespace {
+
+// The kernel's map calls live as long as the program.
+IGisKernel& ProgramGis() {
+  static BoundGisKernel gis(App().kernel());
+  return gis;
+}
+
+}  // namespace
+
+bool HasConnectionMap(CConnDoc& doc, int connection) {
+  // No library bound (a window on a stand-in kernel): no maps.
+  if (!App().kernel().bound()) return false;
+  return ConnectionHasMap(doc, doc.kernel(), ProgramGis(), doc.context().language_letter,
+                          connection);
+}
+
 CMapFrm* ShowMapWindow(CMapFrm** slot, CConnDoc& doc, IMapHost* host, int connection) {
   CMapFrm* frame = *slot;
   if (!frame) {
     VemoApp& app = App();
-    // The kernel interfaces live as long as the program.
-    static BoundGisKernel gis(app.kernel());
     MapViewModel::Services services;
     services.kernel = &doc.kernel();
-    services.gis = &gis;
+    services.gis = &ProgramGis();
     services.type_colour = [&app](int timetable, int type) {
       auto const& supports = app.supports();
       if (timetable < 0 || timetable >= static_cast<int>(supports.size())) return 0xFFFFFFFFu;

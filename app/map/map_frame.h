@@ -38,5 +38,8 @@ class CMapFrm : public DocumentFrame {
 // connection `connection` of the window's list. The host's MapClosed must
 // clear the slot.
 CMapFrm* ShowMapWindow(CMapFrm** slot, CConnDoc& doc, IMapHost* host, int connection);
+// Whether the map window has a map for connection `connection` of the
+// window's list: one of its current search whose legs all lie on a map.
+bool HasConnectionMap(CConnDoc& doc, int connection);
 
 }  // namespace vemo

@@ -79,20 +79,31 @@ bool MapViewModel::SetConnection(CConnDoc const* doc, int index) {
 
 void* MapViewModel::handle() const { return doc_ ? doc_->handle : nullptr; }
 
-// The kernel's map calls take the connection's place in the handle's
-// list, which drifts from the window's when later connections are merged:
-// it is found by the connection's ID.
-int MapViewModel::KernelConnection() const {
-  if (!doc_ || connection_ < 0 || connection_ >= static_cast<int>(doc_->connections.size()))
-    return -1;
-  int id = doc_->connections[static_cast<size_t>(connection_)]->head.id;
-  IKernel& kernel = *services_.kernel;
-  int count = kernel.QoGetConnCount(doc_->handle);
+int KernelIndexOf(CConnDoc const& doc, IKernel& kernel, int connection) {
+  if (connection < 0 || connection >= static_cast<int>(doc.connections.size())) return -1;
+  CConn const& conn = *doc.connections[static_cast<size_t>(connection)];
+  // A kept connection is no longer in the handle.
+  if (conn.kept_from > 0) return -1;
+  int count = kernel.QoGetConnCount(doc.handle);
   for (int i = 0; i < count; ++i) {
     CONNHEAD_REC head{};
-    if (kernel.QoGetConnection(doc_->handle, i, &head, nullptr) && head.id == id) return i;
+    if (kernel.QoGetConnection(doc.handle, i, &head, nullptr) && head.id == conn.head.id) return i;
   }
   return -1;
+}
+
+bool ConnectionHasMap(CConnDoc const& doc, IKernel& kernel, IGisKernel& gis, char language,
+                      int connection) {
+  int index = KernelIndexOf(doc, kernel, connection);
+  ConnGis found;
+  if (index >= 0 && gis.QoGetConnGIS(doc.handle, index, language, &found) && found.map_count > 0)
+    return true;
+  kernel.QoError();
+  return false;
+}
+
+int MapViewModel::KernelConnection() const {
+  return doc_ ? KernelIndexOf(*doc_, *services_.kernel, connection_) : -1;
 }
 
 bool MapViewModel::LoadGeometry(CConnDoc const& doc, int index) {

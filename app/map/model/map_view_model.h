@@ -188,6 +188,15 @@ struct LayerStyle {
   bool opaque = false;
 };
 LayerStyle StyleOf(GISLAYER_REC const& layer);
+// The place in the handle's list of connection `connection` of the
+// window's list (-1 when the handle no longer holds it): the kernel's map
+// calls take the place, which drifts from the window's when later
+// connections are merged, so it is found by the connection's ID.
+int KernelIndexOf(CConnDoc const& doc, IKernel& kernel, int connection);
+// Whether every leg of that connection lies on a map the kernel has.
+bool ConnectionHasMap(CConnDoc const& doc, IKernel& kernel, IGisKernel& gis, char language,
+                      int connection);
+
 bool LayerShownAtScale(LayerStyle const& style, int scale);
 // The factor of the layer's font sizes at the scale.
 double FontScale(LayerStyle const& style, int scale);

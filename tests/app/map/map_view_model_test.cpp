@@ -215,9 +215,13 @@ TEST_F(MapViewModelTest, TownsInTheWindow) {
   EXPECT_TRUE(model_->town_labels().empty());
 }
 
+// A kept connection and one off the maps show a message; the connection
+// window offers no map for them.
 TEST_F(MapViewModelTest, MessagesInsteadOfAMap) {
   ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
+  EXPECT_TRUE(ConnectionHasMap(*doc_, kernel_, gis_, 'C', 1));
   doc_->connections[1]->kept_from = 1;
+  EXPECT_FALSE(ConnectionHasMap(*doc_, kernel_, gis_, 'C', 1));
   ASSERT_TRUE(model_->SetConnection(doc_.get(), 1));
   EXPECT_EQ(model_->MessageText(), "Zamčené spojení z historie nelze zobrazit.");
   ASSERT_TRUE(model_->SetConnection(doc_.get(), -1));
@@ -232,6 +236,7 @@ TEST_F(MapViewModelTest, MessagesInsteadOfAMap) {
   ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
   EXPECT_EQ(model_->map_count(), 0);
   EXPECT_EQ(model_->MessageText().rfind("Spojení nelze zobrazit", 0), 0u);
+  EXPECT_FALSE(ConnectionHasMap(*doc_, kernel_, gis_, 'C', 0));
   EXPECT_EQ(kernel_.QoError(), 0);
 }
 

@@ -5,6 +5,7 @@
 // connection window closes its map.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <stdlib.h>
 
 #include "conn/conn_list.h"
@@ -70,6 +71,10 @@ TEST_F(MapInConnectionWindowTest, TheMapOfTheResultList) {
   doc.RebuildResults("Castle Street", "Dover Priory");
   view->list()->Fill(-1, 1, false);
   ASSERT_EQ(view->list()->GetSelectedConnection(), 0);
+  // The connection lies on the maps: its menu offers the map.
+  std::unique_ptr<wxMenu> menu = view->list()->GetContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(menu->FindItem(cmd::ToWxId(cmd::conn::kMap)), nullptr);
 
   Command(view, cmd::conn::kMap);
   CMapFrm* map = view->map();
