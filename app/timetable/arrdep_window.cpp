@@ -9,8 +9,6 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include <algorithm>
-
 #include "conn/model/window_services.h"
 #include "print/ui/print_job_ui.h"
 #include "shell/command_ids.h"
@@ -483,8 +481,7 @@ CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool rand
       {ItemType::kSeparator, 0, "", {}},
       {ItemType::kCommand, cmd::kOptions, "&Možnosti ...\tF9", {}}};
   // Only a city timetable has stop timetables.
-  if (std::none_of(context.timetables.begin(), context.timetables.end(),
-                   [](LoadedTimetable const& t) { return t.kind == kKindCity; }))
+  if (!view_->doc().HasCityTimetable())
     std::erase_if(search, [](MenuItem const& item) { return item.command == cmd::kShowAsZjr; });
   GetMenuBar()->Insert(1, MakeMenu(search, context), U8("Vy&hledat"));
   Bind(EVT_ACTIVE_ONLY_CHANGED, [this](wxCommandEvent& event) {
