@@ -132,7 +132,10 @@ void PlaceInput::OnKillFocus() {
 }
 
 void PlaceInput::OnEditUpdate() {
-  if (popup_ && view_) popup_->SetSearchText(view_->GetText());
+  // Only the input the pop-up serves searches: a text another input shows
+  // (a history entry chosen from its drop-down without the focus) is no
+  // search, and a hit would land in the served input.
+  if (popup_ && view_ && popup_->bound() == this) popup_->SetSearchText(view_->GetText());
 }
 
 void PlaceInput::OnSelchange(int k) {
@@ -155,9 +158,11 @@ void PlaceInput::OnSelchange(int k) {
       places.push_back(records[i].place);
     doc_.SetViaList(places);
     UpdateText();
-    return;
+  } else {
+    SetPlace(records[index].place, true);
   }
-  SetPlace(records[index].place, true);
+  // The entry is taken as it is: no search typed before it goes on.
+  if (popup_ && popup_->bound() == this) popup_->SetSearchText({});
 }
 
 bool PlaceInput::OnKey(PlaceKey key) {
