@@ -32,8 +32,10 @@ int ConnRows::FirstRowOfConnection(int connection) const {
 
 ConnRows BuildConnRows(CConnDoc& doc, std::string const& search_date_text) {
   ConnRows out;
-  // Rows of the search date show none; a date shows once per run of rows.
-  std::string previous_date = search_date_text;
+  // Every connection's first row shows its date, the search date too; the
+  // rows after it only a date that differs. A row without a date (the
+  // summary, the empty row) ends the run.
+  std::string previous_date;
   int count = static_cast<int>(doc.connections.size());
   for (int e = 0; e < count; ++e) {
     CConn const& conn = *doc.connections[e];
@@ -46,11 +48,10 @@ ConnRows BuildConnRows(CConnDoc& doc, std::string const& search_date_text) {
       uint32_t flags = 0;
       for (int column = 0; column < kConnColumns; ++column) {
         std::string text = conn.GetCellText(r, column, &flags);
-        // A row without a date (the summary, an empty row) leaves the run.
-        if (column == kColDate && !text.empty()) {
+        if (column == kColDate) {
           if (text != previous_date) {
             previous_date = text;
-            if (text != search_date_text) {
+            if (!text.empty() && text != search_date_text) {
               flags |= row_flags::kOtherDate;
               text = "[!] " + text;
             }

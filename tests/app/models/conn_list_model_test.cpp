@@ -72,14 +72,19 @@ class ConnListModelTest : public ::testing::Test {
   std::unique_ptr<CConnDoc> doc_;
 };
 
-TEST_F(ConnListModelTest, DatesShowOncePerRunAndOtherDaysAreFlagged) {
+// Every connection's first row shows its date, the search date too, and
+// another day with "[!] "; within a connection a date shows once.
+TEST_F(ConnListModelTest, EveryConnectionShowsItsDateAndOtherDaysAreFlagged) {
   Found({0, 0, 1, 1});
   ConnRows rows = BuildConnRows(*doc_, SearchDate());
   ASSERT_EQ(rows.first_rows.size(), 4u);
   std::vector<std::string> dates;
   for (int first : rows.first_rows) dates.push_back(rows.rows[first].cells[kColDate]);
   std::string next_day = "[!] " + FormatDayMonth(doc_->result_date + 1);
-  EXPECT_EQ(dates, (std::vector<std::string>{"", "", next_day, ""}));
+  EXPECT_EQ(dates, (std::vector<std::string>{SearchDate(), SearchDate(), next_day, next_day}));
+  EXPECT_FALSE(rows.rows[rows.first_rows[0]].data & row_flags::kOtherDate);
+  // The alighting row of the same day shows none.
+  EXPECT_EQ(rows.rows[rows.first_rows[0] + 1].cells[kColDate], "");
   uint32_t flagged = rows.rows[rows.first_rows[2]].data;
   EXPECT_TRUE(flagged & row_flags::kOtherDate);
   EXPECT_EQ(flagged & row_flags::kConnectionIndex, 2u);

@@ -164,7 +164,9 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   uint32_t summary = list->GetItemData(rows - 2);
   EXPECT_EQ(summary & row_flags::kSummary, row_flags::kSummary);
   EXPECT_NE(std::string(list->GetItemText(rows - 2, kColStation)), "");
-  EXPECT_EQ(std::string(list->GetItemText(0, kColDate)), "");
+  // The search date shows on the connection's first row, unflagged.
+  EXPECT_EQ(std::string(list->GetItemText(0, kColDate)), FormatDayMonth(doc.result_date));
+  EXPECT_FALSE(list->GetItemData(0) & row_flags::kOtherDate);
   EXPECT_EQ(
       Status(frame).rfind("Spojení 1 z " + std::to_string(doc.connections.size()) + ": od ", 0), 0u)
       << Status(frame);
@@ -226,6 +228,53 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   Profile profile(Profile::DefaultPath());
   std::string from = profile.GetProfileStringKeyText(4033, "From", "");
   EXPECT_NE(from.find("Ashford"), std::string::npos) << from;
+}
+
+// The index of the fixtures' rail timetable as the program loaded it.
+int RailTimetable() {
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == 1) return t;
+  return -1;
+}
+
+// Opens the input's drop-down list with a click on its arrow, as a user
+// does, and takes its first entry with the keys.
+void ChooseFirstHistoryEntry(CComboObj* input) {
+  wxUIActionSimulator mouse;
+  wxRect box = input->GetScreenRect();
+  mouse.MouseMove(wxPoint(box.GetRight() - box.height / 2, box.y + box.height / 2));
+  mouse.MouseClick();
+  ASSERT_TRUE(test::WaitFor([&] { return input->IsDroppedDown(); }));
+  wxString before = input->GetValue();
+  mouse.Char(WXK_DOWN);
+  mouse.Char(WXK_RETURN);
+  ASSERT_TRUE(test::WaitFor([&] { return input->GetValue() != before; }))
+      << "the drop-down list took no entry";
+}
+
+// A history entry chosen in one input sets that input alone, also while
+// another input has the focus and the pop-up serves it.
+TEST_F(ConnWindowTest, AHistoryChoiceSetsOnlyItsOwnInput) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  CConnDoc& doc = view->doc();
+  auto rail = static_cast<uint8_t>(RailTimetable());
+  Place ashford{rail, 0, 0}, dover{rail, 0, 3};
+  doc.from_history.AddPlace(ashford);
+  doc.to_history.AddPlace(dover);
+  for (int field : {0, 1}) view->place_input(field)->input().FillFromHistory();
+  ASSERT_TRUE(test::FocusForKeys(view->place_input(0)));
+  ASSERT_TRUE(
+      test::WaitFor([&] { return view->popup()->IsShown() && view->popup()->timers_idle(); }));
+  ChooseFirstHistoryEntry(view->place_input(0));
+  ASSERT_TRUE(test::WaitFor([&] { return CConnDoc::PlacesEqual(doc.from, ashford); }));
+  ChooseFirstHistoryEntry(view->place_input(1));
+  ASSERT_TRUE(test::WaitFor([&] { return CConnDoc::PlacesEqual(doc.to, dover); }));
+  test::WaitForWindows();
+  EXPECT_TRUE(CConnDoc::PlacesEqual(doc.from, ashford)) << int{doc.from.item};
+  EXPECT_EQ(FromWx(view->place_input(0)->GetValue()), "Ashford");
+  EXPECT_EQ(FromWx(view->place_input(1)->GetValue()), "Dover");
 }
 
 template <class Frame>
