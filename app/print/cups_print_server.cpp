@@ -43,6 +43,9 @@ class RawJob : public IJobOutput {
 
   bool Write(std::string_view bytes) override {
     if (!http_) return false;
+    // The request's data goes in chunks, and a chunk of no bytes is the one
+    // that ends it: an empty line's text would end the document there.
+    if (bytes.empty()) return true;
     if (cupsWriteRequestData(http_.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
       error_ = LastError();
       return false;

@@ -79,6 +79,25 @@ TEST_F(CupsTest, ARawJobArrivesByteForByte) {
                                     "E\f");
 }
 
+TEST_F(CupsTest, EmptyLinesArePrintedAndTheWholeJobArrives) {
+  // An empty line of the template is a line of its own, not the end of the
+  // document: everything after it reaches the printer too.
+  Template('C', "TXT",
+           "[Header]\n\"Spojení\"\n\"\"\n.EXPAND\n\"=\"\n[ConnHeader]\n\"%1\"\n\"\"\n"
+           "[Footer]\n\"\"\n\"konec\"\n");
+  Engine().settings().mode = kModeCharacter;
+  Engine().settings().code = kCodeCp1250;
+  Engine().settings().form_feed = false;
+  ASSERT_TRUE(Start('C'));
+  Engine().EmitHeader("", "", "", "");
+  Engine().EmitSection(PrintTarget::kBody, CPrintParam::kConnHeader, {"Plzeň"});
+  Engine().WriteOutput();
+  Engine().EndJob(false);
+  EXPECT_EQ(messages_.boxes, V{});
+  EXPECT_EQ(Captured("rawcap"), Utf8ToCp1250("Spojení\r\n\r\n" + std::string(65, '=') +
+                                             "\r\nPlzeň\r\n\r\n\r\nkonec\r\n"));
+}
+
 TEST_F(CupsTest, EveryQueueIsListedAndTheChosenOneGetsTheJob) {
   std::vector<std::string> printers = cups_->ListPrinters();
   std::sort(printers.begin(), printers.end());
