@@ -55,6 +55,35 @@ std::string RestOfLine(std::vector<StyleRun> const& runs, size_t run, std::strin
 
 }  // namespace
 
+std::string StyleInForce(std::string_view line, GdiRecords const& gdi, std::string_view carried) {
+  std::string font, tab, colour;
+  auto named = [](auto const& records, std::string_view name) {
+    return std::any_of(records.begin(), records.end(),
+                       [name](auto const& record) { return record.name == name; });
+  };
+  std::string both(carried);
+  both.append(line);
+  for (StyleRun const& run : SplitStyleRuns(both)) {
+    for (std::string_view name : KeyNames(run.key)) {
+      uint32_t value = 0;
+      if (name.empty()) continue;
+      if (named(gdi.fonts, name))
+        font = name;
+      else if (named(gdi.tabs, name))
+        tab = name;
+      else if (name[0] == 'C' && ParseNumber(name.substr(1), 16, &value))
+        colour = name;
+    }
+  }
+  std::string key;
+  for (std::string const* name : {&font, &tab, &colour}) {
+    if (name->empty()) continue;
+    key += key.empty() ? "[[" : ",";
+    key += *name;
+  }
+  return key.empty() ? key : key + "]]";
+}
+
 std::vector<StyleRun> SplitStyleRuns(std::string_view line) {
   std::vector<StyleRun> runs(1);
   size_t at = 0;

@@ -33,6 +33,14 @@ struct StyleRun {
 // literal "[" can stand before one.
 std::vector<StyleRun> SplitStyleRuns(std::string_view line);
 
+// The font, tab stop and colour in force at the end of a line, as the key
+// that a line going on below it begins with ("[[F4,T5]]"; empty when the
+// line names none). `carried` is the key that was in force before it. A
+// text of several lines goes on in the style it broke in, not from the
+// page's left edge in the device's colour.
+std::string StyleInForce(std::string_view line, GdiRecords const& gdi,
+                         std::string_view carried = {});
+
 // What a printer tells of its page, in its device units.
 struct PrinterFacts {
   int ppi_x = 0, ppi_y = 0;

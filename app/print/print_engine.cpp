@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "conn/model/conn_doc.h"
+#include "print/drawn_output.h"
 #include "print/print_escape.h"
 #include "print/printer_code.h"
 #include "shell/app_settings.h"
@@ -190,6 +191,7 @@ bool CPrintParam::LoadTemplate(char letter, bool to_clipboard) {
   TemplateJob job{level_bits_, category_bit_, !to_clipboard && settings_.mode == kModeCharacter};
   template_ = ParseTemplate(text, job);
   subst_ = SubstPairs(template_);
+  gdi_ = ParseGdiSection(template_);
   if (template_.build_palette) {
     std::vector<uint32_t> colours;
     if (services_.app)
@@ -259,9 +261,16 @@ int CPrintParam::EmitSection(PrintTarget target, int section_id, std::span<const
       text = FormatInserts(format, values);
       if (!text.empty()) ApplySubst(text, subst_);
     }
-    for (std::string& shaped :
-         ShapeTemplateLine(std::move(text), line, section.flags[i], template_.width))
-      AppendLine(target, std::move(shaped));
+    std::vector<std::string> shaped =
+        ShapeTemplateLine(std::move(text), line, section.flags[i], template_.width);
+    if (kind_ == OutputKind::kWin) {
+      std::string style;
+      for (size_t k = 1; k < shaped.size(); ++k) {
+        style = StyleInForce(shaped[k - 1], gdi_, style);
+        shaped[k].insert(0, style);
+      }
+    }
+    for (std::string& part : shaped) AppendLine(target, std::move(part));
   }
   return 0;
 }

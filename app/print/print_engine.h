@@ -198,6 +198,7 @@ class CPrintParam {
   bool remark_block_open_ = false;
   PrintTemplate template_;
   std::vector<SubstPair> subst_;
+  GdiRecords gdi_;
   std::vector<uint32_t> palette_;
   std::string colour_table_;
   std::vector<std::string> header_, footer_, body_;

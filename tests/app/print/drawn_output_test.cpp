@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "print_test_support.h"
+
 namespace vemo {
 namespace {
 
@@ -297,6 +299,31 @@ TEST(DrawnOutput, LengthsFollowTheScale) {
   output.Paginate(canvas);
   output.PrintPage(canvas, 0, true, true);
   EXPECT_EQ(canvas.draws, (V{"F2 150,0 x", "F2 180,0 y W30"}));
+}
+
+class DrawnSectionTest : public test::PrintTestBed {};
+
+TEST_F(DrawnSectionTest, ATextOfSeveralLinesGoesOnInTheStyleItBrokeIn) {
+  // Notes of several lines, and a time whose run breaks before the next
+  // tab stop: each following line starts at the stop, in the font and the
+  // colour the text broke in, not at the page's left edge.
+  Template('A', "WIN",
+           "[GDI]\n\"F2=40,0,0,0,238,DejaVu Sans\"\n\"F4=20,0,0,0,238,DejaVu Sans\"\n"
+           "\"F5=20,1,0,0,238,DejaVu Sans\"\n\"T2=130,0,0\"\n\"T3=600,0,0\"\n"
+           "\"T5=130,0,1\"\n"
+           "[ArrDep]\n\"[[F2,T2,C0000FF]]%1[[T3,C000000]]%2\"\n\"[[F4,T5]]%3\"\n");
+  Engine().settings().mode = kModeDrawn;
+  ASSERT_TRUE(Start('A'));
+  Engine().EmitSection(PrintTarget::kBody, CPrintParam::kArrDep,
+                       {"R 123\r\nPraha", "8:00", "X: daily\r\nb: [[F5]]bold\r\nend[[F4]]."});
+  V body = Engine().body_lines();
+  EXPECT_EQ(body, (V{"[[F2,T2,C0000FF]]R 123", "[[F2,T2,C0000FF]]Praha[[T3,C000000]]8:00",
+                     "[[F4,T5]]X: daily", "[[F4,T5]]b: [[F5]]bold", "[[F5,T5]]end[[F4]]."}));
+  V draws = PrintAll({}, {}, body, Page(1000, 800), ParseGdiSection(Engine().print_template()));
+  EXPECT_EQ(draws, (V{"1: F2 130,0 R 123 C255", "1: F2 130,40 Praha C255", "1: F2 600,40 8:00",
+                      "1: F4 130,80 X: daily", "1: F4 130,100 b: ", "1: F5 160,100 bold",
+                      "1: F5 130,120 end", "1: F4 160,120 ."}));
+  Engine().EndJob(false);
 }
 
 }  // namespace
