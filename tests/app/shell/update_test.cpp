@@ -12,6 +12,7 @@
 #include "shell/kernel_test_support.h"
 #include "loopback_server.h"
 #include "shell/update_index.h"
+#include "test_deadline.h"
 
 namespace vemo {
 namespace {
@@ -357,8 +358,7 @@ TEST_F(UpdateTest, ACancelStopsATransferUnderWay) {
   options_.cancel = &cancel;
   std::thread run([&] { RunUpdate(options_, &curl, &files_, &state_); });
   // The server has begun to send; a deadline only as a guard.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!fs::exists(site / "slow-started") && std::chrono::steady_clock::now() < deadline)
+  while (!fs::exists(site / "slow-started") && std::chrono::steady_clock::now() < test::Deadline())
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   cancel = true;
   run.join();

@@ -75,8 +75,7 @@ void PickPlace(CConnView* view, int field, std::string const& text, Place const*
 }
 
 void Type(wxWindow* field, std::string const& text) {
-  field->SetFocus();
-  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() != nullptr; }));
+  ASSERT_TRUE(test::FocusForKeys(field));
   wxUIActionSimulator keys;
   keys.Char('a', wxMOD_CONTROL);
   keys.Text(text.c_str());
@@ -133,11 +132,11 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   Type(view->date_edit(), "2.3.2026");
   Type(view->time_edit(), "7:25");
   LetTheProgressRun();
+  ASSERT_TRUE(test::ActivateForInput(view->search_button()));
   wxUIActionSimulator mouse;
   mouse.MouseMove(view->search_button()->GetScreenRect().GetPosition() + wxPoint(5, 5));
   mouse.MouseClick();
-  ASSERT_TRUE(test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); },
-                            std::chrono::seconds(20)))
+  ASSERT_TRUE(test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); }))
       << int{view->doc().from.item} << " " << int{view->doc().to.item} << " "
       << messages.boxes.size() << " " << (messages.statuses.empty() ? "" : messages.statuses.back())
       << " " << messages.beeps << " " << FromWx(view->place_input(0)->GetValue());
@@ -178,7 +177,7 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   ASSERT_TRUE(test::SaveScreenshot(frame, "vemo-connection-window.png") != "");
 
   // Keys of the list: the next connection, expanded and collapsed.
-  list->FocusList();
+  ASSERT_TRUE(test::FocusForKeys(list));
   wxUIActionSimulator keys;
   if (doc.connections.size() > 1) {
     keys.Char(WXK_DOWN, wxMOD_CONTROL);
@@ -290,7 +289,7 @@ TEST_F(ConnWindowTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
   ASSERT_NE(frame, nullptr);
   CConnView* view = frame->view();
   PickPlace(view, 1, "Carl", &view->doc().to, "Carlton");
-  EXPECT_EQ(test::PlaceStationsOnCtrlI(), "Carlton");
+  EXPECT_EQ(test::PlaceStationsOnCtrlI(view->place_input(1)), "Carlton");
 }
 
 // F10 shows the presets of the window's places.
@@ -335,8 +334,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   Type(view->time_edit(), "7:25");
   LetTheProgressRun();
   Command(frame, cmd::conn::kSearch);
-  ASSERT_TRUE(test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); },
-                            std::chrono::seconds(20)))
+  ASSERT_TRUE(test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); }))
       << messages.boxes.size() << " "
       << (messages.statuses.empty() ? "" : messages.statuses.back());
   CConnDoc& doc = view->doc();

@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl+I pressed where the focus is: the stations dialog it shows, answered
+// Ctrl+I pressed in a place input: the stations dialog it shows, answered
 // at once.
 #include <wx/uiaction.h>
 
@@ -11,7 +11,8 @@
 namespace vemo::test {
 
 // The place the stations dialog showed (empty when none came).
-inline std::string PlaceStationsOnCtrlI() {
+inline std::string PlaceStationsOnCtrlI(wxWindow* input) {
+  if (!FocusForKeys(input)) return {};
   std::string shown;
   expected_modal = [&](wxDialog* dialog) {
     if (auto* stations = dynamic_cast<CInfoObj*>(dialog)) shown = stations->choice()->item_name();

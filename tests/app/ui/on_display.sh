@@ -11,19 +11,25 @@ if [ "${VEMO_ON_DISPLAY:-}" != 1 ]; then
 fi
 export LANG=C.UTF-8 TZ=Europe/Prague
 # The test starts once the window manager has taken the screen: openbox
-# writes to the pipe when its start-up is done. The time limit only guards
-# against a manager that never starts.
+# writes to the pipe when its start-up is done. Only a manager that ends
+# stops the wait: on a busy machine the start takes as long as it takes,
+# and the test's own CTest entry holds the only time limit.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkfifo "$dir/ready"
 openbox --sm-disable --startup "sh -c 'echo > $dir/ready'" >"$dir/openbox.log" 2>&1 &
 manager=$!
-if ! timeout 120 sh -c "read line < '$dir/ready'"; then
-  cat "$dir/openbox.log" >&2
-  echo "on_display.sh: the window manager did not start" >&2
-  kill "$manager" 2>/dev/null
-  exit 1
-fi
+sh -c "read line < '$dir/ready'" &
+reader=$!
+while kill -0 "$reader" 2>/dev/null; do
+  if ! kill -0 "$manager" 2>/dev/null; then
+    kill "$reader" 2>/dev/null
+    cat "$dir/openbox.log" >&2
+    echo "on_display.sh: the window manager did not start" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
 "$@"
 status=$?
 kill "$manager" 2>/dev/null

@@ -227,8 +227,7 @@ TEST_F(PlaceDialogTest, ViaPlacesTheirRulesAndTheLimit) {
 
   // Delete on the last row selects the new last row.
   dialog->SelectViaRow(14);
-  dialog->via_list()->FocusList();
-  ASSERT_TRUE(test::WaitFor([&] { return dialog->via_list()->HasListFocus(); }));
+  ASSERT_TRUE(test::FocusForKeys(dialog->via_list()));
   keys_.Char(WXK_DELETE);
   ASSERT_TRUE(test::WaitFor([&] { return ViaRows(dialog).size() == 14; }));
   EXPECT_EQ(dialog->GetSelectedViaRow(), 13);

@@ -130,6 +130,7 @@ TEST_F(SplitterTest, DraggedByTheMouse) {
   wxRect stretch = PanelOnScreen();
   split_->SetTrack(stretch);
   wxPoint bar = split_->GetScreenPosition() + wxPoint(1, 100);
+  ASSERT_TRUE(test::ActivateForInput(split_));
   wxUIActionSimulator mouse;
   mouse.MouseMove(bar);
   ASSERT_TRUE(test::WaitFor([&] { return wxGetMousePosition() == bar; }));

@@ -82,7 +82,6 @@ class StopTimetableWindowTest : public ::testing::Test {
 };
 
 TEST_F(StopTimetableWindowTest, LineDirectionAndStopByKeys) {
-  frame_->Raise();
   ASSERT_TRUE(test::FocusForKeys(view_->line_combo()));
   // The combo chooses by the typed beginning of its items.
   Press('1');
@@ -147,9 +146,7 @@ TEST_F(StopTimetableWindowTest, TabChangeRefillsOnlyTheTimesList) {
   EXPECT_EQ(pane->tabs()->GetSelection(), 0);
   std::string working = std::string(pane->times()->GetItemText(10, 1));
 
-  frame_->Raise();
-  pane->stops()->FocusList();
-  ASSERT_TRUE(test::WaitFor([&] { return pane->stops()->HasListFocus(); }));
+  ASSERT_TRUE(test::FocusForKeys(pane->stops()));
   Press(WXK_TAB, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return pane->times()->refills() == 2; }));
   EXPECT_EQ(pane->tabs()->GetSelection(), 1);

@@ -137,7 +137,7 @@ TEST_F(TimetableWindowsTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
   CArrDepView* view = frame->view();
   PickPlace(view, view->from_input(), "Ash", &view->doc().from, "Ashford");
   EXPECT_EQ(int{view->doc().from.item}, 0);
-  EXPECT_EQ(test::PlaceStationsOnCtrlI(), "Ashford");
+  EXPECT_EQ(test::PlaceStationsOnCtrlI(view->from_input()), "Ashford");
 }
 
 // The board of the city timetable shows its selected departure as a stop

@@ -9,14 +9,14 @@
 #include <filesystem>
 
 #include "ui/gtk_native.h"
+#include "ui/report_list.h"
 #include "ui/wx_text.h"
 
 namespace vemo::test {
 
-bool WaitFor(std::function<bool()> const& done, std::chrono::seconds guard) {
-  auto deadline = std::chrono::steady_clock::now() + guard;
+bool WaitFor(std::function<bool()> const& done) {
   while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (std::chrono::steady_clock::now() > Deadline()) return false;
     // Sleeps until the next event (or a short while, for conditions that
     // are no event of this process, such as a file another one writes).
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(50);
@@ -37,12 +37,34 @@ bool WaitForWindows() {
   });
 }
 
-bool FocusForKeys(wxWindow* window) {
+namespace {
+
+// Raises the window's top-level window, gives the focus, and waits until
+// both the program and the window manager agree where it is.
+bool FocusAndWait(wxWindow* window, std::function<void()> const& focus,
+                  std::function<bool()> const& focused) {
   auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
   if (!top) return false;
   if (!top->IsActive()) top->Raise();
-  window->SetFocus();
-  return WaitFor([&] { return top->IsActive() && wxWindow::FindFocus() == window; });
+  focus();
+  return WaitFor([&] { return top->IsActive() && focused(); });
+}
+
+}  // namespace
+
+bool FocusForKeys(wxWindow* window) {
+  return FocusAndWait(
+      window, [&] { window->SetFocus(); }, [&] { return wxWindow::FindFocus() == window; });
+}
+
+bool FocusForKeys(CListCtr2* list) {
+  return FocusAndWait(
+      list, [&] { list->FocusList(); }, [&] { return list->HasListFocus(); });
+}
+
+bool ActivateForInput(wxWindow* window) {
+  return FocusAndWait(
+      window, [] {}, [] { return true; });
 }
 
 std::string SaveScreenshot(wxWindow* window, std::string const& name) {

@@ -293,7 +293,7 @@ TEST_F(VemoAppTest, ClosingTheLastFrameEndsTheProgram) {
     ended_by_timeout = true;
     wxTheApp->ExitMainLoop();
   });
-  guard.StartOnce(120000);
+  guard.StartOnce(test::MillisecondsLeft());
   size_t left_after_first = 99;
   wxTheApp->CallAfter([&] {
     App().Frames().at(0)->Close();
@@ -471,6 +471,8 @@ TEST_F(VemoAppTest, DropDownOpensUnderItsButton) {
   wxRect first(bar->ClientToScreen(ToolRect(bar, 0)->GetPosition()), ToolRect(bar, 0)->GetSize());
   ASSERT_GT(on_screen.x, first.GetRight());
 
+  // GTK shows a menu only in the window that has the pointer and keys.
+  ASSERT_TRUE(test::ActivateForInput(bar));
   wxRect shown;
   wxMenu* opened = nullptr;
   auto on_open = [&](wxMenuEvent& event) {

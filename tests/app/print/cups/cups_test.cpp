@@ -8,6 +8,7 @@
 
 #include "print/cups_print_server.h"
 #include "print_test_support.h"
+#include "test_deadline.h"
 
 namespace vemo::test {
 namespace {
@@ -26,11 +27,10 @@ class CupsTest : public PrintTestBed {
     print_server_ = cups_.get();
   }
 
-  // Waits until the queue has passed every job to its backend; the time
-  // limit only guards against a server that never does.
+  // Waits until the queue has passed every job to its backend; the test's
+  // own time limit only guards against a server that never does.
   bool QueueDone(std::string const& queue) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < Deadline()) {
       cups_job_t* jobs = nullptr;
       int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
       cupsFreeJobs(active, jobs);

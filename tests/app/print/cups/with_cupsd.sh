@@ -98,12 +98,11 @@ fi
 cupsd -f $conf &
 pid=$!
 export CUPS_SERVER="$T/run/cups.sock"
-# Up once it answers (lpstat -r succeeds either way: its words tell); the
-# time limit only guards against one that never comes up.
-tries=0
+# Up once it answers (lpstat -r succeeds either way: its words tell); only
+# a server that ends stops the wait, and the test's own CTest entry holds
+# the only time limit.
 until lpstat -r 2>/dev/null | grep -q "is running"; do
-  tries=$((tries + 1))
-  if [ $tries -gt 1200 ] || ! kill -0 "$pid" 2>/dev/null; then
+  if ! kill -0 "$pid" 2>/dev/null; then
     echo "with_cupsd.sh: the private cupsd did not start" >&2
     cat "$T/log/error_log" >&2 2>/dev/null
     exit 1

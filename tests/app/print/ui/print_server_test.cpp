@@ -267,11 +267,7 @@ TEST_F(PrintServerTest, CtrlPageKeysSwitchTheTabs) {
   EXPECT_TRUE(dialog.page1()->part(kPartNoInt)->IsShown());
   EXPECT_FALSE(dialog.page1()->part(kPartFromTo)->IsShown());
   EXPECT_EQ(dialog.tabs()->GetSelection(), 1);
-  dialog.Raise();
-  ASSERT_TRUE(WaitFor([&] {
-    return (wxGetActiveWindow() == &dialog && dialog.HasFocus()) ||
-           dialog.IsDescendant(wxWindow::FindFocus());
-  }));
+  ASSERT_TRUE(FocusForKeys(dialog.tabs()));
   wxUIActionSimulator keys;
   keys.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
   EXPECT_TRUE(WaitFor([&] { return dialog.tabs()->GetSelection() == 0; }));

@@ -30,9 +30,7 @@ wxFrame* FocusedFrame() {
   auto* panel = new wxPanel(frame, wxID_ANY);
   frame->Show();
   if (!WaitForWindows()) return nullptr;
-  panel->SetFocus();
-  if (!WaitFor([&] { return wxWindow::FindFocus() == panel && wxTheApp->IsActive(); }))
-    return nullptr;
+  if (!FocusForKeys(panel)) return nullptr;
   return frame;
 }
 
@@ -94,7 +92,7 @@ TEST(PrintEscape, EscStopsAJobAlsoWhileTheFramesAreDisabled) {
     // Only a guard: a message the key never closes would wait for ever.
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { message.EndModal(wxID_ABORT); });
-    guard.StartOnce(120000);
+    guard.StartOnce(MillisecondsLeft());
     expected_modal = [](wxDialog*) { return wxID_NONE; };
     EXPECT_EQ(message.ShowModal(), wxID_CANCEL);
     EXPECT_FALSE(watch.Poll());
