@@ -15,13 +15,15 @@ namespace {
 namespace w = qo::writer;
 
 constexpr int32_t kNever = INT32_MAX;
-// The runs of these days around the day searched.
-constexpr int32_t kFirstDay = -1;
-constexpr int32_t kLastDay = 2;
+constexpr int32_t kDay = 1440;
 // The kernel's default walking limits (minutes): any walk, and one into a
 // stop of city transport.
 constexpr int32_t kLongestWalk = 60;
 constexpr int32_t kLongestCityWalk = 10;
+// A journey ends within this many minutes of the start of the day searched
+// (by arrival: begins within them of the end of the day after): the
+// kernel keeps its times in 16 bits, so it finds no later one.
+constexpr int32_t kReach = 0x7FFE;
 // A walk up to this long follows a ride at once; a longer one takes a
 // round of its own, as a change does.
 constexpr int32_t kShortWalk = 5;
@@ -29,19 +31,16 @@ constexpr int32_t kShortWalk = 5;
 constexpr uint16_t kNoAlighting = 0x1000;
 constexpr uint16_t kNoBoarding = 0x4000;
 
-bool RunsOn(w::TimetableModel const& m, w::Train const& train, int32_t day) {
-  if (day < m.first_day || day > m.last_day) return false;
-  if (train.calendar < 0) return true;
-  auto const& days = m.calendars[static_cast<size_t>(train.calendar)].days;
-  return std::find(days.begin(), days.end(), day) != days.end();
-}
+int32_t FloorDiv(int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-// One run of a train: its stops and times in minutes from midnight of the
-// day searched, with whether each stop boards and alights.
-struct TripRun {
+// A trip as stored once: its stops and times in minutes from midnight of
+// the day of its run (mirrored, by arrival), whether each stop boards and
+// alights, and the days it runs on (from the network's first day).
+struct TripPattern {
   std::vector<int32_t> stops;
   std::vector<int32_t> arrivals, departures;
   std::vector<uint8_t> boards, alights;
+  std::vector<int32_t> days;
 };
 
 // A footpath: a walk inside a timetable, after which the change takes the
@@ -68,16 +67,34 @@ struct Leg {
   int32_t from, departure, to, arrival;
 };
 
+// A run of a route's trip: its day, its place in the day's list of the
+// route's trips, and when it leaves the stop asked about.
+struct Run {
+  int32_t day = 0;
+  uint32_t at = 0;
+  int32_t departure = kNever;
+};
+
 }  // namespace
 
 struct RaptorNetwork {
   // Routes: the stops of route r from RouteStops[RouteFirst[r]] on, its
-  // trips from TripFirst[r] on (by departure), their times per trip and
-  // stop from TimeFirst[r] on ([trip * stops + stop]).
-  std::vector<int32_t> RouteFirst, RouteCount, TripFirst, TripCount, TimeFirst;
+  // trips' times per trip and stop from TimeFirst[r] on ([trip * stops +
+  // stop], minutes of the run's day), and per day which of its trips run
+  // (DayList[r * Days + day] names a list of RunTrips from ListFirst,
+  // in the order the trips leave). Each stop of a route has the earliest
+  // and the latest minute its trips leave there.
+  std::vector<int32_t> RouteFirst, RouteCount, TimeFirst;
   std::vector<int32_t> RouteStops;
   std::vector<uint8_t> RouteBoards, RouteAlights;
   std::vector<int32_t> Arrivals, Departures;
+  std::vector<int32_t> EarliestLeave, LatestLeave;
+  std::vector<uint32_t> DayList, ListFirst;
+  std::vector<int32_t> RunTrips;
+  // Per route and day the first day from it on that the route runs
+  // (Days when none), so that the days it does not run cost nothing.
+  std::vector<int32_t> RunDay;
+  int32_t Days = 0;
   // Per stop the routes through it and where (StopRoutes from StopFirst).
   std::vector<int32_t> StopFirst;
   std::vector<std::pair<int32_t, int32_t>> StopRoutes;
@@ -108,46 +125,93 @@ struct RaptorNetwork {
   bool WaitsTooLong = false;
   std::vector<int32_t> QueueAt;  // per route the first place to scan, or -1
   std::vector<int32_t> Queued;
+  std::vector<int32_t> Departures_;  // of the sources within a window
   int32_t Stops = 0;
   int Rounds = 0;
 
-  void Build(std::vector<TripRun> runs, std::vector<std::vector<Walk>> const& walks,
+  void Build(std::vector<TripPattern> trips, int32_t days,
+             std::vector<std::vector<Walk>> const& walks,
              std::vector<std::vector<std::pair<int32_t, uint8_t>>> const& same,
              std::vector<int32_t> changeTime, std::vector<int32_t> longestWait) {
     Stops = static_cast<int32_t>(changeTime.size());
+    Days = days;
     ChangeTime = std::move(changeTime);
     LongestWait = std::move(longestWait);
-    // A route: the same stops, the same minutes between them and the same
-    // boarding and alighting: its trips never overtake one another.
-    std::map<std::vector<int32_t>, std::vector<size_t>> routes;
-    for (size_t i = 0; i < runs.size(); ++i) {
-      TripRun const& r = runs[i];
-      std::vector<int32_t> key = r.stops;
-      for (size_t j = 0; j < r.stops.size(); ++j) {
-        key.push_back(r.arrivals[j] - r.departures[0]);
-        key.push_back(r.departures[j] - r.departures[0]);
-        key.push_back(r.boards[j] * 2 + r.alights[j]);
-      }
-      routes[key].push_back(i);
+    // Trips with the same stops and the same boarding and alighting, in
+    // the order they leave; each joins the first route of those where it
+    // overtakes no trip, so that a route's trips keep their order at
+    // every stop.
+    std::map<std::vector<int32_t>, std::vector<size_t>> sameStops;
+    for (size_t i = 0; i < trips.size(); ++i) {
+      TripPattern const& t = trips[i];
+      std::vector<int32_t> key = t.stops;
+      for (size_t j = 0; j < t.stops.size(); ++j) key.push_back(t.boards[j] * 2 + t.alights[j]);
+      sameStops[key].push_back(i);
     }
-    for (auto& [key, trips] : routes) {
-      std::sort(trips.begin(), trips.end(),
-                [&](size_t a, size_t b) { return runs[a].departures[0] < runs[b].departures[0]; });
-      TripRun const& first = runs[trips.front()];
+    std::vector<std::vector<size_t>> routes;
+    for (auto& [key, list] : sameStops) {
+      std::sort(list.begin(), list.end(), [&](size_t a, size_t b) {
+        return std::tie(trips[a].departures[0], trips[a].arrivals.back()) <
+               std::tie(trips[b].departures[0], trips[b].arrivals.back());
+      });
+      const size_t first = routes.size();
+      for (size_t i : list) {
+        auto keepsOrder = [&](size_t last) {
+          TripPattern const &a = trips[last], &b = trips[i];
+          for (size_t j = 0; j < a.stops.size(); ++j)
+            if (a.arrivals[j] > b.arrivals[j] || a.departures[j] > b.departures[j]) return false;
+          return true;
+        };
+        size_t r = first;
+        while (r < routes.size() && !keepsOrder(routes[r].back())) ++r;
+        if (r == routes.size()) routes.emplace_back();
+        routes[r].push_back(i);
+      }
+    }
+    for (std::vector<size_t> const& route : routes) {
+      TripPattern const& first = trips[route.front()];
       const auto n = static_cast<int32_t>(first.stops.size());
       RouteFirst.push_back(static_cast<int32_t>(RouteStops.size()));
       RouteCount.push_back(n);
-      TripFirst.push_back(0);
-      TripCount.push_back(static_cast<int32_t>(trips.size()));
       TimeFirst.push_back(static_cast<int32_t>(Arrivals.size()));
       RouteStops.insert(RouteStops.end(), first.stops.begin(), first.stops.end());
       RouteBoards.insert(RouteBoards.end(), first.boards.begin(), first.boards.end());
       RouteAlights.insert(RouteAlights.end(), first.alights.begin(), first.alights.end());
-      for (size_t t : trips) {
-        Arrivals.insert(Arrivals.end(), runs[t].arrivals.begin(), runs[t].arrivals.end());
-        Departures.insert(Departures.end(), runs[t].departures.begin(), runs[t].departures.end());
+      for (int32_t j = 0; j < n; ++j) {
+        int32_t earliest = kNever, latest = -kNever;
+        for (size_t t : route) {
+          earliest = std::min(earliest, trips[t].departures[static_cast<size_t>(j)]);
+          latest = std::max(latest, trips[t].departures[static_cast<size_t>(j)]);
+        }
+        EarliestLeave.push_back(earliest);
+        LatestLeave.push_back(latest);
+      }
+      for (size_t t : route) {
+        Arrivals.insert(Arrivals.end(), trips[t].arrivals.begin(), trips[t].arrivals.end());
+        Departures.insert(Departures.end(), trips[t].departures.begin(), trips[t].departures.end());
+      }
+      // The trips of each day, one list for the days that run the same.
+      std::vector<std::vector<int32_t>> byDay(static_cast<size_t>(days));
+      for (size_t k = 0; k < route.size(); ++k)
+        for (int32_t d : trips[route[k]].days)
+          byDay[static_cast<size_t>(d)].push_back(static_cast<int32_t>(k));
+      std::map<std::vector<int32_t>, uint32_t> lists;
+      for (std::vector<int32_t> const& list : byDay) {
+        auto [at, added] = lists.emplace(list, static_cast<uint32_t>(ListFirst.size()));
+        if (added) {
+          ListFirst.push_back(static_cast<uint32_t>(RunTrips.size()));
+          RunTrips.insert(RunTrips.end(), list.begin(), list.end());
+        }
+        DayList.push_back(at->second);
+      }
+      const size_t runDays = RunDay.size();
+      RunDay.resize(runDays + static_cast<size_t>(days));
+      for (int32_t d = days, next = days; d-- > 0;) {
+        if (!byDay[static_cast<size_t>(d)].empty()) next = d;
+        RunDay[runDays + static_cast<size_t>(d)] = next;
       }
     }
+    ListFirst.push_back(static_cast<uint32_t>(RunTrips.size()));
     std::vector<std::vector<std::pair<int32_t, int32_t>>> at(static_cast<size_t>(Stops));
     for (size_t r = 0; r < RouteFirst.size(); ++r)
       for (int32_t i = 0; i < RouteCount[r]; ++i)
@@ -191,10 +255,79 @@ struct RaptorNetwork {
     }
   }
 
+  // The minutes at which a run that boards at a source leaves it, from
+  // `first` to `last`, rising and each once.
+  std::vector<int32_t> const& DeparturesWithin(std::vector<int32_t> const& sources, int32_t first,
+                                               int32_t last) {
+    std::vector<int32_t>& times = Departures_;
+    times.clear();
+    for (int32_t p : sources) {
+      for (int32_t i = StopFirst[static_cast<size_t>(p)]; i < StopFirst[static_cast<size_t>(p) + 1];
+           ++i) {
+        auto const [route, place] = StopRoutes[static_cast<size_t>(i)];
+        const auto r = static_cast<size_t>(route);
+        const auto at = static_cast<size_t>(RouteFirst[r] + place);
+        if (!RouteBoards[at] || place + 1 == RouteCount[r]) continue;
+        const int32_t n = RouteCount[r];
+        int32_t const* const leave = Departures.data() + TimeFirst[r] + place;
+        for (int32_t day = std::max(0, -FloorDiv(LatestLeave[at] - first, kDay));
+             day < Days && day * kDay + EarliestLeave[at] <= last; ++day) {
+          const uint32_t list = DayList[r * static_cast<size_t>(Days) + static_cast<size_t>(day)];
+          for (uint32_t k = ListFirst[list]; k < ListFirst[list + 1]; ++k) {
+            const int32_t t = leave[RunTrips[k] * n] + day * kDay;
+            if (t > last) break;
+            if (t >= first) times.push_back(t);
+          }
+        }
+      }
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+  }
+
+  // The first run of route r that leaves its stop `place` at `ready` or
+  // later and before `before`. A run of day d leaves there at d * 1440 +
+  // its trip's minute, so only the days whose trips may leave between the
+  // two are looked at: one or two, a few for trips that run for days.
+  bool FirstRun(size_t r, int32_t place, int32_t ready, int32_t before, Run& found) const {
+    const auto at = static_cast<size_t>(RouteFirst[r] + place);
+    const int32_t earliest = EarliestLeave[at];
+    const int32_t n = RouteCount[r];
+    int32_t const* const leave = Departures.data() + TimeFirst[r] + place;
+    uint32_t const* const lists = DayList.data() + r * static_cast<size_t>(Days);
+    int32_t const* const runDay = RunDay.data() + r * static_cast<size_t>(Days);
+    bool any = false;
+    for (int32_t day = std::max(0, -FloorDiv(LatestLeave[at] - ready, kDay));
+         day < Days && (day = runDay[day]) < Days && day * kDay + earliest < before; ++day) {
+      const uint32_t list = lists[day];
+      int32_t const* lo = RunTrips.data() + ListFirst[list];
+      int32_t const* const end = RunTrips.data() + ListFirst[list + 1];
+      const int32_t minute = ready - day * kDay;
+      // The first trip of the day that leaves at `minute` or later.
+      for (ptrdiff_t count = end - lo; count > 0;) {
+        const ptrdiff_t half = count / 2;
+        if (leave[lo[half] * n] < minute) {
+          lo += half + 1;
+          count -= half + 1;
+        } else {
+          count = half;
+        }
+      }
+      if (lo == end) continue;
+      const int32_t departure = leave[*lo * n] + day * kDay;
+      if (departure >= before) continue;
+      found = {day, static_cast<uint32_t>(lo - RunTrips.data()), departure};
+      before = departure;
+      any = true;
+    }
+    return any;
+  }
+
   // The earliest arrival at a target of journeys that leave a source at
-  // `time` or later, kNever when none does.
+  // `time` or later and arrive before `tooLate`, kNever when none does.
   int32_t Route(std::vector<int32_t> const& sources, std::vector<int32_t> const& targets,
-                int32_t time, int maxTrips, int32_t lastBoarding) {
+                int32_t time, int maxTrips, int32_t lastBoarding, int32_t tooLate) {
     if (Rounds < maxTrips + 1 || Label.empty()) {
       Rounds = maxTrips + 1;
       Label.assign(static_cast<size_t>(Rounds) * static_cast<size_t>(Stops), kNever);
@@ -223,7 +356,7 @@ struct RaptorNetwork {
       Best[static_cast<size_t>(s)] = RideBest[static_cast<size_t>(s)] = time;
       Mark(s);
     }
-    int32_t bestAtTarget = kNever;
+    int32_t bestAtTarget = tooLate;
     WalkLater.clear();
     for (int k = 1; k <= maxTrips && !(NextMarked.empty() && WalkLater.empty()); ++k) {
       MarkedList.swap(NextMarked);
@@ -250,13 +383,19 @@ struct RaptorNetwork {
         const int32_t from = QueueAt[r];
         QueueAt[r] = -1;
         const int32_t n = RouteCount[r];
-        int32_t trip = -1;
+        // The run ridden: its trip's arrivals and departures, the first
+        // minute of its day and its place in the day's list (none yet).
+        int32_t const* arrivals = nullptr;
+        int32_t const* departures = nullptr;
+        int32_t dayStart = 0;
+        Run ridden;
+        uint32_t dayFirst = 0;
         Step boarded{Step::kRide, -1, 0};
         for (int32_t i = from; i < n; ++i) {
           const auto at = static_cast<size_t>(RouteFirst[r] + i);
           const int32_t p = RouteStops[at];
-          if (trip >= 0 && RouteAlights[at]) {
-            const int32_t a = Arrivals[static_cast<size_t>(TimeFirst[r] + trip * n + i)];
+          if (arrivals && RouteAlights[at]) {
+            const int32_t a = arrivals[i] + dayStart;
             if (a < std::min(RideBest[static_cast<size_t>(p)], bestAtTarget)) {
               touch(p);
               RideBest[static_cast<size_t>(p)] = a;
@@ -280,25 +419,38 @@ struct RaptorNetwork {
           }
           if (!RouteBoards[at] || LabelAt(k - 1, p) == kNever || IsTarget[static_cast<size_t>(p)])
             continue;
+          // A run that leaves earlier than the one ridden, if a change
+          // here catches one: only when the run before it on its day, or
+          // one of the day before, leaves no earlier than the change.
           const int32_t ready = ReadyAt(k - 1, p);
-          // The first trip that leaves at or after `ready`, if earlier than
-          // the one ridden.
-          int32_t lo = 0, hi = trip >= 0 ? trip : TripCount[r];
-          while (lo < hi) {
-            const int32_t mid = (lo + hi) / 2;
-            if (Departures[static_cast<size_t>(TimeFirst[r] + mid * n + i)] < ready)
-              lo = mid + 1;
-            else
-              hi = mid;
+          Run run;
+          if (departures) {
+            const int32_t leaves = departures[i] + dayStart;
+            if (ready >= leaves) continue;
+            if ((ridden.at == dayFirst ||
+                 Departures[static_cast<size_t>(TimeFirst[r]) +
+                            static_cast<size_t>(RunTrips[ridden.at - 1]) * static_cast<size_t>(n) +
+                            static_cast<size_t>(i)] +
+                         dayStart <
+                     ready) &&
+                dayStart - kDay + LatestLeave[at] < ready)
+              continue;
+            if (!FirstRun(r, i, ready, leaves, run)) continue;
+          } else if (!FirstRun(r, i, ready, kNever, run)) {
+            continue;
           }
           // A journey leaves its start within the window (whatever the
           // round: a start's label is never bettered).
-          if (lo < (trip >= 0 ? trip : TripCount[r]) &&
-              !(IsSource[static_cast<size_t>(p)] &&
-                Departures[static_cast<size_t>(TimeFirst[r] + lo * n + i)] > lastBoarding)) {
-            trip = lo;
-            boarded = {Step::kRide, p, Departures[static_cast<size_t>(TimeFirst[r] + lo * n + i)]};
-          }
+          if (IsSource[static_cast<size_t>(p)] && run.departure > lastBoarding) continue;
+          const size_t times = static_cast<size_t>(TimeFirst[r]) +
+                               static_cast<size_t>(RunTrips[run.at]) * static_cast<size_t>(n);
+          arrivals = Arrivals.data() + times;
+          departures = Departures.data() + times;
+          dayStart = run.day * kDay;
+          ridden = run;
+          dayFirst =
+              ListFirst[DayList[r * static_cast<size_t>(Days) + static_cast<size_t>(run.day)]];
+          boarded = {Step::kRide, p, run.departure};
         }
       }
       // Walks from the stops a ride reached (at the ride's arrival, even
@@ -358,6 +510,7 @@ struct RaptorNetwork {
         }
       }
     }
+    if (bestAtTarget == tooLate) bestAtTarget = kNever;
     Trace(targets, bestAtTarget);
     for (int32_t s : MarkedList) Marked[static_cast<size_t>(s)] = 0;
     for (int32_t s : NextMarked) Marked[static_cast<size_t>(s)] = 0;
@@ -399,17 +552,18 @@ struct RaptorNetwork {
     return v.capacity() * sizeof(T);
   }
   size_t Bytes() const {
-    return Size(RouteFirst) + Size(RouteCount) + Size(TripFirst) + Size(TripCount) +
-           Size(TimeFirst) + Size(RouteStops) + Size(RouteBoards) + Size(RouteAlights) +
-           Size(Arrivals) + Size(Departures) + Size(StopFirst) + Size(StopRoutes) +
-           Size(WalkFirst) + Size(Walks) + Size(SameFirst) + Size(Same) + Size(ChangeTime) +
-           Size(LongestWait) + Size(Label) + Size(Ready) + Size(Best) + Size(RideBest) +
-           Size(Marked) + Size(IsTarget) + Size(IsSource) + Size(Walked) + Size(RideMarked) +
-           Size(Came) + Size(RideCame) + Size(QueueAt);
+    return Size(RouteFirst) + Size(RouteCount) + Size(TimeFirst) + Size(RouteStops) +
+           Size(RouteBoards) + Size(RouteAlights) + Size(Arrivals) + Size(Departures) +
+           Size(EarliestLeave) + Size(LatestLeave) + Size(DayList) + Size(ListFirst) +
+           Size(RunTrips) + Size(RunDay) + Size(StopFirst) + Size(StopRoutes) + Size(WalkFirst) +
+           Size(Walks) + Size(SameFirst) + Size(Same) + Size(ChangeTime) + Size(LongestWait) +
+           Size(Label) + Size(Ready) + Size(Best) + Size(RideBest) + Size(Marked) + Size(IsTarget) +
+           Size(IsSource) + Size(Walked) + Size(RideMarked) + Size(Came) + Size(RideCame) +
+           Size(QueueAt);
   }
 };
 
-Raptor::Raptor(std::vector<w::TimetableModel> const& models, uint16_t searchDay)
+Raptor::Raptor(std::vector<w::TimetableModel> const& models)
     : forward_(std::make_unique<RaptorNetwork>()), backward_(std::make_unique<RaptorNetwork>()) {
   int32_t stops = 0;
   for (w::TimetableModel const& m : models) {
@@ -510,53 +664,85 @@ Raptor::Raptor(std::vector<w::TimetableModel> const& models, uint16_t searchDay)
     walks[static_cast<size_t>(f.from)].push_back({f.to, f.minutes, !f.link});
     walksBack[static_cast<size_t>(f.to)].push_back({f.from, f.minutes, !f.link});
   }
-  std::vector<TripRun> runs;
+  // The days any timetable holds; a train's run belongs to the day it
+  // leaves its first stop.
+  firstDay_ = INT32_MAX;
+  int32_t lastDay = INT32_MIN;
+  for (w::TimetableModel const& m : models) {
+    firstDay_ = std::min<int32_t>(firstDay_, m.first_day);
+    lastDay = std::max<int32_t>(lastDay, m.last_day);
+  }
+  days_ = models.empty() || lastDay < firstDay_ ? 0 : lastDay - firstDay_ + 1;
+  std::vector<TripPattern> trips, reversed;
   for (size_t t = 0; t < models.size(); ++t) {
     w::TimetableModel const& m = models[t];
+    // Per calendar the days it runs on, from the first day.
+    std::vector<std::vector<int32_t>> calendarDays;
+    for (w::Calendar const& c : m.calendars) {
+      calendarDays.emplace_back();
+      for (uint16_t d : c.days)
+        if (d >= m.first_day && d <= m.last_day) calendarDays.back().push_back(d - firstDay_);
+      std::sort(calendarDays.back().begin(), calendarDays.back().end());
+      calendarDays.back().erase(std::unique(calendarDays.back().begin(), calendarDays.back().end()),
+                                calendarDays.back().end());
+    }
+    std::vector<int32_t> everyDay;
+    for (int32_t d = m.first_day; d <= m.last_day; ++d) everyDay.push_back(d - firstDay_);
     for (w::Train const& train : m.trains) {
-      for (int32_t k = kFirstDay; k <= kLastDay; ++k) {
-        if (!RunsOn(m, train, searchDay + k)) continue;
-        TripRun r;
-        for (w::Stop const& s : train.stops) {
-          r.stops.push_back(bases_[t] + s.station);
-          r.arrivals.push_back(k * 1440 + (s.arrival != w::kNoTime ? s.arrival : s.departure));
-          r.departures.push_back(k * 1440 + (s.departure != w::kNoTime ? s.departure : s.arrival));
-          r.boards.push_back(!((s.flags & kNoBoarding) && !(s.flags & kNoAlighting)));
-          r.alights.push_back(!((s.flags & kNoAlighting) && !(s.flags & kNoBoarding)));
-        }
-        runs.push_back(std::move(r));
+      if (train.stops.empty()) continue;
+      TripPattern p;
+      p.days = train.calendar < 0 || static_cast<size_t>(train.calendar) >= calendarDays.size()
+                   ? everyDay
+                   : calendarDays[static_cast<size_t>(train.calendar)];
+      if (p.days.empty()) continue;
+      for (w::Stop const& s : train.stops) {
+        p.stops.push_back(bases_[t] + s.station);
+        p.arrivals.push_back(s.arrival != w::kNoTime ? s.arrival : s.departure);
+        p.departures.push_back(s.departure != w::kNoTime ? s.departure : s.arrival);
+        p.boards.push_back(!((s.flags & kNoBoarding) && !(s.flags & kNoAlighting)));
+        p.alights.push_back(!((s.flags & kNoAlighting) && !(s.flags & kNoBoarding)));
       }
+      // Backward: the trip reversed in time and order, its boarding and
+      // alighting swapped, its days counted from the last.
+      TripPattern b;
+      for (size_t j = p.stops.size(); j-- > 0;) {
+        b.stops.push_back(p.stops[j]);
+        b.arrivals.push_back(-p.departures[j]);
+        b.departures.push_back(-p.arrivals[j]);
+        b.boards.push_back(p.alights[j]);
+        b.alights.push_back(p.boards[j]);
+      }
+      for (size_t j = p.days.size(); j-- > 0;) b.days.push_back(days_ - 1 - p.days[j]);
+      trips.push_back(std::move(p));
+      reversed.push_back(std::move(b));
     }
   }
-  // Backward: each run reversed in time and order, its boarding and
-  // alighting swapped, the footpaths against their direction.
-  std::vector<TripRun> reversed;
-  reversed.reserve(runs.size());
-  for (TripRun const& r : runs) {
-    TripRun b;
-    for (size_t j = r.stops.size(); j-- > 0;) {
-      b.stops.push_back(r.stops[j]);
-      b.arrivals.push_back(-r.departures[j]);
-      b.departures.push_back(-r.arrivals[j]);
-      b.boards.push_back(r.alights[j]);
-      b.alights.push_back(r.boards[j]);
-    }
-    reversed.push_back(std::move(b));
-  }
-  forward_->Build(std::move(runs), walks, same, changeTime, longestWait);
-  backward_->Build(std::move(reversed), walksBack, same, std::move(changeTime),
+  forward_->Build(std::move(trips), days_, walks, same, changeTime, longestWait);
+  backward_->Build(std::move(reversed), days_, walksBack, same, std::move(changeTime),
                    std::move(longestWait));
 }
 
 Raptor::~Raptor() = default;
 
-RaptorAnswer Raptor::Run(RaptorQuery const& q) {
+int32_t Raptor::Stop(RaptorStop s) const {
+  return bases_[static_cast<size_t>(s.timetable)] + s.station;
+}
+
+RaptorAnswer Raptor::Run(RaptorQuery const& q) { return Run(q, nullptr); }
+
+int Raptor::RunEachDeparture(RaptorQuery const& q, int32_t window) {
+  int runs = 0;
+  Run(q, &runs, window);
+  return runs;
+}
+
+RaptorAnswer Raptor::Run(RaptorQuery const& q, int* runs, int32_t window) {
   RaptorNetwork& n = q.byDeparture ? *forward_ : *backward_;
   // A station asked for is also the same station of the other timetables.
   auto stops = [&](std::vector<RaptorStop> const& asked) {
     std::vector<int32_t> out;
     for (RaptorStop const& s : asked) {
-      const int32_t stop = bases_[static_cast<size_t>(s.timetable)] + s.station;
+      const int32_t stop = Stop(s);
       out.push_back(stop);
       for (int32_t other : sameStation_[static_cast<size_t>(stop)])
         if (std::find(out.begin(), out.end(), other) == out.end()) out.push_back(other);
@@ -565,22 +751,38 @@ RaptorAnswer Raptor::Run(RaptorQuery const& q) {
   };
   const std::vector<int32_t> sources = stops(q.byDeparture ? q.from : q.to);
   const std::vector<int32_t> targets = stops(q.byDeparture ? q.to : q.from);
-  const int32_t start = q.byDeparture ? q.time : -q.time;
-  const int32_t best =
-      n.Route(sources, targets, start, q.maxTrips, q.window > 0 ? start + q.window : kNever);
-  if (best != kNever && std::getenv("QO_RAPTOR_SHOW")) Show(n, q.byDeparture);
+  // Minutes from the first day on, mirrored by arrival: from the end of the
+  // last.
+  const int32_t dayStart = (static_cast<int32_t>(q.day) - firstDay_) * kDay;
+  const int32_t mirror = (days_ - 1) * kDay;
+  const int32_t start = q.byDeparture ? dayStart + q.time : mirror - (dayStart + q.time);
+  const int32_t tooLate =
+      q.byDeparture ? dayStart + kReach + 1 : mirror - (dayStart + 2 * kDay - kReach) + 1;
+  if (runs) {
+    // Once for every time a run leaves a source within the window: what
+    // answering each departure of a window on its own costs.
+    for (int32_t departure : n.DeparturesWithin(sources, start, start + window)) {
+      n.Route(sources, targets, departure, q.maxTrips, kNever, tooLate);
+      ++*runs;
+    }
+    return {};
+  }
+  const int32_t best = n.Route(sources, targets, start, q.maxTrips,
+                               q.window > 0 ? start + q.window : kNever, tooLate);
+  if (best != kNever && std::getenv("QO_RAPTOR_SHOW")) Show(n, q.byDeparture, dayStart);
   if (best == kNever) return {};
-  return {true, q.byDeparture ? best : -best, n.WaitsTooLong};
+  return {true, (q.byDeparture ? best : mirror - best) - dayStart, n.WaitsTooLong};
 }
 
 // The journey found, leg by leg from the start (timetable:station@minute),
 // as the benchmark prints the kernel's.
-void Raptor::Show(RaptorNetwork const& n, bool byDeparture) const {
+void Raptor::Show(RaptorNetwork const& n, bool byDeparture, int32_t dayStart) const {
+  const int32_t mirror = (days_ - 1) * kDay;
   auto name = [&](int32_t stop, int32_t time) {
     size_t t = 0;
     while (t + 1 < bases_.size() && bases_[t + 1] <= stop) ++t;
     return std::to_string(t) + ":" + std::to_string(stop - bases_[t]) + "@" +
-           std::to_string(byDeparture ? time : -time);
+           std::to_string((byDeparture ? time : mirror - time) - dayStart);
   };
   std::string line = "  raptor:";
   for (size_t i = 0; i < n.Journey.size(); ++i) {
@@ -595,6 +797,70 @@ void Raptor::Show(RaptorNetwork const& n, bool byDeparture) const {
             (byDeparture ? from : to) + " -> " + (byDeparture ? to : from) + "]";
   }
   std::printf("%s%s\n", line.c_str(), n.WaitsTooLong ? " (waits too long)" : "");
+}
+
+bool Raptor::Export(char const* path, std::vector<RaptorQuery> const& queries, bool byDeparture,
+                    uint16_t day, int before, int after) const {
+  RaptorNetwork const& n = byDeparture ? *forward_ : *backward_;
+  const int32_t mirror = (days_ - 1) * kDay;
+  // The days of the runs on the network's scale, and the minute that
+  // counts as 0 in the file: the first a run written there has.
+  const int32_t from =
+      byDeparture ? day - firstDay_ - before : days_ - 1 - (day - firstDay_) - after;
+  const int32_t to = from + before + after;
+  auto forEachRun = [&](auto&& f) {
+    for (size_t r = 0; r < n.RouteFirst.size(); ++r)
+      for (int32_t d = std::max(from, 0); d <= std::min(to, n.Days - 1); ++d) {
+        const uint32_t list = n.DayList[r * static_cast<size_t>(n.Days) + static_cast<size_t>(d)];
+        for (uint32_t k = n.ListFirst[list]; k < n.ListFirst[list + 1]; ++k)
+          f(r, d,
+            static_cast<size_t>(n.TimeFirst[r]) +
+                static_cast<size_t>(n.RunTrips[k]) * static_cast<size_t>(n.RouteCount[r]));
+      }
+  };
+  int32_t zero = kNever;
+  size_t runs = 0;
+  forEachRun([&](size_t, int32_t d, size_t times) {
+    zero = std::min(zero, n.Arrivals[times] + d * kDay);
+    ++runs;
+  });
+  if (zero == kNever) zero = 0;
+  FILE* f = std::fopen(path, "w");
+  if (!f) return false;
+  // Where the day searched begins in the file's minutes (by arrival, where
+  // it ends: minutes there run back from it).
+  const int32_t dayStart = (static_cast<int32_t>(day) - firstDay_) * kDay;
+  std::fprintf(f, "day %d\n", (byDeparture ? dayStart : mirror - dayStart) - zero);
+  std::fprintf(f, "stops %d\n", n.Stops);
+  for (int32_t s = 0; s < n.Stops; ++s)
+    std::fprintf(f, "%d\n", n.ChangeTime[static_cast<size_t>(s)]);
+  std::fprintf(f, "trips %zu\n", runs);
+  forEachRun([&](size_t r, int32_t d, size_t times) {
+    const int32_t count = n.RouteCount[r];
+    std::fprintf(f, "%d\n", count);
+    for (int32_t i = 0; i < count; ++i)
+      std::fprintf(f, "%d %d %d\n", n.RouteStops[static_cast<size_t>(n.RouteFirst[r] + i)],
+                   n.Arrivals[times + static_cast<size_t>(i)] + d * kDay - zero,
+                   n.Departures[times + static_cast<size_t>(i)] + d * kDay - zero);
+  });
+  std::fprintf(f, "walks %zu\n", n.Walks.size());
+  for (int32_t s = 0; s < n.Stops; ++s)
+    for (int32_t i = n.WalkFirst[static_cast<size_t>(s)];
+         i < n.WalkFirst[static_cast<size_t>(s) + 1]; ++i)
+      std::fprintf(f, "%d %d %d\n", s, n.Walks[static_cast<size_t>(i)].To,
+                   n.Walks[static_cast<size_t>(i)].Minutes);
+  size_t asked = 0;
+  for (RaptorQuery const& q : queries)
+    asked += q.byDeparture == byDeparture && q.from.size() == 1 && q.to.size() == 1 ? 1 : 0;
+  std::fprintf(f, "queries %zu\n", asked);
+  for (RaptorQuery const& q : queries) {
+    if (q.byDeparture != byDeparture || q.from.size() != 1 || q.to.size() != 1) continue;
+    const int32_t at = (static_cast<int32_t>(q.day) - firstDay_) * kDay + q.time;
+    std::fprintf(f, "%d %d %d %d\n", Stop(byDeparture ? q.from[0] : q.to[0]),
+                 Stop(byDeparture ? q.to[0] : q.from[0]), (byDeparture ? at : mirror - at) - zero,
+                 q.maxTrips);
+  }
+  return std::fclose(f) == 0;
 }
 
 size_t Raptor::Bytes() const {

@@ -13,8 +13,9 @@
 //   search_speed_bench --network plzen --joined   # pairs that trains join
 //   search_speed_bench --network plzen --only 861,1949   # those queries alone
 //   search_speed_bench --network plzen --only 1141 --repeat 50   # one query, warm, to profile
+//   search_speed_bench --feed amtrak.zip --date 2021-09-15 --raptor   # any GTFS feed and day
 //
-// A missing Plzeň feed ends the run with code 77 (skipped).
+// A missing feed ends the run with code 77 (skipped).
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,6 +48,10 @@ namespace w = qo::writer;
 
 struct Options {
   std::string network = "national";
+  // A GTFS feed (a .zip file or a folder) imported as qobuild imports it,
+  // in place of the network; and the day searched (YYYY-MM-DD).
+  std::string feed;
+  std::string date;
   double scale = 1.0;
   uint32_t seed = 26;
   int queries = 400;
@@ -67,6 +72,13 @@ struct Options {
   // A plain RAPTOR answers the queries without a via point beside the
   // kernel, one departure (arrival) time each.
   bool raptor = false;
+  // With --raptor: a folder where the RAPTOR's network of each direction
+  // is written with the queries it answers, for another router, holding
+  // the runs of the days from exportBefore before the day searched to
+  // exportAfter after it.
+  std::string exportTo;
+  int exportBefore = 1;
+  int exportAfter = 2;
 };
 
 struct Place {
@@ -100,6 +112,9 @@ struct Outcome {
   qo::bench::RaptorAnswer raptor;
   // And with its first ride within the kernel's window (not timed).
   qo::bench::RaptorAnswer raptorInWindow;
+  // And once for every departure of the kernel's first window.
+  double raptorEachMicros = 0;
+  int raptorRuns = 0;
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -110,6 +125,31 @@ double PeakMegabytes() {
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A figure of /proc/self/status in MB: VmRSS, the resident memory now,
+// or VmHWM, its peak since the process began or since ResetPeak.
+double StatusMegabytes(char const* field) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+      kb = std::atof(line + length + 1);
+  std::fclose(f);
+  return kb / 1024;
+}
+
+// Makes the resident memory now the peak (Linux forgets the higher one),
+// so that the next VmHWM is the peak of what follows.
+void ResetPeak() {
+  ::malloc_trim(0);
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 
 // The heap the process holds now: the kernel reads its timetables into
@@ -381,20 +421,32 @@ Outcome Run(Query const& q, int day, int month, int year, bool digest = false) {
 }
 
 // The RAPTOR's answer to the same query, timed like the kernel's.
-void RunRaptor(qo::bench::Raptor& raptor, Query const& q, int window, Outcome& out) {
-  if (q.hasVia) return;
+qo::bench::RaptorQuery RaptorQueryOf(Query const& q, uint16_t day) {
   qo::bench::RaptorQuery r;
   for (Place p : q.fromPlace.empty() ? std::vector<Place>{q.from} : q.fromPlace)
     r.from.push_back({p.timetable, p.station});
   for (Place p : q.toPlace.empty() ? std::vector<Place>{q.to} : q.toPlace)
     r.to.push_back({p.timetable, p.station});
+  r.day = day;
   r.time = q.time;
   r.byDeparture = q.byDeparture;
   r.maxTrips = q.changes ? 6 : 1;
+  return r;
+}
+
+// `window` is the kernel's first window for the query: the RAPTOR is also
+// run once for each departure within it, and asked for its best journey
+// that leaves within it.
+void RunRaptor(qo::bench::Raptor& raptor, Query const& q, uint16_t day, int window, Outcome& out) {
+  if (q.hasVia) return;
+  qo::bench::RaptorQuery r = RaptorQueryOf(q, day);
   auto start = std::chrono::steady_clock::now();
   out.raptor = raptor.Run(r);
   out.raptorMicros = Seconds(start) * 1e6;
   out.raptorAsked = true;
+  start = std::chrono::steady_clock::now();
+  out.raptorRuns = raptor.RunEachDeparture(r, window);
+  out.raptorEachMicros = Seconds(start) * 1e6;
   r.window = window;
   out.raptorInWindow = raptor.Run(r);
 }
@@ -459,22 +511,36 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
       {"by arrival", [](Query const& q) { return !q.byDeparture; }},
       {"dep, changes", [](Query const& q) { return q.byDeparture && q.changes; }},
   };
-  std::printf("\n%-18s %5s %24s %24s %17s\n", "kernel vs RAPTOR", "n", "kernel med/p95/max us",
-              "RAPTOR med/p95/max us", "ratio med/p95");
+  // Beside one RAPTOR run (one departure time), and beside the RAPTOR run
+  // once for each departure of the kernel's first window, as a router that
+  // answers one time would answer the window.
+  std::printf("\n%-18s %5s %22s %22s %13s %22s %13s\n", "kernel vs RAPTOR", "n",
+              "kernel med/p95/max us", "RAPTOR once", "ratio", "RAPTOR per departure", "ratio");
   for (Set const& set : sets) {
-    std::vector<double> kernel, plain;
+    std::vector<double> kernel, once, each;
     for (size_t i = 0; i < queries.size(); ++i) {
       if (!outcomes[i].raptorAsked || !set.in(queries[i])) continue;
       kernel.push_back(outcomes[i].micros);
-      plain.push_back(outcomes[i].raptorMicros);
+      once.push_back(outcomes[i].raptorMicros);
+      each.push_back(outcomes[i].raptorEachMicros);
     }
     if (kernel.empty()) continue;
-    const double km = Percentile(kernel, 0.5), kp = Percentile(kernel, 0.95);
-    const double rm = Percentile(plain, 0.5), rp = Percentile(plain, 0.95);
-    std::printf("%-18s %5zu %8.0f/%7.0f/%7.0f %8.0f/%7.0f/%7.0f %8.2f/%7.2f\n", set.name,
-                kernel.size(), km, kp, *std::max_element(kernel.begin(), kernel.end()), rm, rp,
-                *std::max_element(plain.begin(), plain.end()), rm > 0 ? km / rm : 0,
-                rp > 0 ? kp / rp : 0);
+    auto figures = [](std::vector<double> const& v) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%6.0f/%7.0f/%7.0f", Percentile(v, 0.5), Percentile(v, 0.95),
+                    *std::max_element(v.begin(), v.end()));
+      return std::string(text);
+    };
+    auto ratio = [&](std::vector<double> const& v) {
+      const double m = Percentile(v, 0.5), p = Percentile(v, 0.95);
+      char text[64];
+      std::snprintf(text, sizeof text, "%5.2f/%6.2f", m > 0 ? Percentile(kernel, 0.5) / m : 0,
+                    p > 0 ? Percentile(kernel, 0.95) / p : 0);
+      return std::string(text);
+    };
+    std::printf("%-18s %5zu %22s %22s %13s %22s %13s\n", set.name, kernel.size(),
+                figures(kernel).c_str(), figures(once).c_str(), ratio(once).c_str(),
+                figures(each).c_str(), ratio(each).c_str());
   }
   // The kernel's best must lie between the RAPTOR's over every departure
   // (it cannot beat the timetable) and the RAPTOR's over those within the
@@ -583,6 +649,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (o.retries < 0) return false;
     } else if (a == "--raptor") {
       o.raptor = true;
+    } else if (a == "--feed" && (v = value())) {
+      o.feed = v;
+    } else if (a == "--date" && (v = value())) {
+      o.date = v;
+    } else if (a == "--export" && (v = value())) {
+      o.exportTo = v;
+    } else if (a == "--export-days" && (v = value())) {
+      if (std::sscanf(v, "%d,%d", &o.exportBefore, &o.exportAfter) != 2) return false;
     } else if (a == "--repeat" && (v = value())) {
       o.repeat = std::atoi(v);
     } else if (a == "--only" && (v = value())) {
@@ -594,13 +668,15 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       }
     } else {
       std::fprintf(stderr,
-                   "usage: search_speed_bench [--network national|plzen] [--scale S] [--seed N] "
-                   "[--queries N] [--joined] [--places] [--window MINUTES] [--retries N] "
-                   "[--only N,N,...] [--repeat N] [--raptor] [--csv FILE]\n");
+                   "usage: search_speed_bench [--network national|plzen | --feed GTFS] "
+                   "[--date YYYY-MM-DD] [--scale S] [--seed N] [--queries N] [--joined] "
+                   "[--places] [--window MINUTES] [--retries N] [--only N,N,...] [--repeat N] "
+                   "[--raptor [--export FOLDER [--export-days BEFORE,AFTER]]] [--csv FILE]\n");
       return false;
     }
   }
   return (o.network == "national" || o.network == "plzen") && o.scale > 0 && o.queries > 0 &&
+         (o.exportTo.empty() || o.raptor) && o.exportBefore >= 0 && o.exportAfter >= 0 &&
          (o.window == 0 || (o.window >= 60 && o.window <= 1440)) && o.retries <= 32 &&
          o.repeat >= 1;
 }
@@ -618,22 +694,51 @@ int main(int argc, char** argv) {
   std::vector<w::GisModel> maps;
   w::WriteOptions options;
   int day = 11, month = 6, year = 2025;
-  if (o.network == "plzen") {
-    const std::string feed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
-    if (!std::filesystem::exists(feed)) {
-      std::printf("the Plzeň feed is absent: %s\n", feed.c_str());
+  std::string name = o.network;
+  if (o.network == "plzen" && o.feed.empty()) {
+    o.feed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
+    if (!std::filesystem::exists(o.feed)) {
+      std::printf("the Plzeň feed is absent: %s\n", o.feed.c_str());
       return 77;
     }
-    qo::gtfs::ImportResult imported = qo::gtfs::ImportFeed(feed);
+    month = 3;
+    year = 2026;  // 11 March 2026, a Wednesday of the feed
+  }
+  if (!o.feed.empty()) {
+    if (!std::filesystem::exists(o.feed)) {
+      std::printf("the feed is absent: %s\n", o.feed.c_str());
+      return 77;
+    }
+    qo::gtfs::ImportResult imported;
+    try {
+      imported = qo::gtfs::ImportFeed(o.feed);
+    } catch (std::exception const& e) {
+      std::fprintf(stderr, "%s: %s\n", o.feed.c_str(), e.what());
+      return 1;
+    }
     models.push_back(std::move(imported.model));
     maps.push_back(std::move(imported.map));
     options = imported.options;
-    month = 3;
-    year = 2026;  // 11 March 2026, a Wednesday of the feed
+    name = std::filesystem::path(o.feed).filename().string();
+    if (o.network != "plzen") {
+      // Another feed is searched on the Wednesday of its second week.
+      int d = models.front().first_day + 7;
+      while ((d + 1) % 7 != 3) ++d;
+      QoDateToDMY(static_cast<uint16_t>(d), &day, &month, &year);
+    }
   } else {
     qo::bench::GeneratedNetwork net = qo::bench::GenerateNetwork(o.seed, o.scale);
     models = std::move(net.timetables);
     options = net.options;
+  }
+  if (!o.date.empty() && std::sscanf(o.date.c_str(), "%d-%d-%d", &year, &month, &day) != 3) {
+    std::fprintf(stderr, "--date takes YYYY-MM-DD: %s\n", o.date.c_str());
+    return 2;
+  }
+  const auto searchDay = static_cast<uint16_t>(QoDMYToDate(day, month, year));
+  if (searchDay == 0) {
+    std::fprintf(stderr, "no such day: %d-%d-%d\n", year, month, day);
+    return 2;
   }
   size_t stations = 0, trains = 0, stops = 0;
   for (w::TimetableModel const& m : models) {
@@ -652,7 +757,7 @@ int main(int argc, char** argv) {
   std::printf(
       "%s network: %zu timetables, %zu stations, %zu trains, %zu stops; built and loaded "
       "in %.1f s\n",
-      o.network.c_str(), static_cast<size_t>(QoQoCount()), stations, trains, stops, Seconds(start));
+      name.c_str(), static_cast<size_t>(QoQoCount()), stations, trains, stops, Seconds(start));
 
   std::vector<Query> queries;
   std::vector<int> numbers;
@@ -684,30 +789,54 @@ int main(int argc, char** argv) {
     queries.push_back(q);
     numbers.push_back(i);
   }
-  std::unique_ptr<qo::bench::Raptor> raptor;
-  if (o.raptor) {
-    const double before = PeakMegabytes();
-    raptor = std::make_unique<qo::bench::Raptor>(
-        models, static_cast<uint16_t>(QoDMYToDate(day, month, year)));
-    std::printf("RAPTOR built: %.1f MB of routes, trips and state (peak memory %.0f -> %.0f MB)\n",
-                static_cast<double>(raptor->Bytes()) / (1 << 20), before, PeakMegabytes());
-  }
-  models.clear();
   SetWindow(o.window, o.retries);
+  // The kernel's searches first, then the RAPTOR's (built after them), so
+  // that each runs alone and each phase's memory is its own: the resident
+  // memory's peak above what was resident before the phase.
   std::vector<Outcome> outcomes;
   outcomes.reserve(queries.size());
   const bool buffers = !o.csv.empty() || o.raptor;
   const double heapBeforeRuns = HeapMegabytes();
+  ResetPeak();
+  const double residentBeforeRuns = StatusMegabytes("VmRSS");
   for (Query const& q : queries) {
     for (int r = 1; r < o.repeat; ++r) Run(q, day, month, year, buffers);
     outcomes.push_back(Run(q, day, month, year, buffers));
-    if (raptor) {
-      const int window = o.window > 0 ? o.window : 360;
-      for (int r = 1; r < o.repeat; ++r) RunRaptor(*raptor, q, window, outcomes.back());
-      RunRaptor(*raptor, q, window, outcomes.back());
-    }
   }
   const double heapAfterRuns = HeapMegabytes();
+  const double kernelPeak = StatusMegabytes("VmHWM") - residentBeforeRuns;
+  const double kernelGrowth = StatusMegabytes("VmRSS") - residentBeforeRuns;
+
+  std::unique_ptr<qo::bench::Raptor> raptor;
+  double raptorPeak = 0;
+  if (o.raptor) {
+    raptor = std::make_unique<qo::bench::Raptor>(models);
+    if (!o.exportTo.empty()) {
+      std::vector<qo::bench::RaptorQuery> asked;
+      for (Query const& q : queries)
+        if (!q.hasVia) asked.push_back(RaptorQueryOf(q, searchDay));
+      std::filesystem::create_directories(o.exportTo);
+      for (bool byDeparture : {true, false}) {
+        const std::string path = o.exportTo + (byDeparture ? "/forward.txt" : "/backward.txt");
+        if (!raptor->Export(path.c_str(), asked, byDeparture, searchDay, o.exportBefore,
+                            o.exportAfter)) {
+          std::fprintf(stderr, "cannot write %s\n", path.c_str());
+          return 1;
+        }
+      }
+    }
+    CONNPARMS_REC const* parms = QoGetConnectionParms();
+    ResetPeak();
+    const double before = StatusMegabytes("VmRSS");
+    for (size_t i = 0; i < queries.size(); ++i) {
+      Query const& q = queries[i];
+      const int window = q.changes ? parms->window_changes : parms->window_direct;
+      for (int r = 1; r < o.repeat; ++r) RunRaptor(*raptor, q, searchDay, window, outcomes[i]);
+      RunRaptor(*raptor, q, searchDay, window, outcomes[i]);
+    }
+    raptorPeak = StatusMegabytes("VmHWM") - before;
+  }
+  models.clear();
 
   std::printf("%-22s %5s %5s %10s %10s %10s %6s %9s %9s %10s %6s %6s %6s\n", "queries", "n",
               "found", "median us", "p95 us", "max us", "windw", "labels", "rides", "events",
@@ -729,6 +858,14 @@ int main(int argc, char** argv) {
   std::printf("peak memory %.0f MB, %ld cores\n", PeakMegabytes(), ::sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("kernel heap: %.1f MB of loaded timetables, %.1f MB more after the searches\n",
               timetableHeap, heapAfterRuns - heapBeforeRuns);
+  std::printf(
+      "resident memory while searching: the kernel's peak %.1f MB above what was resident before "
+      "(%.1f MB after)",
+      kernelPeak, kernelGrowth);
+  if (raptor)
+    std::printf("; the RAPTOR's %.1f MB of routes, trips and state, its peak %.1f MB above them",
+                static_cast<double>(raptor->Bytes()) / (1 << 20), raptorPeak);
+  std::printf("\n");
 
   if (!o.csv.empty()) {
     FILE* f = std::fopen(o.csv.c_str(), "w");
@@ -739,18 +876,19 @@ int main(int argc, char** argv) {
     std::fprintf(f,
                  "query,from_timetable,from_station,to_timetable,to_station,via_timetable,"
                  "via_station,time,by_departure,changes,auto_strategy,micros,connections,error,"
-                 "windows,labels,rides,events,digest\n");
+                 "windows,labels,rides,events,digest,raptor_micros,raptor_best\n");
     for (size_t i = 0; i < queries.size(); ++i) {
       Query const& q = queries[i];
       Outcome const& r = outcomes[i];
       std::fprintf(
-          f, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%.1f,%d,%d,%lld,%lld,%lld,%lld,%016llx\n",
+          f, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%.1f,%d,%d,%lld,%lld,%lld,%lld,%016llx,%.1f,%d\n",
           numbers[i], q.from.timetable, q.from.station, q.to.timetable, q.to.station,
           q.hasVia ? q.via.timetable : -1, q.hasVia ? q.via.station : -1, q.time, q.byDeparture,
           q.changes, q.autoStrategy, r.micros, r.found, r.error,
           static_cast<long long>(r.counters.Windows), static_cast<long long>(r.counters.Labels),
           static_cast<long long>(r.counters.Rides), static_cast<long long>(r.counters.Events),
-          static_cast<unsigned long long>(r.digest));
+          static_cast<unsigned long long>(r.digest), r.raptorAsked ? r.raptorMicros : -1.0,
+          r.raptorAsked && r.raptor.found ? r.raptor.best : -1);
     }
     std::fclose(f);
   }
