@@ -994,7 +994,7 @@ std::vector<MenuItem> ConnectionMenu() {
           separator,
           command(cmd::kPrint, "&Tisk ...\tCtrl+P"),
           command(cmd::kCopy, "&Kopírovat\tCtrl+C"),
-          command(cmd::kOptions, "&Možnosti ...")};
+          command(cmd::kOptions, "&Možnosti ...\tF9")};
 }
 
 }  // namespace

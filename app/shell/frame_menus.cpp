@@ -229,11 +229,13 @@ CommandState StateOf(int command, CommandContext const& context) {
       return {!context.running_from_cd, context.auto_update};
     case cmd::kUpdateOffer:
       return {!context.running_from_cd && context.update_offer_known, false};
-    // The options and the timetables of a search belong to the connection
-    // window: its view enables them; without it they stay off.
-    case cmd::kDirectOnly:
+    // Every window that offers its options in its menu handles them.
     case cmd::kOptions:
     case cmd::kOptionsChanged:
+      return {true, false};
+    // The settings and the timetables of a search belong to the connection
+    // window: its view enables them; without it they stay off.
+    case cmd::kDirectOnly:
     case cmd::kParameters:
     case cmd::kMoreParameters:
     case cmd::kMeans:

@@ -193,7 +193,9 @@ TEST(FrameMenus, CommandStates) {
       {cmd::kUpdateOffer, {false, false}},
       {cmd::kZjrForTimetableBase + 2, {true, false}},
       {cmd::kZjrForTimetableBase + 1, {false, false}},
-      // Nothing but the connection window's view handles the options.
+      // Every window with options in its menu handles them; the settings
+      // of a search only the connection window's view.
+      {cmd::kOptions, {true, false}},
       {cmd::kParameters, {false, false}},
       {cmd::kConnTimetableBase + 1, {false, false}},
       {cmd::kSettingsTimetableBase, {false, false}},

@@ -424,6 +424,70 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   EXPECT_TRUE(messages.boxes.empty());
 }
 
+// Gives a field of the window the keys: its first text field, else its
+// first list.
+bool FocusAFieldOf(wxTopLevelWindow* window) {
+  std::function<wxWindow*(wxWindow*, bool)> find = [&](wxWindow* parent, bool list) -> wxWindow* {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (!child->IsShownOnScreen()) continue;
+      if (!list && dynamic_cast<wxTextCtrl*>(child)) return child;
+      if (list && dynamic_cast<CListCtr2*>(child)) return child;
+      if (wxWindow* found = find(child, list)) return found;
+    }
+    return nullptr;
+  };
+  if (wxWindow* field = find(window, false)) return test::FocusForKeys(field);
+  auto* list = dynamic_cast<CListCtr2*>(find(window, true));
+  if (!list) return false;
+  window->Raise();
+  list->FocusList();
+  return test::WaitFor([&] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return window->IsActive() && focus && wxGetTopLevelParent(focus) == window;
+  });
+}
+
+// F9 and the menu's "Možnosti ..." open the options of every window that
+// has them.
+TEST_F(ConnWindowTest, F9OpensTheOptionsOfEveryWindow) {
+  RegisterTimetableWindows();
+  RegisterStopTimetableWindow();
+  CConnFrame* connections = StartOnFixtures();
+  ASSERT_NE(connections, nullptr);
+  int rail = RailTimetable(), city = 1 - rail;
+  struct Case {
+    DocumentFrame* frame;
+    const char* title;
+  } const cases[] = {
+      {connections, "Možnosti - spojení"},
+      {App().OpenFrame(WindowKind::kArrDep, rail), "Možnosti - příjezdy/odjezdy"},
+      {App().OpenFrame(WindowKind::kTrains, rail), "Možnosti - vlaky"},
+      {App().OpenFrame(WindowKind::kStopTimetables, city), "Možnosti - ZJŘ"},
+  };
+  Settle();
+  for (Case const& c : cases) {
+    ASSERT_NE(c.frame, nullptr);
+    SCOPED_TRACE(c.title);
+    wxMenuBar* menus = c.frame->GetMenuBar();
+    wxMenuItem* item = menus->FindItem(cmd::ToWxId(cmd::kOptions));
+    ASSERT_NE(item, nullptr);
+    c.frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(item->IsEnabled());
+    c.frame->Raise();
+    ASSERT_TRUE(FocusAFieldOf(c.frame));
+    std::string shown;
+    test::expected_modal = [&](wxDialog* dialog) {
+      shown = FromWx(dialog->GetTitle());
+      return wxID_CANCEL;
+    };
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F9);
+    EXPECT_TRUE(test::WaitFor([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, c.title);
+    test::expected_modal = nullptr;
+  }
+}
+
 // A kernel that blocks in its search until the test lets it go.
 class BlockingSearch {
  public:
