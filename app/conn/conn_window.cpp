@@ -1031,6 +1031,10 @@ std::string CConnFrame::GetDocumentName() const {
 
 void CConnFrame::SelectOptionsTab(int pane_id) { COptionsConn::SetTabForIndicator(pane_id); }
 
+void CConnFrame::ShowIdleStatus() {
+  if (view_) SetStatusText(U8(view_->IdleStatus()), 0);
+}
+
 void RegisterConnectionWindow() {
   SetFrameMaker(WindowKind::kConnections,
                 [](int, FrameContext const& context, bool random_place) -> DocumentFrame* {

@@ -192,6 +192,7 @@ class CConnFrame : public DocumentFrame {
   CConnDoc* search_state() override { return view_ ? &view_->doc() : nullptr; }
   std::string GetDocumentName() const override;
   void SelectOptionsTab(int pane_id) override;
+  void ShowIdleStatus() override;
   static int GetOpenCount();
 
  private:

@@ -21,7 +21,7 @@ class CMapFrm : public DocumentFrame {
   // The title from the connection window's From and To, and the status
   // line from the shown connection.
   void UpdateMapTitle();
-  void ShowIdleStatus();
+  void ShowIdleStatus() override;
   static int Count() { return count_; }
 
  private:

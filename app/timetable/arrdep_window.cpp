@@ -508,6 +508,10 @@ void CArrDepFrame::ShowStationBoard(SelectedObject const& selection) {
   view_->ShowStationBoard(selection, false);
 }
 
+void CArrDepFrame::ShowIdleStatus() {
+  if (view_) view_->ShowIdleStatus();
+}
+
 std::string CArrDepFrame::GetDocumentName() const {
   std::string name = view_ ? view_->model().BoardName() : std::string();
   return name.empty() ? DocumentFrame::GetDocumentName() : name;

@@ -103,6 +103,7 @@ class CArrDepFrame : public DocumentFrame {
   // program's name and the kind's suffix without them.
   void UpdateTitle() override;
   std::string GetDocumentName() const override;
+  void ShowIdleStatus() override;
 
   static int GetOpenCount();
 

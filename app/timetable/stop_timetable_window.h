@@ -157,7 +157,7 @@ class CZJRFrame : public DocumentFrame {
   // The title with the selected stop and the line.
   void UpdateZjrTitle();
   // The stop list's position in the status line.
-  void ShowIdleStatus();
+  void ShowIdleStatus() override;
 
   static int GetOpenCount();
 

@@ -25,6 +25,8 @@ class CTimetableView : public wxPanel {
   // The time changed (a new day); the views compute again what "Active
   // only" hides.
   virtual void TimeChanged() = 0;
+  // The list's position in the status line, as when nothing else is said.
+  void ShowIdleStatus() { messages().Status(""); }
 
  protected:
   explicit CTimetableView(DocumentFrame* frame);

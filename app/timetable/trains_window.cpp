@@ -206,6 +206,10 @@ CTrainsFrame::~CTrainsFrame() { --open_count; }
 
 int CTrainsFrame::GetOpenCount() { return open_count; }
 
+void CTrainsFrame::ShowIdleStatus() {
+  if (view_) view_->ShowIdleStatus();
+}
+
 std::string CTrainsFrame::GetDocumentName() const {
   std::string name = view_ ? view_->TrainTitle() : std::string();
   return name.empty() ? DocumentFrame::GetDocumentName() : name;

@@ -59,6 +59,7 @@ class CTrainsFrame : public DocumentFrame {
   // program's name and the kind's suffix without them.
   void UpdateTitle() override;
   std::string GetDocumentName() const override;
+  void ShowIdleStatus() override;
   static int GetOpenCount();
 
  private:

@@ -308,6 +308,10 @@ void DocumentFrame::BuildToolBar() {
   SendSizeEvent();
 }
 
+void DocumentFrame::ShowIdleStatus() {
+  if (panes_) panes_->SetPane(0, "", {});
+}
+
 void DocumentFrame::ShowStationBoard(SelectedObject const& selection) {
   shown_selection_ = selection;
   shown_minute_ = -1;

@@ -116,6 +116,9 @@ class DocumentFrame : public wxFrame {
   // Which options page the next options command opens; the connection
   // window chooses, the others have no options of their own.
   virtual void SelectOptionsTab(int pane_id) { (void)pane_id; }
+  // The first status pane at rest: what the window says of itself when
+  // nothing else is to be said (its list's position); empty by default.
+  virtual void ShowIdleStatus();
 
   // Number of frames alive, of every kind.
   static int Count();

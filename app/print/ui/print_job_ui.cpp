@@ -87,7 +87,7 @@ void WxPrintJobUi::ShowStatus(int text_id) {
 }
 
 void WxPrintJobUi::ShowIdleStatus() {
-  if (frame_ && frame_->panes()) frame_->panes()->SetPane(0, "", {});
+  if (frame_) frame_->ShowIdleStatus();
 }
 
 void WxPrintJobUi::PrintDrawn(CPrintParam& engine, std::string const& title) {

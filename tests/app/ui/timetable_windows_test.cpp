@@ -335,6 +335,9 @@ TEST_F(TimetableWindowsTest, BothWindowsPrintIntoAFile) {
   std::string board = ReadCp1250(dir_ / "board.txt");
   for (const char* text : {"Odjezdy: Bexley", "8:16", "Os 1001", "Carlton", "Elmstead"})
     EXPECT_NE(board.find(text), std::string::npos) << text << "\n" << board;
+  // After the job the status line says where the board stands again.
+  int rows = frame->view()->board()->GetItemCount();
+  EXPECT_EQ(FromWx(frame->GetStatusBar()->GetStatusText(0)), "Odjezd 1 z " + std::to_string(rows));
 
   Command(frame, cmd::kShowTrain);
   ASSERT_TRUE(test::WaitForWindows());
@@ -347,6 +350,10 @@ TEST_F(TimetableWindowsTest, BothWindowsPrintIntoAFile) {
   std::string train = ReadCp1250(dir_ / "train.txt");
   for (const char* text : {"Ashford", "Bexley", "Carlton", "8:40"})
     EXPECT_NE(train.find(text), std::string::npos) << text << "\n" << train;
+  CListTrains* list = trains->view()->list();
+  EXPECT_EQ(FromWx(trains->GetStatusBar()->GetStatusText(0)),
+            "Vlak " + std::to_string(list->GetSelectedItem() + 1) + " z " +
+                std::to_string(list->GetItemCount()));
 }
 
 }  // namespace
