@@ -205,12 +205,8 @@ void CMapView::UpdateScrollBars() {
       SetScrollbar(orientation, 0, 0, 0);
       continue;
     }
-    MapRect const& extent = model_.extent();
-    MapRect const& visible = model_.visible();
-    int low = vertical ? extent.top : extent.left;
-    int range = (vertical ? extent.bottom : extent.right) - low;
-    int page = vertical ? visible.bottom - visible.top : visible.right - visible.left;
-    int position = (vertical ? visible.top : visible.left) - low;
+    ScrollBarState bar = model_.ScrollBar(vertical);
+    int range = bar.range, page = bar.page, position = bar.position;
     // wx's bars start at 0: positions are offsets into the extent.
     if (page >= range)
       SetScrollbar(orientation, 0, 0, 0);
@@ -289,8 +285,7 @@ void CMapView::OnScroll(wxScrollWinEvent& event) {
   if (type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE)
     code = ScrollCode::kThumb;
   bool vertical = event.GetOrientation() == wxVERTICAL;
-  MapRect const& extent = model_.extent();
-  int track = event.GetPosition() + (vertical ? extent.top : extent.left);
+  int track = event.GetPosition();
   ShowTooltip(std::nullopt);
   model_.Scroll(vertical, code, track);
   Recompute();

@@ -40,8 +40,8 @@ bool BoundGisKernel::QoGetConnGIS(void* handle, int connection, char language, C
 bool BoundGisKernel::QoGetConnMapRange(void* handle, int connection, unsigned map_id,
                                        MapRect* extent) {
   *extent = {};
-  return api_.QoGetConnMapRange(handle, connection, map_id, &extent->left, &extent->right,
-                                &extent->top, &extent->bottom) != 0;
+  return api_.QoGetConnMapRange(handle, connection, map_id, &extent->min_x, &extent->max_x,
+                                &extent->min_y, &extent->max_y) != 0;
 }
 
 std::span<const GISLAYER_REC> BoundGisKernel::QoGetLayersGIS(int timetable, int array) {
@@ -76,9 +76,9 @@ std::vector<GisTown> BoundGisKernel::QoGetTownsGIS(void* handle, int connection,
   const char* const* names = nullptr;
   const int* xs = nullptr;
   const int* ys = nullptr;
-  int count =
-      api_.QoGetTownsGIS(handle, connection, map_id, type_mask, with_connection ? 1 : 0, range.left,
-                         range.right, range.top, range.bottom, &types, &names, &xs, &ys);
+  int count = api_.QoGetTownsGIS(handle, connection, map_id, type_mask, with_connection ? 1 : 0,
+                                 range.min_x, range.max_x, range.min_y, range.max_y, &types, &names,
+                                 &xs, &ys);
   std::vector<GisTown> towns;
   for (int i = 0; i < count; ++i)
     towns.push_back({types ? types[i] : 0, names ? api_.FromKernel(names[i]) : std::string(),

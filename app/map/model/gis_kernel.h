@@ -14,9 +14,10 @@ namespace vemo {
 
 struct KernelApi;
 
-// A rectangle in map units, bounds included.
+// A rectangle in map units, bounds included. A map's y grows northward,
+// so max_y is its upper edge on the screen.
 struct MapRect {
-  int left = 0, right = 0, top = 0, bottom = 0;
+  int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   bool operator==(MapRect const&) const = default;
 };
 

@@ -5,7 +5,8 @@
 namespace vemo {
 
 uint8_t QuadrantOf(MapPoint centre, MapPoint point) {
-  bool right = point.x > centre.x, lower = point.y > centre.y;
+  // North is up: lower on the screen is a smaller y.
+  bool right = point.x > centre.x, lower = point.y < centre.y;
   if (right) return lower ? quadrant::kLowerRight : quadrant::kUpperRight;
   return lower ? quadrant::kLowerLeft : quadrant::kUpperLeft;
 }

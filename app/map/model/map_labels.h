@@ -15,13 +15,13 @@ struct MapPoint {
   bool operator==(MapPoint const&) const = default;
 };
 
-// The quadrants around a point that the route occupies; y grows downward,
-// so "lower" has the larger y.
+// The quadrants around a point that the route occupies, as the screen
+// shows them. A map's y grows northward, so "lower" has the smaller y.
 namespace quadrant {
-inline constexpr uint8_t kLowerRight = 1;  // x and y larger
-inline constexpr uint8_t kUpperRight = 2;  // x larger, y not
-inline constexpr uint8_t kUpperLeft = 4;   // neither larger
-inline constexpr uint8_t kLowerLeft = 8;   // x not larger, y larger
+inline constexpr uint8_t kLowerRight = 1;  // x larger, y smaller
+inline constexpr uint8_t kUpperRight = 2;  // x larger, y not smaller
+inline constexpr uint8_t kUpperLeft = 4;   // x not larger, y not smaller
+inline constexpr uint8_t kLowerLeft = 8;   // x not larger, y smaller
 inline constexpr uint8_t kAll = 15;
 }  // namespace quadrant
 

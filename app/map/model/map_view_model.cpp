@@ -209,7 +209,6 @@ const GISLAYER_REC* MapViewModel::StationLayer(int leg) const {
 void MapViewModel::ResetView() {
   if (map_ids_.empty()) return;
   margin_factor_ = 1.1;
-  first_pass_ = true;
   bool first = true;
   for (MapLeg const& leg : legs_) {
     if (leg.map != current_map_) continue;
@@ -218,15 +217,15 @@ void MapViewModel::ResetView() {
         box_ = {p.x, p.x, p.y, p.y};
         first = false;
       }
-      box_.left = std::min(box_.left, p.x), box_.right = std::max(box_.right, p.x);
-      box_.top = std::min(box_.top, p.y), box_.bottom = std::max(box_.bottom, p.y);
+      box_.min_x = std::min(box_.min_x, p.x), box_.max_x = std::max(box_.max_x, p.x);
+      box_.min_y = std::min(box_.min_y, p.y), box_.max_y = std::max(box_.max_y, p.y);
     }
   }
 }
 
-void MapViewModel::Transform(int width, int height) {
-  double span_x = (static_cast<double>(box_.right) - box_.left) * margin_factor_;
-  double span_y = (static_cast<double>(box_.bottom) - box_.top) * margin_factor_;
+void MapViewModel::Transform(MapRect const& box, int width, int height) {
+  double span_x = (static_cast<double>(box.max_x) - box.min_x) * margin_factor_;
+  double span_y = (static_cast<double>(box.max_y) - box.min_y) * margin_factor_;
   double kx = span_x > 0 ? width / span_x : 0, ky = span_y > 0 ? height / span_y : 0;
   if (kx > 0 && ky > 0)
     pixels_per_unit_ = std::min(kx, ky);
@@ -234,13 +233,14 @@ void MapViewModel::Transform(int width, int height) {
     pixels_per_unit_ = std::max(kx, ky);
   else
     pixels_per_unit_ = 0.1;
-  double centre_x = (static_cast<double>(box_.left) + box_.right) / 2;
-  double centre_y = (static_cast<double>(box_.top) + box_.bottom) / 2;
+  double centre_x = (static_cast<double>(box.min_x) + box.max_x) / 2;
+  double centre_y = (static_cast<double>(box.min_y) + box.max_y) / 2;
   origin_x_ = width / 2 - Truncated(centre_x * pixels_per_unit_);
-  origin_y_ = height / 2 - Truncated(centre_y * pixels_per_unit_);
+  origin_y_ = height / 2 + Truncated(centre_y * pixels_per_unit_);
+  // The window's top edge is the northern one, its largest y.
   visible_ = {
       Truncated(-origin_x_ / pixels_per_unit_), Truncated((width - origin_x_) / pixels_per_unit_),
-      Truncated(-origin_y_ / pixels_per_unit_), Truncated((height - origin_y_) / pixels_per_unit_)};
+      Truncated((origin_y_ - height) / pixels_per_unit_), Truncated(origin_y_ / pixels_per_unit_)};
 }
 
 void MapViewModel::ComputeView(int width, int height, DeviceMetrics const& device) {
@@ -250,27 +250,43 @@ void MapViewModel::ComputeView(int width, int height, DeviceMetrics const& devic
   has_extent_ = services_.gis->QoGetConnMapRange(
       handle(), KernelConnection(), map_ids_[static_cast<size_t>(current_map_)], &extent_);
   services_.kernel->QoError();
-  Transform(width_, height_);
-  if (has_extent_ && first_pass_) {
-    // The first view of a route near the map's edge is pulled back towards
-    // the map; later ones go where the user takes them.
+  shown_box_ = box_;
+  Transform(shown_box_, width_, height_);
+  if (has_extent_) {
+    // The view never strays off the map: each computation brings it back
+    // to within 1000 units of the map's edge, and a view wider than the
+    // map sits over its middle. The box the user chose stays as it was
+    // (another size of window, or the printed page, shows it again);
+    // a drag or a scroll keeps the place it was brought back to.
     bool moved = false;
-    auto nudge = [&](int visible_low, int visible_high, int extent_low, int extent_high, int* low,
-                     int* high) {
-      int shift = 0;
-      if (visible_low < extent_low - 1000)
-        shift = Truncated((extent_low - visible_low - 1000) / margin_factor_);
-      else if (visible_high > extent_high + 1000)
-        shift = -Truncated((visible_high - extent_high - 1000) / margin_factor_);
+    // The window's edges fall on whole pixels: less than one more is
+    // within reach, so that computing again moves nothing.
+    int64_t pixel = Truncated(1 / pixels_per_unit_) + 1;
+    auto pull_back = [&](int visible_low, int visible_high, int extent_low, int extent_high,
+                         int* low, int* high) {
+      constexpr int kSlack = 1000;
+      int64_t shift = 0;
+      int64_t over_low = int64_t{extent_low} - kSlack - visible_low;
+      int64_t over_high = int64_t{visible_high} - extent_high - kSlack;
+      if (over_low <= pixel) over_low = 0;
+      if (over_high <= pixel) over_high = 0;
+      if (over_low > 0 && over_high > 0)
+        shift = ((int64_t{extent_low} + extent_high) - (int64_t{visible_low} + visible_high)) / 2;
+      else if (over_low > 0)
+        shift = over_low;
+      else if (over_high > 0)
+        shift = -over_high;
       if (shift == 0) return;
-      *low += shift, *high += shift;
+      *low = Truncated(*low + static_cast<double>(shift));
+      *high = Truncated(*high + static_cast<double>(shift));
       moved = true;
     };
-    nudge(visible_.left, visible_.right, extent_.left, extent_.right, &box_.left, &box_.right);
-    nudge(visible_.top, visible_.bottom, extent_.top, extent_.bottom, &box_.top, &box_.bottom);
-    if (moved) Transform(width_, height_);
+    pull_back(visible_.min_x, visible_.max_x, extent_.min_x, extent_.max_x, &shown_box_.min_x,
+              &shown_box_.max_x);
+    pull_back(visible_.min_y, visible_.max_y, extent_.min_y, extent_.max_y, &shown_box_.min_y,
+              &shown_box_.max_y);
+    if (moved) Transform(shown_box_, width_, height_);
   }
-  first_pass_ = false;
   scale_ = Truncated(device_.pixels_per_metre / pixels_per_unit_);
   geometry_ready_ = true;
   BuildTownLabels();
@@ -280,8 +296,8 @@ bool MapViewModel::CanZoomIn() const { return geometry_ready_ && scale_ > kMinim
 
 bool MapViewModel::CanZoomOut() const {
   if (!geometry_ready_ || !has_extent_) return false;
-  return visible_.right - visible_.left < extent_.right - extent_.left ||
-         visible_.bottom - visible_.top < extent_.bottom - extent_.top;
+  return visible_.max_x - visible_.min_x < extent_.max_x - extent_.min_x ||
+         visible_.max_y - visible_.min_y < extent_.max_y - extent_.min_y;
 }
 
 bool MapViewModel::Zoom(int d) {
@@ -291,13 +307,27 @@ bool MapViewModel::Zoom(int d) {
   return true;
 }
 
+ScrollBarState MapViewModel::ScrollBar(bool vertical) const {
+  ScrollBarState bar;
+  if (!geometry_ready_ || !has_extent_) return bar;
+  // Along the bar from its start: the map's western edge, or its northern
+  // one at the top of the vertical bar.
+  if (vertical) {
+    bar.range = extent_.max_y - extent_.min_y;
+    bar.page = visible_.max_y - visible_.min_y;
+    bar.position = extent_.max_y - visible_.max_y;
+  } else {
+    bar.range = extent_.max_x - extent_.min_x;
+    bar.page = visible_.max_x - visible_.min_x;
+    bar.position = visible_.min_x - extent_.min_x;
+  }
+  return bar;
+}
+
 void MapViewModel::Scroll(bool vertical, ScrollCode code, int track) {
   if (!geometry_ready_ || !has_extent_) return;
-  int start = vertical ? visible_.top : visible_.left;
-  int end = vertical ? visible_.bottom : visible_.right;
-  int low = vertical ? extent_.top : extent_.left;
-  int high = vertical ? extent_.bottom : extent_.right;
-  int width = end - start;
+  ScrollBarState bar = ScrollBar(vertical);
+  int start = bar.position, width = bar.page, low = 0, high = bar.range;
   int position = start;
   switch (code) {
     case ScrollCode::kLineUp:
@@ -325,19 +355,25 @@ void MapViewModel::Scroll(bool vertical, ScrollCode code, int track) {
       break;
   }
   int shift = position - start;
+  // Down the vertical bar is southward, to a smaller y.
+  box_ = shown_box_;
   if (vertical)
-    box_.top += shift, box_.bottom += shift;
+    box_.min_y -= shift, box_.max_y -= shift;
   else
-    box_.left += shift, box_.right += shift;
+    box_.min_x += shift, box_.max_x += shift;
   ComputeView(width_, height_, device_);
+  box_ = shown_box_;
 }
 
 void MapViewModel::Pan(int dx, int dy) {
   if (!geometry_ready_ || pixels_per_unit_ <= 0) return;
   int shift_x = Truncated(dx / pixels_per_unit_), shift_y = Truncated(dy / pixels_per_unit_);
-  box_.left += shift_x, box_.right += shift_x;
-  box_.top += shift_y, box_.bottom += shift_y;
+  // A pixel down the screen is southward.
+  box_ = shown_box_;
+  box_.min_x += shift_x, box_.max_x += shift_x;
+  box_.min_y -= shift_y, box_.max_y -= shift_y;
   ComputeView(width_, height_, device_);
+  box_ = shown_box_;
 }
 
 // ---- Labels ----
@@ -558,16 +594,16 @@ double FontScale(LayerStyle const& style, int scale) {
 bool AreaReaches(std::span<const GISVERTEX_REC> points, MapRect const& visible) {
   bool left = false, right = false, above = false, below = false;
   for (GISVERTEX_REC const& p : points) {
-    left |= p.x<visible.right, right |= p.x> visible.left;
-    above |= p.y<visible.bottom, below |= p.y> visible.top;
+    left |= p.x<visible.max_x, right |= p.x> visible.min_x;
+    above |= p.y<visible.max_y, below |= p.y> visible.min_y;
   }
   return left && right && above && below;
 }
 
 bool LineTouches(std::span<const GISVERTEX_REC> points, MapRect const& visible) {
   return std::any_of(points.begin(), points.end(), [&](GISVERTEX_REC const& p) {
-    return p.x >= visible.left && p.x <= visible.right && p.y >= visible.top &&
-           p.y <= visible.bottom;
+    return p.x >= visible.min_x && p.x <= visible.max_x && p.y >= visible.min_y &&
+           p.y <= visible.max_y;
   });
 }
 

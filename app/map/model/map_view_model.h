@@ -5,8 +5,9 @@
 // units to the screen with zoom, scrolling and panning, the station and
 // town labels, and the tooltip's stops and texts.
 //
-// Map points are drawn at x * pixels per unit (truncated) + origin x, and
-// likewise for y; a larger y is lower on the screen.
+// Map points are drawn at x * pixels per unit (truncated) + origin x and
+// at origin y - y * pixels per unit (truncated): a map's y grows northward
+// (the maps keep the S-JTSK plane negated), and north is up.
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,13 @@ struct RouteStop {
 enum class TooltipStepKind { kNext = 1, kPrevious, kStart, kEnd, kNextLeg, kPreviousLeg };
 
 enum class ScrollCode { kLineUp, kLineDown, kPageUp, kPageDown, kTop, kBottom, kThumb, kOther };
+
+// A scroll bar as the window shows one, in map units from the bar's start:
+// the map's western edge, or its northern edge at the top of the vertical
+// bar.
+struct ScrollBarState {
+  int position = 0, page = 0, range = 0;
+};
 
 class MapViewModel {
  public:
@@ -99,7 +107,7 @@ class MapViewModel {
   void ComputeView(int width, int height, DeviceMetrics const& device);
   MapPoint ToScreen(MapPoint p) const {
     return {static_cast<int>(p.x * pixels_per_unit_) + origin_x_,
-            static_cast<int>(p.y * pixels_per_unit_) + origin_y_};
+            origin_y_ - static_cast<int>(p.y * pixels_per_unit_)};
   }
   double pixels_per_unit() const { return pixels_per_unit_; }
   int scale() const { return scale_; }
@@ -109,14 +117,16 @@ class MapViewModel {
   MapRect const& extent() const { return extent_; }
   double margin_factor() const { return margin_factor_; }
   bool InVisible(int x, int y) const {
-    return x >= visible_.left && x <= visible_.right && y >= visible_.top && y <= visible_.bottom;
+    return x >= visible_.min_x && x <= visible_.max_x && y >= visible_.min_y && y <= visible_.max_y;
   }
   bool CanZoomIn() const;
   bool CanZoomOut() const;
   // Steps out (d > 0) or in (d < 0); false when the limit stopped it.
   bool Zoom(int d);
+  // A scroll bar over the map's extent (all 0 without one).
+  ScrollBarState ScrollBar(bool vertical) const;
   // One scroll bar's code on the horizontal or vertical axis; `track` is
-  // the thumb's position in map units.
+  // the thumb's position on that bar.
   void Scroll(bool vertical, ScrollCode code, int track);
   // The map dragged by so many pixels.
   void Pan(int dx, int dy);
@@ -145,7 +155,7 @@ class MapViewModel {
  private:
   void Clear();
   bool LoadGeometry(CConnDoc const& doc, int index);
-  void Transform(int width, int height);
+  void Transform(MapRect const& box, int width, int height);
   void* handle() const;
   int KernelConnection() const;
 
@@ -160,10 +170,11 @@ class MapViewModel {
   std::vector<MapLeg> legs_;
   std::vector<const GISLAYER_REC*> layers1_, layers2_;
 
-  MapRect box_, extent_, visible_;
+  // The box the user chose (the route's, zoomed, dragged, scrolled) and
+  // the one shown, brought back onto the map.
+  MapRect box_, shown_box_, extent_, visible_;
   bool has_extent_ = false;
   double margin_factor_ = 1.1;
-  bool first_pass_ = true;
   double pixels_per_unit_ = 0.1;
   int origin_x_ = 0, origin_y_ = 0;
   int width_ = 0, height_ = 0;

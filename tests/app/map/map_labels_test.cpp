@@ -24,9 +24,9 @@ class FixedMeasurer : public ILabelMeasurer {
 using namespace quadrant;
 
 TEST(MapLabelsTest, QuadrantsOfALegEnds) {
-  // Right (down, then up) from the first point; into the last from the
-  // upper and the lower left.
-  std::vector<MapPoint> leg = {{0, 0}, {10, 10}, {20, 0}, {30, 5}};
+  // Right (south, then north: down, then up) from the first point; into
+  // the last from the upper and the lower left.
+  std::vector<MapPoint> leg = {{0, 0}, {10, -10}, {20, 10}, {30, 5}};
   EXPECT_EQ(GetStartQuadrants(leg), kLowerRight | kUpperRight);
   EXPECT_EQ(GetEndQuadrants(leg), kUpperLeft | kLowerLeft);
   // A two-point leg looks at its one other point; equal coordinates count

@@ -129,10 +129,19 @@ TEST_F(MapViewModelTest, TransformZoomAndScroll) {
       MapPoint s = model_->ToScreen(p);
       EXPECT_TRUE(s.x >= 0 && s.x <= 400 && s.y >= 0 && s.y <= 300) << s.x << "," << s.y;
     }
-  // Centred across; upright the window shows more than the map, and the
-  // view (centred 20000 units above the map) is pulled back towards it.
+  // North is up: Elmstead (north of the route) above Hillside (south of
+  // it), west on the left.
+  MapPoint elmstead = model_->ToScreen({14000, 10000}),
+           hillside = model_->ToScreen({20000, -10000});
+  EXPECT_LT(elmstead.y, hillside.y);
+  EXPECT_LT(model_->ToScreen({-6000, 3000}).x, model_->ToScreen({50000, 8000}).x);
+  // Centred across; upright the window shows more than the map, which it
+  // then shows in its middle.
+  MapRect const& visible = model_->visible();
+  MapRect const& extent = model_->extent();
   EXPECT_NEAR(model_->ToScreen({22000, 2500}).x, 200, 1);
-  EXPECT_GT(model_->visible().top, model_->extent().top - 2000);
+  EXPECT_NEAR(visible.min_y + visible.max_y, extent.min_y + extent.max_y,
+              2 / model_->pixels_per_unit());
 
   // In until one metre of the screen shows no more than 5000 units.
   int steps = 0;
@@ -142,28 +151,69 @@ TEST_F(MapViewModelTest, TransformZoomAndScroll) {
   // Out until the window shows the whole map on both axes.
   steps = 0;
   while (model_->Zoom(+1)) ASSERT_LT(++steps, 400);
-  MapRect const& visible = model_->visible();
-  MapRect const& extent = model_->extent();
-  EXPECT_GE(visible.right - visible.left, extent.right - extent.left);
-  EXPECT_GE(visible.bottom - visible.top, extent.bottom - extent.top);
+  EXPECT_GE(visible.max_x - visible.min_x, extent.max_x - extent.min_x);
+  EXPECT_GE(visible.max_y - visible.min_y, extent.max_y - extent.min_y);
 
-  // Scrolling stays inside the map's extent.
+  // Scrolling stays inside the map's extent; the vertical bar starts at
+  // its northern edge.
   model_->ResetView();
   model_->ComputeView(400, 300, screen);
   model_->Zoom(-5);
   model_->Scroll(false, ScrollCode::kTop, 0);
-  EXPECT_NEAR(model_->visible().left, extent.left, 200);
-  int left = model_->visible().left;
+  EXPECT_NEAR(visible.min_x, extent.min_x, 200);
+  int left = visible.min_x;
   model_->Scroll(false, ScrollCode::kLineUp, 0);
-  EXPECT_NEAR(model_->visible().left, left, 200);
+  EXPECT_NEAR(visible.min_x, left, 200);
   model_->Scroll(false, ScrollCode::kBottom, 0);
-  EXPECT_NEAR(model_->visible().right, extent.right, 200);
+  EXPECT_NEAR(visible.max_x, extent.max_x, 200);
+  model_->Scroll(true, ScrollCode::kTop, 0);
+  EXPECT_NEAR(visible.max_y, extent.max_y, 200);
+  EXPECT_NEAR(model_->ScrollBar(true).position, 0, 200);
+  int north = visible.max_y;
   model_->Scroll(true, ScrollCode::kPageDown, 0);
-  EXPECT_LE(model_->visible().bottom, extent.bottom + 200);
-  // A drag moves the map with the mouse.
-  MapRect before = model_->visible();
-  model_->Pan(40, 0);
-  EXPECT_NEAR(model_->visible().left - before.left, 40 / model_->pixels_per_unit(), 200);
+  EXPECT_LT(visible.max_y, north) << "down the bar is south";
+  EXPECT_GT(model_->ScrollBar(true).position, 0);
+  model_->Scroll(true, ScrollCode::kBottom, 0);
+  EXPECT_NEAR(visible.min_y, extent.min_y, 200);
+  ScrollBarState bar = model_->ScrollBar(true);
+  EXPECT_EQ(bar.range, extent.max_y - extent.min_y);
+  EXPECT_NEAR(bar.position + bar.page, bar.range, 2);
+
+  // A drag moves the map with the mouse: right and down show more of the
+  // west and the north.
+  model_->ResetView();
+  model_->ComputeView(400, 300, screen);
+  model_->Zoom(-8);
+  MapRect before = visible;
+  model_->Pan(-40, -30);
+  EXPECT_NEAR(visible.min_x - before.min_x, -40 / model_->pixels_per_unit(), 2);
+  EXPECT_NEAR(visible.max_y - before.max_y, 30 / model_->pixels_per_unit(), 2);
+}
+
+// Dragged, scrolled or zoomed off the map, the view comes back to within
+// 1000 units of its edge.
+TEST_F(MapViewModelTest, TheViewStaysOnTheMap) {
+  ASSERT_NO_FATAL_FAILURE(Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25));
+  ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
+  DeviceMetrics screen = DeviceMetrics::Of(0, 0, 96);
+  model_->ComputeView(400, 300, screen);
+  model_->Zoom(-8);
+  MapRect const& visible = model_->visible();
+  MapRect const& extent = model_->extent();
+  for (auto drag :
+       {std::pair{4000, 0}, std::pair{-4000, 0}, std::pair{0, 4000}, std::pair{0, -4000}}) {
+    model_->Pan(drag.first, drag.second);
+    // 1000 units, and the pixel the window's edges fall on.
+    int reach = 1000 + 2 * static_cast<int>(1 / model_->pixels_per_unit() + 1);
+    EXPECT_GE(visible.min_x, extent.min_x - reach) << drag.first << "," << drag.second;
+    EXPECT_LE(visible.max_x, extent.max_x + reach) << drag.first << "," << drag.second;
+    EXPECT_GE(visible.min_y, extent.min_y - reach) << drag.first << "," << drag.second;
+    EXPECT_LE(visible.max_y, extent.max_y + reach) << drag.first << "," << drag.second;
+  }
+  // The pull stays: more computations move nothing.
+  MapRect settled = visible;
+  model_->ComputeView(400, 300, screen);
+  EXPECT_EQ(visible, settled);
 }
 
 TEST_F(MapViewModelTest, TooltipStopsAndTexts) {
@@ -316,8 +366,8 @@ TEST(MapPlzenTest, AConnectionAcrossTheCity) {
   ASSERT_TRUE(model.has_extent());
   for (MapLeg const& leg : model.legs())
     for (MapPoint p : leg.points) {
-      EXPECT_TRUE(p.x >= extent.left && p.x <= extent.right && p.y >= extent.top &&
-                  p.y <= extent.bottom);
+      EXPECT_TRUE(p.x >= extent.min_x && p.x <= extent.max_x && p.y >= extent.min_y &&
+                  p.y <= extent.max_y);
       MapPoint s = model.ToScreen(p);
       EXPECT_TRUE(s.x >= 0 && s.x <= 800 && s.y >= 0 && s.y <= 600);
     }

@@ -150,6 +150,23 @@ TEST_F(MapWindowTest, TheConnectionIsDrawnOnTheMap) {
   EXPECT_EQ(image.GetBlue(5, 380), 0xE0);
   EXPECT_EQ(frame_->GetTitle().utf8_string(), "Castle Street - Dover Priory - mapa");
   test::SaveScreenshot(frame_, "map_window");
+  // North up: Hillside, the grey town south of the route, lies below the
+  // rail legs' green.
+  auto mean_y = [&](uint32_t colour) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) == (colour & 0xFF) &&
+            image.GetGreen(x, y) == ((colour >> 8) & 0xFF) &&
+            image.GetBlue(x, y) == ((colour >> 16) & 0xFF))
+          sum += y, ++count;
+    return count ? sum / count : -1;
+  };
+  double town = mean_y(0x808080), route = mean_y(kTrainColour);
+  ASSERT_GE(town, 0);
+  ASSERT_GE(route, 0);
+  EXPECT_GT(town, route + 20);
 
   // Drawn straight to the screen, the same picture.
   frame_->Destroy();
@@ -203,14 +220,16 @@ TEST_F(MapWindowTest, ZoomAndPanByMouseAndKeys) {
   Mouse(view, wxEVT_LEFT_DOWN, {300, 200}, true);
   Mouse(view, wxEVT_MOTION, {250, 180}, true);
   Mouse(view, wxEVT_LEFT_UP, {250, 180});
-  EXPECT_NEAR(model.visible().left - before.left, 50 / model.pixels_per_unit(),
+  EXPECT_NEAR(model.visible().min_x - before.min_x, 50 / model.pixels_per_unit(),
               2 / model.pixels_per_unit());
-  // (Upright the scroll bars may come or go and move the centre a little.)
-  EXPECT_GT(model.visible().top, before.top);
+  // Upright the window shows more than the map's height, which stays in
+  // view whatever the drag.
+  EXPECT_LE(model.visible().min_y, model.extent().min_y);
+  EXPECT_GE(model.visible().max_y, model.extent().max_y);
   // Ctrl+Home: the whole route again.
   Key(view, WXK_HOME, true);
   MapRect const& box = model.box();
-  EXPECT_TRUE(model.InVisible(box.left, box.top) && model.InVisible(box.right, box.bottom));
+  EXPECT_TRUE(model.InVisible(box.min_x, box.min_y) && model.InVisible(box.max_x, box.max_y));
   // The picture follows: the legs where the model now draws them.
   ExpectLegsDrawn(view, view->Picture().ConvertToImage());
 }
