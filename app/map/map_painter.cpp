@@ -24,6 +24,52 @@ constexpr int kAlignCentreBaseline = 4;
 
 wxString Cp1250Text(const char* text) { return U8(Cp1250ToUtf8(text ? text : "")); }
 
+// GTK's printer device remembers the colour it last handed to cairo and
+// does not hand it over again, while each shape it fills puts cairo's own
+// colour back when done: the two part, and later lines, dots and texts come
+// out in a stale colour (white after a white dot). A transparent brush
+// makes it forget, so every drawing on the printer first sets its colours
+// afresh.
+void Forget(wxDC& dc, MapPaintStyle const& style) {
+  if (style.printing) dc.SetBrush(*wxTRANSPARENT_BRUSH);
+}
+
+void Use(wxDC& dc, MapPaintStyle const& style, wxPen const& pen, wxBrush const& brush) {
+  Forget(dc, style);
+  dc.SetPen(pen);
+  dc.SetBrush(brush);
+}
+
+// A text in its colour. Its background, when it has one, is a rectangle of
+// its own: the printer device fills a solid text background at the page's
+// corner and then draws the text there too, outside the map.
+void DrawTextAt(wxDC& dc, MapPaintStyle const& style, wxString const& text, int x, int y,
+                wxColour const& colour, wxColour const* background = nullptr, double degrees = 0) {
+  if (background) {
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    Use(dc, style, *wxTRANSPARENT_PEN, wxBrush(*background));
+    if (degrees == 0) {
+      dc.DrawRectangle(x, y, w, h);
+    } else {
+      // The rectangle turned with the text about its top left corner.
+      double radians = degrees * M_PI / 180, c = std::cos(radians), sn = std::sin(radians);
+      wxPoint corners[4] = {{0, 0},
+                            {static_cast<int>(w * c), static_cast<int>(-w * sn)},
+                            {static_cast<int>(w * c + h * sn), static_cast<int>(-w * sn + h * c)},
+                            {static_cast<int>(h * sn), static_cast<int>(h * c)}};
+      dc.DrawPolygon(4, corners, x, y);
+    }
+  }
+  Forget(dc, style);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  dc.SetTextForeground(colour);
+  if (degrees != 0)
+    dc.DrawRotatedText(text, x, y, degrees);
+  else
+    dc.DrawText(text, x, y);
+}
+
 }  // namespace
 
 wxColour FromColorRef(uint32_t colour) {
@@ -120,24 +166,26 @@ void MapPainter::PaintLayer(wxDC& dc, MapViewModel const& model, GISLAYER_REC co
   if (!LayerShownAtScale(values, model.scale())) return;
   MapRect const& visible = model.visible();
   dc.SetLogicalFunction(GisRasterOp(values.raster_op));
-  dc.SetBackgroundMode(values.opaque ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);
-  dc.SetTextBackground(FromColorRef(values.background));
+  wxColour text_background = FromColorRef(values.background);
+  wxColour const* opaque = values.opaque ? &text_background : nullptr;
 
   auto areas = CountedSpan(layer.areas);
   auto lines = CountedSpan(layer.lines);
   if (!areas.empty() || !lines.empty()) {
     // White areas follow the window's background.
     uint32_t background = static_cast<uint32_t>(style.background.GetRGB());
-    dc.SetBrush(MakeGisBrush(gis_.QoGetBrushGIS(&layer, 0xFFFFFF, background)));
-    dc.SetPen(MakeGisPen(gis_.QoGetPenGIS(&layer)));
+    wxBrush brush = MakeGisBrush(gis_.QoGetBrushGIS(&layer, 0xFFFFFF, background));
+    wxPen pen = MakeGisPen(gis_.QoGetPenGIS(&layer));
     for (const GISVERTEX_REC* area : areas) {
       auto vertices = CountedSpan(area);
       if (vertices.size() < 2 || !AreaReaches(vertices, visible)) continue;
+      Use(dc, style, pen, brush);
       dc.DrawPolygon(static_cast<int>(vertices.size()), Transform(model, vertices));
     }
     for (const GISVERTEX_REC* line : lines) {
       auto vertices = CountedSpan(line);
       if (vertices.size() < 2 || !LineTouches(vertices, visible)) continue;
+      Use(dc, style, pen, brush);
       dc.DrawLines(static_cast<int>(vertices.size()), Transform(model, vertices));
     }
   }
@@ -145,28 +193,25 @@ void MapPainter::PaintLayer(wxDC& dc, MapViewModel const& model, GISLAYER_REC co
   double font_scale = FontScale(values, model.scale());
   if (!points.empty() && (values.symbol || values.circle_radius > 0)) {
     wxColour colour = FromColorRef(values.text_colour);
-    if (values.symbol) {
+    if (values.symbol)
       dc.SetFont(MakeGisFont(gis_.QoGetFontGISEx(&layer, nullptr, style.dpi, font_scale)));
-      dc.SetTextForeground(colour);
-    } else {
-      dc.SetPen(wxPen(colour));
-      dc.SetBrush(wxBrush(colour));
-    }
     char symbol[2] = {static_cast<char>(values.symbol), 0};
     wxString text = Cp1250Text(symbol);
     wxSize extent = values.symbol ? dc.GetTextExtent(text) : wxSize();
     for (GISPOINT_REC const& point : points) {
       if (!model.InVisible(point.x, point.y)) continue;
       MapPoint p = model.ToScreen({point.x, point.y});
-      if (values.symbol)
-        dc.DrawText(text, p.x - extent.x / 2, p.y - extent.y / 2);
-      else
+      if (values.symbol) {
+        DrawTextAt(dc, style, text, p.x - extent.x / 2, p.y - extent.y / 2, colour, opaque);
+      } else {
+        Use(dc, style, wxPen(colour), wxBrush(colour));
         dc.DrawCircle(p.x, p.y, values.circle_radius);
+      }
     }
   }
   auto labels = CountedSpan(layer.labels);
   if (!labels.empty()) {
-    dc.SetTextForeground(FromColorRef(values.text_colour));
+    wxColour colour = FromColorRef(values.text_colour);
     for (GISLABEL_REC const& label : labels) {
       if (!label.text || !model.InVisible(label.x, label.y)) continue;
       GISFONT_REC font = gis_.QoGetFontGISEx(&layer, &label, style.dpi, font_scale);
@@ -184,10 +229,7 @@ void MapPainter::PaintLayer(wxDC& dc, MapViewModel const& model, GISLAYER_REC co
         p.x -= static_cast<int>(w / 2.0 * std::cos(radians) + ascent * std::sin(radians));
         p.y -= static_cast<int>(-w / 2.0 * std::sin(radians) + ascent * std::cos(radians));
       }
-      if (degrees != 0)
-        dc.DrawRotatedText(text, p.x, p.y, degrees);
-      else
-        dc.DrawText(text, p.x, p.y);
+      DrawTextAt(dc, style, text, p.x, p.y, colour, opaque, degrees);
     }
   }
   dc.SetPen(wxNullPen);
@@ -199,8 +241,7 @@ void MapPainter::PaintTowns(wxDC& dc, MapViewModel const& model, MapPaintStyle c
   // A marker for every town fetched, its size by the town's.
   for (GisText const& town : model.town_labels()) {
     wxColour colour = FromColorRef(town.colour);
-    dc.SetPen(wxPen(colour));
-    dc.SetBrush(wxBrush(colour));
+    Use(dc, style, wxPen(colour), wxBrush(colour));
     MapPoint p = model.ToScreen({town.x, town.y});
     dc.DrawCircle(p.x, p.y, (town.label_class + 1) * style.dot_radius / 2);
   }
@@ -222,7 +263,7 @@ void MapPainter::PaintRoute(wxDC& dc, MapViewModel const& model, MapPaintStyle c
       last = leg.colour;
       pen = wxPen(FromColorRef(last), style.route_pen_width);
     }
-    dc.SetPen(pen);
+    Use(dc, style, pen, *wxTRANSPARENT_BRUSH);
     if (leg.points.size() >= 2)
       dc.DrawLines(static_cast<int>(leg.points.size()),
                    Transform(model, std::span<const MapPoint>(leg.points)));
@@ -241,43 +282,39 @@ void MapPainter::PaintRoute(wxDC& dc, MapViewModel const& model, MapPaintStyle c
       text = Cp1250Text(bytes);
       extent = dc.GetTextExtent(text);
     }
-    dc.SetTextForeground(colour);
-    dc.SetPen(wxPen(colour));
-    dc.SetBrush(wxBrush(colour));
+    wxPen pen(colour);
+    wxBrush brush(colour);
     for (size_t i = leg.points.size(); i-- > 0;) {
       MapPoint p = model.ToScreen(leg.points[i]);
       bool end = i == 0 || i + 1 == leg.points.size();
       if (end && symbol) {
-        dc.DrawText(text, p.x - extent.x / 2, p.y - extent.y / 2);
-      } else if (end) {
-        // A map without a station symbol: the ends as larger dots.
-        dc.SetBrush(wxBrush(style.background));
-        dc.DrawCircle(p.x, p.y, style.dot_radius * 2);
-        dc.SetBrush(wxBrush(colour));
-        dc.DrawCircle(p.x, p.y, style.dot_radius);
-      } else {
-        dc.DrawCircle(p.x, p.y, style.dot_radius);
+        DrawTextAt(dc, style, text, p.x - extent.x / 2, p.y - extent.y / 2, colour);
+        continue;
       }
+      if (end && !symbol) {
+        // A map without a station symbol: the ends as larger dots.
+        Use(dc, style, pen, wxBrush(style.background));
+        dc.DrawCircle(p.x, p.y, style.dot_radius * 2);
+      }
+      Use(dc, style, pen, brush);
+      dc.DrawCircle(p.x, p.y, style.dot_radius);
     }
   }
 }
 
 void MapPainter::PaintLabel(wxDC& dc, GisText const& label, MapPaintStyle const& style) {
   wxString text = U8(label.text);
+  wxColour colour = FromColorRef(label.colour);
   if (style.printing) {
-    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
-    dc.SetTextBackground(style.background);
-  } else {
-    // A halo in the background's colour keeps the text readable over lines.
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(style.background);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        if (dx || dy) dc.DrawText(text, label.screen_x + dx, label.screen_y + dy);
+    DrawTextAt(dc, style, text, label.screen_x, label.screen_y, colour, &style.background);
+    return;
   }
-  dc.SetTextForeground(FromColorRef(label.colour));
-  dc.DrawText(text, label.screen_x, label.screen_y);
-  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  // A halo in the background's colour keeps the text readable over lines.
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      if (dx || dy)
+        DrawTextAt(dc, style, text, label.screen_x + dx, label.screen_y + dy, style.background);
+  DrawTextAt(dc, style, text, label.screen_x, label.screen_y, colour);
 }
 
 }  // namespace vemo

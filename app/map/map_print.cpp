@@ -208,8 +208,9 @@ namespace {
 
 class MapPrintJobUi : public WxPrintJobUi {
  public:
-  MapPrintJobUi(DocumentFrame* frame, CPrintParam& engine, CMapView& view)
-      : WxPrintJobUi(frame, engine, &view.doc(), ProgramDialogServices()), engine_(engine) {}
+  MapPrintJobUi(DocumentFrame* frame, CPrintParam& engine, CMapView& view,
+                PrintDialogServices services)
+      : WxPrintJobUi(frame, engine, &view.doc(), std::move(services)), engine_(engine) {}
 
   bool ShowPrintDialog(PrintDialogFlags) override {
     CPrintDlgMap dialog(frame(), engine_.settings(), services());
@@ -225,9 +226,13 @@ class MapPrintJobUi : public WxPrintJobUi {
 }  // namespace
 
 void PrintMap(CMapView& view, DocumentFrame* frame) {
-  CPrintParam& engine = App().print_engine();
+  PrintMap(view, frame, App().print_engine(), ProgramDialogServices());
+}
+
+void PrintMap(CMapView& view, DocumentFrame* frame, CPrintParam& engine,
+              PrintDialogServices services) {
   MapPrintSource source(view);
-  MapPrintJobUi ui(frame, engine, view);
+  MapPrintJobUi ui(frame, engine, view, std::move(services));
   ui.page_addition = MapPageAddition(view, engine);
   RunPrintJob(engine, source, {}, ui);
 }

@@ -61,7 +61,10 @@ class MapPrintSource : public PrintJobSource {
 // draws on.
 PageAddition MapPageAddition(CMapView& view, CPrintParam const& engine);
 
-// Commands print and the toolbar's print: the map's dialog, then the job.
+// Commands print and the toolbar's print: the map's dialog, then the job,
+// with the program's engine and printer, or with those given.
 void PrintMap(CMapView& view, DocumentFrame* frame);
+void PrintMap(CMapView& view, DocumentFrame* frame, CPrintParam& engine,
+              PrintDialogServices services);
 
 }  // namespace vemo

@@ -10,8 +10,14 @@
 #include <wx/toolbar.h>
 #include <wx/sizer.h>
 
+#include <cups/cups.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 
 #include "conn/model/conn.h"
 #include "conn/model/conn_doc.h"
@@ -442,6 +448,136 @@ TEST_F(MapPrintTest, WithoutRoomTheMapTakesAPageOfItsOwn) {
   EXPECT_NE(last.find("Castle Street odj. 7:50"), std::string::npos) << last;
   for (size_t p = 0; p + 1 < pdf.page_texts.size(); ++p)
     EXPECT_EQ(pdf.page_texts[p].find("odj. 7:50"), std::string::npos) << p;
+}
+
+// A word of a PDF page where poppler reads it, in points from the page's
+// top left corner.
+struct PdfWord {
+  std::string text;
+  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+};
+
+std::vector<PdfWord> PdfWords(std::string const& path) {
+  std::string html = test::CommandOutput("pdftotext -bbox -enc UTF-8 '" + path + "' - 2>&1");
+  static const std::regex word(
+      "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+      "yMax=\"([-0-9.]+)\">([^<]*)</word>");
+  std::vector<PdfWord> words;
+  for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+    words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                     std::stod((*it)[4])});
+  return words;
+}
+
+PdfWord const* FindWord(std::vector<PdfWord> const& words, std::string const& text) {
+  for (PdfWord const& word : words)
+    if (word.text == text) return &word;
+  return nullptr;
+}
+
+// How many pixels inside a word's box lean to a colour (0x00BBGGRR), on a
+// page drawn at `dpi`.
+int PixelsOfColour(wxImage const& image, PdfWord const& word, double dpi, uint32_t colour) {
+  int count = 0;
+  double k = dpi / 72;
+  for (int y = static_cast<int>(word.y_min * k); y <= static_cast<int>(word.y_max * k); ++y)
+    for (int x = static_cast<int>(word.x_min * k); x <= static_cast<int>(word.x_max * k); ++x)
+      if (x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight() &&
+          ColourNear(image, x, y, colour, 0xFFFFFF))
+        ++count;
+  return count;
+}
+
+// The fill colours (0x00BBGGRR) of the round shapes on a PDF's pages: the
+// dots of the route and the towns, as poppler's SVG tells them.
+std::vector<uint32_t> DotColours(std::string const& pdf, std::string const& svg) {
+  test::CommandOutput("pdftocairo -svg '" + pdf + "' '" + svg + "' 2>&1");
+  std::ifstream in(svg);
+  std::string line;
+  static const std::regex filled(
+      "<path style=\"fill-rule:[a-z]+;fill:rgb\\(([0-9.]+)%,([0-9.]+)%,([0-9.]+)%\\);");
+  std::vector<uint32_t> colours;
+  std::smatch match;
+  while (std::getline(in, line)) {
+    // A circle is drawn in curves; the map's areas and lines are straight.
+    if (!std::regex_search(line, match, filled) || line.find(" C ") == std::string::npos) continue;
+    auto byte = [&](int i) {
+      return static_cast<uint32_t>(std::lround(std::stod(match[i]) * 255 / 100));
+    };
+    colours.push_back(byte(1) | byte(2) << 8 | byte(3) << 16);
+  }
+  return colours;
+}
+
+// The map as the program prints it: through the system's printing to a
+// queue of the print server (with_cupsd.sh's capture queue), read back
+// from the PDF the queue received: north at the top, the labels there, and
+// the stops and labels in their legs' colours.
+TEST_F(MapPrintTest, PrintedThroughTheSystemAsOnTheScreen) {
+  const char* capture = getenv("VEMO_CAPTURE_DIR");
+  ASSERT_TRUE(capture && getenv("CUPS_SERVER")) << "run through with_cupsd.sh";
+  CMapView* view = OpenMap();
+  test::RecordingMessages messages;
+  PrintDialogServices services;
+  services.messages = &messages;
+  services.app_printer = [] { return std::string("rawcap"); };
+  // The map's dialog, then the system's printing, which shows nothing.
+  test::expected_modal = [](wxDialog* dialog) {
+    EXPECT_NE(dynamic_cast<CPrintDlgMap*>(dialog), nullptr);
+    test::expected_modal = [](wxDialog*) { return wxID_NONE; };
+    return wxID_OK;
+  };
+  PrintMap(*view, frame_, Engine(), services);
+  EXPECT_EQ(messages.boxes, std::vector<std::string>{});
+  auto jobs = [](int which) {
+    cups_job_t* list = nullptr;
+    int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, "rawcap", 0, which);
+    cupsFreeJobs(count, list);
+    return count;
+  };
+  ASSERT_TRUE(test::WaitFor(
+      [&] { return jobs(CUPS_WHICHJOBS_ACTIVE) == 0 && jobs(CUPS_WHICHJOBS_COMPLETED) > 0; }));
+  std::string pdf = dir_ / "printed.pdf";
+  std::filesystem::copy_file(std::string(capture) + "/rawcap.prn", pdf);
+  test::PdfContent content = test::ReadPdf(pdf);
+  ASSERT_EQ(content.pages, 1);
+  for (const char* label : {"Castle Street odj. 7:50", "Dover Priory příj. 9:20", "Hillside"})
+    EXPECT_NE(content.text.find(label), std::string::npos) << label << "\n" << content.text;
+
+  // North up: Dover Priory (8000) above Castle Street (3000), Hillside
+  // (-10000) below both; west on the left.
+  std::vector<PdfWord> words = PdfWords(pdf);
+  PdfWord const* castle = nullptr;
+  PdfWord const* dover = nullptr;
+  // The heading names the places too: the map's labels are the lower ones.
+  for (PdfWord const& word : words) {
+    if (word.text == "Castle" && (!castle || word.y_min > castle->y_min)) castle = &word;
+    if (word.text == "Dover" && (!dover || word.y_min > dover->y_min)) dover = &word;
+  }
+  PdfWord const* hillside = FindWord(words, "Hillside");
+  ASSERT_TRUE(castle && dover && hillside);
+  EXPECT_LT(dover->y_min, castle->y_min);
+  EXPECT_LT(castle->y_min, hillside->y_min);
+  EXPECT_LT(castle->x_min, dover->x_min);
+
+  // The labels in their legs' colours, the route's stops too.
+  constexpr double kDpi = 100;
+  std::string png = dir_ / "printed";
+  test::CommandOutput("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + png + "' 2>&1");
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxImage page(U8(png + ".png"), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(page.IsOk());
+  EXPECT_GT(PixelsOfColour(page, *castle, kDpi, kTramColour), 5);
+  EXPECT_GT(PixelsOfColour(page, *dover, kDpi, kTrainColour), 5);
+  std::vector<uint32_t> dots = DotColours(pdf, dir_ / "printed.svg");
+  std::map<uint32_t, int> expected;
+  for (MapLeg const& leg : view->model().legs())
+    expected[leg.colour] += static_cast<int>(leg.points.size());
+  for (auto [colour, stops] : expected)
+    EXPECT_EQ(std::count(dots.begin(), dots.end(), colour), stops) << std::hex << colour;
+
+  // After the job the status line tells the connection again.
+  EXPECT_EQ(FromWx(frame_->GetStatusBar()->GetStatusText(0)).rfind("Spojení 1 z ", 0), 0u);
 }
 
 }  // namespace
