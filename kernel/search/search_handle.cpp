@@ -1,5 +1,6 @@
 #include "search/search_handle.h"
 
+#include <limits>
 #include <utility>
 
 #include "calendars/day_type_state.h"
@@ -111,6 +112,12 @@ int FindConnectionIndex(SearchHandle const& handle, int connection) {
   if (connection >= 0) {
     if (connection < count) return connection;
     SetKernelError(ErrIndexOutOfRange);
+    return -1;
+  }
+  // An id is positive, so the one negative number without a positive
+  // counterpart finds none (and is never negated).
+  if (connection == std::numeric_limits<int>::min()) {
+    SetKernelError(ErrConnectionId);
     return -1;
   }
   for (int i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 // before a reload.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -103,6 +104,9 @@ TEST_F(SearchHandleTest, NegativeArgumentsFindConnectionsByIdUntilDeleted) {
   EXPECT_EQ(QoError(), ErrConnectionId);
   EXPECT_EQ(QoGetConnection(nullptr, 1), nullptr);
   EXPECT_EQ(QoError(), ErrIndexOutOfRange);
+  // The one negative number that has no positive id.
+  EXPECT_EQ(QoGetConnection(nullptr, INT_MIN), nullptr);
+  EXPECT_EQ(QoError(), ErrConnectionId);
   QoDeleteConnection(nullptr, 5);
   EXPECT_EQ(QoError(), ErrIndexOutOfRange);
   EXPECT_EQ(QoGetConnCount(nullptr), 1);
