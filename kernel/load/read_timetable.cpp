@@ -1,7 +1,9 @@
 #include "load/read_timetable.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -330,10 +332,51 @@ int ProbeTimetableFile(const char* path, uint32_t* timetableId) {
   return 0;
 }
 
+namespace {
+
+// What the header and the trailer say of the file, checked on a few bytes
+// before the whole of it is read: the format version, the language
+// letters inside the file, and from version 2 on the description block
+// that the trailer points at just before it. A damaged or padded file is
+// so refused without reading (and holding) up to two gigabytes first.
+bool FrameFits(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  long end = std::ftell(file);
+  if (end < static_cast<long>(kHeaderFixedBytes + kTrailerBytes)) return false;
+  const size_t size = static_cast<size_t>(end);
+  auto read_at = [&](size_t offset, uint8_t* bytes, size_t count) {
+    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
+           std::fread(bytes, 1, count, file) == count;
+  };
+  uint8_t header[kHeaderFixedBytes];
+  if (!read_at(0, header, sizeof header)) return false;
+  const uint32_t version = LoadLE<uint32_t>(header + kHeaderVersionOffset);
+  const uint32_t languages = LoadLE<uint32_t>(header + kHeaderLanguageCountOffset);
+  const size_t trailer = size - kTrailerBytes;
+  if (version > kMaxFormatVersion || languages > trailer - kHeaderFixedBytes) return false;
+  if (version < 2) return true;
+  uint8_t offset_bytes[4];
+  if (!read_at(trailer, offset_bytes, 4)) return false;
+  const uint32_t offset = LoadLE<uint32_t>(offset_bytes);
+  if (offset < kHeaderFixedBytes + languages || offset >= trailer) return false;
+  // A text of at most 99 characters, its NUL and a u32, before the trailer.
+  uint8_t block[kMaxDescriptionChars + 1 + 4];
+  const size_t count = std::min(sizeof block, trailer - offset);
+  if (!read_at(offset, block, count)) return false;
+  const void* nul = std::memchr(block, 0, std::min<size_t>(count, kMaxDescriptionChars + 1));
+  return nul && static_cast<const uint8_t*>(nul) - block + 1 + 4 <= static_cast<ptrdiff_t>(count);
+}
+
+}  // namespace
+
 int ReadTimetableImage(const char* path, bool progress, LoadCallback callback,
                        TimetableRecord* record) {
   std::FILE* file = OpenBinaryFile(path);
   if (!file) return ErrOpenDataFile;
+  if (!FrameFits(file)) {
+    std::fclose(file);
+    return ErrDataFileHeader;
+  }
   OwnedArray image;
   bool read = ReadFileImage(file, progress, callback, &image);
   std::fclose(file);
@@ -432,7 +475,7 @@ bool ReadDescriptionBlock(const TimetableRecord& record, std::string_view* text,
   r.Skip(offset);
   std::string_view found = r.CString();
   uint32_t after = r.U32();
-  if (!r.ok() || found.size() > 99) return false;
+  if (!r.ok() || found.size() > kMaxDescriptionChars) return false;
   *text = found;
   *value = after;
   return true;

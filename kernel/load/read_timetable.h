@@ -15,7 +15,10 @@ namespace qo {
 
 // Offsets of the fixed header.
 inline constexpr size_t kHeaderIdOffset = 66;
+inline constexpr size_t kHeaderVersionOffset = 70;
+inline constexpr size_t kHeaderLanguageCountOffset = 100;
 inline constexpr size_t kHeaderFixedBytes = 104;  // up to the language letters
+inline constexpr size_t kMaxDescriptionChars = 99;
 inline constexpr size_t kTrailerBytes = 48;
 inline constexpr uint32_t kMaxFormatVersion = 23;
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,6 +182,25 @@ TEST(ReadTimetable, ProgressInTenthsWhenAsked) {
   EXPECT_EQ(seen.front(), 0);
   EXPECT_EQ(seen.back(), 1000);
   EXPECT_LE(seen.size(), 12u);
+  std::remove(path.c_str());
+}
+
+// A file padded far past its trailer (here sparse, to two gigabytes) is
+// refused on what its header and trailer say, before the whole of it is
+// read: no progress, nothing held.
+TEST(ReadTimetable, APaddedFileIsRefusedBeforeItIsRead) {
+  static std::vector<intptr_t> seen;
+  seen.clear();
+  std::string path = SaveTemp(w::WriteTimetable(RichModel(23)).bytes, "padded.qo");
+  std::filesystem::resize_file(path, std::uintmax_t{INT32_MAX});
+  TimetableRecord t;
+  auto callback = [](int event, intptr_t value) -> intptr_t {
+    if (event == LoadEvProgress) seen.push_back(value);
+    return 0;
+  };
+  EXPECT_EQ(ReadTimetableImage(path.c_str(), true, callback, &t), ErrDataFileHeader);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(t.ImageBytes(), nullptr);
   std::remove(path.c_str());
 }
 
