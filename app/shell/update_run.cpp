@@ -53,7 +53,10 @@ bool DownloadWhole(Downloader* downloader, UpdateFiles* files, std::string const
   const int64_t limit = check ? std::max<int64_t>(check->size, 0) : kMaxIndexBytes;
   Downloader::Result result = downloader->Download(url, part, limit, error);
   if (result != Downloader::Result::kDone) {
-    if (result == Downloader::Result::kTooLong) *error = Fill("příliš dlouhý soubor %s", target);
+    // A file longer than its index entry says has the wrong length; the
+    // index itself has no stated length, only a sane one.
+    if (result == Downloader::Result::kTooLong)
+      *error = Fill(check ? "chybná délka souboru %s" : "příliš dlouhý soubor %s", target);
     files->Remove(part);
     return false;
   }
@@ -157,12 +160,6 @@ int RunUpdate(UpdateRunOptions const& options, Downloader* downloader, UpdateFil
     state->set_status(kUpdateFailed);
     return kUpdateFailed;
   };
-  // Old versions that a run stopped half-way (a kill in the swap) left.
-  auto clear_old = [&](std::vector<UpdateIndexEntry> const& entries) {
-    for (UpdateIndexEntry const& entry : entries)
-      if (IsSafeLocalName(entry.local_name))
-        files->Remove(options.program_dir + entry.local_name + ".old");
-  };
   state->set_status(kUpdateChecking);
   std::string index_path = options.program_dir + "Update.txt";
   state->set_text("stažení indexu");
@@ -197,14 +194,15 @@ int RunUpdate(UpdateRunOptions const& options, Downloader* downloader, UpdateFil
     swaps.push_back({path, false, false});
   }
   state->set_text("");
+  // A file that needs no update is left alone, its ".old" too: that may be
+  // the user's own copy. The swap clears the ".old" of every file it
+  // replaces before it keeps the old version there.
   if (swaps.empty()) {
-    clear_old(entries);
     state->set_status(kUpdateUpToDate);
     return kUpdateUpToDate;
   }
   if (Cancelled(options)) return fail("závěrečné přejmenování (%s)", "přerušeno");
   if (!Commit(&swaps, files, &error)) return fail("závěrečné přejmenování (%s)", error);
-  clear_old(entries);
   state->set_status(kUpdateDone);
   return kUpdateDone;
 }

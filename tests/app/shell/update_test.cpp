@@ -169,6 +169,22 @@ TEST_F(UpdateTest, NothingToDo) {
   EXPECT_EQ(Run(), 5);
 }
 
+// A ".old" beside a file that needs no update may be the user's own copy:
+// a run leaves it, whether the run updates other files or none, and so it
+// does beside a file the index deletes that is not there.
+TEST_F(UpdateTest, FilesThatNeedNoUpdateKeepTheirOldCopies) {
+  Write(dir_ / "c.dat.old", "the user's c");
+  Write(dir_ / "e.dat.old", "the user's e");
+  index_ = IndexLine("u/c", "c.dat", 6) + IndexLine("u/none", "e.dat", -1);
+  EXPECT_EQ(Run(), 3);
+  index_ += IndexLine("u/a", "a.dat", 16);
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(Read(dir_ / "a.dat"), "new version of a");
+  EXPECT_FALSE(fs::exists(dir_ / "a.dat.old"));
+  EXPECT_EQ(Read(dir_ / "c.dat.old"), "the user's c");
+  EXPECT_EQ(Read(dir_ / "e.dat.old"), "the user's e");
+}
+
 TEST_F(UpdateTest, FailuresBeforeTheSwapLeaveEverythingOld) {
   struct Case {
     const char* name;
@@ -268,6 +284,10 @@ TEST_F(UpdateTest, RerunAfterAKillCompletes) {
   EXPECT_EQ(Read(dir_ / "a.dat"), "new version of a");
   EXPECT_EQ(Read(dir_ / "d.dat"), "doomed d");
   EXPECT_EQ(Run(), 5);
+  // The kill left the old version of the file it had swapped: that file
+  // needs no update now, so its ".old" stays, as one in use would.
+  EXPECT_EQ(Read(dir_ / "a.dat.old"), "old a");
+  fs::remove(dir_ / "a.dat.old");
   ExpectNew();
 }
 
@@ -326,16 +346,25 @@ TEST_F(UpdateTest, HostileServersEndInAMessageAndChangeNothing) {
   std::string const a_new = dir_ / "a.dat.new";
   Case const cases[] = {
       {"endless body", base + "update.txt", "",
-       "ověření souborů (příliš dlouhý soubor " + a_new + ")"},
+       "ověření souborů (chybná délka souboru " + a_new + ")"},
       {"endless index", base + "endless", "",
        "stažení indexu (příliš dlouhý soubor " + dir_ / "Update.txt" + ")"},
       {"announced terabyte", base + "update.txt", IndexLine(base + "huge", "a.dat", 16),
-       "ověření souborů (příliš dlouhý soubor " + a_new + ")"},
+       "ověření souborů (chybná délka souboru " + a_new + ")"},
       {"two bytes a second", base + "update.txt", IndexLine(base + "slow", "a.dat", 16),
        "ověření souborů (přenos je příliš pomalý)"},
       {"redirect loop", base + "update.txt", IndexLine(base + "loop", "a.dat", 16),
        "ověření souborů (příliš mnoho přesměrování)"},
+      {"redirect to another port", base + "update.txt", IndexLine(base + "away", "a.dat", 16),
+       "ověření souborů (přesměrování na jiný server)"},
   };
+  // The other port serves the file the index expects: only the redirect
+  // can fail the run.
+  test::TempDir other_site;
+  Write(other_site / "a", "new version of a");
+  test::LoopbackServer other(test::kHttpServerScript, other_site.path());
+  ASSERT_GT(other.port(), 0);
+  Write(site / "away-target", other.url("http") + "a");
   for (Case const& c : cases) {
     if (!c.index.empty()) Write(site / "update.txt", c.index);
     options_.index_url = c.index_url;
@@ -343,6 +372,43 @@ TEST_F(UpdateTest, HostileServersEndInAMessageAndChangeNothing) {
     EXPECT_EQ(state_.text(), c.text) << c.name;
     ExpectOld();
   }
+
+  // Two bytes a second keep above a stall limit of one, but not within a
+  // deadline of a second: the server would need eight.
+  CurlDownloader patient(&cancel, {.stall_bytes_per_second = 1,
+                                   .deadline_base_seconds = 1,
+                                   .deadline_bytes_per_second = 1 << 30});
+  Write(site / "update.txt", IndexLine(base + "slow", "a.dat", 16));
+  EXPECT_EQ(RunUpdate(options_, &patient, &files_, &state_), 4);
+  EXPECT_EQ(state_.text(), "ověření souborů (přenos překročil časový limit 1 s)");
+  ExpectOld();
+
+  // A redirect within the server is followed, and only its target's body
+  // is kept.
+  Write(site / "a", "new version of a");
+  Write(site / "update.txt", IndexLine(base + "hop", "a.dat", 16));
+  EXPECT_EQ(RunUpdate(options_, &curl, &files_, &state_), 5) << state_.text();
+  EXPECT_EQ(Read(dir_ / "a.dat"), "new version of a");
+}
+
+// Each transfer may take a time that follows the most it may bring, up to
+// a ceiling.
+TEST(CurlDownloader, DeadlineFollowsTheSizeUpToACeiling) {
+  CurlLimits limits;
+  EXPECT_EQ(TransferDeadlineSeconds(limits, 0), 120);
+  EXPECT_EQ(TransferDeadlineSeconds(limits, 40 << 20), 120 + 10240);
+  EXPECT_EQ(TransferDeadlineSeconds(limits, int64_t{1} << 30), 6 * 3600);
+  EXPECT_EQ(TransferDeadlineSeconds(limits, -1), 120);
+}
+
+// A target that cannot be created is named as such.
+TEST(CurlDownloader, ATargetThatCannotBeCreated) {
+  test::TempDir dir;
+  std::string error;
+  std::string target = dir / "missing/x";
+  EXPECT_EQ(CurlDownloader().Download("http://127.0.0.1:1/x", target, 99, &error),
+            Downloader::Result::kFailed);
+  EXPECT_EQ(error, "chyba 2 při vytvoření " + target);
 }
 
 // The program cancels a download in the middle of a transfer that would
