@@ -2,9 +2,11 @@
 // Downloads with libcurl: ftp, http and https only; an HTTP error status is
 // a failure; a cancel flag set by the program stops a transfer at once. A
 // hostile or broken server cannot hold a download: the body is cut at its
-// limit, a transfer that stalls or crawls is stopped, and so is a chain of
-// redirects.
+// limit, a transfer that stalls or crawls is stopped, every transfer has a
+// deadline that follows its size, and a redirect is followed only within
+// the server that was asked (same scheme, host and port), a few times.
 #include <atomic>
+#include <cstdint>
 
 #include "shell/update_run.h"
 
@@ -16,7 +18,17 @@ struct CurlLimits {
   long stall_seconds = 60;
   long connect_seconds = 30;
   long max_redirects = 10;
+  // The whole transfer, redirects and all, ends within this many seconds
+  // plus one for every this many bytes it may bring, and never later than
+  // the ceiling: a server that keeps just above the stall limit cannot hold
+  // a file for days.
+  long deadline_base_seconds = 120;
+  long deadline_bytes_per_second = 4096;
+  long deadline_ceiling_seconds = 6 * 3600;
 };
+
+// The seconds a transfer of at most `max_bytes` may take.
+long TransferDeadlineSeconds(CurlLimits const& limits, int64_t max_bytes);
 
 class CurlDownloader : public Downloader {
  public:

@@ -28,10 +28,11 @@ print(server.server_address[1], flush=True)
 server.serve_forever()
 )";
 
-// HTTP over the directory that misbehaves on four paths: /endless sends
+// HTTP over the directory that misbehaves on these paths: /endless sends
 // a body without end and without a length, /huge announces a terabyte,
 // /slow sends two bytes a second (after it has created the file
-// "slow-started" in the directory), and /loop redirects to itself.
+// "slow-started" in the directory), /loop redirects to itself, /hop to /a
+// on the same server, and /away to the URL the file "away-target" holds.
 inline constexpr const char* kHostileHttpServerScript = R"(
 import http.server, os, sys, time
 os.chdir(sys.argv[1])
@@ -58,9 +59,10 @@ class Hostile(http.server.SimpleHTTPRequestHandler):
                     self.wfile.write(b'xx')
                     self.wfile.flush()
                     time.sleep(1)
-            elif self.path == '/loop':
+            elif self.path in ('/loop', '/hop', '/away'):
+                to = {'/loop': '/loop', '/hop': '/a'}.get(self.path)
                 self.send_response(302)
-                self.send_header('Location', '/loop')
+                self.send_header('Location', to or open('away-target').read())
                 self.send_header('Content-Length', '0')
                 self.end_headers()
             else:
