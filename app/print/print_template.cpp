@@ -277,11 +277,27 @@ std::vector<SubstPair> SubstPairs(PrintTemplate const& print_template) {
 }
 
 void ApplySubst(std::string& text, std::span<const SubstPair> pairs) {
+  // Pairs that feed each other ("a=aa" eight times) would double the line
+  // with every pair, and a line passes twice: its growth is capped, and
+  // an occurrence that would pass the cap stays as it is, with the rest.
+  const size_t limit = text.size() + kMaxSubstGrowth;
+  std::string out;
   for (SubstPair const& pair : pairs) {
-    for (size_t at = text.find(pair.from); at != std::string::npos;
-         at = text.find(pair.from, at + pair.to.size())) {
-      text.replace(at, pair.from.size(), pair.to);
+    size_t at = text.find(pair.from);
+    if (at == std::string::npos) continue;
+    // One pass builds the new text, instead of shifting the rest of the
+    // line at every occurrence.
+    out.clear();
+    size_t start = 0;
+    for (; at != std::string::npos; at = text.find(pair.from, start)) {
+      size_t tail = text.size() - at - pair.from.size();
+      if (out.size() + (at - start) + pair.to.size() + tail > limit) break;
+      out.append(text, start, at - start);
+      out += pair.to;
+      start = at + pair.from.size();
     }
+    out.append(text, start, std::string::npos);
+    text.swap(out);
   }
 }
 

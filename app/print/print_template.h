@@ -87,10 +87,12 @@ std::vector<std::string> ShapeTemplateLine(std::string text, std::string_view te
                                            int flags, int width);
 
 // The "Subst" pairs of a template in file order: every occurrence of
-// `from` becomes `to`; the search goes on behind the inserted text.
+// `from` becomes `to`; the search goes on behind the inserted text. One
+// application makes a text at most kMaxSubstGrowth bytes longer.
 struct SubstPair {
   std::string from, to;
 };
+inline constexpr size_t kMaxSubstGrowth = 64 * 1024;
 std::vector<SubstPair> SubstPairs(PrintTemplate const& print_template);
 void ApplySubst(std::string& text, std::span<const SubstPair> pairs);
 

@@ -132,6 +132,20 @@ TEST(PrintTemplate, SubstPairs) {
   EXPECT_EQ(text, "babnabnab y=z");
 }
 
+// Pairs that feed each other double a line with every pair: its growth
+// stops at the cap, whatever the template asks, and what fits is replaced.
+TEST(PrintTemplate, SubstGrowthIsCapped) {
+  std::string doubling = "[Subst]\n";
+  for (int i = 0; i < 24; ++i) doubling += "\"a=aa\"\n";
+  std::vector<SubstPair> pairs = SubstPairs(ParseTemplate(doubling, {}));
+  ASSERT_EQ(pairs.size(), 24u);
+  std::string text = "a line of data";
+  ApplySubst(text, pairs);
+  EXPECT_LE(text.size(), 14 + kMaxSubstGrowth);
+  EXPECT_GT(text.size(), kMaxSubstGrowth / 2);
+  EXPECT_NE(text.find(" line of d"), std::string::npos);
+}
+
 TEST(PrintTemplate, GdiRecordsAndPalette) {
   PrintTemplate t = ParseTemplate(
       "[GDI]\n"
