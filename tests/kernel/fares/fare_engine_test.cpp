@@ -186,33 +186,50 @@ TEST_F(FareTest, DistanceAcrossARegionBorder) {
   }
 }
 
-TEST_F(FareTest, DayRulesFollowTheTimetablesDaysOff) {
-  w::FareModel f;
-  f.currencies = {Crowns()};
-  f.rules = {FixedRule("Pracovní den", 1000), FixedRule("Jiný den", 2000)};
-  f.rules[0].day_rule = 0;
-  LoadRail(&f);
+TEST_F(FareTest, DayRulesFollowTheWeekAndTheTimetablesDaysOff) {
+  // The travel days: Monday 10, Tuesday 11, Wednesday 12 March (a day off
+  // in the timetable) and Sunday 16 March.
+  const DayNumber monday = kTuesday - 1, wednesday = kTuesday + 1, sunday = kTuesday + 5;
   struct Case {
+    char const* name;
+    uint8_t dayRule, weekdays;
     DayNumber day;
-    const char* rule;
-  } cases[] = {
-      {kTuesday, "Pracovní den"},
-      {w::DayNumberOf(2025, 3, 12), "Jiný den"},  // a working weekday, but a day off
-      {w::DayNumberOf(2025, 3, 16), "Jiný den"},  // Sunday
+    bool applies;
+  };
+  const Case cases[] = {
+      {"working days, on a Tuesday", 0, 0, kTuesday, true},
+      {"working days, on a weekday off", 0, 0, wednesday, false},
+      {"working days, on a Sunday", 0, 0, sunday, false},
+      {"Tuesdays, on a Tuesday", 2, 0x02, kTuesday, true},
+      {"Tuesdays, on the Monday before", 2, 0x02, monday, false},
+      {"Tuesdays, on the Wednesday after", 2, 0x02, wednesday, false},
+      {"Sundays, on a Sunday", 2, 0x40, sunday, true},
+      {"Sundays and holidays, on a weekday off", 1, 0, wednesday, true},
+      {"Sundays and holidays, on a Tuesday", 1, 0, kTuesday, false},
+      {"days off work, on a Sunday", 4, 0, sunday, true},
   };
   for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::FareModel f;
+    f.currencies = {Crowns()};
+    f.rules = {FixedRule("Omezené", 1000), FixedRule("Jiné", 2000)};
+    f.rules[0].day_rule = c.dayRule;
+    f.rules[0].weekdays = c.weekdays;
+    LoadRail(&f);
     ASSERT_EQ(Price({Leg(0, 0, 1, 480, 500)}, {.TravelDay = c.day}), FareAllPriced);
-    EXPECT_EQ(tables_.Sections[0].Lines[0].Rule, Cp(c.rule));
+    EXPECT_EQ(tables_.Sections[0].Lines[0].Rule, Cp(c.applies ? "Omezené" : "Jiné"));
   }
 }
 
-TEST_F(FareTest, ARuleHoldsThroughItsLastDayAndItsLastStop) {
-  // A-B-C-D passes four stops, counted as three; the travel day is Tuesday.
+TEST_F(FareTest, ARuleHoldsThroughItsLastDayMinuteAndStop) {
+  // A-B-C-D leaves at 8:00 and passes four stops, counted as three; the
+  // travel day is Tuesday.
   struct Case {
     char const* name;
     uint16_t from, to;
     int16_t fewest, most;
     bool applies;
+    int16_t windowStart = -1, windowEnd = -1;
   };
   const DayNumber monday = kTuesday - 1, wednesday = kTuesday + 1;
   const Case cases[] = {
@@ -224,6 +241,12 @@ TEST_F(FareTest, ARuleHoldsThroughItsLastDayAndItsLastStop) {
       {"at most two stops", 0, 0, -1, 2, false},
       {"at least three stops", 0, 0, 3, -1, true},
       {"at least four stops", 0, 0, 4, -1, false},
+      {"from 7:00 to 8:00", 0, 0, -1, -1, true, 420, 480},
+      {"from 7:00 to 7:59", 0, 0, -1, -1, false, 420, 479},
+      {"from 8:00 to 9:00", 0, 0, -1, -1, true, 480, 540},
+      {"from 8:01 to 9:00", 0, 0, -1, -1, false, 481, 540},
+      {"from 23:00 over midnight to 8:00", 0, 0, -1, -1, true, 1380, 480},
+      {"from 23:00 over midnight to 6:00", 0, 0, -1, -1, false, 1380, 360},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,9 +257,72 @@ TEST_F(FareTest, ARuleHoldsThroughItsLastDayAndItsLastStop) {
     f.rules[0].valid_to = c.to;
     f.rules[0].stops[0] = c.fewest;
     f.rules[0].stops[1] = c.most;
+    f.rules[0].window_start = c.windowStart;
+    f.rules[0].window_end = c.windowEnd;
     LoadRail(&f);
     ASSERT_EQ(Price({Leg(0, 0, 3, 480, 560)}), FareAllPriced);
     EXPECT_EQ(tables_.Sections[0].Lines[0].Rule, Cp(c.applies ? "Omezené" : "Jiné"));
+  }
+}
+
+// A change within one place is one stop of the stops a rule counts.
+TEST_F(FareTest, AChangeAtOneStationIsOneStopPassed) {
+  w::FareModel f;
+  f.currencies = {Crowns()};
+  f.transfers = {{200, 200, 0}};
+  f.flags = kFareFlagForceJoin;
+  f.rules = {FixedRule("Do dvou zastávek", 1000), FixedRule("Dál", 2000)};
+  f.rules[0].stops[1] = 2;
+  LoadRail(&f);
+  struct Case {
+    char const* name;
+    Connection legs;
+    char const* rule;
+  };
+  const Case cases[] = {
+      {"A-B-C on one train", {Leg(0, 0, 2, 480, 530)}, "Do dvou zastávek"},
+      {"A-B, changing at B to C",
+       {Leg(2, 0, 1, 600, 620), Leg(0, 1, 2, 501, 530)},
+       "Do dvou zastávek"},
+      {"A-B-C-D on one train", {Leg(0, 0, 3, 480, 560)}, "Dál"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Price(c.legs), FareAllPriced);
+    ASSERT_EQ(tables_.SectionCount, 1);
+    EXPECT_EQ(tables_.Sections[0].Lines[0].Rule, Cp(c.rule));
+  }
+}
+
+// A price in another currency is rounded half up to the currency's step:
+// whole units, tens of hundredths or hundredths.
+TEST_F(FareTest, APriceIsRoundedHalfUpToTheCurrencysStep) {
+  // 10 km for 10 crowns (1000 hundredths), converted.
+  struct Case {
+    double rate;
+    bool divide;
+    uint8_t rounding;
+    const char* price;
+  };
+  const Case cases[] = {
+      {0.25, false, 0, "3 EUR"},       // 2.50
+      {0.24, false, 0, "2 EUR"},       // 2.40
+      {4, true, 0, "3 EUR"},           // 2.50
+      {0.375, false, 1, "3,80 EUR"},   // 3.75
+      {0.0625, false, 2, "0,63 EUR"},  // 0.625
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.price);
+    w::FareModel f = DistanceFares();
+    f.currencies = {{.rate = c.rate,
+                     .divide = c.divide,
+                     .rounding = c.rounding,
+                     .format_cents = "%d,%02d EUR",
+                     .format_whole = "%d EUR"}};
+    LoadRail(&f);
+    ASSERT_EQ(Price({Leg(0, 0, 1, 480, 500)}), FareAllPriced);
+    EXPECT_STREQ(tables_.Sections[0].Lines[0].Text, c.price);
+    EXPECT_EQ(Total(), c.price);
   }
 }
 
@@ -428,20 +514,66 @@ TEST_F(FareTest, ZonePairTablesPriceTheEndsZones) {
 
 TEST_F(FareTest, LinkedNodesAreCutWhereTheJourneyComesBack) {
   w::FareModel f = DistanceFares();
-  f.transfers = {{200, 200, 0}};
+  f.transfers = {{200, 200, 0}, {300, 300, 0}};
   f.flags = kFareFlagForceJoin;
-  LoadRail(&f);
-  // A-B, then back B-A: the second node would link to the first over the
-  // transfer at B, but it returns to A, so the chain is cut there.
-  ASSERT_EQ(Price({Leg(0, 0, 1, 480, 500), Leg(1, 1, 0, 510, 530)}), FareAllPriced);
-  EXPECT_EQ(tables_.Cuts, std::vector<int32_t>{1});
-  EXPECT_EQ(tables_.SectionCount, 2);
-  // A-B then on to C over the same train's later stops: linked and priced
-  // as one 40 km ride (the transfer joins them).
-  ASSERT_EQ(Price({Leg(2, 0, 1, 600, 620), Leg(0, 1, 2, 501, 530)}), FareAllPriced);
-  EXPECT_TRUE(tables_.Cuts.empty());
-  ASSERT_EQ(tables_.SectionCount, 1);
-  EXPECT_EQ(Total(), Cp("40 Kč"));
+  // Train 3 runs C-A, straight back to the start over a way of its own.
+  w::TimetableModel m = RailModel();
+  m.trains.push_back({.stops = {{.station = 2, .departure = 540, .distance = 0},
+                                {.station = 0, .arrival = 570, .distance = 30000}},
+                      .number = "104"});
+  LoadRail(&f, m);
+  struct Case {
+    char const* name;
+    Connection legs;
+    std::vector<int32_t> cuts;
+    int sections;
+    char const* total;
+  };
+  const Case cases[] = {
+      // The second node would link to the first over the transfer at B,
+      // but it returns to A over the first one's track.
+      {"A-B, then back B-A", {Leg(0, 0, 1, 480, 500), Leg(1, 1, 0, 510, 530)}, {1}, 2, "20 Kč"},
+      // ... and over a track of its own.
+      {"A-B-C, then back C-A", {Leg(0, 0, 2, 480, 530), Leg(3, 2, 0, 540, 570)}, {1}, 2, "80 Kč"},
+      // A-B then on to C over the same train's later stops: linked and
+      // priced as one 40 km ride (the transfer joins them).
+      {"A-B, then on B-C", {Leg(2, 0, 1, 600, 620), Leg(0, 1, 2, 501, 530)}, {}, 1, "40 Kč"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Price(c.legs), FareAllPriced);
+    EXPECT_EQ(tables_.Cuts, c.cuts);
+    EXPECT_EQ(tables_.SectionCount, c.sections);
+    EXPECT_EQ(Total(), Cp(c.total));
+  }
+}
+
+// Two rides that a transfer links are priced together unless the two
+// parts priced apart come cheaper.
+TEST_F(FareTest, LinkedNodesArePricedTogetherUnlessApartIsCheaper) {
+  // A-B (10 km), then B-C (30 km); 40 km together.
+  struct Case {
+    char const* name;
+    std::vector<int32_t> values;  // for 10, 30, 40 and 100 km
+    int sections;
+    char const* total;
+  };
+  const Case cases[] = {
+      {"together cheaper", {1000, 4000, 4000, 8000}, 1, "40 Kč"},
+      {"the same", {1000, 2000, 3000, 8000}, 1, "30 Kč"},
+      {"apart cheaper", {1000, 2000, 6000, 8000}, 2, "30 Kč"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::FareModel f = DistanceFares();
+    f.tables[0].thresholds = {10000, 30000, 40000, 100000};
+    f.tables[0].values = c.values;
+    f.transfers = {{200, 200, 0}};
+    LoadRail(&f);
+    ASSERT_EQ(Price({Leg(2, 0, 1, 600, 620), Leg(0, 1, 2, 501, 530)}), FareAllPriced);
+    EXPECT_EQ(tables_.SectionCount, c.sections);
+    EXPECT_EQ(Total(), Cp(c.total));
+  }
 }
 
 TEST_F(FareTest, ADamagedFareFileIsRefused) {
