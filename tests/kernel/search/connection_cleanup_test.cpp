@@ -62,25 +62,33 @@ TEST(ConnectionCleanupTest, MoreChangesArrivingNoEarlierAreDominated) {
 TEST(ConnectionCleanupTest, OfTwoLeavingTogetherFromDifferentStationsTheLaterListedGoes) {
   // Two connections that leave at the same time from two stations that are
   // not one place: the one listed second goes when it has no fewer changes
-  // and arrives no earlier.
+  // (a long walk between two stations counting as one more) and arrives no
+  // earlier.
   const Connection two = {Leg(1, 0, 5, 600, 640), Leg(2, 5, 9, 650, 700)};
+  const Connection twoWithAWalk = {Leg(1, 0, 5, 600, 640), Leg(2, 6, 9, 650, 700)};
   struct Case {
     char const* name;
-    Connection second;
+    Connection first, second;
     size_t left;
   };
   const Case cases[] = {
       {"more changes, the same times",
+       two,
        {Leg(3, 1, 6, 600, 630), Leg(4, 6, 7, 640, 660), Leg(5, 7, 9, 670, 700)},
        1},
-      {"as many changes, the same times", {Leg(3, 1, 6, 600, 630), Leg(4, 6, 9, 640, 700)}, 1},
+      {"as many changes, the same times", two, {Leg(3, 1, 6, 600, 630), Leg(4, 6, 9, 640, 700)}, 1},
       {"more changes, arriving a minute earlier",
+       two,
        {Leg(3, 1, 6, 600, 630), Leg(4, 6, 7, 640, 660), Leg(5, 7, 9, 670, 699)},
+       2},
+      {"as many changes, the same times, beside one that walks",
+       twoWithAWalk,
+       {Leg(3, 1, 6, 600, 630), Leg(4, 6, 9, 640, 700)},
        2},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
-    ConnectionList list = {two, c.second};
+    ConnectionList list = {c.first, c.second};
     RemoveDominatedConnections(TheSearch().Loaded, TheSearch().Settings, list);
     ASSERT_EQ(list.size(), c.left);
     EXPECT_EQ(list[0][0].Train.value(), 1);
@@ -310,6 +318,55 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
     RemoveDetourConnections(TheSearch().Loaded, withCallback, list, nullptr, c.byDeparture, false,
                             window);
     EXPECT_EQ(list.size(), 1u);
+    Clear();
+  }
+}
+
+// A search at 9:50 by departure (by arrival: at 12:30) with an hour's
+// window: the change is needless where waiting at the start (riding on to
+// the end) would do within the window, its last minute (first minute) too.
+TEST_F(CleanupOnTimetableTest, AWaitThatSparesAChangeCountsUpToTheWindowsEnd) {
+  struct Case {
+    char const* name;
+    std::vector<w::Stop> first, second;
+    bool byDeparture;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"the second train leaves the start at 10:50",
+       {Dep(0, 600), Arr(3, 620)},
+       {Dep(0, 650), Pass(3, 669, 670), Arr(5, 700)},
+       true,
+       true},
+      {"... at 10:51",
+       {Dep(0, 600), Arr(3, 620)},
+       {Dep(0, 651), Pass(3, 669, 670), Arr(5, 700)},
+       true,
+       false},
+      {"the first train reaches the end at 11:30",
+       {Dep(0, 600), Pass(3, 620, 621), Arr(5, 690)},
+       {Dep(3, 670), Arr(5, 700)},
+       false,
+       true},
+      {"... at 11:29",
+       {Dep(0, 600), Pass(3, 620, 621), Arr(5, 689)},
+       {Dep(3, 670), Arr(5, 700)},
+       false,
+       false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadTrains({{.stops = c.first}, {.stops = c.second}});
+    SearchRun run;
+    run.Request.ByDeparture = c.byDeparture;
+    run.Request.From = {{.timetable = TheLoaded().At(0), .station = 0}};
+    run.Request.To = {{.timetable = TheLoaded().At(0), .station = 5}};
+    run.WindowMinute = run.WindowTime = c.byDeparture ? 590 : 750;
+    run.WindowLength = 60;
+    const Connection d = {Leg(0, 0, 3, 600, 620), Leg(1, 3, 5, 670, 700)};
+    run.Found = {d};
+    CleanUpConnectionList(TheSearch().Loaded, run, c.byDeparture);
+    EXPECT_EQ(run.Found.empty(), c.removed);
     Clear();
   }
 }
