@@ -229,6 +229,46 @@ TEST_F(StopTimetableTest, ATripPastMidnightStandsUnderHourZero) {
   EXPECT_EQ(StopTimetable({kA, kB, kC, kD}, 1, 4, 6, 2025, 0).text, "00: 0:05 10:15");
 }
 
+// A day joins the group of the day before when its departures are the
+// same; a day without departures between them parts them.
+TEST_F(StopTimetableTest, ADayJoinsOnlyTheGroupOfTheDayBefore) {
+  w::TimetableModel m = CityModel({"A", "B", "C", "D"});
+  m.calendars = {WeekdayCalendar(0x01 | 0x04 | 0x08)};  // Monday, Wednesday, Thursday
+  m.trains = {Trip("1", {kA, kB, kC, kD}, 360, 0)};
+  LoadModel(m);
+  EXPECT_EQ(StopTimetable({kA, kB, kC, kD}, 1, 4, 6, 2025, 1).text, "01: 6:05 | 0C: 6:05");
+}
+
+// Monday's trip leaves A at 23:50 and reaches B at 0:05: a week of days
+// shows it on Tuesday; a week of a line's validity records (week mode 2)
+// on the day its record names.
+TEST_F(StopTimetableTest, ATripPastMidnightStandsUnderItsDayOfTheWeek) {
+  struct Case {
+    char const* name;
+    bool records;
+    char const* text;
+  };
+  const Case cases[] = {
+      {"by the calendar", false, "02: 0:05"},
+      {"by a record of Mondays", true, "01: 0:05"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::TimetableModel m = CityModel({"A", "B", "C", "D"});
+    m.trains = {Trip("1", {kA, kB, kC, kD}, 1430, -1, 15)};
+    if (c.records) {
+      m.line_validity = {{.line_key = 1, .first_day = Day(1, 1), .weekdays = 0x01}};
+      m.train_validity = {{0}};
+    } else {
+      m.calendars = {WeekdayCalendar(0x01)};
+      m.trains[0].calendar = 0;
+    }
+    QoCloseData();
+    LoadModel(m);
+    EXPECT_EQ(StopTimetable({kA, kB, kC, kD}, 1, 4, 6, 2025, 1).text, c.text);
+  }
+}
+
 TEST(StopTimetableLimits, TheStartIsTheEarliestFirstDayWithinAWeekOfTheLatest) {
   struct Case {
     std::vector<int32_t> firstDays;
