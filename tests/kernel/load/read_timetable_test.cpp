@@ -282,6 +282,19 @@ const Damage kDamages[] = {
      [](auto& f) { return w::PatchU32(f, Element(f, "TrainStops/offsets", 4), 0x10000); }},
     {"StopOffsetInsideWord", "stop offsets",
      [](auto& f) { return w::PatchU32(f, Element(f, "TrainStops/offsets", 4), 15); }},
+    {"StopOffsetsGoingDown", "stop offsets",
+     [](auto& f) {
+       const uint32_t third =
+           LoadLE<uint32_t>(f.bytes.data() + Element(f, "TrainStops/offsets", 8));
+       return w::PatchU32(f, Element(f, "TrainStops/offsets", 4), third + 4);
+     }},
+    {"StopOffsetOneWordPastData", "stop offsets",
+     [](auto& f) {
+       const size_t offsets = f.ArrayOffset("TrainStops/offsets");
+       const uint32_t count = LoadLE<uint32_t>(f.bytes.data() + offsets + 4);
+       const uint32_t bytes = LoadLE<uint32_t>(f.bytes.data() + f.ArrayOffset("TrainStops/words"));
+       return w::PatchU32(f, offsets + 8 + 4 * (count - 1), bytes + 4);
+     }},
     {"PatternOnePastTheLast", "stop pattern reference out of range",
      [](auto&) {
        // The trains that share a pattern name the one past the last, with
@@ -311,6 +324,8 @@ const Damage kDamages[] = {
      }},
     {"StopStationOutOfRange", "stop station out of range",
      [](auto& f) { return w::PatchU8(f, Element(f, "TrainStops/words", 3), 0x40); }},
+    {"StopStationEqualsCount", "stop station out of range",
+     [](auto& f) { return w::PatchU8(f, Element(f, "TrainStops/words", 2), 4); }},
     {"StopMinuteBeyondDay", "stop minute beyond the day",
      [](auto& f) { return w::PatchU8(f, Element(f, "TrainStops/words", 1), 0x07); }},
     {"UnsafeNumberFormat", "unsafe number format",
