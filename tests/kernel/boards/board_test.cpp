@@ -244,6 +244,22 @@ TEST_F(LoadingTest, ABoardOfSeveralStationsSortsByTheMinuteBelowTheFlags) {
   EXPECT_EQ(trains, (std::vector<int>{1, 0}));
 }
 
+// Departures of one minute from the stations of a board list in the
+// timetable's order of their trains, whichever station they leave from.
+TEST_F(LoadingTest, ABoardOfSeveralStationsListsOneMinutesTrainsInTheirOrder) {
+  w::TimetableModel m = SmallModel(1, 1, 0, 3);
+  m.trains = {{.stops = {Dep(1, 600), Arr(2, 620)}},
+              {.stops = {Dep(0, 600), Arr(2, 625)}},
+              {.stops = {Dep(1, 590), Arr(2, 615)}}};
+  ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
+  ARRDEP_REC* r = nullptr;
+  int from[] = {0, 1};
+  const int n = QoArrDepExt(0, from, 2, nullptr, 0, 1, kAll, kAll, &r);
+  std::vector<int> trains;
+  for (int i = 0; i < n; ++i) trains.push_back(r[i].train);
+  EXPECT_EQ(trains, (std::vector<int>{2, 0, 1}));
+}
+
 TEST_F(BoardTest, AnEarlierErrorDoesNotEmptyTheBoard) {
   ARRDEP_REC* r = nullptr;
   EXPECT_EQ(QoArrDep(0, 99, -1, 1, kAll, kAll, &r), 0);  // leaves error 4

@@ -119,6 +119,43 @@ TEST(BuiltInJtsk, AgreesWithProjOnTheBesselEllipsoid) {
   }
 }
 
+// The geographic side is the nearest whole milliarcsecond: checked against
+// the grid's series worked out in long double.
+TEST(BuiltInJtsk, GeographicCoordinatesAreTheNearestWholeMilliarcseconds) {
+  auto reference = [](long double gx, long double gy, long double* lon, long double* lat) {
+    gx = std::fabs(gx);
+    gy = std::fabs(gy);
+    const long double rho = std::sqrt(gx * gx + gy * gy);
+    const long double s =
+        2 * (std::atan(9.931008767326L * std::pow(1298039.00461L / rho, 1.02048656931L)) -
+             0.7853981633974L);
+    const long double d = 1.02048656931L * std::atan2(gx, gy);
+    const long double u =
+        std::asin(0.8634999695344L * std::sin(s) - 0.5043488897718L * std::cos(s) * std::cos(d));
+    const long double v = std::asin(std::cos(s) * std::sin(d) / std::cos(u));
+    const long double du = u - 0.8632391026640L;
+    *lon = ((0.7422081354325L - v) / 1.000597498367L - 0.3083415011845L) * 57.29577951308232L *
+           3600000;
+    *lat = (0.8639379797372L + 1.001416022789L * du - 0.00008687150417L * du * du +
+            1.670197e-7L * du * du * du + 1.175089e-8L * du * du * du * du) *
+           57.29577951308232L * 3600000;
+  };
+  // Metres of the grid across the country (Y, X), both given negative.
+  std::vector<double> x = {-840000.25, -740000.5, -600000.75, -480000.125, -520000.375};
+  std::vector<double> y = {-1050000.5, -1120000.25, -1150000.75, -1220000.5, -1180000.625};
+  std::vector<double> gx = x, gy = y;
+  QoQMapJTSK2FiLambda(x.data(), y.data(), static_cast<int>(x.size()));
+  for (size_t i = 0; i < x.size(); ++i) {
+    long double lon, lat;
+    reference(gx[i], gy[i], &lon, &lat);
+    // Well away from a half, where the two precisions could round apart.
+    ASSERT_GT(std::fabs(lon - std::floor(lon) - 0.5L), 1e-3L) << i;
+    ASSERT_GT(std::fabs(lat - std::floor(lat) - 0.5L), 1e-3L) << i;
+    EXPECT_EQ(x[i], static_cast<double>(std::floor(lon + 0.5L))) << i;
+    EXPECT_EQ(y[i], static_cast<double>(std::floor(lat + 0.5L))) << i;
+  }
+}
+
 TEST(BuiltInJtsk, PairsWithAZeroStayAsTheyAre) {
   std::vector<double> x = {0, 0, 5}, y = {0, 5, 0};
   QoQMapFiLambda2JTSK(x.data(), y.data(), 3);
