@@ -148,6 +148,25 @@ TEST_F(HistoryTest, AddingPlacesAndGroups) {
   EXPECT_EQ(history.record_count(), 4);
 }
 
+// Two squares of one name in rail timetables of two areas are two places.
+TEST_F(HistoryTest, OneNameInTwoAreasIsTwoEntries) {
+  test::FakeTimetable other;
+  other.kind = 1;
+  other.area = 5;
+  other.letters = "CE";
+  int t = kernel_.AddTimetable(other);
+  int stops = kernel_.AddList(t, 2, {"Zastávky", "Stops"});
+  kernel_.AddItem(t, stops, {0, {"Náměstí", "Square"}, "", {}, {}});
+  CHistory history(kernel_, nullptr, 'C');
+  EXPECT_TRUE(history.AddPlace(Stop(1)));
+  EXPECT_TRUE(
+      history.AddPlace({static_cast<unsigned char>(t), static_cast<unsigned char>(stops), 0}));
+  ASSERT_EQ(history.record_count(), 2);
+  EXPECT_EQ(history.records()[0].area, 5);
+  EXPECT_EQ(history.records()[1].area, 0);
+  EXPECT_EQ(Names(history), "Náměstí, Náměstí");
+}
+
 TEST_F(HistoryTest, TwentyEntriesAGroupCountingAsOne) {
   // 19 single entries and a group of three: 20 entries in 22 records.
   std::string text = "0";
