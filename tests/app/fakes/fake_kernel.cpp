@@ -548,12 +548,15 @@ std::span<const uint8_t> FakeKernel::QoFCStation(int timetable, int station) {
   return code_buffer_;
 }
 
-std::span<const uint8_t> FakeKernel::QoFCTrainExt(int timetable, int train, int, int, int day) {
+std::span<const uint8_t> FakeKernel::QoFCTrainExt(int timetable, int train, int from, int to,
+                                                  int day) {
   Count("QoFCTrainExt");
   code_days_.push_back(day);
   if (BadTimetable(timetable)) return {};
   if (train < 0 || train >= static_cast<int>(timetables_[timetable].trains.size())) return {};
-  code_buffer_ = timetables_[timetable].trains[train].codes;
+  FakeTrain const& t = timetables_[timetable].trains[train];
+  auto on = t.codes_on.find({from, to, day});
+  code_buffer_ = on != t.codes_on.end() ? on->second : t.codes;
   return code_buffer_;
 }
 
@@ -1156,22 +1159,34 @@ int FakeKernel::Search(SearchCall call, int* count) {
 int FakeKernel::QoConnection(const int*, const int*, const int*, int, const int*, const int*,
                              const int*, int, const int*, const int*, const int*, int via_count,
                              int time, int day, int month, int year, int changes_allowed,
-                             int by_departure, const int*, int* count) {
-  return Search(
-      {"QoConnection", via_count, 0, time, day, month, year, changes_allowed, by_departure, 0, {}},
-      count);
+                             int by_departure, const int* masks, int* count) {
+  SearchCall call{.name = "QoConnection",
+                  .via_count = via_count,
+                  .time = time,
+                  .day = day,
+                  .month = month,
+                  .year = year,
+                  .changes_allowed = changes_allowed,
+                  .by_departure = by_departure};
+  call.masks = Masks(masks);
+  return Search(call, count);
 }
 
 int FakeKernel::QoConnectionExt2(const int*, const int*, const int*, int, const int*, const int*,
                                  const int*, int, const int*, const int*, const int*, int via_count,
                                  const int* change_items, const int*, const int*, int change_count,
                                  int time, int day, int month, int year, int changes_allowed,
-                                 int by_departure, const int*, int* count) {
+                                 int by_departure, const int* masks, int* count) {
   std::vector<int> changes;
   if (change_items) changes.assign(change_items, change_items + change_count);
   return Search({"QoConnectionExt2", via_count, change_count, time, day, month, year,
-                 changes_allowed, by_departure, 0, changes},
+                 changes_allowed, by_departure, 0, changes, Masks(masks)},
                 count);
+}
+
+std::vector<int> FakeKernel::Masks(const int* masks) const {
+  if (!masks) return {};
+  return std::vector<int>(masks, masks + timetables_.size());
 }
 
 int FakeKernel::QoNextConnection(int earlier, int* first, int* count) {

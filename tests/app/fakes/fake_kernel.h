@@ -71,6 +71,9 @@ struct FakeTrain {
   std::vector<std::vector<std::string>> day_remarks{};  // each per data language
   std::vector<FakeOwner> owners{};
   int type_index = 0;  // the train-type index QoTrainStationInfoExt gives
+  // Codes the train carries only on a stretch and its first day, keyed as
+  // QoFCTrainExt is asked (from station, to station, day); else `codes`.
+  std::map<std::array<int, 3>, std::vector<uint8_t>> codes_on{};
 };
 
 // A found connection as a fake search handle holds it.
@@ -196,6 +199,7 @@ class FakeKernel : public IKernel {
     int via_count = 0, change_count = 0, time = 0, day = 0, month = 0, year = 0;
     int changes_allowed = 0, by_departure = 0, earlier = 0;
     std::vector<int> change_items;
+    std::vector<int> masks;  // the type mask per loaded timetable
   };
   std::vector<SearchCall> const& search_calls() const { return search_calls_; }
   // Run inside every search call before it answers (a test blocks there).
@@ -407,6 +411,8 @@ class FakeKernel : public IKernel {
   }
   // A search answers: the hook, then the found list into the current handle.
   int Search(SearchCall call, int* count);
+  // The type masks a search was given, one per loaded timetable.
+  std::vector<int> Masks(const int* masks) const;
   bool BadTimetable(int timetable);
   // The train, or nullptr with error 3 or 6.
   FakeTrain const* TrainOf(int timetable, int train);

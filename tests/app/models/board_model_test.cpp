@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "fakes/fake_kernel.h"
 #include "fakes/recording_messages.h"
 #include "fixtures/fixture_timetables.h"
 #include "timetable/model/board_model.h"
@@ -115,6 +116,54 @@ TEST(BoardDirectionTest, TheFlagDecidesOnlyWhenBothPlacesAreSet) {
   for (Case const& c : cases)
     EXPECT_EQ(BoardListsDepartures(c.from, c.to, c.arrivals), c.departures)
         << c.from.item << " " << c.to.item << " " << c.arrivals;
+}
+
+// A night train leaves Aston on 1 March 2026 and calls at Brill after
+// midnight, on the 2nd; bicycles go with it from Aston to Brill on trains
+// that left on the 1st. Both boards of the 2nd show the mark, on the
+// train's stretch and its first day; a board by day type shows none.
+TEST(BoardRowsTest, MarksAreTheTrainsOnItsStretchFromItsFirstDay) {
+  test::FakeKernel kernel;
+  test::FakeTimetable rail;
+  rail.kind = 1;
+  rail.codes = {{.name = "Bike"}};
+  int t = kernel.AddTimetable(rail);
+  int aston = kernel.AddStation(t, "Aston", 0), brill = kernel.AddStation(t, "Brill", 0);
+  const int march1 = DmyToDayNumber(1, 3, 2026), march2 = march1 + 1;
+  test::FakeTrain night;
+  night.number = "1901";
+  night.codes_on[{aston, brill, march1}] = {0};
+  kernel.timetable(t).trains.push_back(night);
+  AppSettings settings;
+  DocContext context;
+  context.kernel = &kernel;
+  context.settings = &settings;
+  CConnDoc doc(context, kArrDepParameters, 0, kArrDepDate, t);
+  // Day offset 1: the 2nd is the day after the train's first.
+  const ARRDEP_REC leaving{static_cast<unsigned short>(aston), static_cast<unsigned short>(brill),
+                           0, 1430, 0};
+  const ARRDEP_REC arriving{static_cast<unsigned short>(brill), static_cast<unsigned short>(aston),
+                            0, 10, 1};
+  struct Case {
+    char const* name;
+    ARRDEP_REC record;
+    bool departures;
+    int date;  // 0: by day type
+    bool marked;
+  } const cases[] = {
+      {"departures on the 1st", leaving, true, march1, true},
+      {"arrivals on the 2nd", arriving, false, march2, true},
+      {"arrivals on the 1st", arriving, false, march1, false},
+      {"arrivals by day type", arriving, false, 0, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.result_day_type_mode = c.date == 0;
+    doc.result_date = c.date;
+    BoardRows rows;
+    rows.Fill(doc, {c.record}, true, c.departures);
+    EXPECT_EQ(rows.row(0).cells[4], c.marked ? " Bike" : "");
+  }
 }
 
 TEST_F(BoardTest, TheBoardIsTheKernelsForADateAndADayType) {

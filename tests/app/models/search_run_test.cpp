@@ -150,6 +150,31 @@ TEST_F(SearchRunTest, ANewSearchKeepsLockedConnectionsAndItsOwnError) {
   EXPECT_TRUE(kernel_.deleted_connections().empty());
 }
 
+// A timetable switched off in the window takes no part: its type mask goes
+// to the kernel as 0, the others' as the window has them.
+TEST_F(SearchRunTest, ASwitchedOffTimetableIsSearchedWithNoTypes) {
+  test::FakeTimetable bus;
+  bus.kind = 2;
+  kernel_.AddTimetable(bus);
+  auto doc = NewDoc();
+  doc->type_masks = {0x7FFF, 0x3};
+  kernel_.SetSearchResult({Connection(1, 600)});
+  struct Case {
+    std::vector<int> enabled;
+    std::vector<int> masks;
+  } const cases[] = {
+      {{1, 1}, {0x7FFF, 0x3}},
+      {{1, 0}, {0x7FFF, 0}},
+      {{0, 1}, {0, 0x3}},
+  };
+  for (Case const& c : cases) {
+    doc->enable_mask = c.enabled;
+    Search(*doc, SearchMode::kNew);
+    ASSERT_FALSE(kernel_.search_calls().empty());
+    EXPECT_EQ(kernel_.search_calls().back().masks, c.masks) << c.enabled[0] << c.enabled[1];
+  }
+}
+
 // Nothing found: the message follows the mode, the list stays, and its
 // count is the list's (kept connections included), not the kernel's.
 TEST_F(SearchRunTest, NothingFoundLeavesTheListAndTellsByMode) {
