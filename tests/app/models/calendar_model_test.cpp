@@ -43,10 +43,13 @@ TEST_F(CalendarModelTest, TheGridOfAMonth) {
   EXPECT_EQ(model.SelectedItem(), 1 + 3 * 6);  // Thursday of the second week
   EXPECT_EQ(model.grid().DayOf(model.SelectedItem()), Day(5, 3, 2026));
   EXPECT_FALSE(model.GetItemDay(model.SelectedItem()).outside);
-  // Days before the first valid day are grey in their own month too.
+  // Days before the first valid day are grey in their own month too; the
+  // first and the last valid day are not.
   model.SetDate(Day(20, 1, 2026));
   EXPECT_TRUE(model.GetItemDay(model.grid().ItemOf(Day(9, 1, 2026))).outside);
   EXPECT_FALSE(model.GetItemDay(model.grid().ItemOf(Day(10, 1, 2026))).outside);
+  model.SetDate(Day(20, 6, 2028));
+  EXPECT_FALSE(model.GetItemDay(model.grid().ItemOf(Day(30, 6, 2028))).outside);
 }
 
 TEST_F(CalendarModelTest, MonthsAndKeysStayWithinTheValidity) {

@@ -169,11 +169,21 @@ TEST_F(ConnOptionsTest, ChangeTimesPage) {
   EXPECT_EQ(kMaxChangeEntries[page.max_change], "4 hod");
   EXPECT_FALSE(ChangeTimesPage::Load(*doc_, bus_).penalty_table);
 
-  page.max_change = 0;  // 10 min
-  page.min_change = 7;  // 20 min
-  EXPECT_EQ(page.Validate(*doc_), kMsgMinAboveMax);
-  page.min_change = 5;  // 5 min
-  EXPECT_EQ(page.Validate(*doc_), 0);
+  // Only a shortest change above the longest wait is refused.
+  struct Case {
+    int max, min;  // entries
+    int message;
+  } const cases[] = {
+      {0, 7, kMsgMinAboveMax},  // 10 min, 20 min
+      {0, 6, 0},                // 10 min, 10 min
+      {0, 5, 0},                // 10 min, 5 min
+  };
+  for (Case const& c : cases) {
+    page.max_change = c.max;
+    page.min_change = c.min;
+    EXPECT_EQ(page.Validate(*doc_), c.message)
+        << kMaxChangeEntries[c.max] << " " << kMinChangeEntries[c.min];
+  }
   page.set_minimum = 1;
   page.pair_penalties[1 * 3 + 2] = 7;
   page.Save(*doc_);

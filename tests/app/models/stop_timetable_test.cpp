@@ -163,14 +163,15 @@ class StopTimetableTest : public ::testing::Test {
   }
   void TearDown() override { test::CloseAllTimetables(); }
 
-  // The stop list of tram 4 towards Delta, computed for the date.
-  void ShowLine4(bool week) {
+  // The stop list of tram 4 towards Delta (or the other way), computed for
+  // the date.
+  void ShowLine4(bool week, std::string const& direction = "Alfa - Delta") {
     choice_->set_line_name("4");
     choice_->FillLines();
     ASSERT_TRUE(choice_->OnLineChange(week));
     int towards_delta = -1;
     for (size_t i = 0; i < choice_->direction_texts().size(); ++i)
-      if (choice_->direction_texts()[i] == "Alfa - Delta") towards_delta = static_cast<int>(i);
+      if (choice_->direction_texts()[i] == direction) towards_delta = static_cast<int>(i);
     ASSERT_GE(towards_delta, 0);
     doc_->SnapshotQuery();
     stops_->SetDirection(choice_->directions()[towards_delta], choice_->line_train(),
@@ -418,6 +419,27 @@ TEST_F(StopTimetableTest, StopsMinutesAndOneComputationPerStop) {
   EXPECT_EQ(object.partner, test::FixtureStation(kernel_, 0, "Delta"));
   EXPECT_EQ(object.train, stops_->table().departures[0][8][0].train);
   EXPECT_EQ(stops_->GetSelectedObject(0).train, -1);
+}
+
+// A direction shown again selects the stop shown before, unless it is the
+// direction's last stop, which has no departures.
+TEST_F(StopTimetableTest, TheStopShownBeforeIsSelectedAgainButNeverTheLast) {
+  struct Case {
+    char const* before;  // the direction of the stop selected before
+    int stop;
+    int preselect;  // in Alfa - Delta
+  } const cases[] = {
+      {"Alfa - Delta", 1, 1},  // Bravo
+      {"Alfa - Delta", 2, 2},  // Charlie, the last stop with departures
+      {"Delta - Alfa", 0, 0},  // Delta, the last stop: the first instead
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " " + std::to_string(c.stop));
+    ShowLine4(false, c.before);
+    ASSERT_TRUE(stops_->SelectStop(c.stop));
+    ShowLine4(false);
+    EXPECT_EQ(stops_->preselect(), c.preselect);
+  }
 }
 
 TEST_F(StopTimetableTest, LowFloorOptionOff) {
