@@ -159,8 +159,11 @@ CPrintDlg2::CPrintDlg2(wxWindow* parent, PrintSettings& working,
   column->Add(edit_, 0, wxALL, 8);
   colours_ = new wxCheckBox(this, wxID_ANY, U8("použít &barvy vlaků"));
   auto_open_ = new wxCheckBox(this, wxID_ANY, U8("otevřít soubor &po tisku"));
-  column->Add(colours_, 0, wxALL, 4);
-  column->Add(auto_open_, 0, wxALL, 4);
+  // Their room is kept while they are hidden: the notebook takes its size
+  // from the pages as they are made, and a box that comes with file output
+  // must not fall off the page.
+  column->Add(colours_, 0, wxALL | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 4);
+  column->Add(auto_open_, 0, wxALL | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 4);
   SetSizer(column);
   edit_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); });
 }

@@ -199,6 +199,25 @@ TEST_F(PrintServerTest, TheDialogsChoicesReachTheEngine) {
   Engine().EndJob(false);
 }
 
+// The stop timetable's first page is short; the second keeps room for the
+// boxes that file output shows.
+TEST_F(PrintServerTest, FileOutputsBoxesFitTheStopTimetablesDialog) {
+  Engine().settings().mode = kModeDrawn;
+  Engine().settings().file = "zjr.htm";
+  CPrintDlg& dialog = Dialog({true, true});
+  dialog.SelectTab(1);
+  Click(dialog.page2()->mode(kModeFile), wxEVT_RADIOBUTTON);
+  ASSERT_TRUE(WaitForWindows());
+  CPrintDlg2* page = dialog.page2();
+  for (wxCheckBox* box : {page->colours(), page->auto_open()}) {
+    ASSERT_TRUE(box->IsShown());
+    wxRect rect = box->GetRect();
+    EXPECT_LE(rect.GetBottom(), page->GetClientSize().y) << FromWx(box->GetLabel());
+    EXPECT_LE(rect.GetRight(), page->GetClientSize().x) << FromWx(box->GetLabel());
+    EXPECT_GE(rect.GetHeight(), box->GetBestSize().y) << FromWx(box->GetLabel());
+  }
+}
+
 TEST_F(PrintServerTest, ThePrinterSetupChoosesTheProgramsPrinter) {
   EXPECT_EQ(printer_->Name(), "rawcap");
   services_.print_setup = [this](wxWindow* parent) {
