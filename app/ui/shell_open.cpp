@@ -29,20 +29,24 @@ std::string FindOpener() {
   return {};
 }
 
+// What the user reads when the opener is not there: the system's "no such
+// file" would speak of the target, which does exist.
+constexpr const char* kNoOpener =
+    "Chybí program xdg-open (balíček xdg-utils), který soubory a adresy otevírá "
+    "ve výchozích programech.";
+
 }  // namespace
 
 std::optional<std::string> ShellOpen(std::string const& target, int message_id) {
   // Files and addresses alike go to the desktop's opener, as one argument:
   // no shell sees the target, so none of its characters is interpreted.
   std::string opener = FindOpener();
-  int error = ENOENT;
-  if (!opener.empty()) {
-    wxLogNull quiet;
-    const char* argv[] = {opener.c_str(), target.c_str(), nullptr};
-    errno = 0;
-    if (wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC) > 0) return std::nullopt;
-    error = errno != 0 ? errno : ENOEXEC;
-  }
+  if (opener.empty()) return FormatResString(message_id, {target, std::string(kNoOpener)});
+  wxLogNull quiet;
+  const char* argv[] = {opener.c_str(), target.c_str(), nullptr};
+  errno = 0;
+  if (wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC) > 0) return std::nullopt;
+  int error = errno != 0 ? errno : ENOEXEC;
   return FormatResString(message_id, {target, std::string(std::strerror(error))});
 }
 

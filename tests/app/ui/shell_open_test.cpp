@@ -51,5 +51,20 @@ TEST(ShellOpen, HandsTheTargetOverWhole) {
   EXPECT_FALSE(std::filesystem::exists("gone"));
 }
 
+// Without the opener the message says so, not that the file is missing.
+TEST(ShellOpen, TellsWhatIsMissingWithoutTheOpener) {
+  test::TempDir dir;
+  std::string file = dir / "tisk.txt";
+  std::ofstream(file) << "x";
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", dir.path().c_str(), 1);
+  std::optional<std::string> error = ShellOpen(file);
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, "Při pokusu o otevření souboru '" + file +
+                        "' došlo k chybě.\r\nChybí program xdg-open (balíček xdg-utils), který "
+                        "soubory a adresy otevírá ve výchozích programech.");
+}
+
 }  // namespace
 }  // namespace vemo
