@@ -11,6 +11,7 @@
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
 #include "shell/text_fields.h"
+#include "ui/command_art.h"
 #include "ui/model/bound_kernel.h"
 #include "ui/pane_status_bar.h"
 #include "ui/vemo_app.h"
@@ -30,6 +31,12 @@ CMapFrm::CMapFrm(CConnDoc& doc, IMapHost* host, MapViewModel::Services services,
   SetSizer(sizer);
   SetView(view_);
   SetMinSize(wxSize(200, 200));
+  // The map prints from its Soubor menu as every window does.
+  if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 0) {
+    wxMenu* file = bar->GetMenu(0);
+    file->Insert(0, cmd::ToWxId(cmd::kPrint), U8("&Tisk ...\tCtrl+P"));
+    file->InsertSeparator(1);
+  }
   AddMapTools();
   // Ctrl+P prints, F3 and F4 step to the next and previous connection.
   wxAcceleratorEntry keys[] = {
@@ -76,6 +83,8 @@ void CMapFrm::AddMapTools() {
   wxToolBar* bar = toolbar();
   if (!bar) return;
   bar->AddSeparator();
+  bar->AddTool(cmd::ToWxId(cmd::kPrintFromToolbar), U8("Tisk"),
+               CommandBitmap(cmd::kPrintFromToolbar), U8("Vytiskne mapu"));
   struct Tool {
     int command;
     const char* art;

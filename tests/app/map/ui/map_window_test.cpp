@@ -328,6 +328,27 @@ TEST_F(MapWindowTest, TheMapChoiceForAConnectionOverTwoMaps) {
   }
 }
 
+// Print is in the Soubor menu and on the toolbar, also after the toolbar
+// is made anew for its texts, and offered while a map is shown.
+TEST_F(MapWindowTest, PrintIsOfferedFromTheMenuAndTheToolbar) {
+  CMapView* view = OpenMap();
+  wxMenu* file = frame_->GetMenuBar()->GetMenu(0);
+  EXPECT_EQ(frame_->GetMenuBar()->GetMenuLabelText(0), U8("Soubor"));
+  wxMenuItem* item = file->FindItem(cmd::ToWxId(cmd::kPrint));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabelText(), U8("Tisk ..."));
+  EXPECT_NE(frame_->toolbar()->FindById(cmd::ToWxId(cmd::kPrintFromToolbar)), nullptr);
+  wxCommandEvent texts(wxEVT_MENU, cmd::ToWxId(cmd::kToolbarTexts));
+  frame_->GetEventHandler()->ProcessEvent(texts);
+  EXPECT_TRUE(test::WaitFor(
+      [&] { return frame_->toolbar()->FindById(cmd::ToWxId(cmd::kPrintFromToolbar)) != nullptr; }));
+  for (int command : {cmd::kPrint, cmd::kPrintFromToolbar}) {
+    wxUpdateUIEvent update(cmd::ToWxId(command));
+    view->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(update.GetEnabled()) << command;
+  }
+}
+
 TEST_F(MapWindowTest, WhiteAndPanModeAreKeptInTheProfile) {
   CMapView* view = OpenMap();
   EXPECT_FALSE(view->white());
