@@ -34,7 +34,7 @@ PrintJobSource::Job ConnPrintSource::Prepare(CPrintParam const&) {
     }
     legs += static_cast<int>(conn->legs.size());
     fare |= conn->fare_status != 2;
-    distance |= conn->head.distance != 0;
+    distance |= conn->head.distance > 0;
   }
   job.level_bits = MakeCategoryBit(fare ? 5 : 6) | MakeCategoryBit(distance ? 3 : 4) |
                    MakeCategoryBit(doc_.result_day_type_mode ? 2 : 1);

@@ -18,9 +18,11 @@
 #include <mutex>
 
 #include "conn/conn_list.h"
+#include "conn/conn_print.h"
 #include "fakes/fake_kernel.h"
 #include "fakes/recording_messages.h"
 #include "fixtures/fixture_timetables.h"
+#include "print/print_test_support.h"
 #include "shell/command_ids.h"
 #include "shell/profile.h"
 #include "shell/text_formats.h"
@@ -701,6 +703,27 @@ TEST_F(ConnWindowFakeTest, ChangeStationSubmenuMovesTheChange) {
   EXPECT_EQ(doc.connections[0]->legs[1].leg.from, 0);
   EXPECT_EQ(list->GetSelectedItem(), row);
   EXPECT_EQ(std::string(list->GetItemText(row, kColStation)), "Aston");
+}
+
+// A connection the kernel knows no distance of (-1) prints no distance
+// line, where "Vzdálenost:" stood with nothing after it.
+class ConnPrintTest : public test::PrintTestBed {};
+
+TEST_F(ConnPrintTest, NoDistanceLineWithoutADistance) {
+  Template('C', "TXT",
+           "[ConnHeader]\n.LEVEL=3\n\"Vzdálenost: %2\"\n.LEVEL=4\n\"Bez vzdálenosti\"\n.LEVEL\n");
+  for (int distance : {-1, 0, 12500}) {
+    doc_->connections.clear();
+    doc_->connections.push_back(std::make_unique<CConn>(*doc_));
+    doc_->connections.back()->head.distance = distance;
+    ConnPrintSource source(*doc_, 0);
+    PrintJobSource::Job job = source.Prepare(Engine());
+    ASSERT_TRUE(Engine().StartJob('C', *doc_, job.timetables, job.level_bits, job.title, true));
+    source.Emit(Engine(), [] {});
+    std::vector<std::string> expected{distance > 0 ? "Vzdálenost: 12500 m" : "Bez vzdálenosti"};
+    EXPECT_EQ(test::Utf8Lines(Engine().body_lines()), expected) << distance;
+    Engine().EndJob(true);
+  }
 }
 
 }  // namespace
