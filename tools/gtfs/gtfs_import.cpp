@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "format/stored_bits.h"
+#include "gtfs/control_characters.h"
 #include "gtfs/cp1250_fit.h"
 #include "gtfs/krovak.h"
 #include "writer/train_stops.h"
@@ -271,12 +272,18 @@ class Importer {
 
   // A feed text with every character in Windows-1250.
   std::string Fit(CsvReader const& csv, std::string_view text, char const* column) {
+    std::string cleaned(text);
+    if (ReplaceControlCharacters(cleaned)) {
+      Warn("control characters", csv,
+           std::string(column) + " " + Quote(ShowControlCharacters(std::string(text))) +
+               " has control characters, written " + Quote(cleaned));
+    }
     std::string out;
     size_t changed = 0;
-    if (!FitToCp1250(text, out, &changed)) csv.Fail(std::string(column) + " is not valid UTF-8");
+    if (!FitToCp1250(cleaned, out, &changed)) csv.Fail(std::string(column) + " is not valid UTF-8");
     if (changed) {
       Warn("transliterated", csv,
-           std::string(column) + " " + Quote(text) +
+           std::string(column) + " " + Quote(cleaned) +
                " has characters that Windows-1250 lacks, written " + Quote(out));
     }
     return out;

@@ -238,6 +238,31 @@ TEST(GtfsImport, RepairsAreCountedAndKeepTheTrip) {
   EXPECT_EQ(ReadTimetableBytes(bytes.data(), bytes.size(), &record), 0);
 }
 
+// Control characters in feed texts (a line break inside a quoted field, a
+// tab, the bytes a printout takes for markup) never reach the timetable:
+// each run is one blank, or none beside a blank or at an end, and counted.
+TEST(GtfsImport, ControlCharactersInTextsBecomeBlanks) {
+  FeedTables feed = SmallFeed();
+  std::string& stops = feed["stops.txt"];
+  std::string const station = "\"Hlavní nádraží\"", skoda = "Škoda,103";
+  stops.replace(stops.find(station), station.size(), "\"Hlavní\r\nnádraží\"");
+  stops.replace(stops.find(skoda), skoda.size(),
+                "\"Ctl \x0e\x0f\x10 place\x11holders\x19 end\xC2\x85\",103");
+  ImportResult result = ImportFeed(testing::WriteFeedFolder(feed, "controls"));
+  std::vector<uint8_t> bytes = writer::WriteTimetable(result.model, result.options).bytes;
+  TimetableRecord r;
+  ASSERT_EQ(ReadTimetableBytes(bytes.data(), bytes.size(), &r), 0);
+  EXPECT_EQ(testing::StationName(r, 2), "Hlavní nádraží");
+  EXPECT_EQ(testing::StationName(r, 3), "Ctl  place holders end");
+  std::vector<std::string> texts;
+  for (Warning const& w : result.warnings)
+    if (w.text.find("has control characters") != std::string::npos)
+      texts.push_back(w.text + " (" + std::to_string(w.count) + ")");
+  EXPECT_EQ(texts,
+            std::vector<std::string>{"stops.txt:5: stop_name 'Hlavní\\x0d\\x0anádraží' has control "
+                                     "characters, written 'Hlavní nádraží' (2)"});
+}
+
 // Stops with a position get their point on the map, in the plane of the
 // sample maps; a stop without one, or with a broken one, has none.
 TEST(GtfsImport, StopPositionsGiveTheMap) {
