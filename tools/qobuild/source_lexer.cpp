@@ -26,6 +26,7 @@ class LineLexer {
       } else {
         tokens.push_back(Bare());
       }
+      RefuseControls(tokens.back());
       if (i_ < s_.size() && !IsBlank(s_[i_]))
         Fail("put a blank between a text and what follows it");
     }
@@ -35,6 +36,21 @@ class LineLexer {
  private:
   [[noreturn]] void Fail(std::string const& why) {
     throw SourceError(file_ + ":" + std::to_string(number_) + ": " + why);
+  }
+
+  // Names and remarks hold printable characters only: a control character
+  // is a slip of the editor at best, and programs that show the timetable
+  // give some of them meanings of their own (markup in print).
+  void RefuseControls(Token const& t) {
+    for (std::string const* part : {&t.key, &t.value}) {
+      for (char c : *part) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) continue;
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        Fail(std::string(t.kind == Token::Kind::kText || t.quoted ? "a text" : "a word") +
+             " holds the control character 0x" + kHex[byte >> 4] + kHex[byte & 15]);
+      }
+    }
   }
 
   std::string Quoted() {
