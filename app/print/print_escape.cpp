@@ -33,6 +33,13 @@ std::string EscapeForKind(std::string_view text, OutputKind kind) {
       out += html ? "<br>" : "\\line ";
       continue;
     }
+    // Any other control character is no text of either kind; placeholders
+    // pass, to become markup.
+    auto byte = static_cast<unsigned char>(ch);
+    if ((byte < 0x20 && ch != '\t' && !IsPlaceholder(ch)) || byte == 0x7F) {
+      out += '?';
+      continue;
+    }
     if (html) {
       switch (ch) {
         case '&':
@@ -60,15 +67,31 @@ std::string EscapeForKind(std::string_view text, OutputKind kind) {
 
 std::string ExpandPlaceholders(std::string_view text,
                                std::array<std::string, kMarkupCount> const& markup) {
+  // Keys come in pairs, an opening one at an even index and its closing one
+  // after it. A pair whose two strings are set must nest, whatever the text
+  // holds (a remark's own bytes may look like placeholders): a closing one
+  // closes the pairs opened after its own first, a stray one is dropped,
+  // and the pairs still open at the end are closed there.
+  auto nests = [&](int key) { return !markup[key & ~1].empty() && !markup[key | 1].empty(); };
   std::string out;
+  std::string open;  // keys of the pairs open, innermost last
   out.reserve(text.size());
   for (char ch : text) {
-    if (IsPlaceholder(ch)) {
-      out += markup[ch - kFirstPlaceholder];
-    } else {
+    if (!IsPlaceholder(ch)) {
       out += ch;
+      continue;
+    }
+    int key = ch - kFirstPlaceholder;
+    if (!nests(key)) {
+      out += markup[key];
+    } else if ((key & 1) == 0) {
+      open += static_cast<char>(key);
+      out += markup[key];
+    } else if (size_t at = open.rfind(static_cast<char>(key - 1)); at != std::string::npos) {
+      for (; open.size() > at; open.pop_back()) out += markup[open.back() + 1];
     }
   }
+  for (; !open.empty(); open.pop_back()) out += markup[open.back() + 1];
   return out;
 }
 

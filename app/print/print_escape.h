@@ -22,9 +22,11 @@ char MarkupPlaceholder(Markup key);
 std::string PlaceholderFor(PrintTemplate const& print_template, Markup key);
 
 // HTM: & < > " as entities, a line break as <br>. RTF: \ { } escaped, a
-// line break as \line. TXT and WIN: unchanged. Placeholders pass.
+// line break as \line. Other control characters as "?" in both. TXT and
+// WIN: unchanged. Placeholders pass.
 std::string EscapeForKind(std::string_view text, OutputKind kind);
-// Every placeholder becomes its markup string.
+// Every placeholder becomes its markup string; a pair whose two strings
+// are set always nests (see the definition).
 std::string ExpandPlaceholders(std::string_view text,
                                std::array<std::string, kMarkupCount> const& markup);
 // The last step of an RTF line: every byte of 0x80 and above as \'hh, so

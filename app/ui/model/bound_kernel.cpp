@@ -13,14 +13,33 @@ void Assign(std::string* out, std::string value) {
   if (out) *out = std::move(value);
 }
 
+// Tabs and line breaks are text; bytes in `kept` (bit b for byte b) stay.
+std::string WithoutControls(std::string text, uint32_t kept) {
+  static constexpr uint32_t kText = 1u << '\t' | 1u << '\n' | 1u << '\r';
+  auto stays = [&](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x20 && byte != 0x7F) || ((kText | kept) >> byte & 1);
+  };
+  if (std::all_of(text.begin(), text.end(), stays)) return text;
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (stays(c))
+      out += c;
+    else
+      out += "\xEF\xBF\xBD";  // U+FFFD
+  }
+  return out;
+}
+
 // The abbreviation and description of a train type or a physical type:
 // they come in Windows-1250 whatever the text mode.
 void TypeTexts(void (*export_call)(int, int, int, const char**, const char**), int timetable,
                int language, int type, std::string* abbreviation, std::string* description) {
   const char *a = nullptr, *d = nullptr;
   export_call(timetable, language, type, &a, &d);
-  Assign(abbreviation, Cp1250ToUtf8(a ? a : ""));
-  Assign(description, Cp1250ToUtf8(d ? d : ""));
+  Assign(abbreviation, WithoutControls(Cp1250ToUtf8(a ? a : ""), 0));
+  Assign(description, WithoutControls(Cp1250ToUtf8(d ? d : ""), 0));
 }
 
 }  // namespace
@@ -33,11 +52,23 @@ std::string BoundKernel::QoErrorText(int code, char language) {
 
 std::string BoundKernel::QoVer() { return From(api_.QoVer()); }
 
+std::string BoundKernel::From(const char* text) const {
+  return WithoutControls(api_.FromKernel(text), 0);
+}
+
+std::string BoundKernel::FromMarked(const char* text) const {
+  return WithoutControls(api_.FromKernel(text), marker_controls_);
+}
+
 void BoundKernel::QoFCMarks(std::string_view open1, std::string_view close1, std::string_view open2,
                             std::string_view close2) {
   std::string o1 = api_.ToKernel(open1), c1 = api_.ToKernel(close1), o2 = api_.ToKernel(open2),
               c2 = api_.ToKernel(close2);
   api_.QoFCMarks(o1.c_str(), c1.c_str(), o2.c_str(), c2.c_str());
+  marker_controls_ = 0;
+  for (std::string_view marker : {open1, close1, open2, close2})
+    for (char c : marker)
+      if (static_cast<unsigned char>(c) < 0x20) marker_controls_ |= 1u << c;
 }
 
 int BoundKernel::QoQoCount() { return api_.QoQoCount(); }
@@ -221,7 +252,7 @@ bool BoundKernel::QoFCValueExt(int timetable, int train, int code, int language,
   Assign(name, From(n));
   // The symbols are the font's own characters, stored as they are: decoded
   // byte for byte, never through the text mode.
-  Assign(symbols, Cp1250ToUtf8(s ? s : ""));
+  Assign(symbols, WithoutControls(Cp1250ToUtf8(s ? s : ""), 0));
   Assign(description, From(d));
   return true;
 }
@@ -443,7 +474,7 @@ bool BoundKernel::QoTrRem1ProcessExt(int timetable, int language, int train, int
   const char* found = api_.QoTrRem1ProcessExt(timetable, language, train, from, to, date, i, flags,
                                               &flag, &c, &control);
   if (!found) return false;
-  Assign(text, From(found));
+  Assign(text, FromMarked(found));
   if (essential) *essential = flag != 0;
   Assign(code, From(c));
   return true;
@@ -454,7 +485,7 @@ int BoundKernel::QoTrRem2Count(int timetable, int train) {
 }
 
 std::string BoundKernel::QoTrRem2(int timetable, int language, int train, int i, int day_offset) {
-  return From(api_.QoTrRem2(timetable, language, train, i, day_offset, 0));
+  return FromMarked(api_.QoTrRem2(timetable, language, train, i, day_offset, 0));
 }
 
 int BoundKernel::QoTrOwnerExt(int timetable, int train, int from, int to, int date,
@@ -535,7 +566,7 @@ void BoundKernel::QoDeleteConnection(void* handle, int connection) {
 }
 
 std::string BoundKernel::QoGetConnDateRem(void* handle, int connection, char language) {
-  return From(api_.QoGetConnDateRem(handle, connection, language));
+  return FromMarked(api_.QoGetConnDateRem(handle, connection, language));
 }
 
 int BoundKernel::QoConnection(const int* from_items, const int* from_lists,

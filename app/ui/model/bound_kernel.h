@@ -168,10 +168,16 @@ class BoundKernel : public IKernel {
   int QoMapStation(int timetable, int station, int* list) override;
 
  private:
-  std::string From(const char* text) const { return api_.FromKernel(text); }
+  // Kernel texts come from timetable files. A control character in one is
+  // damage, and print takes 0x0E..0x19 for its markup: each becomes U+FFFD,
+  // but for the markers this program handed the kernel, in the texts the
+  // kernel marks with them (FromMarked).
+  std::string From(const char* text) const;
+  std::string FromMarked(const char* text) const;
   std::string To(std::string_view utf8) const { return api_.ToKernel(utf8); }
 
   KernelApi const& api_;
+  uint32_t marker_controls_ = 0;  // bit b: byte b is part of a marker
 };
 
 }  // namespace vemo

@@ -4,9 +4,12 @@
 // an export of the train reads whole with names that markup would break.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "fixtures/fixture_timetables.h"
 #include "export_checks.h"
 #include "print_test_support.h"
+#include "qobuild/text_source.h"
 #include "ui/model/bound_kernel.h"
 
 namespace vemo::test {
@@ -131,6 +134,57 @@ TEST_F(RealKernelPrintTest, AnExportOfTheTrainReadsWhole) {
     for (const char* text : {"Praha <hl.n.>", "Kolín & Vltava", "Brno {střed}",
                              "X: zastavuje na znamení", "Vůz <1. třídy> & {lůžka}"})
       EXPECT_NE(page.find(text), std::string::npos) << text;
+  }
+  EXPECT_TRUE(messages_.boxes.empty());
+}
+
+// A station named with the bytes that print takes for its markup, in a
+// file our importers would not write but the writer does: the train's HTML
+// and RTF exports read whole, and the name stays text wherever it stands,
+// in the route and in the routing remark.
+TEST_F(RealKernelPrintTest, ControlBytesInANameAreNoMarkup) {
+  const std::string hostile = "Ctl \x0e\x0f\x10 place\x11holders\x19 end";
+  qo::textsource::CompiledSource source = qo::textsource::ParseTimetableSource(kSource, "print");
+  source.model.stations[0].name = {hostile, hostile};
+  std::vector<uint8_t> bytes = qo::textsource::WriteCompiledSource(source).timetable.bytes;
+  std::string path = dir_ / "hostile.qo";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  LoadFixtureTimetables({path});
+
+  auto engine = Engine(VEMO_PROGRAM_DIR);
+  std::vector<int> timetables{0};
+  for (std::string file : {"hostile.htm", "hostile.rtf"}) {
+    engine->settings().mode = kModeFile;
+    engine->settings().file = file;
+    ASSERT_TRUE(engine->StartJob('T', *doc_, timetables, MakeCategoryBit(1), "", false));
+    engine->EmitTrainListHeader(engine->FormatTrainName(0, 0, -1, true, -1, -1, 0), 0, 0, 0, "R",
+                                engine->FormatTrainName(0, 0, -1, false, -1, -1, 0));
+    std::span<const ROUTE2_REC> route = kernel_.QoTrainRoute(0, 0);
+    std::vector<ROUTE2_REC> stops(route.begin(), route.end());
+    for (ROUTE2_REC const& stop : stops)
+      engine->EmitSection(
+          PrintTarget::kBody, CPrintParam::kTrainRoute,
+          {engine->FormatStationText(0, stop.station), engine->FormatTrainStopNotes(0, 0, stop), "",
+           "", "", engine->FormatTrainRemarks(0, 0, stop)});
+    CPrintParam::TrainDescription record;
+    record.with_routing = true;
+    engine->FormatTrainDescription(record);
+    engine->WriteOutput();
+    engine->EndJob(false);
+    std::string out = ReadFile(dir_ / file);
+    // Each control byte is one "?": the route's stop and the routing remark.
+    const std::string shown = "Ctl ??? place?holders? end";
+    size_t first = out.find(shown);
+    EXPECT_NE(first, std::string::npos) << file;
+    EXPECT_NE(out.find(shown, first + 1), std::string::npos) << file;
+    if (file == "hostile.rtf") {
+      ExpectBalancedRtf(out, file);
+    } else {
+      std::string page = ParseHtml(out, file);
+      EXPECT_NE(page.find(shown), std::string::npos);
+    }
   }
   EXPECT_TRUE(messages_.boxes.empty());
 }
