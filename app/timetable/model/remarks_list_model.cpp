@@ -23,9 +23,11 @@ int LanguageIndex(IKernel& kernel, int timetable, char letter) {
 class RowsBuilder {
  public:
   explicit RowsBuilder(int marks_mode) : marks_mode_(marks_mode) {}
-  void Add(std::string text, uint32_t kind, int image, uint32_t extra = 0) {
+  // `styled`: the text may hold the kernel's markers; a plain one is shown
+  // as it stands, braces and all.
+  void Add(std::string text, uint32_t kind, int image, uint32_t extra = 0, bool styled = true) {
     if (text.empty()) return;
-    uint32_t data = kind | extra | TextStyleFlags(text, marks_mode_);
+    uint32_t data = kind | extra | (styled ? TextStyleFlags(text, marks_mode_) : 0);
     rows_.push_back({std::move(text), data, image});
   }
   bool Holds(std::string const& text) const {
@@ -101,7 +103,9 @@ void TrainRows(IKernel& kernel, MarkTexts& texts, RemarksQuery const& query, Row
   if (query.heading) HeadingRow(kernel, texts, query, rows);
 
   int line = kernel.QoTrLine(timetable, train);
-  if (line >= 0) rows->Add(kernel.QoLineDesc(timetable, language, line), kRemLine, 3);
+  // The kernel marks nothing in a line's description: its braces are the
+  // line's own ("Linka {\par}").
+  if (line >= 0) rows->Add(kernel.QoLineDesc(timetable, language, line), kRemLine, 3, 0, false);
   kernel.QoError();
 
   std::vector<TrainOwner> owners;

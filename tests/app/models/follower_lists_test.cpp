@@ -190,6 +190,13 @@ TEST_F(FollowerListsTest, RemarksOfATrain) {
   EXPECT_EQ(rows.rows[0].data & (kRowNoWrap | kRemBold | kRemStyled),
             kRowNoWrap | kRemBold | kRemStyled);
   EXPECT_EQ(rows.rows[8].data & (kRemSymbols | kRemBold), kRemSymbols | kRemBold);
+  // The kernel marks nothing in a line's description: braces of its own
+  // are shown as they stand, not as a run of symbols.
+  kernel_.timetable(timetable_).lines = {{"Linka {\\par}", "Line {\\par}"}};
+  rows = BuildRemarkRows(kernel_, texts_, query);
+  ASSERT_EQ(rows.rows[1].text, "Linka {\\par}");
+  EXPECT_EQ(rows.rows[1].data & (kRemSymbols | kRemStyled), 0u);
+  kernel_.timetable(timetable_).lines = {{"Linka S1", "Line S1"}};
 
   // Boarding at Beta: the sleeper remark of the part beyond Gama still
   // holds up to Delta, not up to Gama; two carriers with their sections,
