@@ -506,6 +506,18 @@ void CConnView::ShowViaLabel() {
   via_label_->SetLabel(U8(Text(doc_.via_type_value == 1 ? kViaChangeText : kViaPassText)));
 }
 
+void CConnView::TimetablesChanged() {
+  doc_.UpdateValidityRange();
+  doc_.date = doc_.ClampDate(doc_.date);
+  ShowDate();
+  // Other timetables offer other lists, with other places in them.
+  doc_.LoadGlobalLists(true);
+  popup_->UpdateListChooser();
+  doc_.ReloadHistories();
+  doc_.TakeFirstHistoryEntries();
+  for (CComboObj* input : {from_, to_, via_}) input->input().FillFromHistory();
+}
+
 void CConnView::ShowPlaces() {
   for (CComboObj* input : {from_, to_, via_}) input->input().UpdateText();
 }
@@ -881,14 +893,7 @@ void CConnView::BindCommands() {
     if (auto* app = dynamic_cast<VemoApp*>(wxTheApp)) services.supports = &app->supports();
     COptionsConn sheet(doc_, frame_, services);
     if (sheet.ShowModal() != wxID_OK) return;
-    if (sheet.timetables_changed()) {
-      doc_.UpdateValidityRange();
-      doc_.date = doc_.ClampDate(doc_.date);
-      ShowDate();
-      doc_.LoadGlobalLists(true);
-      doc_.ReloadHistories();
-      ShowPlaces();
-    }
+    if (sheet.timetables_changed()) TimetablesChanged();
     frame_->UpdateTitle();
   };
   on(cmd::kOptions, options);

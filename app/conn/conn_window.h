@@ -133,6 +133,8 @@ class CConnView : public wxPanel {
   void TakeTime();
   void ShowViaLabel();
   void ShowPlaces();
+  // The options changed which timetables take part.
+  void TimetablesChanged();
   void Focus(FormVerdict::Field field);
   void OnSearchDone();
   void Report(SearchMode mode, SearchOutcome const& outcome);

@@ -117,7 +117,7 @@ CPanel::CPanel(wxWindow* parent, CConnDoc& doc, IMessages& messages, CGICache& g
       hide_timer_(this, kHideTimer) {
   Hide();
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  if (doc.global_lists.size() > 1) label_ = new wxStaticText(this, 1071, U8("Sez&nam:"));
+  label_ = new wxStaticText(this, 1071, U8("Sez&nam:"));
   chooser_ = new CComboPan(this, kChooserId, model_.chooser());
   for (int n = 0; n < QuickSelectModel::kSlots; ++n) slots_[n] = new CStaticCl(this, n + 1);
   model_.slots_changed = [this] { ShowSlots(); };
@@ -139,10 +139,7 @@ CPanel::CPanel(wxWindow* parent, CConnDoc& doc, IMessages& messages, CGICache& g
   Bind(EVT_PRESETS_CHANGED, [this](wxCommandEvent&) { model_.OnPresetsChanged(); });
   Bind(wxEVT_MENU, &CPanel::OnMenuCommand, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOut(); });
-  model_.UpdateListChooser();
-  bool several = model_.chooser_enabled();
-  chooser_->Enable(several);
-  if (label_) label_->Enable(several);
+  UpdateListChooser();
   int row = GetCharHeight() + 8;
   int chooser_height = chooser_->GetBestSize().y;
   SetSize(wxSize(480, kMargin * 4 + chooser_height + 3 * row));
@@ -156,6 +153,16 @@ CPanel::~CPanel() {
   DestroyChildren();
 }
 
+void CPanel::UpdateListChooser() {
+  model_.UpdateListChooser();
+  bool several = model_.chooser_enabled();
+  chooser_->Enable(several);
+  // The label only when there is more than one list to choose from.
+  label_->Show(model_.doc().global_lists.size() > 1);
+  label_->Enable(several);
+  LayOut();
+}
+
 void CPanel::Reposition(int left, int top, int right) {
   SetSize(left, top, right - left, GetSize().y);
   LayOut();
@@ -165,7 +172,7 @@ void CPanel::LayOut() {
   if (!chooser_) return;
   wxSize client = GetClientSize();
   int x = kMargin;
-  if (label_) {
+  if (label_->IsShown()) {
     wxSize label = label_->GetBestSize();
     int chooser_height = chooser_->GetBestSize().y;
     label_->SetSize(x, kMargin + (chooser_height - label.y) / 2, label.x, label.y);
@@ -174,6 +181,8 @@ void CPanel::LayOut() {
   wxSize chooser = chooser_->GetBestSize();
   chooser_->SetSize(x, kMargin, std::max(chooser.x, 160), chooser.y);
   int top = kMargin * 2 + chooser.y;
+  // Not yet given its size.
+  if (client.y < top + kMargin) return;
   int row = (client.y - top - kMargin) / 3;
   QuickSlotColumns columns = LayOutQuickSlots(client.x, kMargin);
   for (int n = 0; n < QuickSelectModel::kSlots; ++n)

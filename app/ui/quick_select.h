@@ -59,6 +59,9 @@ class CPanel : public wxPanel {
   CStaticCl* slot_window(int n) const { return slots_[n]; }
   CGICache& global_index() const { return global_index_; }
 
+  // The search state's lists changed (its timetables did): the chooser
+  // offers them anew, and the search text goes.
+  void UpdateListChooser();
   // The view's layout: the pop-up's left, top and right; it keeps its
   // height.
   void Reposition(int left, int top, int right);

@@ -370,6 +370,13 @@ void CConnDoc::ReloadHistories() {
   via_history.ResolveAll(mask());
 }
 
+void CConnDoc::TakeFirstHistoryEntries() {
+  if (IsPlace(from) || IsPlace(to) || IsPlace(via)) return;
+  from_history.GetFirst(&from, &from_list_id, nullptr);
+  to_history.GetFirst(&to, &to_list_id, nullptr);
+  via_history.GetFirst(&via, &via_list_id, this);
+}
+
 void CConnDoc::BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool expand, int j) {
   if (j == 0) set->Clear();
   if (!IsPlace(place)) return;

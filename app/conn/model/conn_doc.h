@@ -147,6 +147,9 @@ class CConnDoc : public MultiPlaceOwner {
   void MapPlaceToEnabled(Place* place, int* list_id) const;
   void AddPlacesToHistory();
   void ReloadHistories();
+  // When From, To and Via are all empty, each takes its history's first
+  // entry (Via with its via list).
+  void TakeFirstHistoryEntries();
   void BuildPlaceRecords(bool expand);
   void BuildPlaceRecordsFromSnapshot(bool expand);
   void BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool expand, int j);

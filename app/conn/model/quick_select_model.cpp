@@ -34,6 +34,10 @@ QuickSelectModel::QuickSelectModel(CConnDoc& doc, IMessages& messages)
 
 void QuickSelectModel::UpdateListChooser() {
   chooser_.FillLists(doc_);
+  search_text_.clear();
+  pending_.clear();
+  kept_.clear();
+  page_start_ = 0;
   ShowPresets();
 }
 

@@ -51,7 +51,8 @@ class QuickSelectModel {
   CConnDoc& doc() const { return doc_; }
   IMessages& messages() const { return messages_; }
   ListChooserModel& chooser() { return chooser_; }
-  // Fills the chooser from the search state; the presets are shown.
+  // Fills the chooser from the search state (its lists may have changed
+  // with its timetables); the search text goes, the presets are shown.
   void UpdateListChooser();
   bool chooser_enabled() const { return chooser_.count() > 1; }
 

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -30,6 +31,7 @@
 #include "timetable/remarks_list.h"
 #include "timetable/stop_timetable_window.h"
 #include "timetable/trains_window.h"
+#include "ui/conn_option_sheets.h"
 #include "ui/place_input.h"
 #include "ui/presets_dialog.h"
 #include "ui/quick_select.h"
@@ -488,6 +490,70 @@ TEST_F(ConnWindowTest, F9OpensTheOptionsOfEveryWindow) {
     EXPECT_EQ(shown, c.title);
     test::expected_modal = nullptr;
   }
+}
+
+// After the options changed the timetables that take part, the quick
+// selection offers the lists of those and finds places in them.
+TEST_F(ConnWindowTest, TypingFindsPlacesOfTheTimetablesChosenInTheOptions) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  ListChooserModel& chooser = view->popup()->model().chooser();
+  ASSERT_EQ(chooser.count(), 2);
+  // The city's stops chosen in the pop-up, then the city left out.
+  CComboObj* from = view->place_input(0);
+  ASSERT_TRUE(test::FocusForKeys(from));
+  ASSERT_TRUE(
+      test::WaitFor([&] { return view->popup()->IsShown() && view->popup()->timers_idle(); }));
+  int first_list = chooser.GetSelectedVL();
+  wxUIActionSimulator keys;
+  keys.Char(WXK_PAGEDOWN, wxMOD_SHIFT);
+  ASSERT_TRUE(test::WaitFor([&] { return chooser.GetSelectedVL() != first_list; }));
+  int city = 1 - RailTimetable();
+  test::expected_modal = [&](wxDialog* dialog) {
+    dialog->CallAfter([dialog, city] {
+      auto* sheet = dynamic_cast<COptions*>(dialog);
+      auto* timetables = sheet ? dynamic_cast<COptions5*>(sheet->pages().back()) : nullptr;
+      ASSERT_NE(timetables, nullptr);
+      timetables->timetable_list()->CheckItem(city, false);
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dialog->FindWindow(wxID_OK));
+      dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    return wxID_NONE;
+  };
+  Command(frame, cmd::kOptions);
+  ASSERT_FALSE(view->doc().IsEnabled(city));
+  EXPECT_EQ(chooser.count(), 1);
+  EXPECT_FALSE(view->popup()->chooser()->IsEnabled());
+  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
+}
+
+// The connection options with several timetables loaded show their three
+// pages, each laid out without a word from GTK.
+TEST_F(ConnWindowTest, TheOptionsOfSeveralTimetablesShowEveryPage) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  std::vector<int> shown;
+  test::expected_modal = [&](wxDialog* dialog) {
+    dialog->CallAfter([&, dialog] {
+      auto* sheet = dynamic_cast<COptions*>(dialog);
+      ASSERT_NE(sheet, nullptr);
+      ASSERT_EQ(sheet->pages().size(), 3u);
+      ASSERT_TRUE(test::WaitForWindows());
+      ASSERT_TRUE(test::FocusForKeys(sheet->tabs()));
+      wxUIActionSimulator keys;
+      for (size_t page = 0; page < sheet->pages().size(); ++page) {
+        ASSERT_TRUE(test::WaitFor([&] { return sheet->pages()[page]->IsShownOnScreen(); }));
+        shown.push_back(sheet->tabs()->GetSelection());
+        keys.Char(WXK_TAB, wxMOD_CONTROL);
+      }
+      dialog->EndModal(wxID_CANCEL);
+    });
+    return wxID_NONE;
+  };
+  Command(frame, cmd::kOptions);
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
 }
 
 // A kernel that blocks in its search until the test lets it go.
