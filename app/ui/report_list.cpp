@@ -20,6 +20,12 @@
 #include "ui/wx_text.h"
 
 namespace vemo {
+namespace {
+
+// The least height of the rows in which GTK fits a vertical scroll bar.
+constexpr int kMinScrollHeight = 48;
+
+}  // namespace
 
 // Widths through the window's fonts, or a paint's DC.
 class CListCtr2::Metrics : public TextMetrics {
@@ -140,6 +146,15 @@ class ReportBody : public wxVScrolledWindow {
   }
 
   wxCoord OnGetRowHeight(size_t) const override { return owner_->row_height_; }
+
+  // GTK lays a scroll bar out in any height it is given and complains of
+  // one lower than its own minimum: rows in less room than that (a list
+  // not yet given its size, as on a sheet's later page) scroll by the keys
+  // alone.
+  void SetScrollbar(int orient, int position, int thumb, int range, bool refresh) override {
+    if (orient == wxVERTICAL && GetClientSize().y < kMinScrollHeight) thumb = range = 0;
+    wxVScrolledWindow::SetScrollbar(orient, position, thumb, range, refresh);
+  }
   wxPoint ToList(wxPoint point) const { return point + GetPosition(); }
 
  private:
