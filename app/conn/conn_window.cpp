@@ -518,6 +518,13 @@ void CConnView::TimetablesChanged() {
   for (CComboObj* input : {from_, to_, via_}) input->input().FillFromHistory();
 }
 
+void CConnView::SetViaType(int type) {
+  doc_.via_type_value = type;
+  ShowViaLabel();
+  // Its entries and its text join the via places as the type has them.
+  via_->input().FillFromHistory();
+}
+
 void CConnView::ShowPlaces() {
   for (CComboObj* input : {from_, to_, via_}) input->input().UpdateText();
 }
@@ -528,7 +535,6 @@ void CConnView::ChoosePlace(int field) {
   CComboObj* input = place_input(field);
   Place result = *places[field];
   int list_id = *list_ids[field];
-  int via_type = doc_.via_type_value;
   std::unique_ptr<CSelObj> dialog;
   if (field == 2)
     dialog = std::make_unique<CSelObjVia>(frame_, doc_, global_index_, messages(), &result,
@@ -540,7 +546,10 @@ void CConnView::ChoosePlace(int field) {
   if (dialog->ShowModal() != wxID_OK) return;
   *list_ids[field] = list_id;
   input->input().SetPlace(result, field != 2);
-  if (doc_.via_type_value != via_type) ShowViaLabel();
+  // The dialog's choice of via places or change places is the window's.
+  if (auto* via = dynamic_cast<CSelObjVia*>(dialog.get());
+      via && via->via().mode() != doc_.via_type_value)
+    SetViaType(via->via().mode());
   input->SetFocus();
 }
 
@@ -951,13 +960,9 @@ void CConnView::BindCommands() {
     update(command,
            [this, leg_command](wxUpdateUIEvent& e) { e.Enable(CanOpenForLeg(leg_command)); });
   }
-  auto via_type = [this](int type) {
-    doc_.via_type_value = type;
-    ShowViaLabel();
-  };
-  on(conn_cmd::kViaPass, [via_type] { via_type(0); });
-  on(conn_cmd::kViaChange, [via_type] { via_type(1); });
-  on(conn_cmd::kViaToggle, [this, via_type] { via_type(1 - doc_.via_type_value); });
+  on(conn_cmd::kViaPass, [this] { SetViaType(0); });
+  on(conn_cmd::kViaChange, [this] { SetViaType(1); });
+  on(conn_cmd::kViaToggle, [this] { SetViaType(1 - doc_.via_type_value); });
   update(conn_cmd::kViaPass, [this](wxUpdateUIEvent& e) { e.Check(doc_.via_type_value == 0); });
   update(conn_cmd::kViaChange, [this](wxUpdateUIEvent& e) { e.Check(doc_.via_type_value == 1); });
   on(cmd::kPrint, [this] { Print(false, false); });

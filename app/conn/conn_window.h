@@ -94,6 +94,7 @@ class CConnView : public wxPanel {
   // 0 From, 1 To, 2 Via.
   CComboObj* place_input(int field) const;
   CPanel* popup() const { return popup_; }
+  wxStaticText* via_label() const { return via_label_; }
   wxTextCtrl* date_edit() const { return date_edit_; }
   wxTextCtrl* time_edit() const { return time_edit_; }
   wxButton* search_button() const { return search_; }
@@ -132,6 +133,8 @@ class CConnView : public wxPanel {
   void TakeDate();
   void TakeTime();
   void ShowViaLabel();
+  // Via as a place to pass (0) or a change station (1).
+  void SetViaType(int type);
   void ShowPlaces();
   // The options changed which timetables take part.
   void TimetablesChanged();

@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -32,6 +33,7 @@
 #include "timetable/stop_timetable_window.h"
 #include "timetable/trains_window.h"
 #include "ui/conn_option_sheets.h"
+#include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/presets_dialog.h"
 #include "ui/quick_select.h"
@@ -724,6 +726,42 @@ TEST_F(ConnWindowFakeTest, ReturnAndOnwardSearchesStartFromTheResult) {
   ASSERT_EQ(onward.via_list.size(), 2u);
   EXPECT_EQ(int{onward.via_list[0].item}, 1);
   EXPECT_FALSE(OnwardQuery(doc, 0, 0, &onward));
+}
+
+// Change places chosen in the Via dialog are searched as changes, and the
+// form says so.
+TEST_F(ConnWindowFakeTest, ChangePlacesOfTheViaDialogAreSearchedAsChanges) {
+  test::FakeConnection found;
+  found.head = {1, 1, -1, 40, -1};
+  found.legs = {{0, 0, 600, 640, 0, 0, 0, 0, 1}};
+  kernel_.SetSearchResult({found});
+  blocking_.Release();
+  test::expected_modal = [&](wxDialog* dialog) {
+    dialog->CallAfter([dialog] {
+      auto* via = dynamic_cast<CSelObjVia*>(dialog);
+      ASSERT_NE(via, nullptr);
+      auto* changes = dynamic_cast<wxRadioButton*>(via->FindWindow(1053));
+      ASSERT_NE(changes, nullptr);
+      changes->SetValue(true);
+      wxCommandEvent chosen(wxEVT_RADIOBUTTON, changes->GetId());
+      chosen.SetEventObject(changes);
+      changes->GetEventHandler()->ProcessEvent(chosen);
+      via->mask()->SetValue(U8("Corby"));
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(via->FindWindow(wxID_OK));
+      via->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    return wxID_NONE;
+  };
+  Command(frame_, cmd::conn::kChooseVia);
+  ASSERT_EQ(int{view_->doc().via.item}, 2);
+  EXPECT_EQ(FromWx(view_->via_label()->GetLabel()), "Př&estup:");
+  LetTheProgressRun();
+  view_->OnSearch();
+  ASSERT_EQ(kernel_.search_calls().size(), 1u);
+  EXPECT_EQ(kernel_.search_calls()[0].name, "QoConnectionExt2");
+  EXPECT_EQ(kernel_.search_calls()[0].change_count, 1);
+  EXPECT_EQ(kernel_.search_calls()[0].via_count, 0);
 }
 
 // The change-station submenu of a leg's boarding row: the stops offered,
