@@ -29,6 +29,7 @@
 #include "timetable/stop_timetable_window.h"
 #include "timetable/trains_window.h"
 #include "ui/calendar.h"
+#include "ui/command_art.h"
 #include "ui/conn_option_sheets.h"
 #include "ui/object_stations_dialog.h"
 #include "ui/place_dialogs.h"
@@ -48,7 +49,7 @@ wxDEFINE_EVENT(EVT_SEARCH_DONE, wxThreadEvent);
 constexpr int kParameterSection = 4017, kHistorySection = 4033, kDateSection = 4009;
 constexpr int kViaPassText = 143, kViaChangeText = 144, kAirTimeText = 183, kSearchingText = 176;
 constexpr int kFillingText = 292, kExceptionText = 302;
-constexpr int kFareCaption = 203, kPlaceCaption = 162;
+constexpr int kPlaceCaption = 162, kFareTextId = 1047;
 
 namespace conn_cmd = cmd::conn;
 
@@ -786,11 +787,18 @@ void CConnView::MoveChange(int choice) {
 void CConnView::OnFare() {
   int e = list()->GetSelectedConnection();
   if (e < 0 || doc_.connections[e]->fare_status == 2) return;
-  wxDialog dialog(frame_, wxID_ANY, U8(Text(kFareCaption)), wxDefaultPosition, wxDefaultSize,
+  wxDialog dialog(frame_, wxID_ANY, U8("Jízdné"), wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+  wxIcon icon;
+  icon.CopyFromBitmap(CommandBitmap(conn_cmd::kFare));
+  dialog.SetIcon(icon);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  auto* text = new wxTextCtrl(&dialog, wxID_ANY, U8(doc_.connections[e]->FormatFareText(true)),
-                              wxDefaultPosition, wxSize(420, 200), wxTE_MULTILINE | wxTE_READONLY);
+  // Section by section: where, by which tariff, at what price.
+  std::string fare = doc_.connections[e]->FormatFareDescription();
+  for (size_t at = fare.find("\r\n"); at != std::string::npos; at = fare.find("\r\n", at))
+    fare.erase(at, 1);
+  auto* text = new wxTextCtrl(&dialog, kFareTextId, U8(fare), wxDefaultPosition, wxSize(420, 200),
+                              wxTE_MULTILINE | wxTE_READONLY);
   sizer->Add(text, 1, wxALL | wxEXPAND, 8);
   sizer->Add(dialog.CreateButtonSizer(wxOK), 0, wxALL | wxALIGN_RIGHT, 8);
   dialog.SetSizerAndFit(sizer);

@@ -235,6 +235,36 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   EXPECT_NE(from.find("Ashford"), std::string::npos) << from;
 }
 
+// The fare dialog tells the fare section by section, under its caption.
+TEST_F(ConnWindowTest, TheFareDialogDescribesTheFare) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
+  PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
+  Type(view->date_edit(), "2.3.2026");
+  Type(view->time_edit(), "7:25");
+  LetTheProgressRun();
+  Command(frame, cmd::conn::kSearch);
+  ASSERT_TRUE(
+      test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); }));
+  CConn const& first = *view->doc().connections[0];
+  ASSERT_NE(first.fare_status, 2);
+  std::string title, text;
+  test::expected_modal = [&](wxDialog* dialog) {
+    title = FromWx(dialog->GetTitle());
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(1047)))
+      text = FromWx(edit->GetValue());
+    return wxID_OK;
+  };
+  Command(frame, cmd::conn::kFare);
+  EXPECT_EQ(title, "Jízdné");
+  EXPECT_EQ(text.rfind("ÚSEK: Ashford -> ", 0), 0u) << text;
+  EXPECT_NE(text.find("TARIF: Standard fare"), std::string::npos) << text;
+  EXPECT_NE(text.find("CENA: "), std::string::npos) << text;
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
 // The index of the fixtures' rail timetable as the program loaded it.
 int RailTimetable() {
   for (int t = 0; t < App().kernel().QoQoCount(); ++t)
