@@ -13,7 +13,11 @@ CListRoute::CListRoute(wxWindow* parent, CConnDoc& doc, int pane_kind)
     auto* record = static_cast<SelectedObject*>(event.GetClientData());
     int row = GetSelectedItem();
     if (!record || row < 0 || row >= static_cast<int>(rows_.route.size())) return;
-    *record = {1, doc_.current_timetable,  rows_.route[row].station, -1,
+    // The stop is the board's From for its departures, its To for its
+    // arrivals.
+    int station = rows_.route[row].station;
+    bool arrivals = event.GetInt() != 0;
+    *record = {1, doc_.current_timetable,  arrivals ? -1 : station, arrivals ? station : -1,
                0, follower().shown().train};
   });
 }

@@ -258,6 +258,38 @@ TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
   EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
 }
 
+// The route list's "Příjezdy do" and "Odjezdy z" of a stop show that
+// stop's arrivals and its departures.
+TEST_F(TimetableWindowsTest, TheRouteListsStopShowsItsArrivalsAndDepartures) {
+  CArrDepFrame* frame = OpenBoard();
+  ASSERT_NE(frame, nullptr);
+  CArrDepView* view = frame->view();
+  CListRoute* route = view->pane()->route();
+  int train = view->board()->GetSelectedTrain();
+  ASSERT_TRUE(test::WaitFor([&] {
+    return route->follower().shown().valid == 1 && route->follower().shown().train == train;
+  }));
+  // Ashford, Bexley, Carlton: Carlton is the last.
+  ASSERT_EQ(route->GetItemCount(), 3);
+  route->SelectItem(2, 0, false);
+  ASSERT_EQ(route->GetItemText(2, 0).substr(0, 7), "Carlton");
+  Command(frame, cmd::kArrivalsList);
+  EXPECT_TRUE(test::WaitFor([&] { return FromWx(frame->GetTitle()) == "Carlton - příjezdy"; }))
+      << FromWx(frame->GetTitle());
+  EXPECT_FALSE(view->model().rows().departures());
+  EXPECT_EQ(view->board()->GetSelectedTrain(), train);
+
+  ASSERT_TRUE(test::WaitFor(
+      [&] { return route->follower().shown().valid == 1 && route->GetItemCount() > 0; }));
+  int last = route->GetItemCount() - 1;
+  std::string station(route->GetItemText(last, 0));
+  route->SelectItem(last, 0, false);
+  Command(frame, cmd::kDeparturesList);
+  EXPECT_TRUE(test::WaitFor([&] { return view->model().rows().departures(); }));
+  EXPECT_EQ(FromWx(frame->GetTitle()).rfind(station.substr(0, 4), 0), 0u)
+      << FromWx(frame->GetTitle()) << " " << station;
+}
+
 TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
   CArrDepFrame* frame = OpenBoard();
   ASSERT_NE(frame, nullptr);
