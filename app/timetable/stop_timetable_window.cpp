@@ -18,6 +18,7 @@
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
 #include "shell/timetable_kinds.h"
+#include "timetable/arrdep_window.h"
 #include "timetable/model/stop_timetable_print.h"
 #include "ui/app_events.h"
 #include "ui/calendar.h"
@@ -499,14 +500,22 @@ void CZJRView::OnOptions() {
 void CZJRView::OnShowAsDepartures() {
   StopListModel const& model = pane_->stops()->model();
   SelectedObject record = model.GetSelectedObject(pane_->times()->GetSelectedItem());
+  bool stop_selected = record.found != 0;
   if (!record.found && choice_.direction() >= 0) {
     CDirectionRec const& direction = choice_.directions()[choice_.direction()];
     record = {1, doc_->current_timetable, direction.stations.front(), direction.stations.back(), 0,
               -1};
   }
+  // The board's word after the two stations asks for departures: those
+  // from the stop towards the direction's end.
+  record.reserved = 1;
   DocumentFrame* board =
       App().FindOrOpen(WindowKind::kArrDep, doc_->current_timetable, wxGetKeyState(WXK_CONTROL));
-  if (board && record.found) board->ShowStationBoard(record);
+  if (!board) return;
+  // On this window's day: the one its stop timetable was made for.
+  if (auto* arrdep = dynamic_cast<CArrDepFrame*>(board))
+    arrdep->view()->CopyDateFrom(*doc_, stop_selected, 0);
+  if (record.found) board->ShowStationBoard(record);
 }
 
 void CZJRView::ShowTrainLine(int station, int train, int minute) {

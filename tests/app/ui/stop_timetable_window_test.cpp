@@ -291,7 +291,7 @@ TEST_F(StopTimetableWindowTest, BoardOfTheSelectedStop) {
   StopListModel const& model = view_->pane()->stops()->model();
   std::vector<int> const& stations = model.direction().stations;
   EXPECT_EQ(board->shown_selection(),
-            (SelectedObject{1, 0, stations[0], stations.back(), 0,
+            (SelectedObject{1, 0, stations[0], stations.back(), 1,
                             model.table().departures[model.current_group()][10][0].train}));
 }
 

@@ -16,6 +16,7 @@
 #include "print/print_engine.h"
 #include "shell/command_ids.h"
 #include "shell/kernel_api.h"
+#include "shell/program_dates.h"
 #include "shell/timetable_kinds.h"
 #include "timetable/arrdep_window.h"
 #include "timetable/find_train_dialog.h"
@@ -183,6 +184,40 @@ TEST_F(TimetableWindowsTest, ACityBoardShowsItsRowAsAStopTimetable) {
   EXPECT_TRUE(test::WaitFor([&] {
     return stops_view->pane()->times()->GetSelectedItem() == (entry.minute & 0x7FF) / 60;
   }));
+}
+
+// "Odjezdy ze zastávky" of a stop timetable: the departures of its stop
+// towards the direction's end, on the stop timetable's day.
+TEST_F(TimetableWindowsTest, AStopTimetablesStopShowsItsDepartures) {
+  RegisterStopTimetableWindow();
+  int city = -1;
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == kKindCity) city = t;
+  ASSERT_GE(city, 0);
+  auto* stops = dynamic_cast<CZJRFrame*>(App().OpenFrame(WindowKind::kStopTimetables, city));
+  ASSERT_NE(stops, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  CZJRView* view = stops->view();
+  view->doc().date = DmyToDayNumber(4, 3, 2026);
+  view->doc().day_type_mode = false;
+  view->OnSearch();
+  CListZJR* stop_list = view->pane()->stops();
+  ASSERT_TRUE(test::WaitFor([&] { return stop_list->GetItemCount() == 3; }));
+  stop_list->SelectItem(1, 0, false);
+  Command(stops, cmd::kShowAsDepartures);
+  ASSERT_TRUE(test::WaitForWindows());
+  CArrDepFrame* board = nullptr;
+  for (DocumentFrame* frame : App().Frames())
+    if (auto* found = dynamic_cast<CArrDepFrame*>(frame)) board = found;
+  ASSERT_NE(board, nullptr);
+  CArrDepView* board_view = board->view();
+  ASSERT_TRUE(test::WaitFor([&] { return board_view->board()->GetItemCount() > 0; }));
+  EXPECT_EQ(FromWx(board->GetTitle()), "Market Square->Ashford Station - odjezdy");
+  EXPECT_TRUE(board_view->model().rows().departures());
+  EXPECT_EQ(board_view->doc().result_date, DmyToDayNumber(4, 3, 2026));
+  EXPECT_FALSE(board_view->doc().result_day_type_mode);
+  // Every tram leaves Market Square at 4 past.
+  EXPECT_EQ(board_view->board()->GetItemText(0, 1), "7:34");
 }
 
 TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
