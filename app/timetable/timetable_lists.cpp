@@ -30,7 +30,13 @@ bool HasSymbols(std::string const& text) {
 
 CTrainSourceList::CTrainSourceList(wxWindow* parent, CConnDoc& doc)
     : CListCtr2(parent, wxID_ANY, kVirtual | kShowSelectionAlways), doc_(doc) {
-  Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent&) { Refresh(); });
+  // The rows keep texts made when they were filled; they follow the new
+  // options only when made anew.
+  Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent& event) {
+    event.Skip();
+    RemakeTexts();
+    Refresh();
+  });
 }
 
 void CTrainSourceList::SetupColumns(int titles_id, bool with_marks) {

@@ -37,6 +37,8 @@ class CTrainSourceList : public CListCtr2 {
 
  protected:
   CTrainSourceList(wxWindow* parent, CConnDoc& doc);
+  // The mark options changed: the rows' texts are made anew.
+  virtual void RemakeTexts() = 0;
   void OnKeyDown(wxKeyEvent& event) override;
   bool IsStriped() const override { return true; }
   wxColour TypeColour(int timetable, int type_index) const;
@@ -72,6 +74,7 @@ class CListAD : public CTrainSourceList {
   bool IsStyledRow(int row) override;
   wxColour GetRowTextColour(int row) override;
   std::string GetCellTooltip(int row, int column) override;
+  void RemakeTexts() override { model_.RemakeRowTexts(); }
 
  private:
   ArrDepModel& model_;
@@ -100,6 +103,7 @@ class CListTrains : public CTrainSourceList {
   bool IsStyledRow(int row) override;
   wxColour GetRowTextColour(int row) override;
   std::string GetCellTooltip(int row, int column) override;
+  void RemakeTexts() override { rows_.ForgetTexts(); }
 
  private:
   TrainRows rows_;

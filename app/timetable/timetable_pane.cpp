@@ -150,9 +150,10 @@ void CTimetablePane::SaveState() {
 void CTimetablePane::OnTimetableChanged(int columns_id) {
   ClearFollowers();
   if (!doc_.kind_changed) return;
+  // The view has set its list's columns up for the timetable, the marks
+  // column only where it has marks.
   source_columns_ = columns_id;
   route_->LoadColumns();
-  source_->LoadColumns(columns_id);
   LoadRatios(true);
   LoadWidths();
   LayOut();

@@ -133,6 +133,11 @@ void BoardRows::Fill(CConnDoc& doc, std::vector<ARRDEP_REC> records, bool both_s
   timetable_ = doc.current_timetable;
   kind_ = kernel.QoTrCategory(timetable_, nullptr);
   first_day_base_ = doc.result_day_type_mode ? 0 : doc.result_date;
+  MakeTexts(doc);
+}
+
+void BoardRows::MakeTexts(CConnDoc& doc) {
+  IKernel& kernel = doc.kernel();
   int language = std::max(kernel.QoGetLangIndex(timetable_, doc.context().language_letter), 0);
   bool number_first = kind_ == kKindBus || kind_ == kKindAir;
   MarkTexts marks = doc.Marks();

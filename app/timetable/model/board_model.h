@@ -60,6 +60,9 @@ class BoardRows {
   // Replaces the rows as a whole by those of the records.
   void Fill(CConnDoc& doc, std::vector<ARRDEP_REC> records, bool both_sides, bool departures);
   void Clear();
+  // The rows' texts made again for the same trains, as the mark options
+  // now have them.
+  void MakeTexts(CConnDoc& doc);
 
   int count() const { return static_cast<int>(records_.size()); }
   std::vector<ARRDEP_REC> const& records() const { return records_; }
@@ -120,6 +123,8 @@ class ArrDepModel {
   void Toggle();
   // No board on show.
   void Clear();
+  // The rows' marks as the mark options now have them.
+  void RemakeRowTexts() { rows_.MakeTexts(doc_); }
 
   bool HasBoard() const { return IsPlace(stored_from_) || IsPlace(stored_to_); }
   bool HasRows() const { return rows_.count() > 0; }

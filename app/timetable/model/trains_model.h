@@ -36,6 +36,11 @@ class TrainRows {
   // when it is gone or there was none.
   int Fill(CConnDoc& doc, int keep);
   void Clear();
+  // The rows' texts are made again when next shown (the mark options
+  // changed).
+  void ForgetTexts() {
+    for (std::optional<TrainRow>& row : rows_) row.reset();
+  }
 
   int count() const { return count_; }
   bool filtered() const { return filtered_; }

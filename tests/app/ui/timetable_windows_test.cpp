@@ -25,6 +25,7 @@
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
 #include "timetable/trains_window.h"
+#include "ui/app_events.h"
 #include "ui/object_stations_keys.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
@@ -323,6 +324,65 @@ TEST_F(TimetableWindowsTest, TheRouteListsStopShowsItsArrivalsAndDepartures) {
   EXPECT_TRUE(test::WaitFor([&] { return view->model().rows().departures(); }));
   EXPECT_EQ(FromWx(frame->GetTitle()).rfind(station.substr(0, 4), 0), 0u)
       << FromWx(frame->GetTitle()) << " " << station;
+}
+
+// Changed mark options reach the rows on show: the bike of train 1001 by
+// name, then as its symbol, in the board and in the list of trains.
+TEST_F(TimetableWindowsTest, MarksFollowTheMarkOptions) {
+  CArrDepFrame* frame = OpenBoard();
+  ASSERT_NE(frame, nullptr);
+  CListAD* board = frame->view()->board();
+  ASSERT_EQ(board->GetItemText(0, 3), "1001");
+  auto* trains_frame = dynamic_cast<CTrainsFrame*>(App().OpenFrame(WindowKind::kTrains, rail_));
+  ASSERT_NE(trains_frame, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  CListTrains* trains = trains_frame->view()->list();
+  int row = trains->rows().RowOf(board->GetSelectedTrain());
+  ASSERT_GE(row, 0);
+  AppSettings& settings = App().settings();
+  int mode = settings.marks_mode;
+  settings.marks_mode = 1;
+  for (CListCtr2* list : {static_cast<CListCtr2*>(board), static_cast<CListCtr2*>(trains)}) {
+    wxCommandEvent changed(EVT_REMARKS_CHANGED);
+    list->GetEventHandler()->ProcessEvent(changed);
+  }
+  EXPECT_NE(std::string(board->GetItemText(0, 4)).find("Bike"), std::string::npos)
+      << board->GetItemText(0, 4);
+  EXPECT_NE(std::string(trains->GetItemText(row, 3)).find("Bike"), std::string::npos)
+      << trains->GetItemText(row, 3);
+  settings.marks_mode = 2;
+  for (CListCtr2* list : {static_cast<CListCtr2*>(board), static_cast<CListCtr2*>(trains)}) {
+    wxCommandEvent changed(EVT_REMARKS_CHANGED);
+    list->GetEventHandler()->ProcessEvent(changed);
+  }
+  EXPECT_NE(std::string(board->GetItemText(0, 4)).find("{b}"), std::string::npos)
+      << board->GetItemText(0, 4);
+  EXPECT_NE(std::string(trains->GetItemText(row, 3)).find("{b}"), std::string::npos)
+      << trains->GetItemText(row, 3);
+  settings.marks_mode = mode;
+}
+
+// A city timetable without service codes has no marks column, also when
+// the window switches to it from a rail timetable.
+TEST_F(TimetableWindowsTest, NoMarksColumnAfterSwitchingToACityTimetable) {
+  int city = -1;
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == kKindCity) city = t;
+  ASSERT_GE(city, 0);
+  CArrDepFrame* frame = OpenBoardWindow(rail_);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->view()->board()->GetColumnCount(), 5);
+  Command(frame, cmd::kSettingsTimetableBase + city);
+  ASSERT_EQ(frame->view()->doc().current_timetable, city);
+  EXPECT_EQ(frame->view()->board()->GetColumnCount(), 4);
+
+  auto* trains = dynamic_cast<CTrainsFrame*>(App().OpenFrame(WindowKind::kTrains, rail_));
+  ASSERT_NE(trains, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  EXPECT_EQ(trains->view()->list()->GetColumnCount(), 4);
+  Command(trains, cmd::kSettingsTimetableBase + city);
+  ASSERT_EQ(trains->view()->doc().current_timetable, city);
+  EXPECT_EQ(trains->view()->list()->GetColumnCount(), 3);
 }
 
 TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
