@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "fakes/recording_messages.h"
 #include "fixtures/fixture_timetables.h"
 #include "print/print_engine.h"
 #include "print_test_support.h"
+#include "timetable/model/stop_timetable_model.h"
+#include "timetable/model/stop_timetable_print.h"
 #include "timetable/model/timetable_print.h"
 #include "ui/model/bound_kernel.h"
 
@@ -107,6 +110,85 @@ TEST_F(TimetablePrintTest, TheTrainPrintsItsStopsAndHonoursEsc) {
   TrainPrintSource again(*doc_, 0);
   EXPECT_EQ(Print(again, "aborted.txt"), "");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "aborted.txt"));
+}
+
+// Tram 9 Alfa - Bravo hourly on working days, at 23:40 on Saturdays and at
+// 0:20 on Sundays: three groups of days, printed in two blocks, the
+// weekend's two sharing the lines of the second.
+constexpr const char* kTramSource = R"(id 7501
+version 23
+kind city
+area 0
+languages C E
+valid 1.1.2026 31.12.2027
+name "Tramvaje" "Trams"
+
+station ALF 7601 "Alfa"
+station BRA 7602 "Bravo"
+
+traintype Tram
+  long "Tramvaj" "Tram"
+
+line L9 "9 Alfa - Bravo" "9 Alfa - Bravo"
+
+calendar workdays
+  run Mo-Fr
+calendar saturdays
+  run Sa
+calendar sundays
+  run Su
+
+train Tram 9 line=L9 days=workdays
+  every 60 until 22:05
+  ALF 5:05
+  BRA 5:15
+
+train Tram 9 line=L9 days=saturdays
+  ALF 23:40
+  BRA 23:50
+
+train Tram 9 line=L9 days=sundays
+  ALF 0:20
+  BRA 0:30
+)";
+
+TEST_F(TimetablePrintTest, EachBlockOfAStopTimetableRunsFromHourZeroTo23) {
+  LoadFixtureTimetables({Compile(dir_, "trams", kTramSource)});
+  CConnDoc doc(context_, 4086, 4050, 4085, 0);
+  doc.date = FixtureDay();
+  doc.day_type_mode = false;
+  LineChoice choice(doc);
+  choice.set_line_name("9");
+  choice.FillLines();
+  ASSERT_TRUE(choice.OnLineChange(true));
+  ASSERT_EQ(choice.direction_texts(), std::vector<std::string>{"Alfa - Bravo"});
+  doc.SnapshotQuery();
+  StopListModel stops(doc);
+  stops.SetDirection(choice.directions()[0], choice.line_train(), doc.GetTypeMask(false), true,
+                     choice.line_name());
+  ASSERT_TRUE(stops.SelectStop(0));
+  ASSERT_TRUE(stops.GetSelTrain(StopListModel::kTimes));
+  ASSERT_EQ(stops.group_count(), 3);
+  StopTimetablePrint source(doc, stops);
+  std::istringstream out(Print(source, "stops.txt"));
+
+  // A line of hours: the stop's minutes and column (37 characters), the
+  // hour and its departures; the blocks part at dashes after the column.
+  std::vector<std::vector<std::string>> blocks(1);
+  for (std::string line; std::getline(out, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 40 && line[0] != '-' && line.substr(37, 4) == "----") blocks.emplace_back();
+    if (line.size() > 41 && line.substr(39, 3) == " | ") blocks.back().push_back(line.substr(37));
+  }
+  ASSERT_EQ(blocks.size(), 2u);
+  for (auto const& block : blocks) {
+    ASSERT_EQ(block.size(), 24u);
+    for (int hour = 0; hour < 24; ++hour)
+      EXPECT_EQ(std::stoi(block[static_cast<size_t>(hour)].substr(0, 2)), hour);
+  }
+  EXPECT_EQ(blocks[0][5].substr(5, 2), "05");
+  EXPECT_EQ(blocks[1][0].substr(blocks[1][0].rfind('|') + 2, 2), "20");
+  EXPECT_EQ(blocks[1][23].substr(5, 2), "40");
 }
 
 }  // namespace
