@@ -285,6 +285,7 @@ void CArrDepView::Refresh() {
 
 void CArrDepView::AfterBoardChanged() {
   if (model_->HasRows()) {
+    pane_->ForgetFollowers();
     board_->Fill();
   } else {
     board_->Empty();

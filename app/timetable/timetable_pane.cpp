@@ -137,6 +137,11 @@ void CTimetablePane::ClearFollowers() {
   remarks_->DeleteAllRows();
 }
 
+void CTimetablePane::ForgetFollowers() {
+  route_->follower().Forget();
+  remarks_->follower().Forget();
+}
+
 void CTimetablePane::SaveState() {
   Profile* profile = AppProfile();
   if (!profile || !source_) return;

@@ -33,6 +33,9 @@ class CTimetablePane : public wxPanel {
 
   // Empties the followers and makes them forget what they showed.
   void ClearFollowers();
+  // The followers refill from the next record even when it equals the one
+  // they show: the source's rows were made anew (another day of a board).
+  void ForgetFollowers();
   // Ratios and column widths into the profile, under the current kind.
   void SaveState();
   // After another timetable was chosen: columns and ratios of its kind.

@@ -385,6 +385,34 @@ TEST_F(TimetableWindowsTest, NoMarksColumnAfterSwitchingToACityTimetable) {
   EXPECT_EQ(trains->view()->list()->GetColumnCount(), 3);
 }
 
+// A board computed again (another day) keeps its selected train, and the
+// route and remarks show it anew for that day, not as they had it.
+TEST_F(TimetableWindowsTest, TheFollowersShowTheBoardAnewAfterARefill) {
+  CArrDepFrame* frame = OpenBoard();
+  ASSERT_NE(frame, nullptr);
+  CArrDepView* view = frame->view();
+  int train = view->board()->GetSelectedTrain();
+  std::vector<FollowerList*> followers{view->pane()->route(), view->pane()->remarks()};
+  for (FollowerList* list : followers)
+    ASSERT_TRUE(test::WaitFor([&] {
+      return list->follower().shown().valid == 1 && list->follower().shown().train == train;
+    }));
+  std::vector<int> fetches, refills;
+  for (FollowerList* list : followers) {
+    fetches.push_back(list->follower().fetches());
+    refills.push_back(list->follower().refills());
+  }
+  view->date_input()->ChangeValue(U8("3.3.2026"));
+  Command(frame, cmd::kSearch);
+  ASSERT_EQ(view->doc().result_date, DmyToDayNumber(3, 3, 2026));
+  ASSERT_EQ(view->board()->GetSelectedTrain(), train);
+  for (size_t i = 0; i < followers.size(); ++i) {
+    FollowerList* list = followers[i];
+    ASSERT_TRUE(test::WaitFor([&] { return list->follower().fetches() > fetches[i]; }));
+    EXPECT_EQ(list->follower().refills(), refills[i] + 1) << i;
+  }
+}
+
 TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
   CArrDepFrame* frame = OpenBoard();
   ASSERT_NE(frame, nullptr);
