@@ -118,11 +118,66 @@ std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable
   return menus;
 }
 
+namespace {
+
+ToolButton ToolSeparator() { return {0, {}, {}, false}; }
+
+// The buttons of a window's own commands, before the program's: the
+// timetable the window shows first, chosen from the drop-down of loaded
+// timetables.
+std::vector<ToolButton> WindowToolButtons(int window_kind,
+                                          std::span<const LoadedTimetable> timetables) {
+  bool air = AllAir(timetables);
+  ToolButton timetable{cmd::kShownTimetable, "Jízdní řád", "Změní zobrazovaný jízdní řád", true};
+  ToolButton find{cmd::kFind, "Hledat", "Hledat vlak", false};
+  ToolButton find_next{cmd::kFindNext, "Další", "Hledat další vlak", false};
+  ToolButton options{cmd::kOptions, "Možnosti", "Nastaví možnosti pro výpis/hledání", false};
+  ToolButton print{cmd::kPrintFromToolbar, "Tisk", "Vytiskne údaje", false};
+  ToolButton copy{cmd::kCopy, "Kopírovat", "Nakopíruje údaje do schránky", false};
+  switch (window_kind) {
+    case kArrDep: {
+      std::vector<ToolButton> buttons{timetable};
+      if (CountCity(timetables) > 0)
+        buttons.push_back(
+            {cmd::kShowAsZjr, "Zastávka", "Zobrazí odjezdy jako zastávkový jízdní řád", false});
+      buttons.insert(buttons.end(),
+                     {ToolSeparator(),
+                      find,
+                      find_next,
+                      air ? ToolButton{cmd::kToggleArrDepAir, "Přílety", "Přílety / odlety", false}
+                          : ToolButton{cmd::kToggleArrDep, "Příjezdy", "Příjezdy / odjezdy", false},
+                      options,
+                      ToolSeparator(),
+                      {cmd::conn::kChooseFrom, "Z", "Nastavení Z", false},
+                      {cmd::conn::kChooseTo, "Do", "Nastavení Do", false},
+                      {cmd::conn::kSwap, "Zaměnit", "Zamění Z a Do", false},
+                      {cmd::kObjectStations, "Objekt", "Nastavení objektu", false},
+                      ToolSeparator(),
+                      {cmd::kReset, "Nové", "Nastaví požadavky do výchozího stavu", false},
+                      {cmd::kResetItem, "Položka", "Nastaví položku do výchozího stavu", false},
+                      ToolSeparator(),
+                      {cmd::kCalendar, "Kalendář", "Vyvolá okno s kalendářem", false},
+                      print,
+                      copy,
+                      ToolSeparator()});
+      return buttons;
+    }
+    case kTrains:
+      return {timetable, find, find_next, options, print, copy, ToolSeparator()};
+    case kZjr:
+      return {timetable, ToolSeparator(), print, copy, ToolSeparator()};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 std::vector<ToolButton> BuildToolButtons(int window_kind,
                                          std::span<const LoadedTimetable> timetables) {
   bool several = timetables.size() > 1;
   bool air = AllAir(timetables);
-  std::vector<ToolButton> buttons;
+  std::vector<ToolButton> buttons = WindowToolButtons(window_kind, timetables);
   buttons.push_back({cmd::kNewConnWindow, "Spojení", "Nové okno spojení", false});
   if (air) {
     buttons.push_back(

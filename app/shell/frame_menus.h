@@ -30,6 +30,7 @@ struct TopMenu {
   std::vector<MenuItem> items;
 };
 
+// A button; command 0 is a separator.
 struct ToolButton {
   int command = 0;
   std::string label;  // shown on the text toolbar

@@ -38,6 +38,19 @@ constexpr Art kArt[] = {
     {cmd::kMarksOptions, 0x2C3E50, "Z"},
     {cmd::kPrint, 0x4A4A4A, "T"},
     {cmd::kPrintFromToolbar, 0x4A4A4A, "T"},
+    {cmd::kCopy, 0x4A4A4A, "C"},
+    {cmd::kShownTimetable, 0x1F6FB2, "J"},
+    {cmd::kFind, 0x7D3C98, "H"},
+    {cmd::kFindNext, 0x7D3C98, "»"},
+    {cmd::kToggleArrDep, 0xC0392B, "P"},
+    {cmd::kToggleArrDepAir, 0xC0392B, "P"},
+    {cmd::kShowAsZjr, 0x8E44AD, "Z"},
+    {cmd::conn::kChooseFrom, 0x117A65, "Z"},
+    {cmd::conn::kChooseTo, 0x117A65, "D"},
+    {cmd::conn::kSwap, 0x117A65, "↔"},
+    {cmd::kObjectStations, 0x117A65, "I"},
+    {cmd::kReset, 0x555555, "N"},
+    {cmd::kResetItem, 0x555555, "n"},
 };
 
 }  // namespace

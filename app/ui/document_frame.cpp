@@ -213,6 +213,17 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
     if (event.GetActive()) wxTheApp->SetTopWindow(this);
     event.Skip();
   });
+  // The button of the timetable on show opens its list also when clicked
+  // beside the arrow: it has nothing else to do.
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent& event) {
+        wxToolBar* bar = GetToolBar();
+        std::optional<wxRect> rect = ToolRect(bar, bar->GetToolPos(event.GetId()));
+        if (!rect) rect = wxRect(bar->ScreenToClient(wxGetMousePosition()), wxSize(0, 0));
+        ShowTimetableDropDown(cmd::kShownTimetable, *rect);
+      },
+      cmd::ToWxId(cmd::kShownTimetable));
   Bind(wxEVT_TOOL_DROPDOWN, [this](wxCommandEvent& event) {
     wxToolBar* bar = GetToolBar();
     int command = cmd::FromWxId(event.GetId());
@@ -286,7 +297,8 @@ void DocumentFrame::BuildToolBar() {
   wxToolBar* bar = CreateToolBar(style);
   bar->SetToolBitmapSize(wxSize(16, 16));
   for (ToolButton const& button : BuildToolButtons(static_cast<int>(kind_), context_.timetables)) {
-    if (button.command == cmd::kHelp) bar->AddSeparator();
+    if (button.command == 0 || button.command == cmd::kHelp) bar->AddSeparator();
+    if (button.command == 0) continue;
     bar->AddTool(cmd::ToWxId(button.command), toolbar_texts_ ? U8(button.label) : wxString(),
                  CommandBitmap(button.command), U8(button.tooltip),
                  button.drop_down ? wxITEM_DROPDOWN : wxITEM_NORMAL);

@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -410,6 +412,37 @@ TEST_F(TimetableWindowsTest, TheFollowersShowTheBoardAnewAfterARefill) {
     FollowerList* list = followers[i];
     ASSERT_TRUE(test::WaitFor([&] { return list->follower().fetches() > fetches[i]; }));
     EXPECT_EQ(list->follower().refills(), refills[i] + 1) << i;
+  }
+}
+
+// The arrivals/departures, trains and stop-timetable windows show which
+// timetable they work on by a button of their toolbar, whose list switches
+// it.
+TEST_F(TimetableWindowsTest, TheWindowsSwitchTheirTimetableFromTheToolbar) {
+  RegisterStopTimetableWindow();
+  int city = -1;
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == kKindCity) city = t;
+  ASSERT_GE(city, 0);
+  struct Case {
+    WindowKind kind;
+    int from, to;
+  } cases[] = {{WindowKind::kArrDep, rail_, city},
+               {WindowKind::kTrains, city, rail_},
+               {WindowKind::kStopTimetables, city, city}};
+  for (Case const& c : cases) {
+    DocumentFrame* frame = App().OpenFrame(c.kind, c.from);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(test::WaitForWindows());
+    wxToolBarToolBase* tool = frame->toolbar()->FindById(cmd::ToWxId(cmd::kShownTimetable));
+    ASSERT_NE(tool, nullptr) << static_cast<int>(c.kind);
+    EXPECT_EQ(tool->GetKind(), wxITEM_DROPDOWN);
+    std::unique_ptr<wxMenu> list = frame->DropDownMenuOf(cmd::kShownTimetable);
+    ASSERT_NE(list, nullptr);
+    wxMenuItem* item = list->FindItem(cmd::ToWxId(cmd::kSettingsTimetableBase + c.to));
+    ASSERT_NE(item, nullptr) << static_cast<int>(c.kind);
+    Command(frame, cmd::kSettingsTimetableBase + c.to);
+    EXPECT_EQ(frame->search_state()->current_timetable, c.to) << static_cast<int>(c.kind);
   }
 }
 
