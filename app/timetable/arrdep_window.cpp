@@ -316,8 +316,9 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
   doc_->to = place_of(selection.partner);
   model_->arrivals = selection.reserved == 0;
   ShowPlaces();
-  if (selection.train >= 0 && AddTrainTypeToMask(*doc_, selection.train))
-    doc_->settings_changed = true;
+  // The filter takes the train's type for this request; the window's own
+  // settings (in the profile) stay as the user set them.
+  if (selection.train >= 0) AddTrainTypeToMask(*doc_, selection.train);
   if (every_day) {
     doc_->day_type_mode = true;
     doc_->day_type = 3;

@@ -122,10 +122,9 @@ void CTrainsView::TimeChanged() {
 
 void CTrainsView::ShowTrain(int timetable, int train) {
   if (timetable != doc_->current_timetable) SelectTimetable(timetable);
-  if (train >= 0 && AddTrainTypeToMask(*doc_, train)) {
-    doc_->settings_changed = true;
-    Refill();
-  }
+  // The filter takes the train's type for this request; the window's own
+  // settings (in the profile) stay as the user set them.
+  if (train >= 0 && AddTrainTypeToMask(*doc_, train)) Refill();
   if (!list_->SelectTrain(train)) {
     messages().Beep();
     messages().Status(std::string(LoadResString(App().settings().active_only ? 298 : 299)));

@@ -446,6 +446,34 @@ TEST_F(TimetableWindowsTest, TheWindowsSwitchTheirTimetableFromTheToolbar) {
   }
 }
 
+// A train another window asks for is shown though its type is filtered
+// out, and the filter widened for it is not the window's setting: nothing
+// of it is written to the profile.
+TEST_F(TimetableWindowsTest, ATrainAskedForWidensTheFilterOnlyForTheRequest) {
+  CArrDepFrame* frame = OpenBoard();
+  ASSERT_NE(frame, nullptr);
+  CArrDepView* view = frame->view();
+  int train = view->board()->GetSelectedTrain();
+  ARRDEP_REC entry = view->model().rows().records()[0];
+  unsigned type = App().kernel().QoTrType(rail_, train) & ~0x4000000u;
+  ASSERT_NE(type, 0u);
+  view->doc().type_masks[rail_] &= ~type;
+  view->doc().settings_changed = false;
+  frame->ShowStationBoard({1, rail_, entry.station, -1, 1, train});
+  EXPECT_EQ(view->board()->GetSelectedTrain(), train);
+  EXPECT_FALSE(view->doc().settings_changed);
+
+  auto* trains = dynamic_cast<CTrainsFrame*>(App().OpenFrame(WindowKind::kTrains, rail_));
+  ASSERT_NE(trains, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  CConnDoc& doc = trains->view()->doc();
+  doc.type_masks[rail_] &= ~type;
+  doc.settings_changed = false;
+  trains->view()->ShowTrain(rail_, train);
+  EXPECT_EQ(trains->view()->list()->GetSelectedTrain(), train);
+  EXPECT_FALSE(doc.settings_changed);
+}
+
 TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
   CArrDepFrame* frame = OpenBoard();
   ASSERT_NE(frame, nullptr);
