@@ -1,5 +1,6 @@
 #include "timetable/timetable_pane.h"
 
+#include "conn/model/conn_options.h"
 #include "conn/model/search_run.h"
 #include "shell/profile.h"
 #include "shell/string_table.h"
@@ -28,7 +29,14 @@ void MoveTo(wxWindow* window, PaneRect const& rect) {
 }  // namespace
 
 void SetWindowTitle(DocumentFrame* frame, std::string const& name, std::string const& suffix) {
-  std::string title = name.empty() ? std::string(LoadResString(57344)) : name;
+  // Without a board or train of its own the window says which timetable it
+  // works on: several may be loaded, and it opens on any of them.
+  std::string title = name;
+  if (title.empty()) {
+    if (CConnDoc* doc = frame->search_state())
+      title = TimetableName(doc->kernel(), doc->current_timetable, doc->context().language_letter);
+  }
+  if (title.empty()) title = LoadResString(57344);
   title += suffix.empty() ? std::string(LoadResString(static_cast<int>(frame->kind()))) : suffix;
   if (FromWx(frame->GetTitle()) != title) frame->SetTitle(U8(title));
 }

@@ -14,8 +14,9 @@ namespace vemo {
 
 class DocumentFrame;
 
-// The title of a timetable window: its name (a board's places, a train)
-// and suffix, or the program's name and the kind's suffix without them.
+// The title of a timetable window: its name (a board's places, a train),
+// else the name of the timetable it shows; then its suffix, else its
+// kind's.
 void SetWindowTitle(DocumentFrame* frame, std::string const& name, std::string const& suffix);
 
 class CTimetablePane : public wxPanel {

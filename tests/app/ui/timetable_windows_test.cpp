@@ -474,6 +474,19 @@ TEST_F(TimetableWindowsTest, ATrainAskedForWidensTheFilterOnlyForTheRequest) {
   EXPECT_FALSE(doc.settings_changed);
 }
 
+// A window without a board says which timetable it works on.
+TEST_F(TimetableWindowsTest, TheTitleNamesTheTimetable) {
+  int city = -1;
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == kKindCity) city = t;
+  ASSERT_GE(city, 0);
+  CArrDepFrame* frame = OpenBoardWindow(rail_);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Fixture rail - příjezdy/odjezdy");
+  Command(frame, cmd::kSettingsTimetableBase + city);
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Fixture city - příjezdy/odjezdy");
+}
+
 TEST_F(TimetableWindowsTest, ABoardRowOpensItsTrain) {
   CArrDepFrame* frame = OpenBoard();
   ASSERT_NE(frame, nullptr);
