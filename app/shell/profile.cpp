@@ -1,8 +1,13 @@
 #include "shell/profile.h"
 
-#include <wx/fileconf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "shell/string_table.h"
@@ -10,16 +15,12 @@
 namespace vemo {
 namespace {
 
-wxString Utf8(std::string const& text) { return wxString::FromUTF8(text); }
-std::string Id(int id) { return std::string(LoadResString(id)); }
+constexpr int kDamagedProfile = 10004, kUnreadableProfileKept = 10005, kUnreadableProfile = 10006,
+              kDamagedProfileNotKept = 10007;
+// Problems the message names one by one; the rest are counted.
+constexpr size_t kProblemsShown = 5;
 
-// "Connection\Window" -> "/Connection/Window".
-wxString GroupPath(std::string const& section) {
-  std::string path = "/";
-  for (char ch : section) path += ch == '\\' ? '/' : ch;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return Utf8(path);
-}
+std::string Id(int id) { return std::string(LoadResString(id)); }
 
 // The file format trims the blanks at the end of a value name when it reads
 // it back ("Iitem ID " would be lost after a restart), so they are stored
@@ -40,23 +41,121 @@ std::string EncodeName(std::string const& name) {
   return encoded;
 }
 
-wxString EntryPath(std::string const& section, std::string const& name) {
-  wxString group = GroupPath(section);
-  return (group == wxString("/", wxConvUTF8) ? group : group + wxString("/", wxConvUTF8)) +
-         Utf8(EncodeName(name));
+// A line break or another control character in a name could not be
+// written as a name of the file.
+bool HasControl(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+std::string SystemError(int error) { return std::strerror(error); }
 
 }  // namespace
 
-Profile::Profile(std::string path) : path_(std::move(path)) {
-  config_ = std::make_unique<wxFileConfig>(wxString(), wxString(), Utf8(path_), wxString(),
-                                           wxCONFIG_USE_LOCAL_FILE);
-  // Stored texts are taken as they stand: "%d" and "$" are no variables.
-  config_->SetExpandEnvVars(false);
-}
+Profile::Profile(std::string path) : path_(std::move(path)) { Read(); }
 
 // Whatever is left unsaved goes to disk with the profile.
 Profile::~Profile() { Flush(); }
+
+void Profile::Read() {
+  int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // No file yet: the first run. Any other failure leaves the file alone.
+    if (errno == ENOENT) return;
+    load_.error = SystemError(errno);
+    load_.read_only = true;
+    return;
+  }
+  struct stat info;
+  // A FIFO or a device would hold the start until someone writes to it.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    load_.error = "není to obyčejný soubor";
+    load_.read_only = true;
+    return;
+  }
+  if (info.st_size > kMaxProfileBytes) {
+    close(fd);
+    load_.error = FormatText("soubor má %d bajtů", {int64_t{info.st_size}});
+    if (!KeepAside({}, true)) load_.read_only = true;
+    return;
+  }
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      load_.error = SystemError(errno);
+      load_.read_only = true;
+      close(fd);
+      return;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  close(fd);
+  bytes.resize(done);
+  if (bytes.empty()) return;
+  ProfileText text = ReadProfileText(bytes);
+  root_ = std::move(text.root);
+  load_.encoding = text.encoding;
+  load_.problems = std::move(text.problems);
+  load_.problem_count = text.problem_count;
+  // The mended settings are written at the next flush, over a file that
+  // is kept as it was; one that cannot be kept is not written.
+  if (load_.problem_count == 0) return;
+  if (KeepAside(bytes, false))
+    dirty_ = true;
+  else
+    load_.read_only = true;
+}
+
+bool Profile::KeepAside(std::string const& bytes, bool move) {
+  for (int n = 1; n < 100; ++n) {
+    std::string aside = path_ + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    if (move) {
+      // A hard link claims the name only when it is free.
+      if (link(path_.c_str(), aside.c_str()) == 0) {
+        if (unlink(path_.c_str()) != 0) {
+          unlink(aside.c_str());
+          return false;
+        }
+        load_.kept_as = aside;
+        return true;
+      }
+      if (errno == EEXIST) continue;
+      struct stat taken;
+      if (lstat(aside.c_str(), &taken) == 0) continue;
+      if (rename(path_.c_str(), aside.c_str()) != 0) return false;
+      load_.kept_as = aside;
+      return true;
+    }
+    int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    bool written = WriteAll(fd, bytes);
+    if (close(fd) != 0 || !written) {
+      unlink(aside.c_str());
+      return false;
+    }
+    load_.kept_as = aside;
+    return true;
+  }
+  return false;
+}
 
 std::string Profile::DefaultPath() {
   std::string base;
@@ -70,39 +169,65 @@ std::string Profile::DefaultPath() {
   return base + "/" + Id(4001) + "/" + Id(4000) + ".conf";
 }
 
+ProfileGroup* Profile::Group(std::string const& section, bool create) {
+  return FindProfileGroup(root_, SectionLevels(CleanProfileText(section)), create);
+}
+
 bool Profile::WriteInt(std::string const& section, std::string const& name, int value) {
-  return config_->Write(EntryPath(section, name), static_cast<long>(value));
+  return WriteString(section, name, std::to_string(value));
 }
 
 bool Profile::WriteString(std::string const& section, std::string const& name,
                           std::string const& value) {
-  return config_->Write(EntryPath(section, name), Utf8(value));
+  if (name.empty() || HasControl(name) || HasControl(section)) return false;
+  ProfileGroup* group = Group(section, true);
+  std::string key = EncodeName(CleanProfileText(name));
+  std::string text = CleanProfileText(value);
+  if (ProfileLine* line = FindProfileValue(*group, key)) {
+    if (line->value == text) return true;
+    line->value = std::move(text);
+  } else {
+    group->lines.push_back({false, std::move(key), std::move(text), 0});
+  }
+  dirty_ = true;
+  return true;
 }
 
-int Profile::GetInt(std::string const& section, std::string const& name, int default_value) const {
-  long value = default_value;
-  if (!config_->Read(EntryPath(section, name), &value, default_value)) return default_value;
-  return static_cast<int>(value);
-}
-
-bool Profile::WriteInt64(std::string const& section, std::string const& name, int64_t value) {
-  return config_->Write(EntryPath(section, name), Utf8(std::to_string(value)));
-}
-
-int64_t Profile::GetInt64(std::string const& section, std::string const& name,
-                          int64_t default_value) const {
-  wxString text;
-  if (!config_->Read(EntryPath(section, name), &text)) return default_value;
-  long long value = 0;
-  if (!text.ToLongLong(&value)) return default_value;
-  return value;
+std::string const* Profile::Find(std::string const& section, std::string const& name) const {
+  ProfileGroup* group = const_cast<Profile*>(this)->Group(section, false);
+  ProfileLine const* line =
+      group ? FindProfileValue(*group, EncodeName(CleanProfileText(name))) : nullptr;
+  return line ? &line->value : nullptr;
 }
 
 std::string Profile::GetString(std::string const& section, std::string const& name,
                                std::string const& default_value) const {
-  wxString value;
-  if (!config_->Read(EntryPath(section, name), &value)) return default_value;
-  return value.utf8_string();
+  std::string const* value = Find(section, name);
+  return value ? *value : default_value;
+}
+
+int Profile::GetInt(std::string const& section, std::string const& name, int default_value) const {
+  int64_t value = GetInt64(section, name, default_value);
+  // As a long was read and cast: a number past 32 bits keeps its low ones.
+  return static_cast<int>(value);
+}
+
+bool Profile::WriteInt64(std::string const& section, std::string const& name, int64_t value) {
+  return WriteString(section, name, std::to_string(value));
+}
+
+int64_t Profile::GetInt64(std::string const& section, std::string const& name,
+                          int64_t default_value) const {
+  std::string const* found = Find(section, name);
+  if (!found) return default_value;
+  std::string text = *found;
+  // Blanks behind the number do not matter; anything else does.
+  while (!text.empty() && std::strchr(" \t\r\n\v\f", text.back())) text.pop_back();
+  errno = 0;
+  char* end = nullptr;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end || errno == ERANGE) return default_value;
+  return value;
 }
 
 bool Profile::WriteProfileIntSecText(std::string const& section, int value_id, int value) {
@@ -150,41 +275,69 @@ std::string Profile::GetProfileStringKeyText(int section_id, std::string const& 
 }
 
 bool Profile::ProfileKeyExists(std::string const& section) const {
-  return config_->HasGroup(GroupPath(section));
+  return const_cast<Profile*>(this)->Group(section, false) != nullptr;
 }
 
 bool Profile::DeleteProfileKey(std::string const& section) {
-  wxString group = GroupPath(section);
-  if (group == wxString("/", wxConvUTF8) || !config_->HasGroup(group)) return false;
-  wxString old_path = config_->GetPath();
-  config_->SetPath(group);
-  size_t subgroups = config_->GetNumberOfGroups(false);
-  config_->SetPath(old_path);
-  if (subgroups > 0) return false;
-  return config_->DeleteGroup(group);
+  std::vector<std::string> levels = SectionLevels(CleanProfileText(section));
+  if (levels.empty()) return false;
+  std::string last = levels.back();
+  levels.pop_back();
+  ProfileGroup* parent = FindProfileGroup(root_, levels, false);
+  if (!parent) return false;
+  auto it = std::find_if(parent->groups.begin(), parent->groups.end(),
+                         [&](ProfileGroup const& g) { return SameProfileName(g.name, last); });
+  if (it == parent->groups.end() || !it->groups.empty()) return false;
+  parent->groups.erase(it);
+  dirty_ = true;
+  return true;
 }
 
 std::string Profile::GetGreatestSubkeyName(std::string const& section) const {
-  wxString group = GroupPath(section);
-  if (group != wxString("/", wxConvUTF8) && !config_->HasGroup(group)) return {};
-  wxString old_path = config_->GetPath();
-  config_->SetPath(group);
+  ProfileGroup const* group = const_cast<Profile*>(this)->Group(section, false);
+  if (!group) return {};
   std::string greatest;
-  wxString name;
-  long cookie = 0;
-  for (bool more = config_->GetFirstGroup(name, cookie); more;
-       more = config_->GetNextGroup(name, cookie)) {
-    std::string text = name.utf8_string();
-    if (text.size() <= 99 && text > greatest) greatest = text;
-  }
-  config_->SetPath(old_path);
+  for (ProfileGroup const& sub : group->groups)
+    if (sub.name.size() <= 99 && sub.name > greatest) greatest = sub.name;
   return greatest;
 }
 
 bool Profile::Flush() {
+  if (!dirty_) return true;
+  if (load_.read_only) return false;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
-  return config_->Flush();
+  // Written beside the file and renamed over it: the file is whole, old or
+  // new, whatever happens on the way.
+  std::string temporary = path_ + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  struct stat old;
+  if (stat(path_.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+  bool written = WriteAll(fd, WriteProfileText(root_));
+  if (close(fd) != 0) written = false;
+  if (!written || rename(temporary.c_str(), path_.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+std::string ProfileLoadMessage(std::string const& path, ProfileLoad const& load) {
+  if (!load.error.empty()) {
+    return load.kept_as.empty()
+               ? FormatResString(kUnreadableProfile, {path, load.error})
+               : FormatResString(kUnreadableProfileKept, {path, load.error, load.kept_as});
+  }
+  if (load.problem_count == 0) return {};
+  std::string lines;
+  for (size_t i = 0; i < load.problems.size() && i < kProblemsShown; ++i)
+    lines += FormatText("řádek %d: %s\n", {int64_t{load.problems[i].line}, load.problems[i].what});
+  if (load.problem_count > kProblemsShown)
+    lines += FormatText("a další (celkem %d)\n", {static_cast<int64_t>(load.problem_count)});
+  return load.kept_as.empty() ? FormatResString(kDamagedProfileNotKept, {path, lines})
+                              : FormatResString(kDamagedProfile, {path, lines, load.kept_as});
 }
 
 std::string FormatPlacement(WindowPlacement const& p) {

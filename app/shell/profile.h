@@ -5,14 +5,36 @@
 // value names come from the string table (ids 4000..4119) or are given as
 // text; reading always supplies a default. Nothing is written to disk
 // before Flush (at exit, or when a window saves its state).
+//
+// A damaged file never stops the program: what can be read is read, and
+// the file as it was is kept beside it (Qo.conf.damaged, or -2, -3 ...)
+// before anything is written over it; a file that cannot be kept so is
+// never written. What happened is in load(), for the user.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-class wxFileConfig;
+#include "shell/profile_text.h"
 
 namespace vemo {
+
+// How the settings file was read.
+struct ProfileLoad {
+  std::string encoding;                  // as found; empty when there was no file
+  std::vector<ProfileProblem> problems;  // lines left out or mended, the first ones
+  size_t problem_count = 0;
+  std::string error;       // why the file could not be read at all; empty when it was
+  std::string kept_as;     // where the file as it was is kept; empty when nowhere
+  bool read_only = false;  // the file is not to be written in this run
+};
+
+// The message that tells the user of a damaged or unreadable settings file;
+// empty when there is nothing to tell.
+std::string ProfileLoadMessage(std::string const& path, ProfileLoad const& load);
+
+// Settings files are a few kilobytes; a much larger one is no settings file.
+inline constexpr int64_t kMaxProfileBytes = int64_t{4} << 20;
 
 class Profile {
  public:
@@ -65,9 +87,21 @@ class Profile {
   // Writes the file when anything changed. False when it could not be written.
   bool Flush();
 
+  ProfileLoad const& load() const { return load_; }
+
  private:
+  void Read();
+  // Keeps the file as it was under a free ".damaged" name; false when it
+  // could not.
+  bool KeepAside(std::string const& bytes, bool move);
+  // A section's group, made when asked; null when it is not there.
+  ProfileGroup* Group(std::string const& section, bool create);
+  std::string const* Find(std::string const& section, std::string const& name) const;
+
   std::string path_;
-  std::unique_ptr<wxFileConfig> config_;
+  ProfileGroup root_;
+  ProfileLoad load_;
+  bool dirty_ = false;
 };
 
 // A window's placement as it is stored: flags, show command, minimised x and

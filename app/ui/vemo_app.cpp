@@ -158,6 +158,10 @@ bool VemoApp::Start(std::vector<std::string> const& args) {
   commands_bound_ = true;
   StartUpdate();
   OpenFirstWindow();
+  // A damaged settings file stopped nothing; the user learns of it, and of
+  // where the file as it was is kept, once the program is up.
+  std::string damage = ProfileLoadMessage(profile_->path(), profile_->load());
+  if (!damage.empty()) ShowMessageBox(GetTopWindow(), damage, wxOK | wxICON_WARNING);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "shell/kernel_test_support.h"
 
@@ -113,6 +115,227 @@ TEST_F(ProfileTest, AwkwardNamesAndBigNumbersSurviveARestart) {
   EXPECT_EQ(again.GetGreatestSubkeyName("Connection\\Parameters\\1\\0"), "     3e9");
   EXPECT_EQ(again.GetInt64(preset, "Priority", 0), after_2038);
   EXPECT_EQ(again.GetInt64(preset, "Missing", -5), -5);
+}
+
+std::string ReadBytes(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(std::string const& path, std::string const& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Files as the program wrote them through wxFileConfig read as they were
+// meant: escaped names, quoted values, escapes in values.
+TEST_F(ProfileTest, FilesOfEarlierRunsReadAsBefore) {
+  std::string path = Profile::DefaultPath();
+  WriteBytes(path,
+             "[Global]\nTooltips=0\n"
+             "[Presets/1/1/0]\nIitem\\ ID%20=42\nPriority=8589934592\n"
+             "[Connection/Parameters/1/0/\\ \\ \\ \\ \\ 3e9]\nType\\ mask=-67108865\n"
+             "[Trains/Window]\nWindow\\ position=\"  two blanks, a \\\"quote\\\" and \\\\\"\n"
+             "Note=line\\none\\ttab\n");
+  Profile profile(path);
+  EXPECT_EQ(profile.load().problem_count, 0u);
+  EXPECT_EQ(profile.GetProfileIntIds(4057, 4046, 1), 0);
+  EXPECT_EQ(profile.GetProfileIntSecText("Presets\\1\\1\\0", 4006, -1), 42);
+  EXPECT_EQ(profile.GetInt64("Presets\\1\\1\\0", "Priority", 0), int64_t{1} << 33);
+  EXPECT_EQ(profile.GetInt("Connection\\Parameters\\1\\0\\     3e9", "type MASK", 0), -67108865);
+  EXPECT_EQ(profile.GetString("Trains\\Window", "Window position", ""),
+            "  two blanks, a \"quote\" and \\");
+  EXPECT_EQ(profile.GetString("TRAINS\\window", "Note", ""), "line\none\ttab");
+  EXPECT_TRUE(profile.Flush());
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+}
+
+// Damage the program met in users' files: every case starts with what can
+// be read, names the lines it left out or mended, and keeps the file as it
+// was beside it before the mended one is written over it.
+TEST_F(ProfileTest, ADamagedFileIsReadAsFarAsItGoesAndKeptAside) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> problems;                        // "line: text"
+    std::vector<std::pair<std::string, std::string>> values;  // "Section/name", value
+  };
+  Case const cases[] = {
+      {"a section twice",
+       "[Global]\nTooltips=0\n[Mine]\nNote=keep\n[Global]\nLowDeck=1\n",
+       {"5: oddíl [Global] je uveden podruhé (poprvé na řádku 1), jeho hodnoty platí s prvním"},
+       {{"Global/Tooltips", "0"}, {"Mine/Note", "keep"}, {"Global/LowDeck", "1"}}},
+      {"a value without a name",
+       "[Global]\n=orphan value\nLowDeck=1\n",
+       {"2: hodnota bez názvu"},
+       {{"Global/LowDeck", "1"}}},
+      {"a value twice, a line without '=', a section unclosed",
+       "[Global]\nLowDeck=0\nLowDeck=1\njust words\n[Mine\nNote=x\n",
+       {"3: hodnota 'LowDeck' je uvedena podruhé (poprvé na řádku 2), platí ta pozdější",
+        "4: chybí '=' za názvem hodnoty", "5: neukončený název oddílu (chybí ']')"},
+       {{"Global/LowDeck", "1"}, {"Global/Note", "x"}}},
+      {"bytes that are no UTF-8",
+       "[Global]\nItem name=Plze\xF2\n",
+       {"2: znaky, které nejsou v kódování UTF-8"},
+       {{"Global/Item name", "Plze\uFFFD"}}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.path() + "/Vorka");
+    std::string path = Profile::DefaultPath();
+    WriteBytes(path, c.bytes);
+    {
+      Profile profile(path);
+      std::vector<std::string> problems;
+      for (ProfileProblem const& p : profile.load().problems)
+        problems.push_back(std::to_string(p.line) + ": " + p.what);
+      EXPECT_EQ(problems, c.problems);
+      EXPECT_EQ(profile.load().kept_as, path + ".damaged");
+      EXPECT_FALSE(profile.load().read_only);
+      EXPECT_EQ(ReadBytes(path + ".damaged"), c.bytes);
+      for (auto const& [where, value] : c.values) {
+        size_t slash = where.find('/');
+        EXPECT_EQ(profile.GetString(where.substr(0, slash), where.substr(slash + 1), "?"), value)
+            << where;
+      }
+    }
+    // The mended file reads without a word, and the kept one stays.
+    Profile again(path);
+    EXPECT_EQ(again.load().problem_count, 0u);
+    EXPECT_EQ(again.load().kept_as, "");
+    for (auto const& [where, value] : c.values) {
+      size_t slash = where.find('/');
+      EXPECT_EQ(again.GetString(where.substr(0, slash), where.substr(slash + 1), "?"), value);
+    }
+    EXPECT_EQ(ReadBytes(path + ".damaged"), c.bytes);
+  }
+  // A second damaged file is kept under the next free name.
+  std::string path = Profile::DefaultPath();
+  WriteBytes(path, "=x\n");
+  EXPECT_EQ(Profile(path).load().kept_as, path + ".damaged-2");
+}
+
+// The message names the file, the first lines and where the file is kept.
+TEST(ProfileLoadMessage, NamesTheFileTheLinesAndTheCopy) {
+  ProfileLoad load;
+  EXPECT_EQ(ProfileLoadMessage("/h/Qo.conf", load), "");
+  load.problems = {{2, "hodnota bez názvu"}};
+  load.problem_count = 9;
+  load.kept_as = "/h/Qo.conf.damaged";
+  EXPECT_EQ(ProfileLoadMessage("/h/Qo.conf", load),
+            "Soubor s nastavením '/h/Qo.conf' je poškozený:\nřádek 2: hodnota bez názvu\n"
+            "a další (celkem 9)\n\nNastavení z ostatních řádků platí. Soubor, jak byl, je "
+            "uschován jako '/h/Qo.conf.damaged'.");
+  load = {};
+  load.error = "není to obyčejný soubor";
+  load.read_only = true;
+  EXPECT_EQ(ProfileLoadMessage("/h/Qo.conf", load),
+            "Soubor s nastavením '/h/Qo.conf' nelze přečíst: není to obyčejný soubor.\nProgram "
+            "začíná s výchozím nastavením a do souboru nic neuloží.");
+}
+
+// UTF-16 with its mark (as an editor saves it) and without it (as an
+// earlier run wrote it back), in either order, and UTF-32: read whole, and
+// written back as UTF-8 that the next start reads the same.
+TEST_F(ProfileTest, Utf16AndUtf32FilesKeepEverySetting) {
+  const std::u16string text16 = u"[Global]\r\nTooltips=0\r\nItem name=Plzeň 𝄞\r\n";
+  const std::u32string text32 = U"[Global]\nTooltips=0\nItem name=Plzeň 𝄞\n";
+  auto bytes16 = [&](bool big, bool mark) {
+    std::string out = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char16_t c : text16) {
+      char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+      out += big ? hi : lo;
+      out += big ? lo : hi;
+    }
+    return out;
+  };
+  std::string le32 = std::string("\xFF\xFE\0\0", 4);
+  for (char32_t c : text32)
+    for (int k = 0; k < 4; ++k) le32 += static_cast<char>((c >> (8 * k)) & 0xFF);
+  struct Case {
+    const char* encoding;
+    std::string bytes;
+  };
+  Case const cases[] = {{"UTF-16LE", bytes16(false, true)},
+                        {"UTF-16BE", bytes16(true, true)},
+                        {"UTF-16LE", bytes16(false, false)},
+                        {"UTF-16BE", bytes16(true, false)},
+                        {"UTF-32LE", le32}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    std::filesystem::remove_all(dir_.path() + "/Vorka");
+    std::string path = Profile::DefaultPath();
+    WriteBytes(path, c.bytes);
+    {
+      Profile profile(path);
+      EXPECT_EQ(profile.load().encoding, c.encoding);
+      EXPECT_EQ(profile.load().problem_count, 0u);
+      EXPECT_EQ(profile.GetProfileIntIds(4057, 4046, 1), 0);
+      EXPECT_EQ(profile.GetProfileStringIds(4057, 4007, ""), "Plzeň 𝄞");
+      profile.WriteProfileIntIds(4057, 4108, 1);
+      ASSERT_TRUE(profile.Flush());
+    }
+    EXPECT_EQ(ReadBytes(path).rfind("[Global]\nTooltips=0\nItem\\ name=Plzeň 𝄞\n", 0), 0u);
+    Profile again(path);
+    EXPECT_EQ(again.load().encoding, "UTF-8");
+    EXPECT_EQ(again.GetProfileIntIds(4057, 4046, 1), 0);
+    EXPECT_EQ(again.GetProfileStringIds(4057, 4007, ""), "Plzeň 𝄞");
+    EXPECT_EQ(again.GetProfileIntIds(4057, 4108, 0), 1);
+  }
+}
+
+// A settings path that is no file, or a file far larger than any settings
+// file: the program starts from the defaults and never writes over it.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  std::string path = Profile::DefaultPath();
+  std::filesystem::create_directories(path);
+  {
+    Profile profile(path);
+    EXPECT_EQ(profile.load().error, "není to obyčejný soubor");
+    EXPECT_TRUE(profile.load().read_only);
+    profile.WriteProfileIntIds(4057, 4046, 0);
+    EXPECT_FALSE(profile.Flush());
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  std::filesystem::remove(path);
+
+  WriteBytes(path, std::string(static_cast<size_t>(kMaxProfileBytes) + 1, 'x'));
+  {
+    Profile profile(path);
+    EXPECT_FALSE(profile.load().error.empty());
+    EXPECT_EQ(profile.load().kept_as, path + ".damaged");
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged"),
+              static_cast<uintmax_t>(kMaxProfileBytes) + 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    profile.WriteProfileIntIds(4057, 4046, 0);
+    EXPECT_TRUE(profile.Flush());
+  }
+  EXPECT_EQ(Profile(path).GetProfileIntIds(4057, 4046, 1), 0);
+}
+
+// What the program hands in is stored so that it reads back: control
+// characters and bytes that are no UTF-8 in values, names that could not
+// be written refused.
+TEST_F(ProfileTest, WhatIsWrittenReadsBack) {
+  std::string path = Profile::DefaultPath();
+  {
+    Profile profile(path);
+    EXPECT_TRUE(profile.WriteString("Global", "Odd",
+                                    "a\x01\x7F\xF2"
+                                    "b\n\"c\"\\"));
+    EXPECT_TRUE(profile.WriteString("Global", " lead", "  \"quoted\""));
+    EXPECT_FALSE(profile.WriteString("Global", "line\nbreak", "x"));
+    EXPECT_FALSE(profile.WriteString("Glo\nbal", "x", "x"));
+    EXPECT_FALSE(profile.WriteString("Global", "", "x"));
+    ASSERT_TRUE(profile.Flush());
+  }
+  Profile again(path);
+  EXPECT_EQ(again.load().problem_count, 0u);
+  EXPECT_EQ(again.GetString("Global", "Odd", ""),
+            "a\x01\x7F\uFFFD"
+            "b\n\"c\"\\");
+  EXPECT_EQ(again.GetString("Global", " lead", ""), "  \"quoted\"");
+  EXPECT_FALSE(again.ProfileKeyExists("Glo\nbal"));
 }
 
 TEST(WindowPlacement, TenNumbersOrNothing) {

@@ -648,6 +648,72 @@ TEST_F(VemoAppTest, MissingPathIsNamed) {
   EXPECT_TRUE(App().Frames().empty());
 }
 
+// Settings files as users' machines had them damaged: the program starts
+// with a message that names the file and a window, keeps what it could
+// read, and keeps the file as it was beside it.
+struct DamagedProfile {
+  const char* name;
+  std::string bytes;  // empty: the path is a folder
+  std::string said;   // a part of the message
+};
+
+// Bytes of no pattern, the same at every run.
+std::string NoiseBytes(size_t count) {
+  std::string bytes;
+  uint32_t state = 12345;
+  for (size_t i = 0; i < count; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(state >> 16);
+  }
+  return bytes;
+}
+
+class DamagedProfileTest : public VemoAppTest,
+                           public ::testing::WithParamInterface<DamagedProfile> {};
+
+TEST_P(DamagedProfileTest, StartsWithAMessageAndAWindow) {
+  DamagedProfile const& damage = GetParam();
+  std::string path = Profile::DefaultPath();
+  std::filesystem::create_directories(damage.bytes.empty()
+                                          ? std::filesystem::path(path)
+                                          : std::filesystem::path(path).parent_path());
+  if (!damage.bytes.empty()) std::ofstream(path, std::ios::binary) << damage.bytes;
+  std::string text;
+  AnswerMessageBox(&text);
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  EXPECT_FALSE(test::expected_modal) << "no message";
+  EXPECT_EQ(text.rfind("Soubor s nastavením '" + path + "' ", 0), 0u) << text;
+  EXPECT_NE(text.find(damage.said), std::string::npos) << text;
+  ASSERT_EQ(App().Frames().size(), 1u);
+  EXPECT_TRUE(App().Frames()[0]->IsShown());
+  App().SaveSettings();
+  if (damage.bytes.empty()) {
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    return;
+  }
+  std::ifstream kept(path + ".damaged", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damage.bytes);
+  Profile saved(path);
+  EXPECT_EQ(saved.load().problem_count, 0u);
+  if (damage.bytes.rfind("[Global]\nTooltips=0", 0) == 0) {
+    EXPECT_EQ(saved.GetProfileIntIds(4057, 4046, -1), 0);
+    EXPECT_EQ(saved.GetString("Mine", "Note", ""), "keep");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DamagedProfileTest,
+    ::testing::Values(
+        DamagedProfile{"ASectionTwice",
+                       "[Global]\nTooltips=0\n[Mine]\nNote=keep\n[Global]\nLowDeck=1\n",
+                       "řádek 5: oddíl [Global] je uveden podruhé"},
+        DamagedProfile{"AValueWithoutAName", "[Global]\n=orphan value\n",
+                       "řádek 2: hodnota bez názvu"},
+        DamagedProfile{"NoiseBytes", NoiseBytes(4096), "je poškozený"},
+        DamagedProfile{"AFolderInItsPlace", "", "nelze přečíst: není to obyčejný soubor"}),
+    [](::testing::TestParamInfo<DamagedProfile> const& info) { return info.param.name; });
+
 // A view of the main window that answers with its selection, as the lists
 // of the later windows do.
 class SelectionView : public wxPanel {
