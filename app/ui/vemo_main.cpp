@@ -14,20 +14,20 @@
 
 namespace {
 
-// A failed wx assertion is a fault of the program: say where and stop,
-// instead of asking the user in a dialog.
-void FailOnAssert(wxString const& file, int line, wxString const& function,
+// A failed wx assertion is a fault of the program: said where a report can
+// quote it, and the user's work goes on, as wx's own checks do after it,
+// instead of ending or asking in a dialog. The tests fail on one.
+void ReportAssert(wxString const& file, int line, wxString const& function,
                   wxString const& condition, wxString const& message) {
   std::fprintf(stderr, "%s:%d: wx assertion in %s: %s %s\n", vemo::FromWx(file).c_str(), line,
                vemo::FromWx(function).c_str(), vemo::FromWx(condition).c_str(),
                vemo::FromWx(message).c_str());
-  std::abort();
 }
 
 class VemoMain : public vemo::VemoApp {
  public:
   VemoMain() {
-    wxSetAssertHandler(FailOnAssert);
+    wxSetAssertHandler(ReportAssert);
     vemo::RegisterStopTimetableWindow();
     vemo::RegisterConnectionWindow();
     vemo::RegisterTimetableWindows();
