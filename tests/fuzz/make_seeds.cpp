@@ -171,6 +171,17 @@ void ShellSeeds() {
        "ftp://host/ext/qoaktual/Vemo|Vemo|120|2026|3|14|15|9|26\n"
        " http://host/rail.qo | data/rail.qo | 2048 |2026|1|2|3|4|5\r\n"
        "||http://host/old.qo||old.qo|-1|2026|1|2|3|4|5|ABCDEF|ignored\n");
+  std::string settings =
+      "[Global]\nTooltips=0\nUpdate\\ server=\n[Connection/Window]\n"
+      "Window\\ position=2|1|-1|-1|0|0|10|20|810|620\n[Presets/1/1/0]\nIitem\\ ID%20=42\n"
+      "Item\\ name=\"  Plzeň, \\\"hl.n.\\\"\\n\"\n; a comment\n";
+  Save("profile", "settings", settings);
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[Global]\r\nLowDeck=1\r\n")) utf16 += std::string{c, '\0'};
+  Save("profile", "utf16", utf16);
+  Save("profile", "section-twice",
+       "[Global]\nTooltips=0\n[Mine]\nNote=keep\n[Global]\nLowDeck=1\n");
+  Save("profile", "value-without-name", "[Global]\n=orphan value\n");
   Save("resource_bundle", "manifest.txt",
        "# Bundle of the rail timetable\n"
        "icon 1   timetable.png       # the timetable's icon\n"

@@ -9,6 +9,7 @@ set(QO_FUZZ_LIBS_fare_price qo_writer qo_core)
 set(QO_FUZZ_LIBS_command_line vemo_shell)
 set(QO_FUZZ_LIBS_placement vemo_shell)
 set(QO_FUZZ_LIBS_update_index vemo_shell)
+set(QO_FUZZ_LIBS_profile vemo_shell)
 set(QO_FUZZ_LIBS_resource_bundle vemo_shell)
 set(QO_FUZZ_LIBS_print_template vemo_print)
 
