@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "print/print_settings.h"
+#include "shell/code_pages.h"
 #include "shell/program_dates.h"
-#include "text/cp1250.h"
-#include "text/letter_rows.h"
 
 namespace vemo {
 namespace {
@@ -60,7 +59,7 @@ std::string FallbackFor(char16_t unicode) {
 }
 
 bool InLetterRow(uint8_t byte) {
-  auto const& row = qo::kLetterRows[3];
+  auto const& row = kLetterRows[3];
   return std::find(row.begin(), row.end(), byte) != row.end();
 }
 
@@ -78,7 +77,7 @@ Table MakeTable(int code) {
   Table table;
   for (int i = 0; i < 128; ++i) {
     auto byte = static_cast<uint8_t>(0x80 + i);
-    char16_t unicode = qo::kCp1250HighHalf[i];
+    char16_t unicode = kCp1250HighHalf[i];
     std::string& out = table[i];
     if (code == kCodeCp852) {
       auto at = std::find(kCp852HighHalf.begin(), kCp852HighHalf.end(), unicode);

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "shell/code_pages.h"
 #include "shell/paths.h"
 #include "shell/program_dates.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
-#include "text/cp1250.h"
 
 namespace vemo {
 namespace {
@@ -45,7 +45,7 @@ std::string Cp1250ToUtf8(std::string_view text) {
   out.reserve(text.size() + text.size() / 4);
   for (char ch : text) {
     auto byte = static_cast<uint8_t>(ch);
-    char32_t code = byte < 0x80 ? byte : qo::kCp1250HighHalf[byte - 0x80];
+    char32_t code = byte < 0x80 ? byte : kCp1250HighHalf[byte - 0x80];
     if (code < 0x80) {
       out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -92,7 +92,7 @@ std::string Utf8ToCp1250(std::string_view utf8, char replacement) {
     }
     int byte = -1;
     for (int k = 0; k < 128 && byte < 0; ++k)
-      if (qo::kCp1250HighHalf[k] == code) byte = 0x80 + k;
+      if (kCp1250HighHalf[k] == code) byte = 0x80 + k;
     out += byte < 0 ? replacement : static_cast<char>(byte);
   }
   return out;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "text/letter_rows.h"
+#include "shell/code_pages.h"
 
 namespace vemo {
 namespace {
@@ -114,10 +114,10 @@ void ConvertCodePage(std::string& text, int from_mode, int to_mode) {
   if (from_mode < 0 || from_mode > 5 || to_mode < 0 || to_mode > 5) return;
   std::array<uint8_t, 256> map;
   for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
-  auto const& from = qo::kLetterRows[from_mode];
-  auto const& to = qo::kLetterRows[to_mode];
+  auto const& from = kLetterRows[from_mode];
+  auto const& to = kLetterRows[to_mode];
   // A byte that stands twice in the source row takes its last position.
-  for (int i = 0; i < qo::kLetterCount; ++i) map[from[i]] = to[i];
+  for (int i = 0; i < kLetterCount; ++i) map[from[i]] = to[i];
   for (char& ch : text) {
     auto byte = static_cast<uint8_t>(ch);
     if (byte >= 0x80) ch = static_cast<char>(map[byte]);

@@ -140,12 +140,25 @@ TEST_F(LayerRules, TheProgramIncludesOnlyThePublicHeaders) {
         "#include \"Qo.h\"\n#include \"text/cp1250.h\"\n#include \"shell/own.h\"\n"
         "#include <search/search_run.h>\n#include \"../../kernel/load/loaded_set.h\"\n");
   Write(app / "shell" / "own.h", "#pragma once\n");
-  const std::vector<std::string> problems =
-      CheckClientIncludes(kernel, app, {"include/Qo.h", "text/cp1250.h"});
-  ASSERT_EQ(problems.size(), 2u) << Joined(problems);
-  EXPECT_EQ(problems[0].rfind("app/shell/uses_kernel.cpp:4: includes <search/search_run.h>", 0), 0u)
+  const std::vector<std::string> problems = CheckClientIncludes(kernel, app, {"include/Qo.h"});
+  ASSERT_EQ(problems.size(), 3u) << Joined(problems);
+  EXPECT_EQ(problems[0].rfind("app/shell/uses_kernel.cpp:2: includes \"text/cp1250.h\"", 0), 0u)
       << problems[0];
-  EXPECT_NE(problems[1].find("the kernel's load/loaded_set.h"), std::string::npos) << problems[1];
+  EXPECT_EQ(problems[1].rfind("app/shell/uses_kernel.cpp:4: includes <search/search_run.h>", 0), 0u)
+      << problems[1];
+  EXPECT_NE(problems[2].find("the kernel's load/loaded_set.h"), std::string::npos) << problems[2];
+}
+
+// A header-only table of the kernel listed for the program would let the
+// program include it again: the list itself is refused.
+TEST_F(LayerRules, TheListGivesTheProgramOnlyThePublicFolder) {
+  const PublicHeaders headers = {{"app", {"include/Qo.h", "text/cp1250.h"}},
+                                 {"tools", {"include/Qo.h", "text/cp1250.h"}}};
+  const std::vector<std::string> problems = CheckProgramList(headers, "app");
+  ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+  EXPECT_NE(problems[0].find("gives app/ the kernel's text/cp1250.h"), std::string::npos)
+      << problems[0];
+  EXPECT_EQ(Joined(CheckProgramList({{"app", {"include/Qo.h"}}}, "app")), "");
 }
 
 }  // namespace

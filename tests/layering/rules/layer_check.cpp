@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   if (mode == "clients" && args.size() >= 4) {
     PublicHeaders headers;
     if (!ReadPublicHeaders(args[2], headers, &error)) return Fail(error);
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = CheckProgramList(headers, "app");
     for (size_t i = 3; i < args.size(); ++i) {
       const fs::path client = fs::path(args[i]).lexically_normal();
       const std::string name = client.filename().string();

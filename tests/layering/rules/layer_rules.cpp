@@ -266,6 +266,19 @@ bool ReadPublicHeaders(fs::path const& file, PublicHeaders& out, std::string* er
   return true;
 }
 
+std::vector<std::string> CheckProgramList(PublicHeaders const& headers,
+                                          std::string const& program) {
+  std::vector<std::string> problems;
+  auto const found = headers.find(program);
+  if (found == headers.end()) return problems;
+  for (std::string const& header : found->second)
+    if (header.rfind("include/", 0) != 0)
+      problems.push_back("the list gives " + program + "/ the kernel's " + header +
+                         ", but the program reaches the kernel through include/ alone: what "
+                         "else it needs it keeps in its own code");
+  return problems;
+}
+
 std::vector<std::string> CheckClientIncludes(fs::path const& kernel, fs::path const& client,
                                              std::set<std::string> const& allowed) {
   std::vector<std::string> problems;

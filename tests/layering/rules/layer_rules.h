@@ -13,7 +13,8 @@
 //   and called upward compiles, but is caught here as an unresolved call
 //   would be at link time were the layer its own library;
 // - the program and the tools include only the kernel headers the public
-//   list gives them.
+//   list gives them, and the list gives the program only the kernel's
+//   public folder.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -78,6 +79,11 @@ std::vector<std::string> FindPeerCycles(LayerOrder const& order, std::vector<Edg
 // include, as paths under the kernel folder.
 using PublicHeaders = std::map<std::string, std::set<std::string>>;
 bool ReadPublicHeaders(std::filesystem::path const& file, PublicHeaders& out, std::string* error);
+
+// The program binds the kernel by name at run time: the list may give it
+// the headers of the kernel's public folder (include/) and nothing else.
+// One message per other header the list gives `program`.
+std::vector<std::string> CheckProgramList(PublicHeaders const& headers, std::string const& program);
 
 // One message per include of a kernel header `client` may not include.
 std::vector<std::string> CheckClientIncludes(std::filesystem::path const& kernel,
