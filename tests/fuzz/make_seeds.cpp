@@ -191,6 +191,45 @@ void ShellSeeds() {
        "string 1002 \n");
 }
 
+// Requests to the connection target, in the order it reads its input
+// (connection_fuzzer.cpp): the default parameters, one From and one To
+// station of the rail sample, no via or change points, 10 March 2026, a
+// time and the connections asked for.
+std::string ConnectionRequest(int from, int to, int minute, bool by_departure) {
+  std::string bytes;
+  auto u8 = [&](int value) { bytes += static_cast<char>(value); };
+  auto small = [&](int value) {  // a value below the bound
+    u8(0);
+    u8(value & 0xFF);
+    u8(value >> 8);
+  };
+  u8(0);
+  for (int station : {from, to}) {
+    u8(1);                     // one place
+    small(0);                  // the rail timetable
+    u8(1), u8(0);              // list -1: a station
+    small(station), small(0);  // no minutes to walk to it
+    u8(1);                     // and none given at all
+  }
+  u8(0), u8(0);         // no via or change points
+  u8(0), u8(9), u8(2);  // a day of the validity: 10.3.2026
+  small(minute), small(3), u8(by_departure), u8(0);
+  for (int i = 0; i < 4; ++i) {  // by index, by id, then any number
+    u8(i % 3);
+    if (i % 3 == 0) small(i);
+    if (i % 3 == 1) u8(i);
+    if (i % 3 == 2) u8(0), u8(0), u8(0), u8(0x80);  // INT_MIN
+    u8(i), small(i);
+  }
+  u8(1);
+  return bytes;
+}
+
+void ConnectionSeeds() {
+  Save("connection", "praha-kolin-by-departure", ConnectionRequest(0, 7, 8 * 60, true));
+  Save("connection", "kolin-praha-by-arrival", ConnectionRequest(7, 0, 18 * 60, false));
+}
+
 // The default print templates, in Windows-1250 as they are installed.
 void PrintSeeds() {
   for (auto const& entry : fs::directory_iterator(QO_TEMPLATE_SOURCE_DIR)) {
@@ -218,5 +257,6 @@ int main(int argc, char** argv) {
   FareSeeds();
   ShellSeeds();
   PrintSeeds();
+  ConnectionSeeds();
   return 0;
 }

@@ -6,6 +6,7 @@ set(QO_FUZZ_LIBS_reader qo_writer qo_core)
 set(QO_FUZZ_LIBS_gtfs_import qo_gtfs qo_writer qo_core)
 set(QO_FUZZ_LIBS_text_source qo_textsource qo_writer qo_core)
 set(QO_FUZZ_LIBS_fare_price qo_writer qo_core)
+set(QO_FUZZ_LIBS_connection qo_textsource qo_core)
 set(QO_FUZZ_LIBS_command_line vemo_shell)
 set(QO_FUZZ_LIBS_placement vemo_shell)
 set(QO_FUZZ_LIBS_update_index vemo_shell)
@@ -26,10 +27,12 @@ foreach(source IN LISTS QO_FUZZ_SOURCES)
 endforeach()
 
 # A target's executable: its source (and any further sources given), its
-# libraries, the tests folder for the shared fixtures.
+# libraries, the tests folder for the shared fixtures, and the project's
+# folder for the sample sources.
 function(qo_fuzz_executable executable name)
   add_executable(${executable} ${QO_FUZZ_DIR}/${name}_fuzzer.cpp ${ARGN})
   target_link_libraries(${executable} PRIVATE ${QO_FUZZ_LIBS_${name}})
   target_include_directories(${executable} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${executable} PRIVATE QO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   qo_target_defaults(${executable})
 endfunction()
