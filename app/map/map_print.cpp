@@ -56,9 +56,11 @@ CPrintDlgMap::CPrintDlgMap(wxWindow* parent, PrintSettings& settings, PrintDialo
   auto* edit = new wxButton(this, wxID_ANY, U8("&Upravit ..."));
   column->Add(edit, 0, wxLEFT | wxRIGHT, 10);
   auto* buttons = new wxStdDialogButtonSizer;
-  buttons->AddButton(new wxButton(this, wxID_OK, U8("OK")));
+  auto* ok = new wxButton(this, wxID_OK, U8("OK"));
+  buttons->AddButton(ok);
   buttons->AddButton(new wxButton(this, wxID_CANCEL, U8("Storno")));
   buttons->Realize();
+  ok->SetDefault();
   column->Add(buttons, 0, wxALL | wxEXPAND, 10);
   SetSizerAndFit(column);
   ShowPrinter();

@@ -23,9 +23,11 @@ CSearchTr::CSearchTr(wxWindow* parent, bool air, std::string const& mask, bool c
   row->Add(edit_, 1, wxEXPAND);
   sizer->Add(row, 0, wxEXPAND | wxALL, 10);
   auto* buttons = new wxStdDialogButtonSizer;
-  buttons->AddButton(new wxButton(this, wxID_OK, U8("OK")));
+  auto* ok = new wxButton(this, wxID_OK, U8("OK"));
+  buttons->AddButton(ok);
   buttons->AddButton(new wxButton(this, wxID_CANCEL, U8("Storno")));
   buttons->Realize();
+  ok->SetDefault();
   sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(sizer);
   SetAffirmativeId(wxID_OK);

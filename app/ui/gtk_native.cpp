@@ -84,6 +84,32 @@ void ForwardToolbarContextMenu(wxToolBar* bar) {
           bar, nullptr, 0);
 }
 
+namespace {
+
+// Takes the arrow buttons inside a GTK combo box out of the focus chain.
+void KeepButtonsOutOfFocus(void* widget, void*) {
+  using TypeOf = unsigned long (*)();
+  auto is_a = Bound<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+  auto button_type = Bound<TypeOf>("gtk_toggle_button_get_type");
+  auto container_type = Bound<TypeOf>("gtk_container_get_type");
+  auto for_all = Bound<void (*)(void*, void (*)(void*, void*), void*)>("gtk_container_forall");
+  auto can_focus = Bound<void (*)(void*, int)>("gtk_widget_set_can_focus");
+  auto focus_on_click = Bound<void (*)(void*, int)>("gtk_widget_set_focus_on_click");
+  if (!is_a || !button_type || !container_type || !for_all || !can_focus || !focus_on_click) return;
+  if (is_a(widget, button_type())) {
+    can_focus(widget, 0);
+    focus_on_click(widget, 0);
+    return;
+  }
+  if (is_a(widget, container_type())) for_all(widget, &KeepButtonsOutOfFocus, nullptr);
+}
+
+}  // namespace
+
+void KeepArrowOutOfTabs(wxWindow* combo) {
+  if (combo && combo->GetHandle()) KeepButtonsOutOfFocus(combo->GetHandle(), nullptr);
+}
+
 bool IsMapped(wxWindow* window) {
   auto mapped = Bound<int (*)(void*)>("gtk_widget_get_mapped");
   return window && mapped && window->GetHandle() && mapped(window->GetHandle()) != 0;

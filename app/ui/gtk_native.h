@@ -35,6 +35,10 @@ std::optional<wxRect> ToolRect(wxToolBar* bar, int position);
 // the mouse, as a right click on a button comes.
 void ForwardToolbarContextMenu(wxToolBar* bar);
 
+// The drop-down arrow of a combo box takes no focus, by Tab or by a click:
+// Tab goes from the box's text to the next field, as in any form.
+void KeepArrowOutOfTabs(wxWindow* combo);
+
 // True when the window is on the screen (GTK has mapped it).
 bool IsMapped(wxWindow* window);
 

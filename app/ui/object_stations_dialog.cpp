@@ -44,12 +44,27 @@ CInfoObj::CInfoObj(wxWindow* parent, CConnDoc& doc, Place place)
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   count_ = new wxStaticText(this, kCountId, wxString());
   buttons->Add(count_, 1, wxALIGN_CENTER_VERTICAL);
-  buttons->Add(new wxButton(this, wxID_OK, U8("OK")), 0, wxLEFT, 6);
+  auto* ok = new wxButton(this, wxID_OK, U8("OK"));
+  ok->SetDefault();
+  buttons->Add(ok, 0, wxLEFT, 6);
   buttons->Add(new wxButton(this, wxID_CANCEL, U8("Storno")), 0, wxLEFT, 6);
   sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(sizer);
   tree_->Bind(wxEVT_TREELIST_ITEM_CHECKED,
               [this](wxTreeListEvent& event) { OnItemChecked(event.GetItem()); });
+  // GTK's tree keeps Enter for its check boxes: it confirms the dialog, as
+  // from any other field.
+  tree_->GetView()->Bind(wxEVT_KEY_DOWN, [ok](wxKeyEvent& event) {
+    int key = event.GetKeyCode();
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+      event.Skip();
+      return;
+    }
+    if (!ok->IsEnabled()) return;
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(click);
+  });
   Bind(
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {

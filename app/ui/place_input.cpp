@@ -2,6 +2,7 @@
 
 #include <wx/arrstr.h>
 
+#include "ui/gtk_native.h"
 #include "ui/quick_select.h"
 #include "ui/wx_text.h"
 
@@ -64,6 +65,7 @@ CComboObj::CComboObj(wxWindow* parent, wxWindowID id, CConnDoc& doc, Place* plac
     : wxComboBox(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                  wxTE_PROCESS_ENTER),
       input_(std::make_unique<PlaceInput>(doc, place, history, via_owner)) {
+  KeepArrowOutOfTabs(this);
   Bind(wxEVT_KEY_DOWN, &CComboObj::OnKeyDown, this);
   Bind(wxEVT_CHAR, &CComboObj::OnChar, this);
   Bind(wxEVT_KEY_UP, &CComboObj::OnKeyUp, this);

@@ -28,7 +28,9 @@ CPresetsD::CPresetsD(wxWindow* parent, CConnDoc& doc, CGICache& cache, IMessages
   for (int row = 0; row < PresetsChoice::kRows; ++row) list_->InsertItem(row, choice_.RowText(row));
   sizer->Add(list_, 1, wxEXPAND | wxALL, 6);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
-  buttons->Add(new wxButton(this, wxID_OK, U8("OK")), 0, wxEXPAND | wxBOTTOM, 6);
+  auto* ok = new wxButton(this, wxID_OK, U8("OK"));
+  ok->SetDefault();
+  buttons->Add(ok, 0, wxEXPAND | wxBOTTOM, 6);
   buttons->Add(new wxButton(this, wxID_CANCEL, U8("Storno")), 0, wxEXPAND | wxBOTTOM, 18);
   add_ = new wxButton(this, kAddId, U8("&Přidat ..."));
   delete_ = new wxButton(this, kDeleteId, U8("V&ymazat"));

@@ -1,6 +1,8 @@
 #include "ui/report_list.h"
 
+#include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/dialog.h>
 #include <wx/dcmemory.h>
 #include <wx/listbase.h>
 #include <wx/renderer.h>
@@ -867,6 +869,17 @@ void CListCtr2::OnKeyDown(wxKeyEvent& event) {
       break;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
+      // In a dialog Enter is the dialog's: its default button takes it, as
+      // from any other field; a double click still opens the row.
+      if (auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(this))) {
+        auto* button = dynamic_cast<wxButton*>(dialog->GetDefaultItem());
+        if (button && button->IsEnabled()) {
+          wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+          click.SetEventObject(button);
+          button->GetEventHandler()->ProcessEvent(click);
+          return;
+        }
+      }
       if (selected_ >= 0) {
         SendListEvent(wxEVT_LIST_ITEM_ACTIVATED, selected_);
         return;

@@ -72,6 +72,7 @@ TimetableChoiceDialog::TimetableChoiceDialog(wxWindow* parent,
   buttons->AddButton(ok_);
   buttons->AddButton(cancel);
   buttons->Realize();
+  ok_->SetDefault();
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(text, 0, wxALL, 10);
   column->Add(list_, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);

@@ -89,6 +89,13 @@ void Type(wxWindow* field, std::string const& text) {
       test::WaitFor([&] { return FromWx(static_cast<wxTextCtrl*>(field)->GetValue()) == text; }));
 }
 
+// The index of the fixtures' rail timetable as the program loaded it.
+int RailTimetable() {
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == 1) return t;
+  return -1;
+}
+
 class ConnWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -235,6 +242,27 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   EXPECT_NE(from.find("Ashford"), std::string::npos) << from;
 }
 
+// Tab goes from field to field as in any form, also past the drop-down
+// arrow of a field with a history, and what is typed next goes there.
+TEST_F(ConnWindowTest, TabGoesFromFieldToFieldPastAHistory) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  CConnDoc& doc = view->doc();
+  auto rail = static_cast<uint8_t>(RailTimetable());
+  doc.from_history.AddPlace(Place{rail, 0, 0});
+  doc.to_history.AddPlace(Place{rail, 0, 1});
+  for (int field : {0, 1}) view->place_input(field)->input().FillFromHistory();
+  ASSERT_TRUE(test::FocusForKeys(view->place_input(0)));
+  wxUIActionSimulator keys;
+  keys.Char(WXK_TAB);
+  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view->place_input(1); }));
+  keys.Text("Dov");
+  ASSERT_TRUE(test::WaitFor([&] { return FromWx(view->place_input(1)->GetValue()) == "Dover"; }));
+  keys.Char(WXK_TAB);
+  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view->place_input(2); }));
+}
+
 // The fare dialog tells the fare section by section, under its caption.
 TEST_F(ConnWindowTest, TheFareDialogDescribesTheFare) {
   CConnFrame* frame = StartOnFixtures();
@@ -263,13 +291,6 @@ TEST_F(ConnWindowTest, TheFareDialogDescribesTheFare) {
   EXPECT_NE(text.find("TARIF: Standard fare"), std::string::npos) << text;
   EXPECT_NE(text.find("CENA: "), std::string::npos) << text;
   EXPECT_EQ(text.find('\r'), std::string::npos);
-}
-
-// The index of the fixtures' rail timetable as the program loaded it.
-int RailTimetable() {
-  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
-    if (App().kernel().QoTrCategory(t, nullptr) == 1) return t;
-  return -1;
 }
 
 // Opens the input's drop-down list with a click on its arrow, as a user
@@ -474,13 +495,7 @@ bool FocusAFieldOf(wxTopLevelWindow* window) {
   };
   if (wxWindow* field = find(window, false)) return test::FocusForKeys(field);
   auto* list = dynamic_cast<CListCtr2*>(find(window, true));
-  if (!list) return false;
-  window->Raise();
-  list->FocusList();
-  return test::WaitFor([&] {
-    wxWindow* focus = wxWindow::FindFocus();
-    return window->IsActive() && focus && wxGetTopLevelParent(focus) == window;
-  });
+  return list && test::FocusForKeys(list);
 }
 
 // F9 and the menu's "Možnosti ..." open the options of every window that
