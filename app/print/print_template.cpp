@@ -236,11 +236,14 @@ std::vector<std::string> ShapeTemplateLine(std::string text, std::string_view te
                                            int flags, int width) {
   std::vector<std::string> lines;
   if (flags & kLineWrap) {
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-      size_t start = at > 0 && text[at - 1] == '\r' ? at - 1 : at;
-      text.replace(start, at + 1 - start, "|");
-      at = start + 1;
+    // A line break, CR LF or LF, becomes a forced break "|", in one pass.
+    std::string joined;
+    joined.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      joined += text[i] == '\n' ? '|' : text[i];
     }
+    text.swap(joined);
     size_t percent = template_line.find('%');
     int indent = percent == std::string_view::npos ? 0 : static_cast<int>(percent);
     if (width - indent < 1) indent = 0;
@@ -288,15 +291,15 @@ void ApplySubst(std::string& text, std::span<const SubstPair> pairs) {
     // One pass builds the new text, instead of shifting the rest of the
     // line at every occurrence.
     out.clear();
-    size_t start = 0;
-    for (; at != std::string::npos; at = text.find(pair.from, start)) {
-      size_t tail = text.size() - at - pair.from.size();
-      if (out.size() + (at - start) + pair.to.size() + tail > limit) break;
-      out.append(text, start, at - start);
+    std::string_view rest = text;
+    for (; at != std::string::npos; at = rest.find(pair.from)) {
+      size_t tail = rest.size() - at - pair.from.size();
+      if (out.size() + at + pair.to.size() + tail > limit) break;
+      out += rest.substr(0, at);
       out += pair.to;
-      start = at + pair.from.size();
+      rest.remove_prefix(at + pair.from.size());
     }
-    out.append(text, start, std::string::npos);
+    out += rest;
     text.swap(out);
   }
 }
