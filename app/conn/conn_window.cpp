@@ -489,8 +489,19 @@ void CConnView::ShowTime() { time_edit_->ChangeValue(U8(FormatTimeOfDay(doc_.tim
 void CConnView::TakeDate() {
   std::string text = FromWx(date_edit_->GetValue());
   if (text == doc_.FormatDateText(0, false)) return;
-  doc_.ParseDateText(text, false);
+  int asked = doc_.ParseDateText(text, false);
   ShowDate();
+  // A day outside the timetables is searched on the nearest they hold: the
+  // user is told which.
+  if (asked != doc_.date) {
+    auto dmy = [](int day) {
+      Dmy d = DayNumberToDmy(day);
+      return FormatText("%d.%d.%d", {int64_t{d.day}, int64_t{d.month}, int64_t{d.year}});
+    };
+    messages().Status(
+        FormatText("Datum %s leží mimo platnost jízdních řádů (%s - %s), použije se %s.",
+                   {dmy(asked), dmy(doc_.validity_start), dmy(doc_.validity_end), dmy(doc_.date)}));
+  }
 }
 
 void CConnView::TakeTime() {

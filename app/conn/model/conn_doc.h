@@ -166,7 +166,10 @@ class CConnDoc : public MultiPlaceOwner {
   // `language` 0 Czech, 1 English, 2 German, 3 Slovak; `result`: the
   // snapshot's date.
   std::string FormatDateText(int language, bool result);
-  void ParseDateText(std::string_view text, bool empty_allowed);
+  // Returns the day the text asks for before it is clamped into the
+  // validity (0 in day-type mode): `date` differs from it when it lay
+  // outside.
+  int ParseDateText(std::string_view text, bool empty_allowed);
   void UpdateValidityRange();
   int ClampDate(int day) const;
   int GetQueryDay() const;

@@ -188,11 +188,11 @@ std::string CConnDoc::FormatDateText(int language, bool result) {
   return FormatInserts(Text(kDateFormat, language), {dmy.day, dmy.month, dmy.year, weekday});
 }
 
-void CConnDoc::ParseDateText(std::string_view text, bool empty_allowed) {
+int CConnDoc::ParseDateText(std::string_view text, bool empty_allowed) {
   if (text.empty() && empty_allowed) {
     day_type_mode = true;
     day_type = 3;
-    return;
+    return 0;
   }
   // Up to three numbers; a run of more than two digits in the day or the
   // month goes on as the next number ("1203" is 12.3.).
@@ -219,8 +219,10 @@ void CConnDoc::ParseDateText(std::string_view text, bool empty_allowed) {
   if (month_first && count >= 2) std::swap(day, month);
   if (count > 2 && year < 100) year = ExpandYear(year);
   int parsed = too_long ? 0 : DmyToDayNumber(day, month, year);
-  date = ClampDate(parsed ? parsed : today);
+  int asked = parsed ? parsed : today;
+  date = ClampDate(asked);
   day_type_mode = false;
+  return asked;
 }
 
 void CConnDoc::UpdateValidityRange() {

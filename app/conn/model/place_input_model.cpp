@@ -1,6 +1,7 @@
 #include "conn/model/place_input_model.h"
 
 #include "conn/model/quick_select_model.h"
+#include "shell/string_table.h"
 
 namespace vemo {
 namespace {
@@ -92,7 +93,14 @@ void PlaceInput::AcceptInput() {
     view_->CloseDropDown();
     return;
   }
-  if (popup_) popup_->UseSlot(0, false);
+  if (!popup_) return;
+  // A typed name that names no place is not dropped without a word.
+  if (!popup_->search_text().empty() && !IsPlace(popup_->slot(0).place)) {
+    popup_->messages().Beep();
+    popup_->messages().Status(FormatText("Místo „%s“ nebylo nalezeno.", {popup_->search_text()}));
+    return;
+  }
+  popup_->UseSlot(0, false);
 }
 
 void PlaceInput::CancelInput() {

@@ -263,6 +263,33 @@ TEST_F(ConnWindowTest, TabGoesFromFieldToFieldPastAHistory) {
   ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view->place_input(2); }));
 }
 
+// A typed name that names no place, and a date outside the timetables,
+// are not passed over without a word.
+TEST_F(ConnWindowTest, AnUnknownPlaceAndADateOutsideTheTimetablesAreTold) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  ASSERT_TRUE(test::FocusForKeys(view->place_input(0)));
+  ASSERT_TRUE(
+      test::WaitFor([&] { return view->popup()->IsShown() && view->popup()->timers_idle(); }));
+  wxUIActionSimulator keys;
+  keys.Text("xyzzy");
+  ASSERT_TRUE(test::WaitFor([&] { return view->popup()->model().search_text() == "xyzzy"; }));
+  keys.Char(WXK_TAB);
+  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view->place_input(1); }));
+  EXPECT_FALSE(IsPlace(view->doc().from));
+  EXPECT_EQ(Status(frame), "Místo „xyzzy“ nebylo nalezeno.");
+
+  Type(view->date_edit(), "1.1.2030");
+  keys.Char(WXK_TAB);
+  ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() != view->date_edit(); }));
+  EXPECT_EQ(view->doc().date, DmyToDayNumber(31, 12, 2027));
+  ASSERT_FALSE(messages_.statuses.empty());
+  EXPECT_EQ(messages_.statuses.back(),
+            "Datum 1.1.2030 leží mimo platnost jízdních řádů (1.1.2026 - 31.12.2027), použije se "
+            "31.12.2027.");
+}
+
 // The fare dialog tells the fare section by section, under its caption.
 TEST_F(ConnWindowTest, TheFareDialogDescribesTheFare) {
   CConnFrame* frame = StartOnFixtures();
