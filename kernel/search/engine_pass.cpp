@@ -4,6 +4,7 @@
 #include "search/engine_prepare.h"
 #include "search/engine_rounds.h"
 #include "search/engine_trace.h"
+#include "search/engine_window_reach.h"
 
 namespace qo {
 

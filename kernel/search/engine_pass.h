@@ -44,6 +44,7 @@
 #include "search/search_marks.h"
 #include "search/search_params.h"
 #include "search/search_lower_bound.h"
+#include "search/search_window_reach.h"
 #include "search/search_reach.h"
 #include "search/search_ride_levels.h"
 #include "search/search_context.h"
@@ -163,8 +164,9 @@ class EnginePass {
   static int32_t Scaled(int32_t minute) { return kBackward ? kMirror - minute : minute; }
   // Calls f(event, day, time, place in the list) for the boardable events
   // of the station from `from` to `last` on the pass's scale, wrapping over
-  // midnight, until f returns false.
-  template <typename F>
+  // midnight, until f returns false; with kAlighting for those a ride may
+  // end at instead.
+  template <bool kAlighting = false, typename F>
   void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f);
   void MarkEnds();
   void Step() {
@@ -271,6 +273,18 @@ class EnginePass {
                ? endBy
                : endBy - toEnd_[static_cast<size_t>(via)][static_cast<size_t>(place)];
   }
+  // Whether a departure of the window can reach an end
+  // (engine_window_reach.h).
+  bool WindowReachesEnd();
+  void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
+                int32_t event);
+  void ReachDeparture(int32_t tt, int32_t station, int32_t time);
+  void ReachPush(int32_t time, int32_t place) {
+    if (time >= reachFirst_) s_.ReachNext.emplace_back(time, place);
+  }
+  int32_t& ReachRunWord(int32_t tt, uint32_t train, int32_t runDay);
+  int32_t AlightingStop(int32_t tt, StopList const& stops, int32_t station, int eventMinute,
+                        int32_t event);
   void StartFromOrigin(int32_t tt);
   void ProcessStation(int32_t tt, int32_t station);
   void SnapshotChain(int32_t tt, int32_t station);
@@ -486,12 +500,20 @@ class EnginePass {
   // The rail flag of the journeys that leave the From entry being started.
   int16_t originRail_ = 0;
   bool lateMayHelp_ = false;
+  // The look at whether the window can reach an end: the longest wait of
+  // any timetable taking part, the window's start, the last minute a
+  // departure of it leaves an origin, and whether one that reaches an end
+  // has turned up.
+  int32_t reachWait_ = 0;
+  int32_t reachFirst_ = 0;
+  int32_t reachOriginsLast_ = 0;
+  bool windowReached_ = false;
 };
 
 // The member templates: used by the rounds and the preparation alike.
 
 template <bool kBackward>
-template <typename F>
+template <bool kAlighting, typename F>
 void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t from, int32_t last,
                                        F&& f) {
   if (events.count == 0) return;
@@ -506,7 +528,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
       ++context_.Counters.Events;
       const int32_t time = day * 1440 + ev.minute;
       if (time > last) return;
-      if (ev.Departs() && !f(ev, day, time, at)) return;
+      if ((kAlighting ? ev.Arrives() : ev.Departs()) && !f(ev, day, time, at)) return;
     }
   } else {
     // Backward a ride starts where a train arrives, and the scan runs to
@@ -522,7 +544,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
       ++context_.Counters.Events;
       const int32_t time = kMirror - (day * 1440 + ev.minute);
       if (time > last) return;
-      if (ev.Arrives() && !f(ev, day, time, at)) return;
+      if ((kAlighting ? ev.Departs() : ev.Arrives()) && !f(ev, day, time, at)) return;
     }
   }
 }

@@ -36,6 +36,11 @@ int EnginePass<kBackward>::Run() {
     placeBase_[static_cast<size_t>(tt)] = placeCount_;
     placeCount_ += static_cast<int32_t>(Record(tt).StationCount);
   }
+  // A search that has grown may pay for looking whether a window can
+  // reach an end (see WindowReachesEnd); the first pass of a search starts
+  // the count.
+  s_.LargestPass =
+      call_.LateLabels || call_.EmptyBefore ? std::max(s_.LargestPass, s_.Labels.size()) : 0;
   s_.ResetLabels();
   PrepareTimetables();
   distanceMode_ = run_.DistanceMode;
@@ -62,9 +67,14 @@ int EnginePass<kBackward>::Run() {
       fromTimetables.push_back(tt);
   }
   // Where no train may be left at any end station, no journey ends there,
-  // in this window or any other; nor where none runs within the pass's reach.
-  const bool hopeless =
-      !EndsServed() || !EndWithinReach(run_, kBackward, reach_) || !OriginWithinRides();
+  // in this window or any other; nor where none runs within the pass's
+  // reach. A window after one that found nothing, and a late pass, are
+  // first looked at back from the ends, once each (a window's late pass
+  // after its first pass looked).
+  const bool hopeless = !EndsServed() || !EndWithinReach(run_, kBackward, reach_) ||
+                        !OriginWithinRides() ||
+                        (call_.LateLabels != call_.EmptyBefore &&
+                         s_.LargestPass >= LabelsBeforeWindowReach() && !WindowReachesEnd());
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;
     StartFromOrigin(tt);

@@ -128,6 +128,7 @@ int SearchNextConnections(SearchContext& context, bool earlier, int* first, int*
       call.ChangesAllowed = changes;
       call.ContinueLater = !earlier;
       call.ContinueEarlier = earlier;
+      call.EmptyBefore = round > 0;
       const int found = RunWindow(context, call, h.Request.ByDeparture, round >= retries);
       if (context.Control.StopRequested() || found > 0) break;
       ++round;

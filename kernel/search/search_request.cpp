@@ -345,6 +345,7 @@ int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* cou
     EngineCall call;
     call.ComputeBounds = round == 0 || p.AutoStrategy != 0;
     call.ChangesAllowed = q.ChangesAllowed;
+    call.EmptyBefore = round > 0;
     found = RunWindow(context, call, q.ByDeparture, round >= retries);
     if (context.Control.StopRequested() || found > 0) break;
     if (round >= retries || context.Control.IsTimeUp()) break;

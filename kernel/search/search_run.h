@@ -78,6 +78,9 @@ struct EngineCall {
   // hours apart: an engine that finds no journey of its window without
   // them runs the window again with them.
   bool LateLabels = false;
+  // An earlier window of the search found nothing: before its rounds the
+  // pass looks whether a departure of its window can reach an end at all.
+  bool EmptyBefore = false;
 };
 
 enum class SearchDirection { Forward, Backward };

@@ -408,6 +408,23 @@ struct LabelPool {
   };
   std::vector<HeldLimits> Limits;
   int32_t LimitsStamp = 0;
+  // The most labels a pass of the search has made so far, and the look
+  // back from the ends at whether a window can reach one (see the pass's
+  // WindowReachesEnd): the times found with as many rides as those taken
+  // up, and with one more (time, place); per place the earliest time up to
+  // which the arrivals there were looked at, and the first minute an
+  // origin there departs within the window (none: INT32_MAX); and per run
+  // of a train that leads to an end (timetable, train, day) the stop word
+  // furthest along its ride from where it was taken back.
+  size_t LargestPass = 0;
+  std::vector<std::pair<int32_t, int32_t>> ReachLevel;
+  std::vector<std::pair<int32_t, int32_t>> ReachNext;
+  std::vector<int32_t> ReachScanned;
+  std::vector<int32_t> ReachOrigins;
+  std::vector<int64_t> ReachRunKeys;
+  std::vector<int32_t> ReachRunWords;
+  std::vector<int32_t> ReachRunsSet;
+  std::vector<std::pair<int64_t, int32_t>> ReachRunsHeld;
 
   // Makes the pool empty again; its memory stays for the next pass.
   void ResetLabels() {

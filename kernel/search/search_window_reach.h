@@ -1,0 +1,25 @@
+#pragma once
+// Whether any departure of a window can still reach an end, found back
+// from the ends before a window is searched again (engine_window_reach.h):
+// a window after one that found nothing, and a late pass, which with late
+// labels may search a whole city for hours of waits to find nothing.
+#include <cstddef>
+
+namespace qo {
+
+// The search back pays where an end is served a few times a day: a pass
+// does without it where more runs than these end there within its reach,
+// and takes the window for one that may reach an end once the search has
+// found this many times.
+inline constexpr size_t kReachEndRunsAtMost = 256;
+inline constexpr size_t kReachTimesAtMost = 8192;
+
+// A window is looked at first when a pass of its search made at least
+// this many labels (a search cheaper than the look does not pay for it).
+// Tests set 0, so that every such window is looked at, and SIZE_MAX for
+// none, and reset it.
+size_t LabelsBeforeWindowReach();
+void SetLabelsBeforeWindowReachForTesting(size_t labels);
+void ResetLabelsBeforeWindowReachForTesting();
+
+}  // namespace qo

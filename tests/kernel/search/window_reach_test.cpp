@@ -1,0 +1,175 @@
+// A window after one that found nothing, and a late pass, are first
+// looked at back from the ends (search_window_reach.h): where no departure
+// of the window can reach an end, the pass is not run. That may change no
+// answer: checked against the same pass or search without the look, on
+// random networks and on the Plzeň feed as a user asks it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Qo.h"
+#include "api/search_instance.h"
+#include "kernel/search/random_query_test.h"
+#include "search/search_window_reach.h"
+#include "search/search_request.h"
+
+namespace qo::test {
+namespace {
+
+// No window looked at, or every window that may be.
+struct Look {
+  explicit Look(bool on) { SetLabelsBeforeWindowReachForTesting(on ? 0 : SIZE_MAX); }
+  ~Look() { ResetLabelsBeforeWindowReachForTesting(); }
+};
+
+class WindowReachTest : public RandomQueryTest {};
+
+// A late pass, and the first pass of a window after one that found
+// nothing, by departure and by arrival: every connection the pass hands
+// out, those of the slack after the window too, is the same; and some
+// passes are not run.
+TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
+  RandomQueryDraw draw{.Seeds = 120, .SeedFactor = 4231, .Intervals = {60, 180, 360}};
+  int64_t labelsWith = 0, labelsWithout = 0;
+  ForEachRandomQuery(
+      draw, [](w::TimetableModel&) {}, [] {},
+      [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
+        for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
+          for (EngineCall call :
+               {EngineCall{.LateLabels = true}, EngineCall{.EmptyBefore = true}}) {
+            auto pass = [&](bool on, int64_t& labels) {
+              Look look(on);
+              TheSearch().Counters = {};
+              const std::string legs = Legs(RunPass(q, call, direction));
+              labels += TheSearch().Counters.Labels;
+              return legs;
+            };
+            const std::string without = pass(false, labelsWithout);
+            EXPECT_EQ(pass(true, labelsWith), without)
+                << (direction == SearchDirection::Forward ? "forward" : "backward")
+                << (call.LateLabels ? ", late labels" : ", after an empty window");
+          }
+      });
+  EXPECT_LT(labelsWith, labelsWithout);
+}
+
+// Whole searches as the front runs them: windows of the default length
+// and their retries, or one narrow window, which is the last and hands out
+// what left after it; the automatic strategy on and off.
+TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
+  RandomQueryDraw draw{.Seeds = 80, .SeedFactor = 5303};
+  ForEachRandomQuery(
+      draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
+      [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
+        const int from[3] = {q.From, -1, 0}, to[3] = {q.To, -1, 0};
+        int day = 0, month = 0, year = 0;
+        QoDateToDMY(q.SearchDay, &day, &month, &year);
+        for (bool byDeparture : {true, false})
+          for (bool narrow : {false, true})
+            for (int strategy : {0, 1}) {
+              ConnParms& parms = TheSearch().Settings.Parms;
+              parms.WindowChanges = parms.WindowDirect = narrow ? 60 : 360;
+              parms.RetriesChanges = parms.RetriesDirect = narrow ? 0 : 2;
+              parms.AutoStrategy = strategy;
+              parms.MaxChanges = q.MaxChanges;
+              ConnectionQuery query;
+              query.From = {&from[0], &from[1], &from[2], nullptr, 1};
+              query.To = {&to[0], &to[1], &to[2], nullptr, 1};
+              query.Time = q.WindowTime;
+              query.Day = day, query.Month = month, query.Year = year;
+              query.ChangesAllowed = q.ChangesAllowed;
+              query.ByDeparture = byDeparture;
+              auto search = [&](bool on) {
+                Look look(on);
+                int count = 0;
+                const int error = SearchConnections(TheSearch(), query, &count);
+                return std::to_string(error) + ":" + Legs(TheSearch().Run.Found);
+              };
+              const std::string without = search(false);
+              EXPECT_EQ(search(true), without)
+                  << (byDeparture ? "by departure" : "by arrival")
+                  << (narrow ? ", one window of 60 minutes" : "") << ", strategy " << strategy;
+            }
+      });
+}
+
+std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
+
+// The Plzeň feed as qobuild writes it, with its map file, at the kernel's
+// default settings.
+class WindowReachFeedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kFeed)) GTEST_SKIP() << "the Plzeň feed is absent: " << kFeed;
+    const std::string command = std::string(QO_QOBUILD_PATH) + " " + kFeed + " -o " +
+                                (dir_ / "plzen.qo") + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "plzen.gis"));
+    const std::string path = dir_ / "plzen.qo";
+    char const* paths[] = {path.c_str()};
+    ASSERT_EQ(QoInit2(paths, 1, nullptr), 1);
+  }
+  void TearDown() override {
+    QoCloseData();
+    ResetLabelsBeforeWindowReachForTesting();
+  }
+
+  // The station of a stop id of the feed (its key), -1 when there is none.
+  static int StationOfStop(int id) {
+    for (int s = 0; s < QoStCount(0); ++s)
+      if (QoStKey(0, s) == id) return s;
+    return -1;
+  }
+
+  TempDir dir_;
+};
+
+// Orlík's platform 2 (stop 592) is the first stop of 23 trips and is
+// called at by two, at 6:05 and 18:05: asked for from another stop at
+// 16:48, every window of the default search found nothing after searching
+// the whole city with late labels, for seconds. Looked at from there, the
+// late pass and the later windows reach it from no departure and are not
+// run; the answers stay as they were.
+TEST_F(WindowReachFeedTest, AStopCalledAtTwiceADayIsAnsweredAsBeforeWithFewLabels) {
+  const int orlik = StationOfStop(592);
+  ASSERT_GE(orlik, 0);
+  int64_t labels[2] = {0, 0};
+  for (int from = 0; from < QoStCount(0); from += 89) {
+    if (from == orlik) continue;
+    std::string answers[2];
+    for (int on : {0, 1}) {
+      // As the kernel decides, or no window looked at.
+      if (on)
+        ResetLabelsBeforeWindowReachForTesting();
+      else
+        SetLabelsBeforeWindowReachForTesting(SIZE_MAX);
+      const int list = -1, timetable = 0;
+      int count = 0;
+      unsigned char* buffer = nullptr;
+      TheSearch().Counters = {};
+      QoConnection(&from, &list, &timetable, 1, &orlik, &list, &timetable, 1, nullptr, nullptr,
+                   nullptr, 0, 16 * 60 + 48, 11, 3, 2026, 1, 1, nullptr, &count, &buffer);
+      labels[on] += TheSearch().Counters.Labels;
+      answers[on] = std::to_string(QoError()) + ":" + std::to_string(count);
+      // The records of the connections, their IDs left out.
+      for (unsigned char const* at = buffer; buffer && count-- > 0;) {
+        CONNHEAD_REC head;
+        std::memcpy(&head, at, sizeof head);
+        answers[on].append(reinterpret_cast<char const*>(at) + sizeof head.id,
+                           sizeof head - sizeof head.id);
+        answers[on].append(reinterpret_cast<char const*>(at) + sizeof head,
+                           static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC));
+        at += sizeof head + static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC);
+      }
+    }
+    EXPECT_EQ(answers[1], answers[0]) << "from station " << from;
+  }
+  EXPECT_LT(labels[1] * 5, labels[0]);
+}
+
+}  // namespace
+}  // namespace qo::test
