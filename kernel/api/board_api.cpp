@@ -34,15 +34,12 @@ static_assert(sizeof(ROUTE2_REC) == sizeof(RouteRecord));
 
 namespace {
 
-// Hands a board to the caller: its static array and the count.
+api::BoardBuffers& Buffers() { return Kernel().Buffers.Boards; }
+
+// Hands a board to the caller: the export's own array and the count.
 int HandOut(std::vector<BoardEntry>& board, ARRDEP_REC** out) {
   if (out) *out = reinterpret_cast<ARRDEP_REC*>(board.data());
   return static_cast<int>(board.size());
-}
-
-BoardWork& SharedWork() {
-  static BoardWork work;
-  return work;
 }
 
 // The boards of station sets and of list places: the masks become the
@@ -81,7 +78,7 @@ extern "C" {
 
 QO_API int QoArrDep(int timetable, int a, int b, int departures, unsigned int mask1,
                     unsigned int mask2, ARRDEP_REC** out) {
-  static std::vector<BoardEntry> board;
+  std::vector<BoardEntry>& board = Buffers().ArrDep;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return 0;
@@ -101,27 +98,27 @@ QO_API int QoArrDep(int timetable, int a, int b, int departures, unsigned int ma
 
 QO_API int QoArrDepExt(int timetable, const int* from, int fromCount, const int* to, int toCount,
                        int departures, unsigned int mask1, unsigned int mask2, ARRDEP_REC** out) {
-  static std::vector<BoardEntry> board;
+  std::vector<BoardEntry>& board = Buffers().ArrDepExt;
   return FilteredBoard(timetable, mask1, mask2, board, out,
                        [&](TimetableRecord& t, BoardFilter const& filter) {
                          return CollectBoardExt(t, from, fromCount, to, toCount, departures != 0,
-                                                filter, SharedWork(), board);
+                                                filter, Buffers().SetWork, board);
                        });
 }
 
 QO_API int QoArrDepVL(int timetable, int fromItem, int fromList, int toItem, int toList,
                       int departures, unsigned int mask1, unsigned int mask2, ARRDEP_REC** out) {
-  static std::vector<BoardEntry> board;
+  std::vector<BoardEntry>& board = Buffers().ArrDepVL;
   return FilteredBoard(timetable, mask1, mask2, board, out,
                        [&](TimetableRecord& t, BoardFilter const& filter) {
                          return CollectBoardVL(t, fromItem, fromList, toItem, toList,
-                                               departures != 0, filter, SharedWork(), board);
+                                               departures != 0, filter, Buffers().SetWork, board);
                        });
 }
 
 QO_API int QoArrDepDate(int timetable, int departures, int day, int month, int year, int count,
                         ARRDEP_REC** entries) {
-  static std::vector<BoardEntry> kept;
+  std::vector<BoardEntry>& kept = Buffers().ArrDepDate;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !entries) return 0;
@@ -135,8 +132,8 @@ QO_API int QoArrDepDate(int timetable, int departures, int day, int month, int y
 
 QO_API int QoArrDepReduce(int timetable, int departures, int list, int item, int count,
                           ARRDEP_REC** entries) {
-  static std::vector<BoardEntry> kept;
-  static std::vector<uint8_t> group;
+  std::vector<BoardEntry>& kept = Buffers().ArrDepReduce;
+  std::vector<uint8_t>& group = Buffers().ArrDepReduceGroup;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !entries || !*entries) return 0;
@@ -156,7 +153,7 @@ QO_API int QoArrDepReduce(int timetable, int departures, int list, int item, int
 }
 
 QO_API int QoDepLine(int timetable, int train, int day, int month, int year, DEPLINE_REC** out) {
-  static std::vector<LineTrip> trips;
+  std::vector<LineTrip>& trips = Buffers().DepLine;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckTrain(*t, train)) return 0;
@@ -172,8 +169,8 @@ QO_API int QoArrDepVLExt(int fromTimetable, int fromItem, int fromList, int toTi
                          int toList, int departures, const unsigned int* masks1,
                          const unsigned int* masks2, int reduce, int day, int month, int year,
                          ARRDEP_EXT_REC** out) {
-  static std::vector<MergedBoardEntry> board;
-  static MergedBoardWork work;
+  std::vector<MergedBoardEntry>& board = Buffers().ArrDepVLExt;
+  MergedBoardWork& work = Buffers().ArrDepVLExtWork;
   TakeKernelError();  // the merged board starts from a clear error code
   return api::GuardedExport<int>(0, [&] {
     MergedBoardRequest request;
@@ -220,19 +217,17 @@ QO_API int QoLocalTrain(int timetable, int train, int station, int day, int mont
 
 QO_API unsigned char* QoStationsFrom(int timetable, int station, unsigned int mask1,
                                      unsigned int mask2) {
-  static std::vector<uint8_t> marks;
-  return ReachableStations(timetable, station, true, mask1, mask2, marks);
+  return ReachableStations(timetable, station, true, mask1, mask2, Buffers().StationsFrom);
 }
 
 QO_API unsigned char* QoStationsTo(int timetable, int station, unsigned int mask1,
                                    unsigned int mask2) {
-  static std::vector<uint8_t> marks;
-  return ReachableStations(timetable, station, false, mask1, mask2, marks);
+  return ReachableStations(timetable, station, false, mask1, mask2, Buffers().StationsTo);
 }
 
 QO_API int QoStLines(int timetable, int station, int departures, int arrivals, unsigned int mask1,
                      unsigned int mask2, STLINE_REC** out) {
-  static std::vector<StationLine> lines;
+  std::vector<StationLine>& lines = Buffers().StLines;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckStation(*t, station)) return 0;
@@ -255,7 +250,7 @@ QO_API int QoStLines(int timetable, int station, int departures, int arrivals, u
 
 QO_API int QoStLinesVL(int timetable, int item, int list, int departures, int arrivals,
                        unsigned int mask1, unsigned int mask2, STLINE_REC** out) {
-  static std::vector<StationLine> lines;
+  std::vector<StationLine>& lines = Buffers().StLinesVL;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return 0;
@@ -278,10 +273,13 @@ QO_API int QoStLinesVL(int timetable, int item, int list, int departures, int ar
   });
 }
 
-static unsigned char* StationsVL(int timetable, int item, int list, int target, bool from,
-                                 unsigned int mask1, unsigned int mask2,
-                                 std::vector<uint8_t>& marks) {
-  static std::vector<uint8_t> scratch;
+}  // extern "C"
+
+namespace {
+
+unsigned char* StationsVL(int timetable, int item, int list, int target, bool from,
+                          unsigned int mask1, unsigned int mask2, std::vector<uint8_t>& marks) {
+  std::vector<uint8_t>& scratch = Buffers().StationsVLScratch;
   return api::GuardedExport<unsigned char*>(nullptr, [&]() -> unsigned char* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
@@ -294,16 +292,18 @@ static unsigned char* StationsVL(int timetable, int item, int list, int target, 
   });
 }
 
+}  // namespace
+
+extern "C" {
+
 QO_API unsigned char* QoStationsFromVL(int timetable, int item, int list, int target,
                                        unsigned int mask1, unsigned int mask2) {
-  static std::vector<uint8_t> marks;
-  return StationsVL(timetable, item, list, target, true, mask1, mask2, marks);
+  return StationsVL(timetable, item, list, target, true, mask1, mask2, Buffers().StationsFromVL);
 }
 
 QO_API unsigned char* QoStationsToVL(int timetable, int item, int list, int target,
                                      unsigned int mask1, unsigned int mask2) {
-  static std::vector<uint8_t> marks;
-  return StationsVL(timetable, item, list, target, false, mask1, mask2, marks);
+  return StationsVL(timetable, item, list, target, false, mask1, mask2, Buffers().StationsToVL);
 }
 
 QO_API void QoArrDepTypes(int timetable, const unsigned short* stations, int count,
@@ -319,8 +319,8 @@ QO_API void QoArrDepTypes(int timetable, const unsigned short* stations, int cou
 QO_API int QoArrDep2(int timetable, int station, int towards, int usePassVia, int arrivals,
                      int departures, unsigned int mask1, unsigned int mask2, int mergeFlags,
                      ARRDEP2_REC** out) {
-  static std::vector<Board2Entry> board;
-  static Board2Work work;
+  std::vector<Board2Entry>& board = Buffers().ArrDep2;
+  Board2Work& work = Buffers().ArrDep2Work;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckStation(*t, station) || (towards >= 0 && !api::CheckStation(*t, towards)))

@@ -128,8 +128,8 @@ QO_API int QoTrainRunsAlways(int timetable, int train) {
 }
 
 QO_API unsigned char const* QoTrainRunsFlags(int timetable, int train) {
-  static std::vector<uint8_t> days;
-  static OwnedArray array;
+  std::vector<uint8_t>& days = Kernel().Buffers.Calendars.TrainRunsFlagsDays;
+  OwnedArray& array = Kernel().Buffers.Calendars.TrainRunsFlags;
   return api::Export<unsigned char const*>(nullptr, [&]() -> unsigned char const* {
     TimetableRecord* t = CheckTrain(timetable, train);
     if (!t) return nullptr;
@@ -152,7 +152,7 @@ QO_API int QoGetHolidays(int timetable, int* first_day, unsigned char const** ta
 }
 
 QO_API int QoMapTrain(int timetable, int train, int const** trains) {
-  static std::vector<int32_t> paired;
+  std::vector<int32_t>& paired = Kernel().Buffers.Calendars.MapTrain;
   if (trains) *trains = nullptr;
   return api::Export<int>(0, [&] {
     TimetableRecord* t = CheckTrain(timetable, train);

@@ -29,6 +29,7 @@
 #include "text/text_fold.h"
 #include "search/change_rules.h"
 #include "trains/train_distances.h"
+#include "trains/train_info.h"
 #include "trains/train_route.h"
 #include "trains/train_stops.h"
 #include "virtlists/virt_lists.h"
@@ -36,8 +37,6 @@
 using namespace qo;
 
 namespace {
-
-constexpr int kMaxChangePoints = 45;
 
 // The leg of a connection argument, or null with the kernel error set (30,
 // 33, 20; 20 also for a leg index out of range).
@@ -52,26 +51,10 @@ ConnectionLeg* FindLeg(void* handle, int connection, int leg, Connection** owner
   return &(*c)[static_cast<size_t>(leg)];
 }
 
-struct ChangePoints {
-  std::array<int, kMaxChangePoints> timetables{};
-  std::array<int, kMaxChangePoints> stations{};
-  int count = 0;
+using api::ChangePoints;
+using api::FullVia;
 
-  bool Holds(int timetable, int station) const {
-    for (int i = 0; i < count; ++i)
-      if (timetables[static_cast<size_t>(i)] == timetable &&
-          stations[static_cast<size_t>(i)] == station)
-        return true;
-    return false;
-  }
-  bool Add(int timetable, int station) {
-    if (count == kMaxChangePoints) return false;
-    timetables[static_cast<size_t>(count)] = timetable;
-    stations[static_cast<size_t>(count)] = station;
-    ++count;
-    return true;
-  }
-};
+api::ConnectionDetailBuffers& Buffers() { return Kernel().Buffers.ConnectionDetails; }
 
 std::string UpperName(TimetableRecord const& t, int station) {
   std::string name;
@@ -141,7 +124,7 @@ bool GroupRunningDays(TimetableRecord& t, ConnectionLeg const& leg, int64_t star
   if (t.Kind != kKindRail ||
       !TrainGroup(t, static_cast<uint32_t>(leg.Train.value()), &first, &last))
     return false;
-  static std::vector<RouteRecord> route;
+  std::vector<RouteRecord>& route = Buffers().GroupRoute;
   out.assign(n, 0);
   bool any = false;
   const int64_t calendarDays = static_cast<int64_t>(t.RunningDayCalendar.size());
@@ -189,7 +172,7 @@ bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<u
   }
   if (end < start) return false;
   days.assign(static_cast<size_t>(end - start + 1), 1);
-  static std::vector<uint8_t> group;
+  std::vector<uint8_t>& group = Buffers().GroupDays;
   for (ConnectionLeg const& leg : c) {
     if (leg.Train.value() < 0) continue;
     TimetableRecord& t = *TheLoaded().At(leg.Timetable.value());
@@ -209,19 +192,6 @@ bool ConnectionRunningDays(Connection const& c, int32_t* firstDay, std::vector<u
   *firstDay = static_cast<int32_t>(start);
   return true;
 }
-
-// The stations a ride passes as keys, with the timetable of each and
-// whether any is marked: the walk the fares and the printouts follow.
-struct FullVia {
-  std::vector<int> timetables;
-  std::vector<int> keys;
-  bool marked = false;
-  void Clear() {
-    timetables.clear();
-    keys.clear();
-    marked = false;
-  }
-};
 
 int32_t PairKey(RecordArray const& table, int32_t a, int32_t b) {
   if (a > b) std::swap(a, b);
@@ -446,12 +416,15 @@ void ChangesWith(int timetable, TimetableRecord& t, ConnectionLeg const& leg,
              departing.DepartureMinute - arriving.ArrivalMinute);
 }
 
-int Category(int timetable, int train) {
-  char const* type = nullptr;
-  QoTrainInfo(timetable, 0, train, nullptr, nullptr, &type, nullptr);
-  if (!type) return 0;
-  if (std::strcmp(type, "SC") == 0) return 2;
-  if (std::strcmp(type, "EC") == 0 || std::strcmp(type, "IC") == 0) return 1;
+// The fare category of a rail train by its type: 2 for SC, 1 for EC and
+// IC, else 0. Read from the train's texts, not through QoTrainInfo, whose
+// texts a caller may still hold.
+int Category(TimetableRecord const& t, int train) {
+  if (t.LanguageCount == 0) return 0;
+  TrainTexts& texts = Buffers().CategoryTexts;
+  GetTrainTexts(t, 0, static_cast<uint32_t>(train), texts);
+  if (texts.Type == "SC") return 2;
+  if (texts.Type == "EC" || texts.Type == "IC") return 1;
   return 0;
 }
 
@@ -462,7 +435,7 @@ extern "C" {
 QO_API int QoGetFullVia(void* handle, int connection, int kind, int area_or_leg, int translate,
                         const int** timetables, const int** keys, int* marked, int* first_day,
                         int* category) {
-  static FullVia via;
+  FullVia& via = Buffers().GetFullVia;
   if (timetables) *timetables = nullptr;
   if (keys) *keys = nullptr;
   if (marked) *marked = 0;
@@ -493,7 +466,7 @@ QO_API int QoGetFullVia(void* handle, int connection, int kind, int area_or_leg,
         continue;
       }
       if (category && t->Kind == kKindRail && *category < 2)
-        *category = std::max(*category, Category(leg.Timetable.value(), leg.Train.value()));
+        *category = std::max(*category, Category(*t, leg.Train.value()));
       StopList stops = DecodeTrainStops(*t, static_cast<uint32_t>(leg.Train.value()));
       const int32_t board = FindStop(*t, stops, 0, leg.FromStation.value(), leg.DepartureMinute);
       const int32_t alight =
@@ -533,7 +506,7 @@ QO_API int QoSetConnChangeStation(void* handle, int connection, int leg, int sta
 
 QO_API int QoGetConnChangeTime(void* handle, int connection, int leg, const int** times, int before,
                                int after) {
-  static std::vector<int> result;
+  std::vector<int>& result = Buffers().GetConnChangeTime;
   if (times) *times = nullptr;
   return api::GuardedExport<int>(0, [&] {
     Connection* c = nullptr;
@@ -571,7 +544,7 @@ QO_API int QoGetConnChangeTime(void* handle, int connection, int leg, const int*
 
 QO_API int QoGetTrainFullVia(int timetable, int train, int from_key, int to_key, int key_kind,
                              int translate, const int** keys, int* marked) {
-  static FullVia via;
+  FullVia& via = Buffers().GetTrainFullVia;
   if (keys) *keys = nullptr;
   if (marked) *marked = 0;
   return api::GuardedExport<int>(0, [&] {
@@ -613,8 +586,8 @@ QO_API int QoGetTrainFullVia(int timetable, int train, int from_key, int to_key,
 
 QO_API const char* QoGetConnDateRemExt(void* handle, int connection, char language,
                                        const unsigned char** days, int* first_day) {
-  static std::vector<char> text;
-  static std::vector<uint8_t> bitmap;  // a counted array of bytes
+  std::vector<char>& text = Buffers().GetConnDateRemText;
+  std::vector<uint8_t>& bitmap = Buffers().GetConnDateRemDays;  // a counted array of bytes
   if (days) *days = nullptr;
   if (first_day) *first_day = 0;
   return api::GuardedExport<const char*>(nullptr, [&]() -> const char* {
@@ -669,7 +642,7 @@ QO_API const char* QoGetConnDateRem(void* handle, int connection, char language)
 
 QO_API int QoGetConnChanges(void* handle, int connection, int mode, const int** timetables,
                             const int** stations) {
-  static ChangePoints points;
+  ChangePoints& points = Buffers().GetConnChanges;
   if (timetables) *timetables = nullptr;
   if (stations) *stations = nullptr;
   return api::GuardedExport<int>(0, [&] {

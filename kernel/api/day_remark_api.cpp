@@ -39,21 +39,19 @@ extern "C" {
 QO_API const char* QoGetDateRemTxt(int first_day, const unsigned char* days, char language,
                                    int day_offset) {
   return api::Export<const char*>(nullptr, [&]() -> const char* {
-    static std::vector<char> buffer;
-    static std::string text;
+    api::TextOut& out = Kernel().Buffers.DayRemarks.GetDateRemTxt;
     int32_t n = days ? GetArrayCount(days) : 0;
     DayRemarkContext context;
     context.markers = &Kernel().DayRemarks.Markers;
-    MakeDayRemarkText(first_day, days, n, language, day_offset, context, text);
-    return Hand(text, buffer);
+    MakeDayRemarkText(first_day, days, n, language, day_offset, context, out.text);
+    return Hand(out.text, out.out);
   });
 }
 
 QO_API const char* QoGetDateRemTxtExt(int timetable, int first_day, const unsigned char* days,
                                       char language, int day_offset) {
   return api::GuardedExport<const char*>(nullptr, [&]() -> const char* {
-    static std::vector<char> buffer;
-    static std::string text;
+    api::TextOut& out = Kernel().Buffers.DayRemarks.GetDateRemTxtExt;
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
     int32_t n = days ? GetArrayCount(days) : 0;
@@ -74,8 +72,8 @@ QO_API const char* QoGetDateRemTxtExt(int timetable, int first_day, const unsign
         context.daysOffCount = static_cast<int32_t>(table.count - at);
       }
     }
-    MakeDayRemarkText(first_day, days, n, language, day_offset, context, text);
-    return Hand(text, buffer);
+    MakeDayRemarkText(first_day, days, n, language, day_offset, context, out.text);
+    return Hand(out.text, out.out);
   });
 }
 

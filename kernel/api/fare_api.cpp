@@ -122,21 +122,21 @@ QO_API int QoGetPriceExt2(void* handle, int connection, int language, int option
 QO_API int QoGetPriceExt(void* handle, int connection, int language, int option,
                          PRICEDESC1_REC** lines, int* line_count, SECTION1_REC** sections,
                          int* section_count, int category) {
-  static PRICEDESC1_REC oldLines[kMaxFareLines];
-  static SECTION1_REC oldSections[kMaxFareSections];
+  api::FareBuffers& old = Kernel().Buffers.Fares;
   return PriceForExport(handle, connection, language, option, category, lines, line_count, sections,
                         section_count, [&](FareTables const& tables, int result) {
                           if (result == FareNotPriced) return;
                           if (tables.TotalCount > 0 && lines) {
                             for (int i = 0; i < tables.TotalCount; ++i)
-                              ToOldLine(tables.Totals[static_cast<size_t>(i)], oldLines[i]);
-                            *lines = oldLines;
+                              ToOldLine(tables.Totals[static_cast<size_t>(i)],
+                                        old.GetPriceExtLines[static_cast<size_t>(i)]);
+                            *lines = old.GetPriceExtLines.data();
                           }
                           if (line_count) *line_count = tables.TotalCount;
                           if (tables.SectionCount > 0 && sections) {
                             for (int i = 0; i < tables.SectionCount; ++i) {
                               PriceSection const& in = tables.Sections[static_cast<size_t>(i)];
-                              SECTION1_REC& out = oldSections[i];
+                              SECTION1_REC& out = old.GetPriceExtSections[static_cast<size_t>(i)];
                               std::memset(&out, 0, sizeof out);
                               out.from_timetable = in.FromTimetable;
                               out.from_station = in.FromStation;
@@ -146,7 +146,7 @@ QO_API int QoGetPriceExt(void* handle, int connection, int language, int option,
                               for (int k = 0; k < in.Count && k < kMaxSectionLines; ++k)
                                 ToOldLine(in.Lines[k], out.lines[k]);
                             }
-                            *sections = oldSections;
+                            *sections = old.GetPriceExtSections.data();
                           }
                           if (section_count) *section_count = tables.SectionCount;
                         });

@@ -25,55 +25,40 @@ static_assert(offsetof(GLOBALSEARCH_REC, item) == 2);
 
 namespace {
 
-// The global-list set as handed out: the types and the converted names as
-// counted arrays, rebuilt by QoGlobalLists and, after the loaded set
-// changed, by the first call that reads it.
-struct ListSet {
-  bool built = false;
-  uint32_t generation = 0;
-  GlobalLists lists;
-  OwnedArray types;  // int per list
-  std::vector<std::vector<char>> names;
-  OwnedArray namePointers;  // char* per list
+using ListSet = api::GlobalListSet;
 
-  void Build(LoadedTimetables const& loaded, int const* selection, char letter) {
-    BuildGlobalLists(loaded, selection, letter, lists);
-    auto const n = static_cast<int32_t>(lists.types.size());
-    types.reset();
-    namePointers.reset();
-    names.assign(static_cast<size_t>(n), {});
-    if (n > 0) {
-      AllocArray(types.address(), n, sizeof(int));
-      AllocArray(namePointers.address(), n, sizeof(char*));
-    }
-    for (int32_t i = 0; i < n; ++i) {
-      ArraySet<int32_t>(types.get(), i, lists.types[static_cast<size_t>(i)]);
-      char* name =
-          api::ConvertOut(lists.names[static_cast<size_t>(i)], names[static_cast<size_t>(i)]);
-      std::memcpy(namePointers.get() + static_cast<size_t>(i) * sizeof(char*), &name, sizeof name);
-    }
-    built = true;
-    generation = loaded.Index.DataGeneration;
+api::GlobalBuffers& Buffers() { return Kernel().Buffers.Global; }
+
+void Build(ListSet& set, LoadedTimetables const& loaded, int const* selection, char letter) {
+  BuildGlobalLists(loaded, selection, letter, set.lists);
+  auto const n = static_cast<int32_t>(set.lists.types.size());
+  set.types.reset();
+  set.namePointers.reset();
+  set.names.assign(static_cast<size_t>(n), {});
+  if (n > 0) {
+    AllocArray(set.types.address(), n, sizeof(int));
+    AllocArray(set.namePointers.address(), n, sizeof(char*));
   }
-
-  // The set as the readers see it: built with no selection and Czech names
-  // when there is none for the loaded set as it is now.
-  void Ensure(LoadedTimetables const& loaded) {
-    if (!built || generation != loaded.Index.DataGeneration) Build(loaded, nullptr, 'C');
+  for (int32_t i = 0; i < n; ++i) {
+    ArraySet<int32_t>(set.types.get(), i, set.lists.types[static_cast<size_t>(i)]);
+    char* name =
+        api::ConvertOut(set.lists.names[static_cast<size_t>(i)], set.names[static_cast<size_t>(i)]);
+    std::memcpy(set.namePointers.get() + static_cast<size_t>(i) * sizeof(char*), &name,
+                sizeof name);
   }
+  set.built = true;
+  set.generation = loaded.Index.DataGeneration;
+}
 
-  int Count() const { return static_cast<int>(lists.types.size()); }
-};
-
-ListSet& Lists() {
-  static ListSet set;
+// The set as the readers see it: built with no selection and Czech names
+// when there is none for the loaded set as it is now.
+ListSet& EnsuredLists(LoadedTimetables const& loaded) {
+  ListSet& set = Buffers().Lists;
+  if (!set.built || set.generation != loaded.Index.DataGeneration) Build(set, loaded, nullptr, 'C');
   return set;
 }
 
-GlobalSearch& Search() {
-  static GlobalSearch search;
-  return search;
-}
+GlobalSearch& Search() { return Buffers().Search; }
 
 }  // namespace
 
@@ -82,8 +67,8 @@ extern "C" {
 QO_API int QoGlobalLists(int const* selection, char language, int** types, char*** names,
                          int* default_type) {
   return api::GuardedExport<int>(0, [&] {
-    ListSet& set = Lists();
-    set.Build(Kernel().Loaded, selection, language);
+    ListSet& set = Buffers().Lists;
+    Build(set, Kernel().Loaded, selection, language);
     if (types) *types = reinterpret_cast<int*>(set.types.get());
     if (names) *names = reinterpret_cast<char**>(set.namePointers.get());
     if (default_type) *default_type = set.lists.defaultType;
@@ -93,8 +78,7 @@ QO_API int QoGlobalLists(int const* selection, char language, int** types, char*
 
 QO_API int QoGlobalListID(int index) {
   return api::GuardedExport<int>(0, [&] {
-    ListSet& set = Lists();
-    set.Ensure(Kernel().Loaded);
+    ListSet& set = EnsuredLists(Kernel().Loaded);
     if (index < 0 || index >= set.Count()) return 0;
     return static_cast<int>(set.lists.types[static_cast<size_t>(index)]);
   });
@@ -102,8 +86,7 @@ QO_API int QoGlobalListID(int index) {
 
 QO_API char const* QoGlobalListName(int index) {
   return api::GuardedExport<char const*>(nullptr, [&]() -> char const* {
-    ListSet& set = Lists();
-    set.Ensure(Kernel().Loaded);
+    ListSet& set = EnsuredLists(Kernel().Loaded);
     if (index < 0 || index >= set.Count()) return nullptr;
     return set.names[static_cast<size_t>(index)].data();
   });
@@ -111,8 +94,7 @@ QO_API char const* QoGlobalListName(int index) {
 
 QO_API int QoSearchGlobalList(int type, char const* name) {
   return api::GuardedExport<int>(-1, [&] {
-    ListSet& set = Lists();
-    set.Ensure(Kernel().Loaded);
+    ListSet& set = EnsuredLists(Kernel().Loaded);
     // Names are compared as QoGlobalListName hands them out: taking the
     // caller's text back in would miss every name with letters the text
     // mode cannot carry (ASCII drops the diacritics).
@@ -127,7 +109,7 @@ QO_API int QoSearchGlobalList(int type, char const* name) {
 
 QO_API int QoInitGlobalSearch(int const* selection, int type, char language, char const* text,
                               int fold) {
-  static api::TextInBuffer<kMaxSearchTextLength> in;
+  api::TextInBuffer<kMaxSearchTextLength>& in = Buffers().InitGlobalSearchText;
   return api::GuardedExport<int>(0, [&] {
     if (!Search().Start(Kernel().Loaded, selection, type, language, in.Take(text), fold != 0,
                         GetTextMode())) {
@@ -153,10 +135,10 @@ QO_API int QoGlobalSearch(GLOBALSEARCH_REC* place) {
 
 QO_API int QoGlobalIndex(int const* selection, int type, char language, GLOBALSEARCH_REC** entries,
                          unsigned char** kinds) {
-  static OwnedArray records;
-  static OwnedArray kindBytes;
-  static std::vector<GlobalPlace> places;
-  static std::vector<uint8_t> bytes;
+  OwnedArray& records = Buffers().GlobalIndex;
+  OwnedArray& kindBytes = Buffers().GlobalIndexKinds;
+  std::vector<GlobalPlace>& places = Buffers().GlobalIndexPlaces;
+  std::vector<uint8_t>& bytes = Buffers().GlobalIndexKindBytes;
   if (entries) *entries = nullptr;
   if (kinds) *kinds = nullptr;
   return api::GuardedExport<int>(0, [&] {

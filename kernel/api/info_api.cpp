@@ -28,32 +28,7 @@ static_assert(sizeof(void*) != 4 || sizeof(TIMETABLEINFO_REC) == 132);
 
 namespace {
 
-// The one information record and the texts it points to, replaced by each
-// QoQoInfo.
-struct InfoRecord {
-  TIMETABLEINFO_REC record{};
-  TimetableInfo data;
-  std::vector<char> path, letters;
-  std::vector<std::vector<char>> names, descriptions, decorations;
-  std::vector<char*> nameList, descriptionList, decorationList;
-
-  void Clear() {
-    record = TIMETABLEINFO_REC{};
-    path.clear();
-    letters.clear();
-    names.clear();
-    descriptions.clear();
-    decorations.clear();
-    nameList.clear();
-    descriptionList.clear();
-    decorationList.clear();
-  }
-};
-
-InfoRecord& Info() {
-  static InfoRecord info;
-  return info;
-}
+api::InfoBuffers& Buffers() { return Kernel().Buffers.Info; }
 
 void SetDate(DMY_REC& out, DateTriple const& date) {
   out.day = date.day;
@@ -62,7 +37,7 @@ void SetDate(DMY_REC& out, DateTriple const& date) {
 }
 
 TIMETABLEINFO_REC* FillInfo(TimetableRecord const& t) {
-  InfoRecord& info = Info();
+  api::InfoRecord& info = Buffers().QoInfo;
   info.Clear();
   TimetableInfo& data = info.data;
   GetTimetableInfo(t, data);
@@ -138,8 +113,8 @@ QO_API int QoGetLangIndex(int index, char letter) {
 }
 
 QO_API int QoGetExtensions(int index, char*** list) {
-  static std::vector<std::string> paths;
-  static std::vector<char*> pointers;
+  std::vector<std::string>& paths = Buffers().GetExtensions;
+  std::vector<char*>& pointers = Buffers().GetExtensionsList;
   return api::Export<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(index);
     if (!t) return 0;
@@ -164,7 +139,7 @@ QO_API int QoGetExtensionType(int index, int i) {
 }
 
 QO_API char const* QoGetResExtension(int index) {
-  static std::string path;
+  std::string& path = Buffers().GetResExtension;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(index);
     if (!t) return nullptr;
@@ -174,8 +149,8 @@ QO_API char const* QoGetResExtension(int index) {
 }
 
 QO_API char const* QoGetDecoration(int index, int language) {
-  static std::vector<char> buffer;
-  static std::string decoration;
+  std::vector<char>& buffer = Buffers().GetDecoration.out;
+  std::string& decoration = Buffers().GetDecoration.text;
   return api::GuardedExport<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(index);
     if (!t || !api::CheckLanguage(*t, language)) return nullptr;

@@ -3,8 +3,9 @@
 // for the life of the process, and the scratch and result buffers the
 // exports reuse between calls. Only api/ holds the one instance; the
 // folders below get the part they need as a parameter and reach no
-// process-wide object of their own. A part is added here when the folder
-// that used to keep it in a static is passed it instead.
+// process-wide object of their own, and no export keeps a static of its
+// own (the layering check refuses one).
+#include "api/export_buffers.h"
 #include "api/handle_check.h"
 #include "boards/local_train.h"
 #include "calendars/train_groups.h"
@@ -30,6 +31,10 @@ struct KernelContext {
   // The day remarks' options, the remark marker pairs and the train
   // remarks made so far.
   DayRemarkState DayRemarks;
+  // The week mode and the inclusion settings that QoZJRSetWeekMode and
+  // QoSetExtactInclusion set, read by the line, stop-timetable and QMap
+  // line exports.
+  LineSettings LineOptions;
   // Scratch kept between calls so that an export does not allocate.
   LocalTrainScratch LocalTrain;
   TrainRoutes Routes;
@@ -42,6 +47,9 @@ struct KernelContext {
   // The connection search over the loaded set: its settings, run, handle,
   // progress and memory.
   SearchContext Search{Loaded};
+  // What every other export hands out, the scratch it reuses and what one
+  // call leaves for another (api/export_buffers.h).
+  api::ExportBuffers Buffers;
 };
 
 // The process's context, shared by the exports as the statics it replaces

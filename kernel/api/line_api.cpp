@@ -1,6 +1,6 @@
 // Line, direction and stop-timetable exports. The settings and the
-// validity trace of the last stop timetable are the process's; the cores
-// get them as arguments.
+// validity trace of the last stop timetable are the kernel context's; the
+// cores get them as arguments.
 #include <array>
 #include <cstring>
 #include <string>
@@ -9,7 +9,6 @@
 #include "Qo.h"
 #include "api/export_support.h"
 #include "api/kernel_context.h"
-#include "api/line_settings.h"
 #include "core/counted_array.h"
 #include "lines/line_directions.h"
 #include "lines/line_requests.h"
@@ -22,24 +21,15 @@ static_assert(sizeof(ZJRTIME_REC) == 16 && sizeof(ZJRTIME_REC) == sizeof(ZjrReco
 static_assert(offsetof(ZJRTIME_REC, marks) == offsetof(ZjrRecord, marks));
 static_assert(offsetof(ZJRTIME_REC, service) == offsetof(ZjrRecord, service));
 
-LineSettings& qo::api::ExportLineSettings() {
-  static LineSettings settings;
-  return settings;
-}
-
 namespace {
 
-LineSettings& Settings() { return api::ExportLineSettings(); }
+api::LineBuffers& Buffers() { return Kernel().Buffers.Lines; }
 
-ValidityTrace& LastTrace() {
-  static ValidityTrace trace;
-  return trace;
-}
+LineSettings& Settings() { return Kernel().LineOptions; }
 
-int& DirectionTrain() {
-  static int train = 0;
-  return train;
-}
+ValidityTrace& LastTrace() { return Buffers().ZJRTimesTrace; }
+
+int& DirectionTrain() { return Buffers().ZJRDirectionTrain; }
 
 TimetableRecord* CheckTrain(int timetable, int train) {
   TimetableRecord* t = api::CheckTimetable(timetable);
@@ -68,30 +58,9 @@ Request StopsRequest(TimetableRecord const& t, unsigned int mask, int train, int
   return request;
 }
 
-// Texts handed out converted, with their pointers.
-struct OutTexts {
-  std::vector<std::vector<char>> buffers;
-  std::vector<char const*> pointers;
-  char const** Hand(std::vector<std::string> const& texts) {
-    buffers.resize(texts.size());
-    pointers.resize(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) pointers[i] = api::ConvertOut(texts[i], buffers[i]);
-    return pointers.empty() ? nullptr : pointers.data();
-  }
-};
-
-// The directions of the last QoLineDirections(Ex) as the caller sees them.
-struct DirectionsOut {
-  std::vector<LineDirection> directions;
-  std::vector<int> counts, flags;
-  std::vector<std::vector<int>> stations;
-  std::vector<int*> stationPointers;
-  std::vector<unsigned char*> endPointers;
-};
-
 int LineDirectionsOut(int timetable, unsigned int mask, int train, int day, int month, int year,
                       int week, int** counts, int*** stations, unsigned char*** ends, int** flags) {
-  static DirectionsOut out;
+  api::DirectionsOut& out = Buffers().LineDirections;
   if (counts) *counts = nullptr;
   if (stations) *stations = nullptr;
   if (ends) *ends = nullptr;
@@ -131,8 +100,8 @@ int LineDirectionsOut(int timetable, unsigned int mask, int train, int day, int 
 
 int DirectionOut(int timetable, unsigned int mask, int train, int a, int b, int day, int month,
                  int year, int week, int reverse, int** stations, unsigned char** ends, int* flag) {
-  static LineDirection found;
-  static std::vector<int> list;
+  LineDirection& found = Buffers().ZJRDirection;
+  std::vector<int>& list = Buffers().ZJRDirectionStations;
   if (stations) *stations = nullptr;
   if (ends) *ends = nullptr;
   if (flag) *flag = 0;
@@ -162,7 +131,7 @@ int DirectionOut(int timetable, unsigned int mask, int train, int a, int b, int 
 extern "C" {
 
 QO_API int QoLineTrains(int timetable, unsigned int mask, int** out) {
-  static std::vector<int32_t> trains;
+  std::vector<int32_t>& trains = Buffers().LineTrains;
   if (out) *out = nullptr;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
@@ -209,14 +178,16 @@ QO_API int QoZJRTimes(int timetable, unsigned int mask, int train, int language,
                       int remark_letter, int*** hour_counts, ZJRTIME_REC**** hours,
                       unsigned char** days, int* legend_count, const char*** legend_codes,
                       const char*** legend_texts, int* service_kind) {
-  static StopTimetableWork work;
-  static StopTimetable table;
-  static std::vector<std::array<OwnedArray, 24>> lists;
-  static std::vector<std::array<ZJRTIME_REC*, 24>> listPointers;
-  static std::vector<ZJRTIME_REC**> groupLists;
-  static std::vector<int*> groupCounts;
-  static std::vector<unsigned char> masks;
-  static OutTexts codes, texts;
+  StopTimetableWork& work = Buffers().ZJRTimesWork;
+  api::StopTimetableOut& out = Buffers().ZJRTimes;
+  StopTimetable& table = out.table;
+  std::vector<std::array<OwnedArray, 24>>& lists = out.lists;
+  std::vector<std::array<ZJRTIME_REC*, 24>>& listPointers = out.listPointers;
+  std::vector<ZJRTIME_REC**>& groupLists = out.groupLists;
+  std::vector<int*>& groupCounts = out.groupCounts;
+  std::vector<unsigned char>& masks = out.masks;
+  api::TextListOut& codes = out.codes;
+  api::TextListOut& texts = out.texts;
   if (hour_counts) *hour_counts = nullptr;
   if (hours) *hours = nullptr;
   if (days) *days = nullptr;
@@ -289,7 +260,7 @@ QO_API int QoZJRLineSubstitute(int timetable, int train, int day) {
 QO_API void QoZJRResolve(int timetable, unsigned int mask, const char* from_text,
                          const char* to_text, const char* line_text, int most, int** from,
                          int* from_count, int** to, int* to_count, int** lines, int* line_count) {
-  static ResolveResult result;
+  ResolveResult& result = Buffers().ZJRResolve;
   if (from) *from = nullptr;
   if (to) *to = nullptr;
   if (lines) *lines = nullptr;
@@ -327,7 +298,7 @@ QO_API void QoZJRResolve(int timetable, unsigned int mask, const char* from_text
 
 QO_API const unsigned char* QoZJRStationsOnLine(int timetable, unsigned int mask,
                                                 const char* line_text) {
-  static std::vector<uint8_t> marks;
+  std::vector<uint8_t>& marks = Buffers().ZJRStationsOnLine;
   return api::GuardedExport<const unsigned char*>(nullptr, [&]() -> const unsigned char* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
@@ -356,9 +327,9 @@ QO_API int QoZJRStRemDist(int timetable, unsigned int mask, int train, int langu
                           int month, int year, int week, const int* stations, int count,
                           int* remarks, int* least, int* greatest, const char** letters,
                           const char*** texts) {
-  static StopRemarks codes;
-  static std::vector<char> letterOut;
-  static OutTexts textOut;
+  StopRemarks& codes = Buffers().ZJRStRemDistCodes;
+  std::vector<char>& letterOut = Buffers().ZJRStRemDistLetters;
+  api::TextListOut& textOut = Buffers().ZJRStRemDistTexts;
   if (letters) *letters = nullptr;
   if (texts) *texts = nullptr;
   if (!remarks) return 0;

@@ -69,7 +69,7 @@ QO_API int QoExternLinkCount(int timetable, int* total) {
 
 QO_API int QoExternLink(int timetable, int station, int const** timetables,
                         unsigned short const** stations, signed char const** minutes) {
-  static ExternLinkList links;
+  ExternLinkList& links = Kernel().Buffers.Links.ExternLink;
   if (timetables) *timetables = nullptr;
   if (stations) *stations = nullptr;
   if (minutes) *minutes = nullptr;

@@ -35,27 +35,6 @@ static_assert(sizeof(void*) != 8 || offsetof(TIMETABLEFILE_REC, description_valu
 
 namespace {
 
-// The file list handed out: a counted array of records whose texts live in
-// the vectors beside it, until the next listing replaces all of them.
-struct FileList {
-  ArrayHandle records = nullptr;
-  std::vector<std::string> paths;
-  std::vector<std::vector<char>> names;
-  std::vector<std::string> descriptions;
-
-  void Clear() {
-    FreeArray(&records);
-    paths.clear();
-    names.clear();
-    descriptions.clear();
-  }
-};
-
-FileList& CurrentFileList() {
-  static FileList list;
-  return list;
-}
-
 // A kernel text in the current text mode, with room for UTF-16.
 std::vector<char> ConvertedText(std::string const& text) {
   std::vector<char> buffer(2 * (text.size() + 1) + 2, '\0');
@@ -66,7 +45,7 @@ std::vector<char> ConvertedText(std::string const& text) {
 
 int MakeFileList(char const* pattern, char language, TIMETABLEFILE_REC** out, int depth,
                  int decoration) {
-  FileList& list = CurrentFileList();
+  api::FileList& list = Kernel().Buffers.Load.MakeList;
   list.Clear();
   if (out) *out = nullptr;
   std::vector<TimetableFileInfo> files =

@@ -88,7 +88,7 @@ QO_API int QoGetLayersGIS(int timetable, const GISLAYER_REC** layers1, const GIS
 
 QO_API const char* QoGetLayerNameGIS(int timetable, const GISLAYER_REC* layer) {
   return api::GuardedExport(static_cast<const char*>(nullptr), [&]() -> const char* {
-    static std::vector<char> buffer;
+    std::vector<char>& buffer = Kernel().Buffers.Map.GetLayerNameGIS;
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
     if (!layer) {
@@ -149,7 +149,8 @@ QO_API int QoGetStationsInCircle(const int* selection, int x, int y, int min_cou
       SetKernelError(ErrParameters);
       return 0;
     }
-    static std::vector<CircleStation> work, found;
+    std::vector<CircleStation>& work = Kernel().Buffers.Map.StationsInCircleWork;
+    std::vector<CircleStation>& found = Kernel().Buffers.Map.StationsInCircleFound;
     CircleQuery q{selection, x, y, min_count, soft_limit, radius, capacity};
     StationsInCircle(Kernel().Loaded, q, work, found);
     for (size_t i = 0; i < found.size(); ++i) {

@@ -56,10 +56,11 @@ QO_API int QoGetConnGIS(void* handle, int connection, int language, int* map_cou
                         const unsigned int** map_ids, const char* const** map_names) {
   return api::GuardedExport(0, [&] {
     // The caller reads these until the next call.
-    static ConnGisResult result;
-    static std::array<const int*, kMaxMapLegs> lists{};
-    static std::array<std::vector<char>, kMaxMapLegs> nameBuffers;
-    static std::array<const char*, kMaxMapLegs> names{};
+    api::ConnGisOut& out = Kernel().Buffers.MapConnections.GetConnGIS;
+    ConnGisResult& result = out.result;
+    std::array<const int*, kMaxMapLegs>& lists = out.lists;
+    std::array<std::vector<char>, kMaxMapLegs>& nameBuffers = out.nameBuffers;
+    std::array<const char*, kMaxMapLegs>& names = out.names;
     int error = 0;
     int found = ConnGis(Kernel().Loaded, HandleLegs(handle), connection,
                         static_cast<char>(language), result, &error);
@@ -103,11 +104,13 @@ QO_API int QoGetTownsGIS(void* handle, int connection, unsigned int map_id, unsi
                          const unsigned int** type_words, const char* const** names, const int** xs,
                          const int** ys) {
   return api::GuardedExport(0, [&] {
-    static std::vector<TownLabel> towns;
-    static std::vector<unsigned int> types;
-    static std::vector<std::vector<char>> nameBuffers;
-    static std::vector<const char*> nameOut;
-    static std::vector<int> xOut, yOut;
+    api::TownsOut& out = Kernel().Buffers.MapConnections.GetTownsGIS;
+    std::vector<TownLabel>& towns = out.towns;
+    std::vector<unsigned int>& types = out.types;
+    std::vector<std::vector<char>>& nameBuffers = out.nameBuffers;
+    std::vector<const char*>& nameOut = out.names;
+    std::vector<int>& xOut = out.xs;
+    std::vector<int>& yOut = out.ys;
     towns.clear();
     HandleLegs legs(handle);
     TownQuery q{map_id,    type_mask, min_x, max_x, min_y, max_y, with_connection ? &legs : nullptr,

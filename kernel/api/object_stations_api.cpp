@@ -13,8 +13,11 @@ extern "C" {
 
 QO_API int QoObjectStations(int timetable, int list, int item, int const* selection,
                             int const** timetables, int const** stations, int const** minutes) {
-  static std::vector<PlaceStation> found;
-  static std::vector<int> timetableOut, stationOut, minuteOut;
+  api::ObjectStationBuffers& out = Kernel().Buffers.ObjectStations;
+  std::vector<PlaceStation>& found = out.Found;
+  std::vector<int>& timetableOut = out.Timetables;
+  std::vector<int>& stationOut = out.Stations;
+  std::vector<int>& minuteOut = out.Minutes;
   if (timetables) *timetables = nullptr;
   if (stations) *stations = nullptr;
   if (minutes) *minutes = nullptr;

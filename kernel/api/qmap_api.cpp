@@ -39,6 +39,8 @@ QMapData* NetworkOf(int timetable) {
   return q;
 }
 
+api::QMapBuffers& Buffers() { return Kernel().Buffers.QMap; }
+
 int32_t DayOrToday(int date) { return date < 0 ? static_cast<int32_t>(GetToday()) : date; }
 
 // Hands out stations (or items) with their coordinates; the count.
@@ -126,11 +128,13 @@ QO_API void QoQMapPolyLineQuick(int timetable, int polyline, int* count) {
 QO_API int QoQMapPolyLinesQuick(int timetable, const int* polylines, const double** x,
                                 const double** y) {
   return api::GuardedExport(0, [&] {
-    static std::vector<double> xs, ys;
+    std::vector<double>& xs = Buffers().PolyLinesX;
+    std::vector<double>& ys = Buffers().PolyLinesY;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
     int32_t count = polylines ? GetArrayCount(polylines) : 0;
-    static std::vector<double> joinedX, joinedY;
+    std::vector<double>& joinedX = Buffers().PolyLinesJoinedX;
+    std::vector<double>& joinedY = Buffers().PolyLinesJoinedY;
     if (!QMapJoinPolylines(*q, polylines, count, joinedX, joinedY)) {
       SetKernelError(ErrIndexOutOfRange);
       return 0;
@@ -149,7 +153,7 @@ QO_API int QoQMapPolyLinesQuick(int timetable, const int* polylines, const doubl
 QO_API int QoQMapVLItemCoor(int timetable, int list, int item, int date, int keep_missing,
                             const int** stations, const double** x, const double** y) {
   return api::GuardedExport(0, [&] {
-    static QMapPlaces places;
+    QMapPlaces& places = Buffers().VLItemCoor;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
     TimetableRecord const& t = *Kernel().Loaded.At(timetable);
@@ -165,7 +169,7 @@ QO_API int QoQMapVLItemCoor(int timetable, int list, int item, int date, int kee
 QO_API int QoQMapStations(int timetable, double min_x, double max_x, double min_y, double max_y,
                           int date, const int** stations, const double** x, const double** y) {
   return api::GuardedExport(0, [&] {
-    static QMapPlaces places;
+    QMapPlaces& places = Buffers().Stations;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
     QMapStationsInRect(*Kernel().Loaded.At(timetable), *q, {min_x, max_x, min_y, max_y},
@@ -178,7 +182,7 @@ QO_API int QoQMapVLStations(int timetable, double min_x, double max_x, double mi
                             int date, int* list, const int** items, const double** x,
                             const double** y) {
   return api::GuardedExport(0, [&] {
-    static QMapPlaces places;
+    QMapPlaces& places = Buffers().VLStations;
     if (list) *list = -1;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
@@ -200,7 +204,8 @@ QO_API int QoQMapMissingStation(int timetable, int start) {
 QO_API int QoQMapArcPointsQuick(int timetable, double x1, double y1, double x2, double y2, int arc,
                                 const double** x, const double** y) {
   return api::GuardedExport(0, [&] {
-    static std::vector<double> xs, ys;
+    std::vector<double>& xs = Buffers().ArcPointsX;
+    std::vector<double>& ys = Buffers().ArcPointsY;
     QMapData* q = QMapOf(timetable);
     if (!q) return 0;
     if (!QMapArcCourse(*q, arc, x1, y1, x2, y2, xs, ys)) {
@@ -217,8 +222,9 @@ QO_API int QoQMapShpNearStations(int timetable, double x, double y, int date, do
                                  int max_count, const int** stations, const int** distances,
                                  int one_group, double edge_limit, double box_half) {
   return api::GuardedExport(0, [&] {
-    static std::vector<QMapNearStation> near;
-    static std::vector<int> stationOut, distanceOut;
+    std::vector<QMapNearStation>& near = Buffers().ShpNearStationsFound;
+    std::vector<int>& stationOut = Buffers().ShpNearStations;
+    std::vector<int>& distanceOut = Buffers().ShpNearStationsDistances;
     if (stations) *stations = nullptr;
     if (distances) *distances = nullptr;
     QMapData* q = NetworkOf(timetable);
@@ -241,7 +247,8 @@ QO_API int QoQMapShpNearStationPath(int timetable, double x, double y, int stati
                                     const double** path_x, const double** path_y, int* distance,
                                     double edge_limit, double box_half) {
   return api::GuardedExport(0, [&] {
-    static std::vector<double> xs, ys;
+    std::vector<double>& xs = Buffers().ShpNearStationPathX;
+    std::vector<double>& ys = Buffers().ShpNearStationPathY;
     if (distance) *distance = 0;
     QMapData* q = NetworkOf(timetable);
     if (!q) return 0;

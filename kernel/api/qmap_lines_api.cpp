@@ -12,7 +12,6 @@
 #include "api/export_support.h"
 #include "api/handle_check.h"
 #include "api/kernel_context.h"
-#include "api/line_settings.h"
 #include "core/counted_array.h"
 #include "dates/clock.h"
 #include "lines/qmap_lines.h"
@@ -48,58 +47,9 @@ T const* DataOrNull(std::vector<T> const& v) {
   return v.empty() ? nullptr : v.data();
 }
 
-// Counted int arrays handed out in a list: each the 8-byte header and the
-// values, the list pointing at the values (the empty one is null).
-class CountedLists {
- public:
-  void Assign(std::vector<std::vector<int32_t>> const& lists) {
-    storage_.resize(lists.size());
-    pointers_.resize(lists.size());
-    for (size_t i = 0; i < lists.size(); ++i) Set(i, lists[i]);
-  }
-  template <class Get>
-  void Assign(size_t n, Get get) {
-    storage_.resize(n);
-    pointers_.resize(n);
-    for (size_t i = 0; i < n; ++i) Set(i, get(i));
-  }
-  int const* const* data() const { return DataOrNull(pointers_); }
+using api::CountedLists;
 
- private:
-  void Set(size_t i, std::vector<int32_t> const& values) {
-    std::vector<int32_t>& s = storage_[i];
-    s.assign({static_cast<int32_t>(4 * values.size()), static_cast<int32_t>(values.size())});
-    s.insert(s.end(), values.begin(), values.end());
-    pointers_[i] = values.empty() ? nullptr : s.data() + 2;
-  }
-  std::vector<std::vector<int32_t>> storage_;
-  std::vector<int const*> pointers_;
-};
-
-// The same for doubles.
-class CountedDoubles {
- public:
-  template <class Get>
-  void Assign(size_t n, Get get) {
-    storage_.resize(n);
-    pointers_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      std::vector<double> const& values = get(i);
-      std::vector<double>& s = storage_[i];
-      s.assign(1, 0.0);  // the header: one double's room
-      const int32_t header[2] = {static_cast<int32_t>(8 * values.size()),
-                                 static_cast<int32_t>(values.size())};
-      std::memcpy(s.data(), header, sizeof header);
-      s.insert(s.end(), values.begin(), values.end());
-      pointers_[i] = values.empty() ? nullptr : s.data() + 1;
-    }
-  }
-  double const* const* data() const { return DataOrNull(pointers_); }
-
- private:
-  std::vector<std::vector<double>> storage_;
-  std::vector<double const*> pointers_;
-};
+api::QMapLineBuffers& Buffers() { return Kernel().Buffers.QMapLines; }
 
 }  // namespace
 
@@ -108,11 +58,11 @@ extern "C" {
 QO_API int QoQMapLines(int timetable, double min_x, double max_x, double min_y, double max_y,
                        unsigned int mask, int day, int week, const int** trains) {
   return api::GuardedExport(0, [&] {
-    static std::vector<int32_t> found;
+    std::vector<int32_t>& found = Buffers().Lines;
     Put(trains, static_cast<const int*>(nullptr));
     TimetableRecord* t = PatternsOf(timetable);
     if (!t) return 0;
-    QMapRunning running(*t, api::ExportLineSettings(), day, week != 0);
+    QMapRunning running(*t, Kernel().LineOptions, day, week != 0);
     QMapLinesInRect(*t, *t->QMap, {min_x, max_x, min_y, max_y}, mask, DayOrToday(running.day),
                     running, Kernel().Lines, found);
     Put(trains, DataOrNull(found));
@@ -122,11 +72,11 @@ QO_API int QoQMapLines(int timetable, double min_x, double max_x, double min_y, 
 
 QO_API int QoQMapTrainPatterns(int timetable, int train, int day, int week, const int** trains) {
   return api::GuardedExport(0, [&] {
-    static std::vector<int32_t> found;
+    std::vector<int32_t>& found = Buffers().TrainPatterns;
     Put(trains, static_cast<const int*>(nullptr));
     TimetableRecord* t = PatternsOf(timetable);
     if (!t || !api::CheckTrain(*t, train)) return 0;
-    QMapRunning running(*t, api::ExportLineSettings(), day, week != 0);
+    QMapRunning running(*t, Kernel().LineOptions, day, week != 0);
     QMapTrainPatterns(*t, static_cast<uint32_t>(train), running, Kernel().Lines, found);
     Put(trains, DataOrNull(found));
     return static_cast<int>(found.size());
@@ -141,14 +91,15 @@ QO_API int QoQMapLinesCover(int timetable, double min_x, double max_x, double mi
                             const int* const** arc_lists, const int* const** continuation_lists,
                             const int* const** start_lists, const int* const** end_lists) {
   return api::GuardedExport(0, [&] {
-    static QMapCover cover;
-    static std::vector<double> xs, ys;
-    static std::vector<int32_t> trainOut;
-    static CountedLists from, to, arcs, continuations, starts, ends;
+    api::QMapCoverOut& out = Buffers().LinesCover;
+    QMapCover& cover = out.cover;
+    std::vector<double>& xs = out.xs;
+    std::vector<double>& ys = out.ys;
+    std::vector<int32_t>& trainOut = out.trains;
     Put(station_count, 0);
     TimetableRecord* t = PatternsOf(timetable);
     if (!t) return 0;
-    QMapRunning running(*t, api::ExportLineSettings(), day, week != 0);
+    QMapRunning running(*t, Kernel().LineOptions, day, week != 0);
     QMapCoverRequest request;
     request.rect = {min_x, max_x, min_y, max_y};
     request.mask = mask;
@@ -182,12 +133,12 @@ QO_API int QoQMapLinesCover(int timetable, double min_x, double max_x, double mi
                    [&](size_t l) -> std::vector<int32_t> const& { return cover.lines[l].*member; });
       *out = lists.data();
     };
-    hand(from, from_lists, &QMapCoverLine::from);
-    hand(to, to_lists, &QMapCoverLine::to);
-    hand(arcs, arc_lists, &QMapCoverLine::arcs);
-    hand(continuations, continuation_lists, &QMapCoverLine::continuations);
-    hand(starts, start_lists, &QMapCoverLine::starts);
-    hand(ends, end_lists, &QMapCoverLine::ends);
+    hand(out.from, from_lists, &QMapCoverLine::from);
+    hand(out.to, to_lists, &QMapCoverLine::to);
+    hand(out.arcs, arc_lists, &QMapCoverLine::arcs);
+    hand(out.continuations, continuation_lists, &QMapCoverLine::continuations);
+    hand(out.starts, start_lists, &QMapCoverLine::starts);
+    hand(out.ends, end_lists, &QMapCoverLine::ends);
     return static_cast<int>(lines);
   });
 }
@@ -196,8 +147,9 @@ QO_API void QoQMapDesc(int timetable, const int* const* arc_lists, int list_coun
                        const int* const** groups, int* group_count, const int* const** chains,
                        const int** chain_groups, int* chain_count) {
   api::GuardedExport(0, [&] {
-    static QMapLegend legend;
-    static CountedLists groupOut, chainOut;
+    QMapLegend& legend = Buffers().Desc.legend;
+    CountedLists& groupOut = Buffers().Desc.groups;
+    CountedLists& chainOut = Buffers().Desc.chains;
     if (!arc_lists || list_count <= 0) return 0;
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return 0;
@@ -230,7 +182,7 @@ QO_API void QoQMapDesc(int timetable, const int* const* arc_lists, int list_coun
 QO_API int QoQMapTrain(int timetable, int train, int date, const int** stations, const double** x,
                        const double** y, const int** arcs) {
   return api::GuardedExport(0, [&] {
-    static QMapCourse course;
+    QMapCourse& course = Buffers().Train;
     TimetableRecord* t = PatternsOf(timetable);
     if (!t || !api::CheckTrain(*t, train)) return 0;
     if (!QMapTrainCourse(*t, *t->QMap, static_cast<uint32_t>(train), DayOrToday(date), course))
@@ -247,10 +199,9 @@ QO_API int QoQMapConn(void* handle, int connection, const int** timetables,
                       const int* const** station_lists, const double* const** x_lists,
                       const double* const** y_lists, const int* const** arc_lists) {
   return api::GuardedExport(0, [&] {
-    static std::vector<QMapCourse> courses;
-    static std::vector<int32_t> tables;
-    static CountedLists stationOut, arcOut;
-    static CountedDoubles xOut, yOut;
+    api::QMapConnOut& out = Buffers().Conn;
+    std::vector<QMapCourse>& courses = out.courses;
+    std::vector<int32_t>& tables = out.timetables;
     Connection* legs = api::CheckedConnection(handle, connection);
     if (!legs) return 0;
     SearchHandle const* h = api::CheckedLiveHandle(handle);
@@ -273,16 +224,16 @@ QO_API int QoQMapConn(void* handle, int connection, const int** timetables,
       tables[l] = leg.Timetable.value();
     }
     const size_t n = legs->size();
-    stationOut.Assign(n,
-                      [&](size_t l) -> std::vector<int32_t> const& { return courses[l].stations; });
-    arcOut.Assign(n, [&](size_t l) -> std::vector<int32_t> const& { return courses[l].arcs; });
-    xOut.Assign(n, [&](size_t l) -> std::vector<double> const& { return courses[l].x; });
-    yOut.Assign(n, [&](size_t l) -> std::vector<double> const& { return courses[l].y; });
+    out.stations.Assign(
+        n, [&](size_t l) -> std::vector<int32_t> const& { return courses[l].stations; });
+    out.arcs.Assign(n, [&](size_t l) -> std::vector<int32_t> const& { return courses[l].arcs; });
+    out.xs.Assign(n, [&](size_t l) -> std::vector<double> const& { return courses[l].x; });
+    out.ys.Assign(n, [&](size_t l) -> std::vector<double> const& { return courses[l].y; });
     Put(timetables, DataOrNull(tables));
-    Put(station_lists, stationOut.data());
-    Put(x_lists, xOut.data());
-    Put(y_lists, yOut.data());
-    Put(arc_lists, arcOut.data());
+    Put(station_lists, out.stations.data());
+    Put(x_lists, out.xs.data());
+    Put(y_lists, out.ys.data());
+    Put(arc_lists, out.arcs.data());
     return static_cast<int>(n);
   });
 }

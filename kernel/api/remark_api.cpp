@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kLanguageLetterFloor = 33;
 
+api::RemarkBuffers& Buffers() { return Kernel().Buffers.Remarks; }
+
 int StationRemarkOut(int timetable, int language, int train, int station, int n, char const** code,
                      char const** text, std::vector<char>& codeOut, std::vector<char>& textOut) {
   return api::GuardedExport<int>(0, [&] {
@@ -49,18 +51,13 @@ bool CheckRemark(TimetableRecord const* t, int language, int train, int i) {
 
 // A processed remark handed out: its visible text shown, its "$" flag and
 // its code.
-struct ProcessedOut {
-  std::string shown;
-  std::vector<char> code, text;
-
-  char const* Hand(TimetableRecord const& t, RemarkParts const& parts, int* flag,
-                   char const** codeOut) {
-    RemarkDisplayText(t, parts.Visible, Kernel().DayRemarks.Markers, shown);
-    if (flag) *flag = parts.Flag ? 1 : 0;
-    if (codeOut) *codeOut = api::ConvertOut(parts.Code, code);
-    return api::ConvertOut(shown, text);
-  }
-};
+char const* HandProcessed(api::ProcessedRemarkOut& out, TimetableRecord const& t,
+                          RemarkParts const& parts, int* flag, char const** codeOut) {
+  RemarkDisplayText(t, parts.Visible, Kernel().DayRemarks.Markers, out.shown);
+  if (flag) *flag = parts.Flag ? 1 : 0;
+  if (codeOut) *codeOut = api::ConvertOut(parts.Code, out.code);
+  return api::ConvertOut(out.shown, out.text);
+}
 
 char const* Description(int timetable, int language, int index, bool owner, bool process,
                         std::string& shown, std::vector<char>& out) {
@@ -90,14 +87,14 @@ QO_API int QoTrStRemCount(int timetable, int train, int station) {
 
 QO_API int QoTrStRemExt(int timetable, int language, int train, int station, int n,
                         char const** code, char const** text) {
-  static std::vector<char> codeOut, textOut;
-  return StationRemarkOut(timetable, language, train, station, n, code, text, codeOut, textOut);
+  return StationRemarkOut(timetable, language, train, station, n, code, text,
+                          Buffers().TrStRemExtCode, Buffers().TrStRemExtText);
 }
 
 QO_API int QoTrStRem(int timetable, int language, int train, int station, char const** code,
                      char const** text) {
-  static std::vector<char> codeOut, textOut;
-  return StationRemarkOut(timetable, language, train, station, 0, code, text, codeOut, textOut);
+  return StationRemarkOut(timetable, language, train, station, 0, code, text, Buffers().TrStRemCode,
+                          Buffers().TrStRemText);
 }
 
 QO_API int QoTrRem1Count(int timetable, int train) {
@@ -109,8 +106,8 @@ QO_API int QoTrRem1Count(int timetable, int train) {
 }
 
 QO_API char const* QoTrRem1(int timetable, int language, int train, int i) {
-  static std::string shown;
-  static std::vector<char> out;
+  std::string& shown = Buffers().TrRem1.text;
+  std::vector<char>& out = Buffers().TrRem1.out;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!CheckRemark(t, language, train, i)) return nullptr;
@@ -122,20 +119,20 @@ QO_API char const* QoTrRem1(int timetable, int language, int train, int i) {
 
 QO_API char const* QoTrRem1Process(int timetable, int language, int train, int i, int* flag,
                                    char const** code) {
-  static ProcessedOut out;
+  api::ProcessedRemarkOut& out = Buffers().TrRem1Process;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!CheckRemark(t, language, train, i)) return nullptr;
     std::string_view text = GeneralRemarkText(*t, language, static_cast<uint32_t>(train), i);
-    return out.Hand(*t, SplitRemark(text, true), flag, code);
+    return HandProcessed(out, *t, SplitRemark(text, true), flag, code);
   });
 }
 
 QO_API char const* QoTrRem1ProcessExt(int timetable, int language, int train, int from, int to,
                                       int date, int i, int flags, int* flag, char const** code,
                                       char const** control) {
-  static ProcessedOut out;
-  static std::string controlOut;
+  api::ProcessedRemarkOut& out = Buffers().TrRem1ProcessExt;
+  std::string& controlOut = Buffers().TrRem1ProcessExtControl;
   return api::GuardedExport<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!CheckRemark(t, language, train, i)) return nullptr;
@@ -147,16 +144,17 @@ QO_API char const* QoTrRem1ProcessExt(int timetable, int language, int train, in
       return nullptr;
     controlOut.assign(parts.Control);
     if (control) *control = controlOut.c_str();
-    return out.Hand(*t, parts, flag, code);
+    return HandProcessed(out, *t, parts, flag, code);
   });
 }
 
 QO_API int QoTrOwnerExt(int timetable, int train, int from, int to, int date, int const** owners,
                         char const* const** texts) {
-  static std::vector<TrainOwnerEntry> entries;
-  static std::vector<int> ownerOut;
-  static std::vector<std::vector<char>> textBuffers;
-  static std::vector<char const*> textOut;
+  api::OwnersOut& out = Buffers().TrOwnerExt;
+  std::vector<TrainOwnerEntry>& entries = out.entries;
+  std::vector<int>& ownerOut = out.owners;
+  std::vector<std::vector<char>>& textBuffers = out.textBuffers;
+  std::vector<char const*>& textOut = out.texts;
   if (owners) *owners = nullptr;
   if (texts) *texts = nullptr;
   return api::GuardedExport<int>(0, [&] {
@@ -196,8 +194,8 @@ QO_API int QoTrRem2Count(int timetable, int train) {
 
 QO_API char const* QoTrRem2(int timetable, int language, int train, int i, int day_offset,
                             int force) {
-  static std::string text;
-  static std::vector<char> out;
+  std::string& text = Buffers().TrRem2.text;
+  std::vector<char>& out = Buffers().TrRem2.out;
   return api::GuardedExport<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
@@ -239,9 +237,8 @@ QO_API int QoTrLine(int timetable, int train) {
 }
 
 QO_API char const* QoLineDesc(int timetable, int language, int line) {
-  static std::string shown;
-  static std::vector<char> out;
-  return Description(timetable, language, line, false, false, shown, out);
+  api::TextOut& out = Buffers().LineDesc;
+  return Description(timetable, language, line, false, false, out.text, out.out);
 }
 
 QO_API int QoGetOwnersCount(int timetable) {
@@ -260,19 +257,17 @@ QO_API int QoTrOwner(int timetable, int train) {
 }
 
 QO_API char const* QoOwnerDesc(int timetable, int language, int owner) {
-  static std::string shown;
-  static std::vector<char> out;
-  return Description(timetable, language, owner, true, false, shown, out);
+  api::TextOut& out = Buffers().OwnerDesc;
+  return Description(timetable, language, owner, true, false, out.text, out.out);
 }
 
 QO_API char const* QoOwnerDescProcess(int timetable, int language, int owner) {
-  static std::string shown;
-  static std::vector<char> out;
-  return Description(timetable, language, owner, true, true, shown, out);
+  api::TextOut& out = Buffers().OwnerDescProcess;
+  return Description(timetable, language, owner, true, true, out.text, out.out);
 }
 
 QO_API char const* QoGetField(char const* name, char const* text) {
-  static std::string value;
+  std::string& value = Buffers().GetField;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     std::string_view found;
     if (!name || !text || !GetField(name, text, &found)) return nullptr;

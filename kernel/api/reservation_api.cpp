@@ -44,22 +44,17 @@ bool IsReservationTrain(TimetableRecord const& t, uint32_t train) {
          (t.TrainTypeWords[static_cast<int32_t>(train)] & kReservationTrain) != 0;
 }
 
-struct Hits {
-  std::vector<int> timetables, trains, stations;
+using Hits = api::ReservationHits;
 
-  void Clear() {
-    timetables.clear();
-    trains.clear();
-    stations.clear();
-  }
-};
-
-// What one search goes through per timetable, reused from call to call.
+// One search through the timetables, on the scratch the kernel context
+// keeps from call to call.
 struct ReservedSearch {
-  std::vector<int32_t> from, to;
-  std::vector<BoardEntry> board;
-  BoardWork boardWork;
-  std::vector<uint8_t> listed;  // per train: already a candidate
+  api::ReservationScratch& scratch;
+  std::vector<int32_t>& from = scratch.from;
+  std::vector<int32_t>& to = scratch.to;
+  std::vector<BoardEntry>& board = scratch.board;
+  BoardWork& boardWork = scratch.boardWork;
+  std::vector<uint8_t>& listed = scratch.listed;  // per train: already a candidate
   RunDay day;
   bool dated = false;
   int error = 0;  // of the last running test that failed
@@ -138,7 +133,7 @@ struct ReservedSearch {
 extern "C" {
 
 QO_API int QoHasReserv(GLOBALSEARCH_REC place, int want_key) {
-  static std::vector<PlaceStation> stations;
+  std::vector<PlaceStation>& stations = Kernel().Buffers.Reservations.HasReservStations;
   return api::GuardedExport<int>(0, [&] {
     if (int error = ObjectStations(Kernel().Loaded, place.timetable, place.list, place.item,
                                    nullptr, stations)) {
@@ -164,8 +159,8 @@ QO_API int QoHasReserv(GLOBALSEARCH_REC place, int want_key) {
 QO_API int QoSearchReservedTrain(int const* selection, int train_number, int from_key, int to_key,
                                  int day, int month, int year, int const** timetables,
                                  int const** trains, int const** stations) {
-  static ReservedSearch search;
-  static Hits hits;
+  ReservedSearch search{Kernel().Buffers.Reservations.SearchReservedTrainWork};
+  Hits& hits = Kernel().Buffers.Reservations.SearchReservedTrain;
   if (timetables) *timetables = nullptr;
   if (trains) *trains = nullptr;
   if (stations) *stations = nullptr;

@@ -8,6 +8,7 @@
 #include "api/loaded_instance.h"
 #include "api/search_instance.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "core/counted_array.h"
 #include "load/timetable_record.h"
 #include "search/search_limits.h"
@@ -180,7 +181,7 @@ int Flag(int value) { return value != 0 ? 1 : 0; }
 extern "C" {
 
 QO_API CONNPARMSLIMITS_REC* QoGetConnectionParmsLimits(void) {
-  static CONNPARMSLIMITS_REC limits;
+  CONNPARMSLIMITS_REC& limits = Kernel().Buffers.SearchParms.GetConnectionParmsLimits;
   limits = {0,
             kMaxChanges,
             0,
@@ -218,7 +219,7 @@ QO_API int QoSetConnectionParms(const CONNPARMS_REC* parms) {
 }
 
 QO_API CONNPARMS_REC* QoGetConnectionParms(void) {
-  static CONNPARMS_REC record{};
+  CONNPARMS_REC& record = Kernel().Buffers.SearchParms.GetConnectionParms;
   return api::GuardedExport<CONNPARMS_REC*>(nullptr, [&] {
     FreeArrays(record);
     ConnParms const& p = TheSearch().Settings.Parms;

@@ -1,5 +1,6 @@
 // Service-code exports: the codes of a timetable with their texts and
 // roles, the codes of stations and trains, and the connection filter.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "load/timetable_record.h"
 #include "servicecodes/service_codes.h"
 
@@ -14,11 +16,15 @@ using namespace qo;
 
 namespace {
 
+using CodeList = std::array<uint8_t, 64>;
+
+api::ServiceCodeBuffers& Buffers() { return Kernel().Buffers.ServiceCodes; }
+
 // A code list handed out: the export's own 64-byte buffer, filled from a
 // set. Returns the number of codes.
-int HandOutCodes(bool has, uint64_t set, uint8_t (&buffer)[64], unsigned char const** list) {
-  int const n = has ? ListCodes(set, buffer) : 0;
-  if (list) *list = buffer;
+int HandOutCodes(bool has, uint64_t set, CodeList& buffer, unsigned char const** list) {
+  int const n = has ? ListCodes(set, buffer.data()) : 0;
+  if (list) *list = buffer.data();
   return n;
 }
 
@@ -27,7 +33,7 @@ TimetableRecord* CheckTrain(int timetable, int train) {
   return t && api::CheckTrain(*t, train) ? t : nullptr;
 }
 
-int TrainCodes(int timetable, int train, int from, int to, int day, uint8_t (&buffer)[64],
+int TrainCodes(int timetable, int train, int from, int to, int day, CodeList& buffer,
                unsigned char const** list) {
   if (list) *list = nullptr;
   return api::Export<int>(0, [&] {
@@ -52,8 +58,10 @@ QO_API int QoFCCount(int timetable) {
 
 QO_API int QoFCValueExt(int timetable, int train, int code, int language, char const** name,
                         char const** symbols, char const** description) {
-  static CodeTexts texts;
-  static std::vector<char> nameBuffer, symbolBuffer, descriptionBuffer;
+  CodeTexts& texts = Buffers().FCValueTexts;
+  std::vector<char>& nameBuffer = Buffers().FCValueName;
+  std::vector<char>& symbolBuffer = Buffers().FCValueSymbols;
+  std::vector<char>& descriptionBuffer = Buffers().FCValueDescription;
   return api::Export<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return 0;
@@ -88,7 +96,7 @@ QO_API int QoFCLowDeck(int timetable, int role) {
 }
 
 QO_API int QoFCStation(int timetable, int station, unsigned char const** list) {
-  static uint8_t buffer[64];
+  CodeList& buffer = Buffers().FCStation;
   if (list) *list = nullptr;
   return api::Export<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
@@ -101,18 +109,16 @@ QO_API int QoFCStation(int timetable, int station, unsigned char const** list) {
 }
 
 QO_API int QoFCTrain(int timetable, int train, unsigned char const** list) {
-  static uint8_t buffer[64];
-  return TrainCodes(timetable, train, -1, -1, 0, buffer, list);
+  return TrainCodes(timetable, train, -1, -1, 0, Buffers().FCTrain, list);
 }
 
 QO_API int QoFCTrainExt(int timetable, int train, int from, int to, int day,
                         unsigned char const** list) {
-  static uint8_t buffer[64];
-  return TrainCodes(timetable, train, from, to, day, buffer, list);
+  return TrainCodes(timetable, train, from, to, day, Buffers().FCTrainExt, list);
 }
 
 QO_API int QoFCTrainStation(int timetable, int train, int station, unsigned char const** list) {
-  static uint8_t buffer[64];
+  CodeList& buffer = Buffers().FCTrainStation;
   if (list) *list = nullptr;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = CheckTrain(timetable, train);

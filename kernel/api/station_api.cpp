@@ -20,6 +20,8 @@ using namespace qo;
 
 namespace {
 
+api::StationBuffers& Buffers() { return Kernel().Buffers.Stations; }
+
 int ExtensionKey(int timetable, int station, int column) {
   return api::Export<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
@@ -45,8 +47,8 @@ QO_API int QoStCount(int timetable) {
 }
 
 QO_API char const* QoStName(int timetable, int station) {
-  static std::string name;
-  static std::vector<char> buffer;
+  std::string& name = Buffers().StName.text;
+  std::vector<char>& buffer = Buffers().StName.out;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
@@ -65,8 +67,8 @@ QO_API int QoStKey(int timetable, int station) {
 }
 
 QO_API char const* QoStKeyChar(int timetable, int station) {
-  static std::string text;
-  static std::vector<char> buffer;
+  std::string& text = Buffers().StKeyChar.text;
+  std::vector<char>& buffer = Buffers().StKeyChar.out;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
@@ -92,7 +94,7 @@ QO_API int QoSearchStKey(int timetable, int key) {
 }
 
 QO_API int const* QoSearchStKeyEx(int timetable, int key, int column, int* count) {
-  static std::vector<int32_t> stations;
+  std::vector<int32_t>& stations = Buffers().SearchStKeyEx;
   if (count) *count = 0;
   return api::Export<int const*>(nullptr, [&]() -> int const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
@@ -137,7 +139,7 @@ QO_API unsigned short const* QoStTypes(int timetable) {
 }
 
 QO_API char const* QoStRem(int timetable, int station) {
-  static std::vector<char> buffer;
+  std::vector<char>& buffer = Buffers().StRem;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
@@ -149,8 +151,10 @@ QO_API char const* QoStRem(int timetable, int station) {
 
 QO_API int QoStRemType(int timetable, int station, char const* tag, char const** text,
                        char const** second) {
-  static std::string found, rest;
-  static std::vector<char> textBuffer, secondBuffer;
+  std::string& found = Buffers().StRemTypeFound;
+  std::string& rest = Buffers().StRemTypeRest;
+  std::vector<char>& textBuffer = Buffers().StRemTypeText;
+  std::vector<char>& secondBuffer = Buffers().StRemTypeSecond;
   if (text) *text = "";
   if (second) *second = "";
   return api::Export<int>(0, [&] {
@@ -167,8 +171,8 @@ QO_API int QoStRemType(int timetable, int station, char const* tag, char const**
 }
 
 QO_API char const* QoStZone(int timetable, int station, int train, char const* line) {
-  static std::string zone;
-  static std::vector<char> buffer;
+  std::string& zone = Buffers().StZone.text;
+  std::vector<char>& buffer = Buffers().StZone.out;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;
@@ -186,8 +190,10 @@ QO_API char const* QoStZone(int timetable, int station, int train, char const* l
 
 QO_API int QoGetStationDist(int timetable, int station, int** distances, int** predecessors,
                             int transfer) {
-  static OwnedArray distanceArray, predecessorArray;
-  static std::vector<int32_t> distance, predecessor;
+  OwnedArray& distanceArray = Buffers().GetStationDistances;
+  OwnedArray& predecessorArray = Buffers().GetStationDistPredecessors;
+  std::vector<int32_t>& distance = Buffers().GetStationDistWork;
+  std::vector<int32_t>& predecessor = Buffers().GetStationDistPredecessorWork;
   if (distances) *distances = nullptr;
   if (predecessors) *predecessors = nullptr;
   return api::GuardedExport<int>(0, [&] {

@@ -21,6 +21,8 @@ bool CheckList(TimetableRecord const& t, int list) {
   return false;
 }
 
+api::StationSearchBuffers& Buffers() { return Kernel().Buffers.StationSearch; }
+
 // Item texts of lists come in the timetable's data languages.
 bool CheckLanguage(TimetableRecord const& t, int list, int language) {
   return list < 0 || api::CheckLanguage(t, language);
@@ -31,7 +33,7 @@ bool CheckLanguage(TimetableRecord const& t, int list, int language) {
 extern "C" {
 
 QO_API int QoSearchStationName(int timetable, char const* text) {
-  static api::TextInBuffer<kMaxSearchTextLength> in;
+  api::TextInBuffer<kMaxSearchTextLength>& in = Buffers().SearchStationNameText;
   return api::GuardedExport<int>(-1, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return -1;
@@ -49,8 +51,8 @@ QO_API int QoStationsEqual(int timetable, int a, int b) {
 
 QO_API int QoSearchStation(int timetable, int list, int language, int start, char const* text,
                            int fold, unsigned char const* filter) {
-  static api::TextInBuffer<kMaxSearchTextLength> in;
-  static NameQuery query;
+  api::TextInBuffer<kMaxSearchTextLength>& in = Buffers().SearchStationText;
+  NameQuery& query = Buffers().SearchStationQuery;
   return api::GuardedExport<int>(-1, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !CheckList(*t, list) || !CheckLanguage(*t, list, language)) return -1;
@@ -65,7 +67,7 @@ QO_API int QoSearchStation(int timetable, int list, int language, int start, cha
 }
 
 QO_API int QoSearchStation2(int timetable, int list, int language, int key, char const* text) {
-  static api::TextInBuffer<kMaxSearchTextLength> in;
+  api::TextInBuffer<kMaxSearchTextLength>& in = Buffers().SearchStation2Text;
   return api::GuardedExport<int>(-1, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !CheckList(*t, list) || !CheckLanguage(*t, list, language)) return -1;

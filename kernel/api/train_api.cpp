@@ -1,5 +1,6 @@
 // Train exports: train and type texts, the number tables, routes and their
 // regions, type words with the running-no-further mark, and the searches.
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "load/timetable_record.h"
 #include "trains/train_info.h"
 #include "trains/train_route.h"
@@ -30,20 +32,19 @@ static_assert(sizeof(void*) != 4 || sizeof(PACKEDNUMBERS_REC) == 32);
 
 namespace {
 
-// The texts of one train export, replaced by its next call.
-struct TextOuts {
-  std::vector<char> number, name, type;
-  TrainTexts texts;
+using TextOuts = api::TrainTextsOut;
 
-  void Hand(char const** number_out, char const** name_out, char const** type_out, int* bit_out,
-            int* physical_out) {
-    if (number_out) *number_out = api::ConvertOut(texts.Number, number);
-    if (name_out) *name_out = api::ConvertOut(texts.Second, name);
-    if (type_out) *type_out = api::ConvertOut(texts.Type, type);
-    if (bit_out) *bit_out = texts.TypeBit;
-    if (physical_out) *physical_out = texts.Physical;
-  }
-};
+api::TrainBuffers& Buffers() { return Kernel().Buffers.Trains; }
+
+// Hands out the texts of one train export.
+void Hand(TextOuts& outs, char const** number_out, char const** name_out, char const** type_out,
+          int* bit_out, int* physical_out) {
+  if (number_out) *number_out = api::ConvertOut(outs.texts.Number, outs.number);
+  if (name_out) *name_out = api::ConvertOut(outs.texts.Second, outs.name);
+  if (type_out) *type_out = api::ConvertOut(outs.texts.Type, outs.type);
+  if (bit_out) *bit_out = outs.texts.TypeBit;
+  if (physical_out) *physical_out = outs.texts.Physical;
+}
 
 void TrainInfo(TextOuts& outs, int timetable, int language, int train, char const** number,
                char const** name, char const** type, int* bit, int* physical) {
@@ -51,7 +52,7 @@ void TrainInfo(TextOuts& outs, int timetable, int language, int train, char cons
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckLanguage(*t, language) || !api::CheckTrain(*t, train)) return 0;
     GetTrainTexts(*t, language, static_cast<uint32_t>(train), outs.texts);
-    outs.Hand(number, name, type, bit, physical);
+    Hand(outs, number, name, type, bit, physical);
     return 1;
   });
 }
@@ -66,16 +67,15 @@ int TrainStationInfo(TextOuts& outs, int timetable, int language, int train, int
     if (!api::CheckOptionalStation(*t, &from) || !api::CheckOptionalStation(*t, &to)) return 0;
     GetTrainStationTexts(*t, language, static_cast<uint32_t>(train), station < 0 ? -1 : station,
                          from, to, type != nullptr, outs.texts);
-    outs.Hand(number, name, type, bit, physical);
+    Hand(outs, number, name, type, bit, physical);
     return 1;
   });
 }
 
 void TypeInfo(bool physical, int timetable, int language, int type, char const** abbreviation,
               char const** description) {
-  static std::string abbreviations[2], descriptions[2];
-  std::string& a = abbreviations[physical];
-  std::string& d = descriptions[physical];
+  std::string& a = Buffers().TypeAbbreviations[physical ? 1 : 0];
+  std::string& d = Buffers().TypeDescriptions[physical ? 1 : 0];
   api::Export<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckLanguage(*t, language)) return 0;
@@ -117,19 +117,18 @@ QO_API int QoTrCount(int timetable) {
 QO_API void QoTrainInfoExt(int timetable, int language, int train, char const** number,
                            char const** name, char const** type, int* type_bit,
                            int* physical_type) {
-  static TextOuts outs;
-  TrainInfo(outs, timetable, language, train, number, name, type, type_bit, physical_type);
+  TrainInfo(Buffers().TrainInfoExt, timetable, language, train, number, name, type, type_bit,
+            physical_type);
 }
 
 QO_API void QoTrainInfo(int timetable, int language, int train, char const** number,
                         char const** name, char const** type, int* type_bit) {
-  static TextOuts outs;
-  TrainInfo(outs, timetable, language, train, number, name, type, type_bit, nullptr);
+  TrainInfo(Buffers().TrainInfo, timetable, language, train, number, name, type, type_bit, nullptr);
 }
 
 QO_API int QoTrainNums(int timetable, PACKEDNUMBERS_REC const** main_numbers,
                        PACKEDNUMBERS_REC const** second_numbers) {
-  static PACKEDNUMBERS_REC tables[2];
+  std::array<PACKEDNUMBERS_REC, 2>& tables = Buffers().TrainNums;
   return api::Export<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return 0;
@@ -144,17 +143,15 @@ QO_API int QoTrainNums(int timetable, PACKEDNUMBERS_REC const** main_numbers,
 QO_API int QoTrainStationInfoExt(int timetable, int language, int train, int station, int from,
                                  int to, char const** number, char const** name, char const** type,
                                  int* type_bit, int* physical_type) {
-  static TextOuts outs;
-  return TrainStationInfo(outs, timetable, language, train, station, from, to, number, name, type,
-                          type_bit, physical_type);
+  return TrainStationInfo(Buffers().TrainStationInfoExt, timetable, language, train, station, from,
+                          to, number, name, type, type_bit, physical_type);
 }
 
 QO_API int QoTrainStationInfo(int timetable, int language, int train, int station,
                               char const** number, char const** name, char const** type,
                               int* type_bit) {
-  static TextOuts outs;
-  return TrainStationInfo(outs, timetable, language, train, station, -1, -1, number, name, type,
-                          type_bit, nullptr);
+  return TrainStationInfo(Buffers().TrainStationInfo, timetable, language, train, station, -1, -1,
+                          number, name, type, type_bit, nullptr);
 }
 
 QO_API int QoHaveNum2(int timetable) {
@@ -189,8 +186,8 @@ QO_API void QoTrTypePhysInfo(int timetable, int language, int type, char const**
 }
 
 QO_API int QoTrainRoute(int timetable, int train, ROUTE2_REC** route) {
-  static std::vector<RouteRecord> records;
-  static std::vector<ROUTE2_REC> out;
+  std::vector<RouteRecord>& records = Buffers().TrainRouteRecords;
+  std::vector<ROUTE2_REC>& out = Buffers().TrainRoute;
   if (route) *route = nullptr;
   return api::GuardedExport<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
@@ -211,7 +208,8 @@ QO_API int QoTrainRoute(int timetable, int train, ROUTE2_REC** route) {
 
 QO_API int QoTrainRegDist(int timetable, int train, int changes_only, int** regions,
                           int** distances) {
-  static std::vector<int32_t> regionOut, distanceOut;
+  std::vector<int32_t>& regionOut = Buffers().TrainRegDistRegions;
+  std::vector<int32_t>& distanceOut = Buffers().TrainRegDistDistances;
   if (regions) *regions = nullptr;
   if (distances) *distances = nullptr;
   return api::GuardedExport<int>(0, [&] {
@@ -275,7 +273,7 @@ QO_API int QoSetInvalid(int timetable, int first_day) {
 
 QO_API int QoSearchTrain(int timetable, int start, char const* text, int fold, int type_mask,
                          int const* list, int count) {
-  static TrainSearchText prepared;
+  TrainSearchText& prepared = Buffers().SearchTrainText;
   return api::GuardedExport<int>(-1, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return -1;

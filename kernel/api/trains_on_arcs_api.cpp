@@ -5,6 +5,7 @@
 
 #include "Qo.h"
 #include "api/export_support.h"
+#include "api/kernel_context.h"
 #include "map/trains_on_arcs.h"
 
 using namespace qo;
@@ -15,8 +16,10 @@ QO_API int QoTrainsOnArcs(int timetable, int const* from_keys, int const* to_key
                           int skip_foreign, int start_day, int start_minute, int end_day,
                           int end_minute, unsigned int all_mask, unsigned int some_mask,
                           int const** trains, int const** stations) {
-  static ArcTrainWork work;
-  static std::vector<int32_t> trainOut, stationOut;
+  api::TrainsOnArcsBuffers& out = Kernel().Buffers.TrainsOnArcs;
+  ArcTrainWork& work = out.Work;
+  std::vector<int32_t>& trainOut = out.Trains;
+  std::vector<int32_t>& stationOut = out.Stations;
   if (trains) *trains = nullptr;
   if (stations) *stations = nullptr;
   return api::GuardedExport<int>(0, [&] {

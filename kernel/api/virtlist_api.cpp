@@ -16,8 +16,9 @@ using namespace qo;
 
 namespace {
 
-constexpr size_t kMaxListNameText = 99;
 constexpr size_t kMaxRegionNameLength = 49;
+
+api::VirtListBuffers& Buffers() { return Kernel().Buffers.VirtLists; }
 
 // A list of the timetable, or -1 where the call allows the stations.
 bool CheckList(TimetableRecord const& t, int list, bool stations) {
@@ -80,7 +81,7 @@ QO_API int QoStationsExtVirtList(int timetable) {
 }
 
 QO_API int QoSearchVirtList(int timetable, int language, int type, char const* name) {
-  static api::TextInBuffer<kMaxListNameText> in;
+  api::TextInBuffer<api::kMaxListNameText>& in = Buffers().SearchVirtListName;
   return api::Export<int>(-1, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !api::CheckLanguage(*t, language)) return -1;
@@ -90,8 +91,8 @@ QO_API int QoSearchVirtList(int timetable, int language, int type, char const* n
 
 QO_API int QoVirtListInfo(int timetable, int list, int language, int* type, int* count,
                           char const** name) {
-  static std::string text;
-  static std::vector<char> buffer;
+  std::string& text = Buffers().VirtListInfo.text;
+  std::vector<char>& buffer = Buffers().VirtListInfo.out;
   return api::Export<int>(0, [&] {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !CheckList(*t, list, true) || !api::CheckLanguage(*t, language)) return 0;
@@ -113,8 +114,8 @@ QO_API int QoVirtListInfo(int timetable, int list, int language, int* type, int*
 }
 
 QO_API char const* QoVirtListItem(int timetable, int list, int language, int item) {
-  static std::string text;
-  static std::vector<char> buffer;
+  std::string& text = Buffers().VirtListItem.text;
+  std::vector<char>& buffer = Buffers().VirtListItem.out;
   return api::GuardedExport<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !CheckList(*t, list, false) || !api::CheckLanguage(*t, language)) return nullptr;
@@ -123,8 +124,8 @@ QO_API char const* QoVirtListItem(int timetable, int list, int language, int ite
 }
 
 QO_API char const* QoItemName(int timetable, int list, int language, int item) {
-  static std::string text;
-  static std::vector<char> buffer;
+  std::string& text = Buffers().ItemName.text;
+  std::vector<char>& buffer = Buffers().ItemName.out;
   return api::GuardedExport<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t || !CheckList(*t, list, true)) return nullptr;
@@ -151,7 +152,7 @@ QO_API int QoVirtListItemKeyEx(int timetable, int list, int item) {
 
 QO_API int QoVirtListItemStations(int timetable, int list, int item,
                                   unsigned short const** stations, unsigned char const** bytes) {
-  static unsigned short station;
+  unsigned short& station = Buffers().VirtListItemStation;
   if (stations) *stations = nullptr;
   if (bytes) *bytes = nullptr;
   return api::Export<int>(0, [&] {
@@ -229,7 +230,7 @@ QO_API int QoRegCount(int timetable) {
 }
 
 QO_API char const* QoRegName(int timetable, int region) {
-  static std::vector<char> buffer;
+  std::vector<char>& buffer = Buffers().RegName;
   return api::Export<char const*>(nullptr, [&]() -> char const* {
     TimetableRecord* t = api::CheckTimetable(timetable);
     if (!t) return nullptr;

@@ -10,6 +10,7 @@
 #include "load/timetable_record.h"
 #include "stations/station_names.h"
 #include "text/collate.h"
+#include "virtlists/station_search.h"
 #include "virtlists/virt_lists.h"
 
 namespace qo {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "load/loaded_set.h"
-#include "virtlists/station_search.h"
+#include "virtlists/name_query.h"
 
 namespace qo {
 

@@ -27,25 +27,9 @@
 #include <vector>
 
 #include "load/timetable_record.h"
+#include "virtlists/name_query.h"
 
 namespace qo {
-
-inline constexpr size_t kMaxSearchTextLength = 99;
-inline constexpr int kMaxSearchWords = 7;
-
-struct NameQuery {
-  bool fold = false;       // diacritics-insensitive
-  bool substring = false;  // '*'
-  bool domestic = false;   // '@'
-  int mode = 2;            // name mode of the names compared
-  std::string whole;       // the folded text without its leading '*' and '@'
-  struct Word {
-    uint16_t begin = 0, length = 0;
-  };
-  std::array<Word, kMaxSearchWords> words{};
-  int wordCount = 0;
-  uint8_t first = 0, second = 0;  // plain letters beginning the first word (0: none)
-};
 
 // Prepares a search text given in the kernel's encoding (at most 99
 // characters are used). With `fold` set the search ignores diacritics;

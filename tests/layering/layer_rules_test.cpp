@@ -133,6 +133,38 @@ TEST_F(LayerRules, AHandDeclaredCallUpwardIsCaughtInTheObjects) {
       << problems[0];
 }
 
+TEST_F(LayerRules, AStaticOfAnExportIsCaughtInTheObjects) {
+  std::vector<ObjectFile> objects;
+  std::ifstream list(QO_KERNEL_OBJECTS);
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty()) objects.push_back({FolderOfObject(line), line});
+  std::vector<std::string> problems;
+  std::string error;
+  ASSERT_TRUE(CheckOwnState(objects, "api", "kernel_context.cpp.o", QO_NM, problems, &error))
+      << error;
+  EXPECT_EQ(Joined(problems), "") << "the kernel itself";
+
+  // The context's own object holds the one instance; another object of
+  // api/ may hold none, and an object elsewhere is not looked at.
+  objects.push_back({"api", QO_PLANTED_STATE_OBJECT});
+  problems.clear();
+  ASSERT_TRUE(CheckOwnState(objects, "api", "kernel_context.cpp.o", QO_NM, problems, &error))
+      << error;
+  ASSERT_EQ(problems.size(), 2u) << Joined(problems);
+  const std::string text = Joined(problems);
+  EXPECT_NE(text.find("api/static_buffer.cpp.o keeps PlantedExport(int)::buffer of its own"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("(anonymous namespace)::plantedSetting"), std::string::npos) << text;
+  problems.clear();
+  const std::vector<ObjectFile> planted = {{"api", QO_PLANTED_STATE_OBJECT}};
+  ASSERT_TRUE(CheckOwnState(planted, "api", "static_buffer.cpp.o", QO_NM, problems, &error));
+  EXPECT_EQ(Joined(problems), "") << "its home";
+  ASSERT_TRUE(CheckOwnState({{"core", QO_PLANTED_STATE_OBJECT}}, "api", "kernel_context.cpp.o",
+                            QO_NM, problems, &error));
+  EXPECT_EQ(Joined(problems), "") << "another folder";
+}
+
 TEST_F(LayerRules, TheProgramIncludesOnlyThePublicHeaders) {
   const fs::path kernel = KernelWith("core/unused.h", "#pragma once\n");
   const fs::path app = scratch_ / "app";

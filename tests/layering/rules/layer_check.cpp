@@ -4,6 +4,7 @@
 //   layer_check includes KERNEL LAYERS
 //   layer_check clients KERNEL PUBLIC CLIENT...
 //   layer_check symbols LAYERS NM OBJECT-LIST
+//   layer_check state NM OBJECT-LIST FOLDER HOME
 //
 // OBJECT-LIST names one object of the kernel per line. Exit code 0 when
 // every rule holds, 1 when one does not, 2 on a usage or read error.
@@ -42,6 +43,18 @@ const char kLayerAdvice[] =
     "layer's state through a forward-declared type, or glue the two in the layer above both "
     "(kernel/api for exports). See docs/architecture.md.";
 
+// One object of the kernel per line.
+bool ReadObjectList(std::string const& file, std::vector<ObjectFile>& objects, std::string* error) {
+  std::ifstream list(file);
+  if (!list) {
+    *error = "cannot read " + file;
+    return false;
+  }
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty()) objects.push_back({FolderOfObject(line), line});
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,11 +87,8 @@ int main(int argc, char** argv) {
   if (mode == "symbols" && args.size() == 4) {
     LayerOrder order;
     if (!ReadLayerOrder(args[1], order, &error)) return Fail(error);
-    std::ifstream list(args[3]);
-    if (!list) return Fail("cannot read " + args[3]);
     std::vector<ObjectFile> objects;
-    for (std::string line; std::getline(list, line);)
-      if (!line.empty()) objects.push_back({FolderOfObject(line), line});
+    if (!ReadObjectList(args[3], objects, &error)) return Fail(error);
     std::vector<std::string> problems;
     if (!CheckSymbols(order, objects, args[2], problems, &error)) return Fail(error);
     return Report(problems,
@@ -86,7 +96,17 @@ int main(int argc, char** argv) {
                       " kernel objects in the order of " + args[1],
                   kLayerAdvice);
   }
+  if (mode == "state" && args.size() == 5) {
+    std::vector<ObjectFile> objects;
+    if (!ReadObjectList(args[2], objects, &error)) return Fail(error);
+    std::vector<std::string> problems;
+    if (!CheckOwnState(objects, args[3], args[4], args[1], problems, &error)) return Fail(error);
+    return Report(problems, "the writable data of the objects of " + args[3] + "/ but " + args[4],
+                  "No export keeps a static of its own: its buffers, scratch and the state "
+                  "it leaves for later calls are members of the kernel context. See "
+                  "docs/architecture.md.");
+  }
   return Fail(
       "usage: layer_check includes KERNEL LAYERS | clients KERNEL PUBLIC CLIENT... | symbols "
-      "LAYERS NM OBJECT-LIST");
+      "LAYERS NM OBJECT-LIST | state NM OBJECT-LIST FOLDER HOME");
 }

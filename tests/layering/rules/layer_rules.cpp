@@ -72,6 +72,15 @@ std::string Demangled(std::string const& symbol) {
   return status == 0 && text ? std::string(text.get()) : symbol;
 }
 
+// The output of a command, and whether it ended well.
+bool RunCommand(std::string const& command, std::string& output) {
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen((command + " 2>&1").c_str(), "r"), &pclose);
+  if (!pipe) return false;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+  return pclose(pipe.release()) == 0;
+}
+
 }  // namespace
 
 std::string LayerOrder::Below(std::string const& folder) const {
@@ -332,20 +341,11 @@ bool CheckSymbols(LayerOrder const& order, std::vector<ObjectFile> const& object
     folderOf[o.Path] = o.Folder;
     command += " '" + o.Path + "'";
   }
-  command += " 2>&1";
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-  if (!pipe) {
-    *error = "cannot run " + nm;
-    return false;
-  }
   std::map<std::string, std::set<std::string>> definedIn;  // symbol -> folders
   std::map<std::string, std::string> definingObject;       // symbol -> an object
   std::vector<std::pair<std::string, std::string>> uses;   // object, symbol
   std::string output;
-  char buffer[4096];
-  while (fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-  const int status = pclose(pipe.release());
-  if (status != 0) {
+  if (!RunCommand(command, output)) {
     *error = nm + " failed:\n" + output;
     return false;
   }
@@ -391,6 +391,50 @@ bool CheckSymbols(LayerOrder const& order, std::vector<ObjectFile> const& object
     }
   }
   for (std::string& cycle : FindPeerCycles(order, edges)) problems.push_back(std::move(cycle));
+  return true;
+}
+
+bool CheckOwnState(std::vector<ObjectFile> const& objects, std::string const& folder,
+                   std::string const& home, std::string const& nm,
+                   std::vector<std::string>& problems, std::string* error) {
+  std::string command = "'" + nm + "' -P -A";
+  bool any = false;
+  for (ObjectFile const& o : objects) {
+    if (o.Folder != folder || fs::path(o.Path).filename() == home) continue;
+    command += " '" + o.Path + "'";
+    any = true;
+  }
+  if (!any) return true;
+  std::string output;
+  if (!RunCommand(command, output)) {
+    *error = nm + " failed:\n" + output;
+    return false;
+  }
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const auto colon = line.find(": ");
+    if (colon == std::string::npos) continue;
+    std::vector<std::string> const fields = Words(line.substr(colon + 2));
+    if (fields.size() < 2) continue;
+    const std::string& symbol = fields[0];
+    const char type = fields[1][0];
+    // Data and bss, local or global; a function-local static of an inline
+    // function is a unique or weak object.
+    const bool local = symbol.rfind("_ZZ", 0) == 0;
+    const bool writable = std::string("bBdD").find(type) != std::string::npos ||
+                          (local && (type == 'u' || type == 'V' || type == 'v'));
+    if (!writable) continue;
+    if (symbol.rfind("_ZTI", 0) == 0 || symbol.rfind("_ZTV", 0) == 0 ||
+        symbol.rfind("_ZTS", 0) == 0 || symbol.rfind("_ZGV", 0) == 0)
+      continue;
+    // The standard library's inline functions keep their own constants.
+    const std::string name = Demangled(symbol);
+    if (name.rfind("std::", 0) == 0 || name.rfind("__gnu_cxx::", 0) == 0) continue;
+    problems.push_back(folder + "/" + fs::path(line.substr(0, colon)).filename().string() +
+                       " keeps " + name +
+                       " of its own: what an export hands out, reuses or leaves for another "
+                       "call belongs to the kernel context (api/export_buffers.h)");
+  }
   return true;
 }
 

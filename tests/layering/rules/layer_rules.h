@@ -12,6 +12,9 @@
 //   defined in its own folder or a lower one: a function declared by hand
 //   and called upward compiles, but is caught here as an unresolved call
 //   would be at link time were the layer its own library;
+// - no object of the exports' folder (api/) keeps writable data of its own
+//   but the kernel context: what an export hands out, reuses or leaves for
+//   another call is a part of the context;
 // - the program and the tools include only the kernel headers the public
 //   list gives them, and the list gives the program only the kernel's
 //   public folder.
@@ -104,5 +107,14 @@ std::string FolderOfObject(std::string const& path);
 // set when nm fails.
 bool CheckSymbols(LayerOrder const& order, std::vector<ObjectFile> const& objects,
                   std::string const& nm, std::vector<std::string>& problems, std::string* error);
+
+// One message per writable object (a static buffer, a namespace-scope
+// variable, a constant made at start-up) that an object of `folder`
+// defines, but for the objects named `home` (the kernel context's own).
+// Type information, vtables and guard variables are no state of their own.
+// False with *error set when nm fails.
+bool CheckOwnState(std::vector<ObjectFile> const& objects, std::string const& folder,
+                   std::string const& home, std::string const& nm,
+                   std::vector<std::string>& problems, std::string* error);
 
 }  // namespace layers
