@@ -301,11 +301,16 @@ class EnginePass {
   }
   // Where the stops a ride may leave the train at depend on where it was
   // boarded (three hours on without a bed, outside the boarding station's
-  // region group), a journey already on the train does not cover a later
-  // boarding: such rides neither set nor read a mark.
-  bool ReadsMark(TimetableRecord const& t, uint32_t word) const {
-    return !skipBounds_ && !LeftByNight(t, word) && !KeptToRegionGroup(t, word);
+  // region group, not back where it got on), a journey already on the
+  // train does not cover a later boarding: such rides neither set nor read
+  // a mark.
+  bool ReadsMark(int32_t tt, uint32_t train, uint32_t word) {
+    TimetableRecord const& t = Record(tt);
+    return !skipBounds_ && !LeftByNight(t, word) && !KeptToRegionGroup(t, word) &&
+           !ComesBack(tt, train);
   }
+  bool ComesBack(int32_t tt, uint32_t train);
+  bool CallsWithinMinute(int32_t tt, StopList const& stops, int32_t board);
   // `markSaid` is what the train's ride mark answered the caller (see
   // RideMark::Covers) when it asked, else kMarkNotAsked.
   static constexpr int32_t kMarkNotAsked = INT32_MIN;

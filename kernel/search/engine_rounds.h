@@ -440,7 +440,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
             }
             const int32_t run = RunDay(day, ev);
             int32_t coveredFrom = kMarkNotAsked;
-            if (!ReadsMark(t, TypeWord(scanTt, static_cast<int32_t>(train))) ||
+            if (!ReadsMark(scanTt, train, TypeWord(scanTt, static_cast<int32_t>(train))) ||
                 !scanScratch.Mark(label.ViaLevel, train)
                      .Covers(run, label.OriginDeparture, time, label.Distance, distanceMode_,
                              &coveredFrom))
@@ -615,7 +615,9 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   const int32_t distance = parent == kNoLabel ? 0 : s_.At(parent).Distance;
   const bool beds = LeftByNight(t, word);
   const bool regionGroup = KeptToRegionGroup(t, word);
-  RideMark* mark = ReadsMark(t, word) ? &ts.Mark(via, train) : nullptr;
+  RideMark* mark = ReadsMark(tt, train, word) ? &ts.Mark(via, train) : nullptr;
+  // Set when such a journey boarded at this very minute.
+  bool boardedAsWell = false;
   if (mark) {
     // A journey that left no earlier is on this run of the train already:
     // only an earlier boarding adds anything, and only up to where the
@@ -626,6 +628,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       return;
     if ((via < viaCount_ || round_ == 0) && coveredFrom != RideMark::kUncovered)
       endAt = coveredFrom;
+    boardedAsWell = coveredFrom == boarding;
   }
   // Most boardings end at the mark above: the train's own tests come after.
   if (parms_.LowFloorOnly && !(word & kLowFloorTrain)) return;
@@ -645,6 +648,9 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   StopList stops = Stops(tt, train);
   const int32_t board = BoardingStop(tt, stops, station, eventMinute, event);
   if (board < 0) return;
+  // A journey boarded at this very minute: it covers this ride where the
+  // train calls nowhere else within the minute after this stop.
+  if (boardedAsWell && !CallsWithinMinute(tt, stops, board)) return;
   const uint16_t boardFlags = stops.Time(board);
   if (kBackward ? RefusesAlighting(boardFlags) : RefusesBoarding(boardFlags)) {
     if (round_ > 0 && parent != kNoLabel && s_.At(parent).Train >= 0) {
@@ -832,6 +838,36 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     rideOn.template operator()<false>();
   if (!cut) ts.Patterns.Note(pattern, board, boarding);
   leaveMark();
+}
+
+// Whether the train calls at another station, on from the stop word
+// `board` in the pass's direction, within the same minute.
+template <bool kBackward>
+bool EnginePass<kBackward>::CallsWithinMinute(int32_t tt, StopList const& stops, int32_t board) {
+  constexpr int32_t step = kBackward ? -1 : 1;
+  TimetableRecord const& t = Record(tt);
+  for (int32_t j = board + step; j >= 0 && j < stops.count; j += step) {
+    if (GetStopDayStep(t, stops, kBackward ? j + 1 : j) != 0) return false;
+    if (stops.Minute(j) != stops.Minute(board)) return false;
+    if (stops.Station(j) != stops.Station(board)) return true;
+  }
+  return false;
+}
+
+template <bool kBackward>
+bool EnginePass<kBackward>::ComesBack(int32_t tt, uint32_t train) {
+  uint8_t& known = Scratch(tt).ComesBack[train];
+  if (known == 0) {
+    const StopList stops = Stops(tt, train);
+    bool again = false;
+    for (int32_t j = 2; j < stops.count && !again; ++j) {
+      const int32_t station = stops.Station(j);
+      if (station == stops.Station(j - 1)) continue;  // the other word of a stop
+      for (int32_t i = 0; i + 1 < j && !again; ++i) again = stops.Station(i) == station;
+    }
+    known = again ? 2 : 1;
+  }
+  return known == 2;
 }
 
 // The stop word a ride boards at: forward the last word of the stop, backward
@@ -1045,8 +1081,10 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     ChainEntry n = chain[c];
     if (front && n.OriginDeparture > originDeparture) break;
     if (n.OriginDeparture <= originDeparture && n.ViaLevel <= via) {
+      // In a late pass a later arrival stays even of the same ride: two
+      // walks, or two days' runs of a train, reach different departures.
       if (n.OriginDeparture == originDeparture && n.ViaLevel == via && n.Train == train &&
-          n.Timetable == boardTt) {
+          n.Timetable == boardTt && !(lateStay && train < 0 && KeyArrival(n.Key) > arrival)) {
         Label& l = s_.At(n.Label);
         if (n.Key <= key) {
           chain[kept++] = n;

@@ -7,9 +7,11 @@ namespace qo {
 // The journeys of a pass already on a train at one via level, each by the
 // minute it left the origin, when it boarded and the day the run it
 // boarded left its first stop. Such a journey covers the ride of another
-// that boards the same run no earlier and left no later: that one arrives
-// nowhere sooner, and has no fewer rides. On another run a later time can
-// be an earlier stop, so a journey covers nothing there. Rides from many
+// that boards the same run later and left no later: that one arrives
+// nowhere sooner, and has no fewer rides. At the same minute the other may
+// board at an earlier stop (a train can call at several stops within one
+// minute), which the caller alone can tell. On another run a later time
+// can be an earlier stop, so a journey covers nothing there. Rides from many
 // departures board one train, and a single journey, overwritten by each
 // that left later, lost what the earlier ones covered. Kept are those no
 // other covers, so of one run, the later one left, the later it boarded;
@@ -30,7 +32,8 @@ struct alignas(32) RideMark {
   Journey Journeys[kMost];  // by origin departure
 
   // Whether the ride of a journey is covered from its boarding on; if
-  // not, *from is the earliest time from which it is (kUncovered: never).
+  // not, *from is the earliest time from which it is (kUncovered: never),
+  // which is the boarding's own minute where one boarded then too.
   // Counting kilometres a later boarding may still be worth a shorter way,
   // three kilometres per minute.
   bool Covers(int32_t run, int32_t departure, int32_t boarding, int32_t distance, bool kilometres,
@@ -42,8 +45,7 @@ struct alignas(32) RideMark {
     while (k < Count && (Journeys[k].OriginDeparture < departure || Runs[k] != run)) ++k;
     if (k == Count) return false;
     Journey const& j = Journeys[k];
-    if (boarding >= j.Boarding &&
-        !(kilometres && distance < Distance + 3 * (boarding - j.Boarding)))
+    if (boarding > j.Boarding && !(kilometres && distance < Distance + 3 * (boarding - j.Boarding)))
       return true;
     if (!kilometres || Distance == 0) *from = j.Boarding;
     return false;
@@ -64,6 +66,12 @@ struct alignas(32) RideMark {
       }
       return;
     }
+    // One that left no earlier and boarded no later (at the same minute:
+    // the caller rode this one to reach stops within it) covers as much.
+    for (int k = 0; k < Count; ++k)
+      if (Runs[k] == day && Journeys[k].OriginDeparture >= departure &&
+          Journeys[k].Boarding <= boarding)
+        return;
     int kept = 0, at = 0;
     for (int k = 0; k < Count; ++k) {
       if (Runs[k] == day && Journeys[k].OriginDeparture <= departure &&

@@ -46,8 +46,10 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.LateDepartures.assign(static_cast<size_t>(stations), {});
     s.PassStamp = 1;
   }
-  if (s.Decoded.size() != static_cast<size_t>(trains))
+  if (s.Decoded.size() != static_cast<size_t>(trains)) {
     s.Decoded.assign(static_cast<size_t>(trains), {});
+    s.ComesBack.assign(static_cast<size_t>(trains), 0);
+  }
   // The shared patterns' ranges follow the trains' in the offsets table.
   const int32_t offsets = record.TrainStopOffsets.size();
   s.Patterns.Size(offsets > trains + 1 ? static_cast<size_t>(offsets - trains - 1) : 0);

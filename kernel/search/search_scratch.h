@@ -135,6 +135,11 @@ struct EngineScratch {
   };
   std::vector<DecodedStops> Decoded;
   std::vector<uint8_t> DecodedWords;
+  // Per train whether it calls at a station again after others (0: not
+  // yet known, 1: no, 2: yes). A ride leaves no label where it boarded, so
+  // on such a train a journey already on it does not cover a later
+  // boarding: it never arrives again where it got on, the later one may.
+  std::vector<uint8_t> ComesBack;
   // The first ride of each shared pattern from the label being scanned.
   PatternRides Patterns;
   // Per station event (in the order of the timetable's event array) and

@@ -61,10 +61,10 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
                    << "train " << train << " ride " << i << ": left " << departure << ", boards "
                    << boarding << " on run " << run);
       if (covers) {
-        ASSERT_LE(earliest, boarding);
+        ASSERT_LT(earliest, boarding);
       } else {  // the time from which the ride is covered is a noted journey's
         ASSERT_GE(from, earliest);
-        ASSERT_GT(from, boarding);
+        ASSERT_GE(from, boarding);
         if (from != RideMark::kUncovered) {
           ASSERT_TRUE(std::any_of(noted.begin(), noted.end(), [&](Noted const& n) {
             return n.Run == run && n.Departure >= departure && n.Boarding == from;
@@ -72,7 +72,7 @@ TEST(RideMarkTest, CoversOnlyByNotedJourneysAndMissesNoneWhileTheyFit) {
         }
       }
       if (fitted) {
-        ASSERT_EQ(covers, earliest <= boarding);
+        ASSERT_EQ(covers, earliest < boarding);
         if (!covers) {
           ASSERT_EQ(from, earliest);
         }
@@ -97,14 +97,14 @@ TEST(RideMarkTest, CountingKilometresKeepsTheLatestJourneyAndItsWay) {
     int32_t departure, boarding, distance;
     bool covers;
   };
-  for (Case c : {Case{500, 520, 10, true}, Case{490, 525, 25, true}, Case{490, 525, 24, false},
+  for (Case c : {Case{500, 523, 19, true}, Case{490, 525, 25, true}, Case{490, 525, 24, false},
                  Case{490, 515, 0, false}, Case{501, 530, 40, false}}) {
     EXPECT_EQ(mark.Covers(0, c.departure, c.boarding, c.distance, true, &from), c.covers)
         << c.departure << " " << c.boarding << " " << c.distance;
   }
   // An earlier journey does not replace the later one; a later one does.
   mark.Note(0, 480, 500, 0, true);
-  EXPECT_TRUE(mark.Covers(0, 500, 520, 10, true, &from));
+  EXPECT_TRUE(mark.Covers(0, 500, 525, 25, true, &from));
   mark.Note(0, 510, 540, 0, true);
   EXPECT_EQ(mark.Count, 1);
   EXPECT_FALSE(mark.Covers(0, 505, 530, 0, true, &from));
@@ -120,13 +120,28 @@ TEST(RideMarkTest, AnotherRunOfTheTrainIsNotCovered) {
     RideMark mark;
     mark.Note(0, 500, 540, 0, kilometres);
     int32_t from = 0;
-    EXPECT_TRUE(mark.Covers(0, 480, 540, 0, kilometres, &from));
+    EXPECT_TRUE(mark.Covers(0, 480, 550, 30, kilometres, &from));
     EXPECT_FALSE(mark.Covers(1, 480, 1920, 0, kilometres, &from));
     EXPECT_EQ(from, RideMark::kUncovered);
     mark.Note(1, 510, 1920, 0, kilometres);
-    EXPECT_TRUE(mark.Covers(1, 470, 1920, 0, kilometres, &from));
+    EXPECT_TRUE(mark.Covers(1, 470, 1930, 30, kilometres, &from));
     EXPECT_EQ(mark.Covers(0, 450, 600, 0, kilometres, &from), !kilometres);
   }
+}
+
+// Boarding at the very minute a journey boarded may be boarding at an
+// earlier stop (a train calls at several within a minute): not covered,
+// but the minute is told, for the caller to judge by the stops.
+TEST(RideMarkTest, TheSameMinuteIsLeftToTheCaller) {
+  RideMark mark;
+  mark.Note(0, 500, 540, 0, false);
+  int32_t from = 0;
+  EXPECT_FALSE(mark.Covers(0, 480, 540, 0, false, &from));
+  EXPECT_EQ(from, 540);
+  EXPECT_TRUE(mark.Covers(0, 480, 541, 0, false, &from));
+  // Ridden all the same, it adds nothing to the mark.
+  mark.Note(0, 480, 540, 0, false);
+  EXPECT_EQ(mark.Count, 1);
 }
 
 }  // namespace
