@@ -7,6 +7,7 @@
 // long lines along rows and columns of each grid that join the short ones
 // and, through the merged stops, the grids.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "writer/timetable_model.h"
@@ -23,5 +24,18 @@ GeneratedNetwork GenerateNetwork(uint32_t seed, double scale);
 
 // A day of the generated calendars on which most classes run (a Wednesday).
 inline constexpr uint16_t kGeneratedSearchDay = writer::DayNumberOf(2025, 6, 11);
+
+// A seeded rail network of a country, written as a GTFS feed into `folder`
+// (made when missing), to be imported as a user imports a feed, with the
+// map file the import writes: about 250 stations at scale 1 over some
+// 720 x 440 km of central Europe. Towns joined by a sparse net of bending
+// lines (so that a journey between two of them changes at junctions well
+// off the straight line), branches that end in the country, regional
+// trains on every line, expresses between the towns and night trains over
+// the longest ways. `scale` multiplies the towns (and so the stations).
+void WriteCountryFeed(std::string const& folder, uint32_t seed, double scale = 1.0);
+
+// A Wednesday of the country feed's year.
+inline constexpr uint16_t kCountrySearchDay = writer::DayNumberOf(2025, 6, 11);
 
 }  // namespace qo::bench

@@ -9,6 +9,7 @@
 //
 //   search_speed_bench                          # the national-size network
 //   search_speed_bench --network plzen          # the Plzeň feed
+//   search_speed_bench --network country        # a generated country's rail feed
 //   search_speed_bench --scale 0.02 --queries 40 --csv out.csv
 //   search_speed_bench --network plzen --joined   # pairs that trains join
 //   search_speed_bench --network plzen --only 861,1949   # those queries alone
@@ -79,6 +80,8 @@ struct Options {
   std::string exportTo;
   int exportBefore = 1;
   int exportAfter = 2;
+  // The search by coordinates (on by default, as in the kernel).
+  bool coordinates = true;
 };
 
 struct Place {
@@ -283,6 +286,9 @@ class QueryMaker {
   bool joined_;
   std::vector<std::vector<std::vector<int>>> trainsAt_;
 };
+
+// The search by coordinates as the run asks for it.
+int searchByCoordinates = 1;
 
 // Changes the kernel's connection parameters in place: the others stay as
 // set before.
@@ -574,7 +580,7 @@ void CompareWithRaptor(std::vector<Query> const& queries, std::vector<int> const
     // kernel must find the RAPTOR's journey.
     QoSetSearchCoors(0);
     const Outcome free = Run(q, day, month, year, true);
-    QoSetSearchCoors(1);
+    QoSetSearchCoors(searchByCoordinates);
     if (free.found > 0 && r.raptorInWindow.found && free.best == r.raptorInWindow.best) {
       ++corridor;
       continue;
@@ -657,6 +663,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.exportTo = v;
     } else if (a == "--export-days" && (v = value())) {
       if (std::sscanf(v, "%d,%d", &o.exportBefore, &o.exportAfter) != 2) return false;
+    } else if (a == "--no-coordinates") {
+      o.coordinates = false;
     } else if (a == "--repeat" && (v = value())) {
       o.repeat = std::atoi(v);
     } else if (a == "--only" && (v = value())) {
@@ -668,17 +676,18 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       }
     } else {
       std::fprintf(stderr,
-                   "usage: search_speed_bench [--network national|plzen | --feed GTFS] "
+                   "usage: search_speed_bench [--network national|plzen|country | --feed GTFS] "
                    "[--date YYYY-MM-DD] [--scale S] [--seed N] [--queries N] [--joined] "
                    "[--places] [--window MINUTES] [--retries N] [--only N,N,...] [--repeat N] "
-                   "[--raptor [--export FOLDER [--export-days BEFORE,AFTER]]] [--csv FILE]\n");
+                   "[--raptor [--export FOLDER [--export-days BEFORE,AFTER]]] "
+                   "[--no-coordinates] [--csv FILE]\n");
       return false;
     }
   }
-  return (o.network == "national" || o.network == "plzen") && o.scale > 0 && o.queries > 0 &&
-         (o.exportTo.empty() || o.raptor) && o.exportBefore >= 0 && o.exportAfter >= 0 &&
-         (o.window == 0 || (o.window >= 60 && o.window <= 1440)) && o.retries <= 32 &&
-         o.repeat >= 1;
+  return (o.network == "national" || o.network == "plzen" || o.network == "country") &&
+         o.scale > 0 && o.queries > 0 && (o.exportTo.empty() || o.raptor) && o.exportBefore >= 0 &&
+         o.exportAfter >= 0 && (o.window == 0 || (o.window >= 60 && o.window <= 1440)) &&
+         o.retries <= 32 && o.repeat >= 1;
 }
 
 }  // namespace
@@ -726,6 +735,15 @@ int main(int argc, char** argv) {
       while ((d + 1) % 7 != 3) ++d;
       QoDateToDMY(static_cast<uint16_t>(d), &day, &month, &year);
     }
+  } else if (o.network == "country") {
+    // Imported as a user imports a feed, with the map the import makes.
+    const std::string feed = folder + "-feed";
+    qo::bench::WriteCountryFeed(feed, o.seed, o.scale);
+    qo::gtfs::ImportResult imported = qo::gtfs::ImportFeed(feed);
+    std::filesystem::remove_all(feed);
+    models.push_back(std::move(imported.model));
+    maps.push_back(std::move(imported.map));
+    options = imported.options;
   } else {
     qo::bench::GeneratedNetwork net = qo::bench::GenerateNetwork(o.seed, o.scale);
     models = std::move(net.timetables);
@@ -790,6 +808,7 @@ int main(int argc, char** argv) {
     numbers.push_back(i);
   }
   SetWindow(o.window, o.retries);
+  searchByCoordinates = QoSetSearchCoors(o.coordinates ? 1 : 0);
   // The kernel's searches first, then the RAPTOR's (built after them), so
   // that each runs alone and each phase's memory is its own: the resident
   // memory's peak above what was resident before the phase.
