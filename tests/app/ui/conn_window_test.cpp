@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/gauge.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
@@ -16,8 +17,11 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "conn/conn_list.h"
 #include "conn/conn_print.h"
@@ -739,6 +743,59 @@ TEST_F(ConnWindowFakeTest, WhileSearchingFramesWaitAndStornoStops) {
   // the dialog's first show on a busy desktop) is taken back.
   view_->progress()->Show();
   EXPECT_TRUE(test::WaitFor([&] { return !view_->progress()->IsShown(); }));
+}
+
+// A search that goes on as a wide one does, pass after pass reporting its
+// steps, until it is asked to stop: meanwhile the program runs on and the
+// dialog shows how far the search has got, and a click on Storno ends the
+// search at once, with its error in the status line.
+TEST_F(ConnWindowFakeTest, ALongSearchShowsItsProgressAndStornoEndsIt) {
+  kernel_.SetSearchResult({});
+  kernel_.SetErrorOn("QoConnection", 11);
+  // Also ended by the test where Storno fails it, so that it fails alone.
+  std::atomic<bool> given_up = false;
+  kernel_.SetSearchHook([this, &given_up] {
+    SEARCHPROGRESS_REC& record = kernel_.progress();
+    __atomic_store_n(&record.steps_total, 8, __ATOMIC_RELAXED);
+    for (int step = 0; kernel_.stop_requests() == 0 && !given_up; ++step) {
+      __atomic_store_n(&record.phase, step < 2 ? 1 : 2, __ATOMIC_RELAXED);
+      __atomic_store_n(&record.steps_done, 1 + step % 7, __ATOMIC_RELAXED);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  bool stopped = false;
+  LetTheProgressRun([&](wxDialog* dialog) {
+    struct GiveUp {
+      std::atomic<bool>& flag;
+      ~GiveUp() { flag = true; }
+    } give_up{given_up};
+    CSearchDlg* progress = view_->progress();
+    wxGauge* gauge = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+      if (auto* found = dynamic_cast<wxGauge*>(child)) gauge = found;
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] {
+      return FromWx(progress->phase()->GetLabel()) == "Vyhledání spojení ..." &&
+             gauge->GetRange() == 8 && gauge->GetValue() > 0;
+    })) << FromWx(progress->phase()->GetLabel())
+        << " " << gauge->GetValue();
+    EXPECT_TRUE(dialog->IsShownOnScreen());
+    EXPECT_FALSE(frame_->IsEnabled());
+    ASSERT_TRUE(test::ActivateForInput(progress->storno()));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(progress->storno()->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    mouse.MouseClick();
+    stopped = test::WaitFor([&] { return kernel_.stop_requests() > 0; });
+  });
+  view_->OnSearch();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(kernel_.stop_requests(), 1);
+  EXPECT_FALSE(view_->searching());
+  EXPECT_FALSE(view_->progress()->IsShown());
+  EXPECT_TRUE(frame_->IsEnabled());
+  EXPECT_TRUE(other_->IsEnabled());
+  ASSERT_EQ(messages_.statuses.size(), 1u);
+  EXPECT_EQ(messages_.statuses[0], kernel_.QoErrorText(11, 'C'));
 }
 
 // A search that found connections: a later call's error (the fare) is not
