@@ -80,22 +80,30 @@ struct Run {
 struct RaptorNetwork {
   // Routes: the stops of route r from RouteStops[RouteFirst[r]] on, its
   // trips' times per trip and stop from TimeFirst[r] on ([trip * stops +
-  // stop], minutes of the run's day), and per day which of its trips run
-  // (DayList[r * Days + day] names a list of RunTrips from ListFirst,
-  // in the order the trips leave). Each stop of a route has the earliest
-  // and the latest minute its trips leave there.
+  // stop], minutes of the run's day), and per day which of its trips run:
+  // a list of RunTrips from ListFirst, in the order the trips leave, one
+  // for the days that run the same (the route's from RouteLists[r] on).
+  // Each stop of a route has the earliest and the latest minute its trips
+  // leave there.
   std::vector<int32_t> RouteFirst, RouteCount, TimeFirst;
   std::vector<int32_t> RouteStops;
   std::vector<uint8_t> RouteBoards, RouteAlights;
   std::vector<int32_t> Arrivals, Departures;
   std::vector<int32_t> EarliestLeave, LatestLeave;
-  std::vector<uint32_t> DayList, ListFirst;
+  std::vector<uint32_t> RouteLists, ListFirst;
   std::vector<int32_t> RunTrips;
-  // Per route and day the first day from it on that the route runs
-  // (Days when none), so that the days it does not run cost nothing.
-  std::vector<int32_t> RunDay;
+  // Per route and day (DayRuns[r * Days + day]) its list of that day and
+  // the first day from it on that it runs at all (Days when none), so that
+  // the days it does not run cost nothing: one word, read at once where a
+  // route is searched for a run.
+  struct DayRun {
+    uint16_t List = 0;
+    uint16_t Next = 0;
+  };
+  std::vector<DayRun> DayRuns;
   int32_t Days = 0;
-  // Per stop the routes through it and where (StopRoutes from StopFirst).
+  // Per stop the routes that may be boarded there, and where (StopRoutes
+  // from StopFirst).
   std::vector<int32_t> StopFirst;
   std::vector<std::pair<int32_t, int32_t>> StopRoutes;
   // Per stop its footpaths from WalkFirst on.
@@ -195,28 +203,31 @@ struct RaptorNetwork {
       for (size_t k = 0; k < route.size(); ++k)
         for (int32_t d : trips[route[k]].days)
           byDay[static_cast<size_t>(d)].push_back(static_cast<int32_t>(k));
-      std::map<std::vector<int32_t>, uint32_t> lists;
+      std::map<std::vector<int32_t>, uint16_t> lists;
+      RouteLists.push_back(static_cast<uint32_t>(ListFirst.size()));
+      const size_t dayRuns = DayRuns.size();
       for (std::vector<int32_t> const& list : byDay) {
-        auto [at, added] = lists.emplace(list, static_cast<uint32_t>(ListFirst.size()));
+        auto [at, added] =
+            lists.emplace(list, static_cast<uint16_t>(ListFirst.size() - RouteLists.back()));
         if (added) {
           ListFirst.push_back(static_cast<uint32_t>(RunTrips.size()));
           RunTrips.insert(RunTrips.end(), list.begin(), list.end());
         }
-        DayList.push_back(at->second);
+        DayRuns.push_back({at->second, 0});
       }
-      const size_t runDays = RunDay.size();
-      RunDay.resize(runDays + static_cast<size_t>(days));
       for (int32_t d = days, next = days; d-- > 0;) {
         if (!byDay[static_cast<size_t>(d)].empty()) next = d;
-        RunDay[runDays + static_cast<size_t>(d)] = next;
+        DayRuns[dayRuns + static_cast<size_t>(d)].Next = static_cast<uint16_t>(next);
       }
     }
     ListFirst.push_back(static_cast<uint32_t>(RunTrips.size()));
+    // Where a route may be boarded: not at its last stop.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> at(static_cast<size_t>(Stops));
     for (size_t r = 0; r < RouteFirst.size(); ++r)
-      for (int32_t i = 0; i < RouteCount[r]; ++i)
-        at[static_cast<size_t>(RouteStops[static_cast<size_t>(RouteFirst[r] + i)])].push_back(
-            {static_cast<int32_t>(r), i});
+      for (int32_t i = 0; i + 1 < RouteCount[r]; ++i)
+        if (RouteBoards[static_cast<size_t>(RouteFirst[r] + i)])
+          at[static_cast<size_t>(RouteStops[static_cast<size_t>(RouteFirst[r] + i)])].push_back(
+              {static_cast<int32_t>(r), i});
     for (auto const& list : at) {
       StopFirst.push_back(static_cast<int32_t>(StopRoutes.size()));
       StopRoutes.insert(StopRoutes.end(), list.begin(), list.end());
@@ -267,12 +278,11 @@ struct RaptorNetwork {
         auto const [route, place] = StopRoutes[static_cast<size_t>(i)];
         const auto r = static_cast<size_t>(route);
         const auto at = static_cast<size_t>(RouteFirst[r] + place);
-        if (!RouteBoards[at] || place + 1 == RouteCount[r]) continue;
         const int32_t n = RouteCount[r];
         int32_t const* const leave = Departures.data() + TimeFirst[r] + place;
         for (int32_t day = std::max(0, -FloorDiv(LatestLeave[at] - first, kDay));
              day < Days && day * kDay + EarliestLeave[at] <= last; ++day) {
-          const uint32_t list = DayList[r * static_cast<size_t>(Days) + static_cast<size_t>(day)];
+          const uint32_t list = ListOf(r, day);
           for (uint32_t k = ListFirst[list]; k < ListFirst[list + 1]; ++k) {
             const int32_t t = leave[RunTrips[k] * n] + day * kDay;
             if (t > last) break;
@@ -286,6 +296,11 @@ struct RaptorNetwork {
     return times;
   }
 
+  // The list of route r's trips that run on the day.
+  uint32_t ListOf(size_t r, int32_t day) const {
+    return RouteLists[r] + DayRuns[r * static_cast<size_t>(Days) + static_cast<size_t>(day)].List;
+  }
+
   // The first run of route r that leaves its stop `place` at `ready` or
   // later and before `before`. A run of day d leaves there at d * 1440 +
   // its trip's minute, so only the days whose trips may leave between the
@@ -295,12 +310,12 @@ struct RaptorNetwork {
     const int32_t earliest = EarliestLeave[at];
     const int32_t n = RouteCount[r];
     int32_t const* const leave = Departures.data() + TimeFirst[r] + place;
-    uint32_t const* const lists = DayList.data() + r * static_cast<size_t>(Days);
-    int32_t const* const runDay = RunDay.data() + r * static_cast<size_t>(Days);
+    DayRun const* const runs = DayRuns.data() + r * static_cast<size_t>(Days);
     bool any = false;
-    for (int32_t day = std::max(0, -FloorDiv(LatestLeave[at] - ready, kDay));
-         day < Days && (day = runDay[day]) < Days && day * kDay + earliest < before; ++day) {
-      const uint32_t list = lists[day];
+    for (int32_t day = std::max(0, -FloorDiv(LatestLeave[at] - ready, kDay)); day < Days; ++day) {
+      day = runs[day].Next;
+      if (day >= Days || day * kDay + earliest >= before) break;
+      const uint32_t list = RouteLists[r] + runs[day].List;
       int32_t const* lo = RunTrips.data() + ListFirst[list];
       int32_t const* const end = RunTrips.data() + ListFirst[list + 1];
       const int32_t minute = ready - day * kDay;
@@ -448,8 +463,7 @@ struct RaptorNetwork {
           departures = Departures.data() + times;
           dayStart = run.day * kDay;
           ridden = run;
-          dayFirst =
-              ListFirst[DayList[r * static_cast<size_t>(Days) + static_cast<size_t>(run.day)]];
+          dayFirst = ListFirst[ListOf(r, run.day)];
           boarded = {Step::kRide, p, run.departure};
         }
       }
@@ -554,8 +568,8 @@ struct RaptorNetwork {
   size_t Bytes() const {
     return Size(RouteFirst) + Size(RouteCount) + Size(TimeFirst) + Size(RouteStops) +
            Size(RouteBoards) + Size(RouteAlights) + Size(Arrivals) + Size(Departures) +
-           Size(EarliestLeave) + Size(LatestLeave) + Size(DayList) + Size(ListFirst) +
-           Size(RunTrips) + Size(RunDay) + Size(StopFirst) + Size(StopRoutes) + Size(WalkFirst) +
+           Size(EarliestLeave) + Size(LatestLeave) + Size(RouteLists) + Size(ListFirst) +
+           Size(RunTrips) + Size(DayRuns) + Size(StopFirst) + Size(StopRoutes) + Size(WalkFirst) +
            Size(Walks) + Size(SameFirst) + Size(Same) + Size(ChangeTime) + Size(LongestWait) +
            Size(Label) + Size(Ready) + Size(Best) + Size(RideBest) + Size(Marked) + Size(IsTarget) +
            Size(IsSource) + Size(Walked) + Size(RideMarked) + Size(Came) + Size(RideCame) +
@@ -811,7 +825,7 @@ bool Raptor::Export(char const* path, std::vector<RaptorQuery> const& queries, b
   auto forEachRun = [&](auto&& f) {
     for (size_t r = 0; r < n.RouteFirst.size(); ++r)
       for (int32_t d = std::max(from, 0); d <= std::min(to, n.Days - 1); ++d) {
-        const uint32_t list = n.DayList[r * static_cast<size_t>(n.Days) + static_cast<size_t>(d)];
+        const uint32_t list = n.ListOf(r, d);
         for (uint32_t k = n.ListFirst[list]; k < n.ListFirst[list + 1]; ++k)
           f(r, d,
             static_cast<size_t>(n.TimeFirst[r]) +

@@ -82,6 +82,10 @@ struct Options {
   int exportAfter = 2;
   // The search by coordinates (on by default, as in the kernel).
   bool coordinates = true;
+  // Every query by departure with changes from the stations in turn to
+  // the station of this key (0: random ends), at this minute (-1: random).
+  int32_t toKey = 0;
+  int time = -1;
 };
 
 struct Place {
@@ -655,6 +659,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (o.retries < 0) return false;
     } else if (a == "--raptor") {
       o.raptor = true;
+    } else if (a == "--to" && (v = value())) {
+      o.toKey = std::atoi(v);
+    } else if (a == "--time" && (v = value())) {
+      int hours = 0, minutes = 0;
+      if (std::sscanf(v, "%d:%d", &hours, &minutes) != 2) return false;
+      o.time = hours * 60 + minutes;
     } else if (a == "--feed" && (v = value())) {
       o.feed = v;
     } else if (a == "--date" && (v = value())) {
@@ -680,7 +690,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                    "[--date YYYY-MM-DD] [--scale S] [--seed N] [--queries N] [--joined] "
                    "[--places] [--window MINUTES] [--retries N] [--only N,N,...] [--repeat N] "
                    "[--raptor [--export FOLDER [--export-days BEFORE,AFTER]]] "
-                   "[--no-coordinates] [--csv FILE]\n");
+                   "[--no-coordinates] [--to KEY] [--time HH:MM] [--csv FILE]\n");
       return false;
     }
   }
@@ -796,8 +806,34 @@ int main(int argc, char** argv) {
       place.push_back({p.timetable, s});
     return place;
   };
-  for (int i = 0; i < o.queries; ++i) {
+  // The station of --to.
+  Place toStation{-1, -1};
+  for (size_t t = 0; o.toKey != 0 && t < models.size(); ++t)
+    for (size_t s = 0; s < models[t].stations.size(); ++s)
+      if (models[t].stations[s].key == o.toKey && toStation.station < 0)
+        toStation = {static_cast<int>(t), static_cast<int>(s)};
+  if (o.toKey != 0 && toStation.station < 0) {
+    std::fprintf(stderr, "no station has the key %d\n", o.toKey);
+    return 2;
+  }
+  for (int i = 0, from = 0; i < o.queries; ++i) {
     Query q = maker.Make(i);
+    if (o.toKey != 0) {
+      // From the stations in turn, over every timetable.
+      for (;; ++from) {
+        size_t t = 0;
+        int s = from % static_cast<int>(stations);
+        while (s >= static_cast<int>(models[t].stations.size()))
+          s -= static_cast<int>(models[t++].stations.size());
+        q.from = {static_cast<int>(t), s};
+        if (q.from.timetable != toStation.timetable || q.from.station != toStation.station) break;
+      }
+      ++from;
+      q.to = toStation;
+      q.byDeparture = q.changes = true;
+      q.hasVia = q.autoStrategy = false;
+    }
+    if (o.time >= 0) q.time = o.time;
     if (o.places) {
       q.fromPlace = placeOf(q.from);
       q.toPlace = placeOf(q.to);
