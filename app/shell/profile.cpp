@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,16 +25,21 @@ constexpr size_t kProblemsShown = 5;
 
 std::string Id(int id) { return std::string(LoadResString(id)); }
 
-// The file format trims the blanks at the end of a value name when it reads
-// it back ("Iitem ID " would be lost after a restart), so they are stored
-// as "%20", and "%" itself as "%25" so that a name that has "%20" of its
-// own stays apart.
+// A value name is stored so that wx's format keeps it whole: it trims
+// the blanks at a name's end when it reads it back ("Iitem ID " would be
+// lost after a restart), so they are stored as "%20"; it takes "/" as a
+// path and a leading "!" as a lock, so they are "%2F" and "%21"; and "%"
+// itself is "%25", so that a name that has "%20" of its own stays apart.
 std::string EncodeName(std::string const& name) {
   size_t kept = name.find_last_not_of(' ') + 1;
   std::string encoded;
   for (size_t i = 0; i < name.size(); ++i) {
     if (name[i] == '%') {
       encoded += "%25";
+    } else if (name[i] == '/') {
+      encoded += "%2F";
+    } else if (i == 0 && name[i] == '!') {
+      encoded += "%21";
     } else if (i >= kept) {
       encoded += "%20";
     } else {
@@ -39,6 +47,19 @@ std::string EncodeName(std::string const& name) {
     }
   }
   return encoded;
+}
+
+wxString Utf8(std::string const& text) { return wxString::FromUTF8(CleanProfileText(text)); }
+
+// "Connection\Window" -> "/Connection/Window".
+wxString GroupPath(std::string const& section) {
+  std::string path = "/" + section;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return Utf8(path);
+}
+
+wxString EntryPath(std::string const& section, std::string const& name) {
+  return GroupPath(section) + L"/" + Utf8(EncodeName(CleanProfileText(name)));
 }
 
 // A line break or another control character in a name could not be
@@ -62,19 +83,28 @@ std::string SystemError(int error) { return std::strerror(error); }
 
 }  // namespace
 
-Profile::Profile(std::string path) : path_(std::move(path)) { Read(); }
+Profile::Profile(std::string path) : path_(std::move(path)) {
+  std::string text = Read();
+  wxMemoryInputStream in(text.data(), text.size());
+  // wx's own words on the file would only repeat the mender's, in a
+  // dialog of their own.
+  wxLogNull quiet;
+  config_ = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+  // Stored texts are taken as they stand: "%d" and "$" are no variables.
+  config_->SetExpandEnvVars(false);
+}
 
 // Whatever is left unsaved goes to disk with the profile.
 Profile::~Profile() { Flush(); }
 
-void Profile::Read() {
+std::string Profile::Read() {
   int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     // No file yet: the first run. Any other failure leaves the file alone.
-    if (errno == ENOENT) return;
+    if (errno == ENOENT) return {};
     load_.error = SystemError(errno);
     load_.read_only = true;
-    return;
+    return {};
   }
   struct stat info;
   // A FIFO or a device would hold the start until someone writes to it.
@@ -82,13 +112,13 @@ void Profile::Read() {
     close(fd);
     load_.error = "není to obyčejný soubor";
     load_.read_only = true;
-    return;
+    return {};
   }
   if (info.st_size > kMaxProfileBytes) {
     close(fd);
     load_.error = FormatText("soubor má %d bajtů", {int64_t{info.st_size}});
     if (!KeepAside({}, true)) load_.read_only = true;
-    return;
+    return {};
   }
   std::string bytes(static_cast<size_t>(info.st_size), '\0');
   size_t done = 0;
@@ -99,26 +129,27 @@ void Profile::Read() {
       load_.error = SystemError(errno);
       load_.read_only = true;
       close(fd);
-      return;
+      return {};
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
   close(fd);
   bytes.resize(done);
-  if (bytes.empty()) return;
-  ProfileText text = ReadProfileText(bytes);
-  root_ = std::move(text.root);
-  load_.encoding = text.encoding;
-  load_.problems = std::move(text.problems);
-  load_.problem_count = text.problem_count;
+  if (bytes.empty()) return {};
+  MendedProfile mended = MendProfile(bytes);
+  load_.encoding = mended.encoding;
+  load_.problems = std::move(mended.problems);
+  load_.problem_count = mended.problem_count;
   // The mended settings are written at the next flush, over a file that
   // is kept as it was; one that cannot be kept is not written.
-  if (load_.problem_count == 0) return;
-  if (KeepAside(bytes, false))
-    dirty_ = true;
-  else
-    load_.read_only = true;
+  if (load_.problem_count != 0) {
+    if (KeepAside(bytes, false))
+      dirty_ = true;
+    else
+      load_.read_only = true;
+  }
+  return std::move(mended.text);
 }
 
 bool Profile::KeepAside(std::string const& bytes, bool move) {
@@ -169,10 +200,6 @@ std::string Profile::DefaultPath() {
   return base + "/" + Id(4001) + "/" + Id(4000) + ".conf";
 }
 
-ProfileGroup* Profile::Group(std::string const& section, bool create) {
-  return FindProfileGroup(root_, SectionLevels(CleanProfileText(section)), create);
-}
-
 bool Profile::WriteInt(std::string const& section, std::string const& name, int value) {
   return WriteString(section, name, std::to_string(value));
 }
@@ -180,30 +207,27 @@ bool Profile::WriteInt(std::string const& section, std::string const& name, int 
 bool Profile::WriteString(std::string const& section, std::string const& name,
                           std::string const& value) {
   if (name.empty() || HasControl(name) || HasControl(section)) return false;
-  ProfileGroup* group = Group(section, true);
-  std::string key = EncodeName(CleanProfileText(name));
   std::string text = CleanProfileText(value);
-  if (ProfileLine* line = FindProfileValue(*group, key)) {
-    if (line->value == text) return true;
-    line->value = std::move(text);
-  } else {
-    group->lines.push_back({false, std::move(key), std::move(text), 0});
-  }
+  // The file is left as it is when nothing changes.
+  if (Find(section, name) == text) return true;
+  if (!config_->Write(EntryPath(section, name), wxString::FromUTF8(text))) return false;
   dirty_ = true;
   return true;
 }
 
-std::string const* Profile::Find(std::string const& section, std::string const& name) const {
-  ProfileGroup* group = const_cast<Profile*>(this)->Group(section, false);
-  ProfileLine const* line =
-      group ? FindProfileValue(*group, EncodeName(CleanProfileText(name))) : nullptr;
-  return line ? &line->value : nullptr;
+std::optional<std::string> Profile::Find(std::string const& section,
+                                         std::string const& name) const {
+  // wx makes the groups of a path it reads; a group that is not there is
+  // not asked, so that reading never adds one.
+  if (!config_->HasGroup(GroupPath(section))) return std::nullopt;
+  wxString value;
+  if (!config_->Read(EntryPath(section, name), &value)) return std::nullopt;
+  return value.utf8_string();
 }
 
 std::string Profile::GetString(std::string const& section, std::string const& name,
                                std::string const& default_value) const {
-  std::string const* value = Find(section, name);
-  return value ? *value : default_value;
+  return Find(section, name).value_or(default_value);
 }
 
 int Profile::GetInt(std::string const& section, std::string const& name, int default_value) const {
@@ -218,7 +242,7 @@ bool Profile::WriteInt64(std::string const& section, std::string const& name, in
 
 int64_t Profile::GetInt64(std::string const& section, std::string const& name,
                           int64_t default_value) const {
-  std::string const* found = Find(section, name);
+  std::optional<std::string> found = Find(section, name);
   if (!found) return default_value;
   std::string text = *found;
   // Blanks behind the number do not matter; anything else does.
@@ -275,36 +299,47 @@ std::string Profile::GetProfileStringKeyText(int section_id, std::string const& 
 }
 
 bool Profile::ProfileKeyExists(std::string const& section) const {
-  return const_cast<Profile*>(this)->Group(section, false) != nullptr;
+  return config_->HasGroup(GroupPath(section));
 }
 
 bool Profile::DeleteProfileKey(std::string const& section) {
-  std::vector<std::string> levels = SectionLevels(CleanProfileText(section));
-  if (levels.empty()) return false;
-  std::string last = levels.back();
-  levels.pop_back();
-  ProfileGroup* parent = FindProfileGroup(root_, levels, false);
-  if (!parent) return false;
-  auto it = std::find_if(parent->groups.begin(), parent->groups.end(),
-                         [&](ProfileGroup const& g) { return SameProfileName(g.name, last); });
-  if (it == parent->groups.end() || !it->groups.empty()) return false;
-  parent->groups.erase(it);
+  wxString group = GroupPath(section);
+  if (!config_->HasGroup(group)) return false;
+  config_->SetPath(group);
+  bool top = config_->GetPath().empty();
+  size_t subgroups = config_->GetNumberOfGroups(false);
+  config_->SetPath(L"/");
+  if (top || subgroups > 0 || !config_->DeleteGroup(group)) return false;
   dirty_ = true;
   return true;
 }
 
 std::string Profile::GetGreatestSubkeyName(std::string const& section) const {
-  ProfileGroup const* group = const_cast<Profile*>(this)->Group(section, false);
-  if (!group) return {};
+  wxString group = GroupPath(section);
+  if (!config_->HasGroup(group)) return {};
+  config_->SetPath(group);
   std::string greatest;
-  for (ProfileGroup const& sub : group->groups)
-    if (sub.name.size() <= 99 && sub.name > greatest) greatest = sub.name;
+  wxString name;
+  long cookie = 0;
+  for (bool more = config_->GetFirstGroup(name, cookie); more;
+       more = config_->GetNextGroup(name, cookie)) {
+    std::string text = name.utf8_string();
+    if (text.size() <= 99 && text > greatest) greatest = text;
+  }
+  config_->SetPath(L"/");
   return greatest;
 }
 
 bool Profile::Flush() {
   if (!dirty_) return true;
   if (load_.read_only) return false;
+  wxMemoryOutputStream out;
+  {
+    wxLogNull quiet;
+    if (!config_->Save(out, wxConvUTF8)) return false;
+  }
+  std::string text(out.GetSize(), '\0');
+  out.CopyTo(text.data(), text.size());
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
   // Written beside the file and renamed over it: the file is whole, old or
@@ -314,7 +349,7 @@ bool Profile::Flush() {
   if (fd < 0) return false;
   struct stat old;
   if (stat(path_.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool written = WriteAll(fd, WriteProfileText(root_));
+  bool written = WriteAll(fd, text);
   if (close(fd) != 0) written = false;
   if (!written || rename(temporary.c_str(), path_.c_str()) != 0) {
     unlink(temporary.c_str());

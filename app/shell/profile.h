@@ -6,16 +6,21 @@
 // text; reading always supplies a default. Nothing is written to disk
 // before Flush (at exit, or when a window saves its state).
 //
-// A damaged file never stops the program: what can be read is read, and
-// the file as it was is kept beside it (Qo.conf.damaged, or -2, -3 ...)
-// before anything is written over it; a file that cannot be kept so is
-// never written. What happened is in load(), for the user.
+// The settings are kept by wxFileConfig, in its format. A damaged file
+// never stops the program: it is mended in front of wx (profile_mend.h),
+// what can be read is read, and the file as it was is kept beside it
+// (Qo.conf.damaged, or -2, -3 ...) before anything is written over it; a
+// file that cannot be kept so is never written. What happened is in
+// load(), for the user.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "shell/profile_text.h"
+#include "shell/profile_mend.h"
+
+class wxFileConfig;
 
 namespace vemo {
 
@@ -33,8 +38,9 @@ struct ProfileLoad {
 // empty when there is nothing to tell.
 std::string ProfileLoadMessage(std::string const& path, ProfileLoad const& load);
 
-// Settings files are a few kilobytes; a much larger one is no settings file.
-inline constexpr int64_t kMaxProfileBytes = int64_t{4} << 20;
+// Settings files are a few kilobytes; a much larger one is no settings
+// file, and wx would take seconds to read one of a megabyte.
+inline constexpr int64_t kMaxProfileBytes = int64_t{1} << 20;
 
 class Profile {
  public:
@@ -90,16 +96,15 @@ class Profile {
   ProfileLoad const& load() const { return load_; }
 
  private:
-  void Read();
+  // The text wx is to read; empty when there is none.
+  std::string Read();
   // Keeps the file as it was under a free ".damaged" name; false when it
   // could not.
   bool KeepAside(std::string const& bytes, bool move);
-  // A section's group, made when asked; null when it is not there.
-  ProfileGroup* Group(std::string const& section, bool create);
-  std::string const* Find(std::string const& section, std::string const& name) const;
+  std::optional<std::string> Find(std::string const& section, std::string const& name) const;
 
   std::string path_;
-  ProfileGroup root_;
+  std::unique_ptr<wxFileConfig> config_;
   ProfileLoad load_;
   bool dirty_ = false;
 };

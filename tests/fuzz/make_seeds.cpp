@@ -182,6 +182,8 @@ void ShellSeeds() {
   Save("profile", "section-twice",
        "[Global]\nTooltips=0\n[Mine]\nNote=keep\n[Global]\nLowDeck=1\n");
   Save("profile", "value-without-name", "[Global]\n=orphan value\n");
+  Save("profile", "odd-lines",
+       "top=1\n[Global] x\n!Locked=1\nNote=\"a\"b\"\n[a/./b]\n[A/.B]\n[..]\n\\ =x\n[Mine\n");
   Save("resource_bundle", "manifest.txt",
        "# Bundle of the rail timetable\n"
        "icon 1   timetable.png       # the timetable's icon\n"

@@ -61,6 +61,8 @@ TEST_F(ProfileTest, RoundTripThroughTheFile) {
   EXPECT_EQ(again.GetProfileStringSecText("Trains\\Window", 4013, ""), "Příliš žluťoučký %d $HOME");
   EXPECT_TRUE(again.ProfileKeyExists("Connection\\Window"));
   EXPECT_TRUE(again.ProfileKeyExists("Connection"));
+  // Asking for a value of a section does not make the section.
+  EXPECT_EQ(again.GetString("Remarks\\Window", "Split", "none"), "none");
   EXPECT_FALSE(again.ProfileKeyExists("Remarks"));
 }
 
@@ -89,7 +91,8 @@ TEST_F(ProfileTest, KeysAndSubkeys) {
 
 // Names the settings file could change on the way: a value name with a
 // trailing blank (a preset's "Iitem ID "), one with "%" and "%20" of its
-// own, a subkey with leading blanks (a timetable id written "%8x"), and a
+// own, names with "/" (a path to wx) and a leading "!" (a lock to wx), a
+// subkey with leading blanks (a timetable id written "%8x"), and a
 // preset's priority after 2038.
 TEST_F(ProfileTest, AwkwardNamesAndBigNumbersSurviveARestart) {
   std::string path = Profile::DefaultPath();
@@ -102,6 +105,8 @@ TEST_F(ProfileTest, AwkwardNamesAndBigNumbersSurviveARestart) {
     profile.WriteInt(preset, "Iitem ID", 7);
     profile.WriteString(preset, "50% ", "a");
     profile.WriteString(preset, "50%20", "b");
+    for (const char* name : {"a/b", "c/", "!d"})
+      EXPECT_TRUE(profile.WriteString(preset, name, name));
     profile.WriteInt(timetable, "Type mask", -67108865);
     profile.WriteInt64(preset, "Priority", after_2038);
     ASSERT_TRUE(profile.Flush());
@@ -111,6 +116,8 @@ TEST_F(ProfileTest, AwkwardNamesAndBigNumbersSurviveARestart) {
   EXPECT_EQ(again.GetInt(preset, "Iitem ID", -1), 7);
   EXPECT_EQ(again.GetString(preset, "50% ", ""), "a");
   EXPECT_EQ(again.GetString(preset, "50%20", ""), "b");
+  for (const char* name : {"a/b", "c/", "!d"}) EXPECT_EQ(again.GetString(preset, name, ""), name);
+  EXPECT_EQ(again.GetGreatestSubkeyName(preset), "");
   EXPECT_EQ(again.GetInt(timetable, "Type mask", 0), -67108865);
   EXPECT_EQ(again.GetGreatestSubkeyName("Connection\\Parameters\\1\\0"), "     3e9");
   EXPECT_EQ(again.GetInt64(preset, "Priority", 0), after_2038);
@@ -159,25 +166,35 @@ TEST_F(ProfileTest, ADamagedFileIsReadAsFarAsItGoesAndKeptAside) {
     std::string bytes;
     std::vector<std::string> problems;                        // "line: text"
     std::vector<std::pair<std::string, std::string>> values;  // "Section/name", value
+    std::string mended;                                       // the file written over it
   };
   Case const cases[] = {
       {"a section twice",
        "[Global]\nTooltips=0\n[Mine]\nNote=keep\n[Global]\nLowDeck=1\n",
        {"5: oddíl [Global] je uveden podruhé (poprvé na řádku 1), jeho hodnoty platí s prvním"},
-       {{"Global/Tooltips", "0"}, {"Mine/Note", "keep"}, {"Global/LowDeck", "1"}}},
+       {{"Global/Tooltips", "0"}, {"Mine/Note", "keep"}, {"Global/LowDeck", "1"}},
+       "[Global]\nTooltips=0\nLowDeck=1\n[Mine]\nNote=keep\n"},
       {"a value without a name",
        "[Global]\n=orphan value\nLowDeck=1\n",
        {"2: hodnota bez názvu"},
-       {{"Global/LowDeck", "1"}}},
+       {{"Global/LowDeck", "1"}},
+       "[Global]\nLowDeck=1\n"},
       {"a value twice, a line without '=', a section unclosed",
        "[Global]\nLowDeck=0\nLowDeck=1\njust words\n[Mine\nNote=x\n",
        {"3: hodnota 'LowDeck' je uvedena podruhé (poprvé na řádku 2), platí ta pozdější",
         "4: chybí '=' za názvem hodnoty", "5: neukončený název oddílu (chybí ']')"},
-       {{"Global/LowDeck", "1"}, {"Global/Note", "x"}}},
+       {{"Global/LowDeck", "1"}, {"Global/Note", "x"}},
+       "[Global]\nLowDeck=1\nNote=x\n"},
+      {"a name wx would lock, text after a header",
+       "[Global] x\n!Locked=1\nLowDeck=1\n",
+       {"1: za názvem oddílu [Global] je text 'x'", "2: název hodnoty '!Locked' začíná znakem '!'"},
+       {{"Global/LowDeck", "1"}},
+       "[Global]\nLowDeck=1\n"},
       {"bytes that are no UTF-8",
        "[Global]\nItem name=Plze\xF2\n",
        {"2: znaky, které nejsou v kódování UTF-8"},
-       {{"Global/Item name", "Plze\uFFFD"}}},
+       {{"Global/Item name", "Plze\uFFFD"}},
+       "[Global]\nItem name=Plze\uFFFD\n"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +217,7 @@ TEST_F(ProfileTest, ADamagedFileIsReadAsFarAsItGoesAndKeptAside) {
       }
     }
     // The mended file reads without a word, and the kept one stays.
+    EXPECT_EQ(ReadBytes(path), c.mended);
     Profile again(path);
     EXPECT_EQ(again.load().problem_count, 0u);
     EXPECT_EQ(again.load().kept_as, "");
@@ -275,7 +293,7 @@ TEST_F(ProfileTest, Utf16AndUtf32FilesKeepEverySetting) {
       profile.WriteProfileIntIds(4057, 4108, 1);
       ASSERT_TRUE(profile.Flush());
     }
-    EXPECT_EQ(ReadBytes(path).rfind("[Global]\nTooltips=0\nItem\\ name=Plzeň 𝄞\n", 0), 0u);
+    EXPECT_EQ(ReadBytes(path).rfind("[Global]\nTooltips=0\nItem name=Plzeň 𝄞\n", 0), 0u);
     Profile again(path);
     EXPECT_EQ(again.load().encoding, "UTF-8");
     EXPECT_EQ(again.GetProfileIntIds(4057, 4046, 1), 0);
