@@ -93,6 +93,9 @@ std::string FakeKernel::QoErrorText(int code, char) { return "Error " + std::to_
 
 std::string FakeKernel::QoVer() { return "1.85.01"; }
 
+// Remark and day-remark texts write a mark as "[c]"; the fake frames it as
+// the kernel does: in the second marker pair when it is set, else in the
+// first, else bare.
 void FakeKernel::QoFCMarks(std::string_view open1, std::string_view close1, std::string_view open2,
                            std::string_view close2) {
   Count("QoFCMarks");
@@ -785,6 +788,8 @@ std::string FakeKernel::QoLineDesc(int timetable, int language, int line) {
   return Text(lines[line], language);
 }
 
+// The stop-timetable windows are tested on the real kernel: the line calls
+// only fail as the kernel does for an unknown timetable.
 std::vector<int> FakeKernel::QoLineTrains(int timetable, unsigned) {
   Count("QoLineTrains");
   BadTimetable(timetable);
@@ -1212,6 +1217,11 @@ int FakeKernel::QoNextConnection(int earlier, int* first, int* count) {
   if (count) *count = static_cast<int>(h->size());
   return static_cast<int>(h->size());
 }
+
+// Called from another thread while a search runs: no call counts.
+SEARCHPROGRESS_REC* FakeKernel::QoGetSearchProgress() { return &progress_; }
+
+void FakeKernel::QoStopSearch() { ++stop_requests_; }
 
 void FakeKernel::QoSearchAllowed(int* earlier, int* later) {
   Count("QoSearchAllowed");
