@@ -168,6 +168,10 @@ TEST_F(ProfileTest, ADamagedFileIsReadAsFarAsItGoesAndKeptAside) {
     std::vector<std::pair<std::string, std::string>> values;  // "Section/name", value
     std::string mended;                                       // the file written over it
   };
+  // A long name is cut in the message by characters, so that it stays UTF-8.
+  std::string long_name = "a", cut_name = "a";
+  for (int i = 0; i < 70; ++i) long_name += "Ž";
+  for (int i = 0; i < 59; ++i) cut_name += "Ž";
   Case const cases[] = {
       {"a section twice",
        "[Global]\nTooltips=0\n[Mine]\nNote=keep\n[Global]\nLowDeck=1\n",
@@ -195,6 +199,11 @@ TEST_F(ProfileTest, ADamagedFileIsReadAsFarAsItGoesAndKeptAside) {
        {"2: znaky, které nejsou v kódování UTF-8"},
        {{"Global/Item name", "Plze\uFFFD"}},
        "[Global]\nItem name=Plze\uFFFD\n"},
+      {"a long name given twice",
+       "[Mine]\n" + long_name + "=1\n" + long_name + "=2\n",
+       {"3: hodnota '" + cut_name + "…' je uvedena podruhé (poprvé na řádku 2), platí ta pozdější"},
+       {{"Mine/" + long_name, "2"}},
+       "[Mine]\n" + long_name + "=2\n"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
