@@ -110,6 +110,22 @@ void KeepArrowOutOfTabs(wxWindow* combo) {
   if (combo && combo->GetHandle()) KeepButtonsOutOfFocus(combo->GetHandle(), nullptr);
 }
 
+std::optional<std::string> FileChooserName(wxWindow* dialog) {
+  auto get = Bound<char* (*)(void*)>("gtk_file_chooser_get_current_name");
+  auto release = Bound<void (*)(void*)>("g_free");
+  if (!get || !release || !dialog || !dialog->GetHandle()) return std::nullopt;
+  char* name = get(dialog->GetHandle());
+  if (!name) return std::nullopt;
+  std::string text(name);
+  release(name);
+  return text;
+}
+
+void SetFileChooserName(wxWindow* dialog, std::string const& name) {
+  auto set = Bound<void (*)(void*, const char*)>("gtk_file_chooser_set_current_name");
+  if (set && dialog && dialog->GetHandle()) set(dialog->GetHandle(), name.c_str());
+}
+
 bool IsMapped(wxWindow* window) {
   auto mapped = Bound<int (*)(void*)>("gtk_widget_get_mapped");
   return window && mapped && window->GetHandle() && mapped(window->GetHandle()) != 0;

@@ -5,6 +5,7 @@
 #include <wx/gdicmn.h>
 
 #include <optional>
+#include <string>
 
 class wxToolBar;
 class wxTopLevelWindow;
@@ -38,6 +39,11 @@ void ForwardToolbarContextMenu(wxToolBar* bar);
 // The drop-down arrow of a combo box takes no focus, by Tab or by a click:
 // Tab goes from the box's text to the next field, as in any form.
 void KeepArrowOutOfTabs(wxWindow* combo);
+
+// The name typed into a save dialog of files (a wxFileDialog), without its
+// folder; nullopt where GTK cannot tell. And the same name set.
+std::optional<std::string> FileChooserName(wxWindow* dialog);
+void SetFileChooserName(wxWindow* dialog, std::string const& name);
 
 // True when the window is on the screen (GTK has mapped it).
 bool IsMapped(wxWindow* window);

@@ -1,12 +1,16 @@
 #include "ui/small_controls.h"
 
 #include <wx/dcclient.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
 #include <string>
 
+#include "shell/string_table.h"
+#include "ui/gtk_native.h"
+#include "ui/message_box.h"
 #include "ui/wx_text.h"
 
 namespace vemo {
@@ -188,15 +192,47 @@ void CEditNum::OnSpin(wxSpinEvent& event) { SetNumber(event.GetPosition()); }
 
 CFileDlg::CFileDlg(int kind, wxWindow* parent, wxString const& message, wxString const& file_name,
                    wxString const& wildcard, long style)
-    : dialog_(parent, message, wxString(), U8(FileNameForKind(FromWx(file_name), kind)), wildcard,
-              style) {
+    : parent_(parent),
+      ask_overwrite_((style & wxFD_OVERWRITE_PROMPT) != 0),
+      // GTK would ask about the name typed, which is not always the file
+      // written: the dialog asks itself.
+      dialog_(parent, message, wxString(), U8(FileNameForKind(FromWx(file_name), kind)), wildcard,
+              style & ~wxFD_OVERWRITE_PROMPT),
+      follow_(&dialog_) {
   dialog_.SetFilterIndex(kind);
+  last_kind_ = kind;
+  dialog_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FollowType(); });
 }
 
-int CFileDlg::ShowModal() { return dialog_.ShowModal(); }
+void CFileDlg::FollowType() {
+  std::optional<std::string> name = FileChooserName(&dialog_);
+  if (!name) return;
+  FileTypeStep step = FollowFileType(*name, dialog_.GetFilterIndex(), last_kind_);
+  if (step.kind != dialog_.GetFilterIndex()) dialog_.SetFilterIndex(step.kind);
+  if (step.name != *name) SetFileChooserName(&dialog_, step.name);
+  last_kind_ = step.kind;
+}
 
-wxString CFileDlg::GetPath() const {
-  return U8(FileNameForKind(FromWx(dialog_.GetPath()), dialog_.GetFilterIndex()));
+int CFileDlg::ShowModal() {
+  for (;;) {
+    follow_.Start(150);
+    int result = dialog_.ShowModal();
+    follow_.Stop();
+    if (result != wxID_OK) return result;
+    path_ = FileNameForKind(FromWx(dialog_.GetPath()), dialog_.GetFilterIndex());
+    if (!ask_overwrite_ || !wxFileExists(U8(path_))) return result;
+    std::string question = FormatText("Soubor %s již existuje.\nChcete ho nahradit?", {path_});
+    if (ShowMessageBox(parent_, question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxID_YES)
+      return result;
+    dialog_.SetPath(U8(path_));
+  }
+}
+
+wxString CFileDlg::GetPath() const { return U8(path_); }
+
+int CFileDlg::kind() const {
+  int kind = FileKindOfName(path_);
+  return kind >= 0 ? kind : dialog_.GetFilterIndex();
 }
 
 // ---- CBigIcon ----

@@ -10,6 +10,7 @@
 #include <wx/icon.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -106,9 +107,11 @@ class CEditNum : public wxTextCtrl {
   std::function<void()> beep_;
 };
 
-// The dialog of an output file: the chosen type gives the name its
-// extension. GTK tells no change of the type while the dialog is open, so
-// the name is put right when the dialog closes.
+// The dialog of an output file. While it is open a type chosen gives the
+// name its extension and a typed extension of a known type chooses the
+// type (GTK tells neither, so the dialog looks as the user works); the
+// file written keeps a typed extension of a known type, and the question
+// whether to replace a file asks about the file really written.
 class CFileDlg {
  public:
   // `kind` is the type chosen first (0 TXT, 1 RTF, 2 HTM, 3 WIN); the
@@ -116,13 +119,21 @@ class CFileDlg {
   CFileDlg(int kind, wxWindow* parent, wxString const& message, wxString const& file_name,
            wxString const& wildcard, long style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   int ShowModal();
-  // The chosen file with the extension of the chosen type.
+  // The file to write.
   wxString GetPath() const;
-  int kind() const { return dialog_.GetFilterIndex(); }
+  // Its type.
+  int kind() const;
   wxFileDialog& dialog() { return dialog_; }
 
  private:
+  void FollowType();
+
+  wxWindow* parent_;
+  bool ask_overwrite_;
   wxFileDialog dialog_;
+  wxTimer follow_;
+  int last_kind_ = 0;
+  std::string path_;
 };
 
 // An icon enlarged by a factor, optionally in a frame with a shadow to the

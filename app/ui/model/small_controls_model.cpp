@@ -1,6 +1,7 @@
 #include "ui/model/small_controls_model.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include "shell/string_ids.h"
@@ -55,7 +56,39 @@ bool DateTimeFieldTakes(int character) { return Takes(character, " .,:/012345678
 
 bool NumberFieldTakes(int character) { return Takes(character, "0123456789"); }
 
+namespace {
+
+std::string_view NameOf(std::string_view path) {
+  size_t name_start = path.find_last_of("/\\");
+  return name_start == std::string_view::npos ? path : path.substr(name_start + 1);
+}
+
+}  // namespace
+
+int FileKindOfName(std::string_view path) {
+  std::string_view name = NameOf(path);
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return -1;
+  std::string extension(name.substr(dot + 1));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "txt") return 0;
+  if (extension == "rtf") return 1;
+  if (extension == "htm" || extension == "html") return 2;
+  return -1;
+}
+
 std::string FileNameForKind(std::string_view path, int kind) {
+  if (FileKindOfName(path) >= 0) return std::string(path);
+  return NameWithKind(path, kind);
+}
+
+FileTypeStep FollowFileType(std::string const& name, int kind, int last_kind) {
+  if (kind != last_kind) return {NameOf(name).empty() ? name : NameWithKind(name, kind), kind};
+  int typed = FileKindOfName(name);
+  return {name, typed >= 0 ? typed : kind};
+}
+
+std::string NameWithKind(std::string_view path, int kind) {
   if (kind < 0 || kind >= static_cast<int>(kOutputFileKinds.size())) return std::string(path);
   size_t name_start = path.find_last_of("/\\");
   name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
@@ -70,7 +103,8 @@ std::string FileNameForKind(std::string_view path, int kind) {
     result += name;
   }
   result += '.';
-  result += kOutputFileKinds[static_cast<size_t>(kind)];
+  for (char c : kOutputFileKinds[static_cast<size_t>(kind)])
+    result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return result;
 }
 

@@ -57,10 +57,30 @@ bool NumberFieldTakes(int character);
 // templates are named by the same kinds.
 inline constexpr std::array<std::string_view, 4> kOutputFileKinds = {"TXT", "RTF", "HTM", "WIN"};
 
-// The file name with the extension of the chosen kind: the folder kept, an
-// empty name made the default output name. A kind outside the table
-// changes nothing.
+// The kind of file a name's extension names: 0 .txt, 1 .rtf, 2 .htm or
+// .html, in any letter case; -1 for another extension or none.
+int FileKindOfName(std::string_view path);
+
+// The file name with the extension of the chosen kind, in lower case as the
+// dialog's types list them: the folder kept, another extension replaced, an
+// empty name made the default output name. A kind outside the table changes
+// nothing.
+std::string NameWithKind(std::string_view path, int kind);
+
+// The file written for a name the user gave with a type chosen: an
+// extension of a known kind wins over the type; any other name takes the
+// type's extension (NameWithKind).
 std::string FileNameForKind(std::string_view path, int kind);
+
+// The file dialog while it is open, each time the name or the type may
+// have changed: a type the user chose (`kind` other than `last_kind`) gives
+// the name its extension; a typed extension of a known kind chooses that
+// type.
+struct FileTypeStep {
+  std::string name;  // the name the dialog is to show
+  int kind = 0;      // the type it is to show
+};
+FileTypeStep FollowFileType(std::string const& name, int kind, int last_kind);
 
 // The enlarged icon: its control's size for an icon size and factor, and
 // where SizeToContent puts it.

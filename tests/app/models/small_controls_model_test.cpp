@@ -69,23 +69,49 @@ TEST(SmallControlsModel, CharactersTheFieldsTake) {
   EXPECT_FALSE(DateTimeFieldTakes(0x010D));
 }
 
+// The file written: a typed extension of a known type wins over the type
+// chosen; another name takes the type's extension, in lower case as the
+// dialog's types list them.
 TEST(SmallControlsModel, FileNameFollowsTheType) {
   struct Case {
     const char* path;
     int kind;
     const char* result;
   } cases[] = {
-      {"report.rtf", 2, "report.HTM"},
-      {"/home/jan/out/report.rtf", 0, "/home/jan/out/report.TXT"},
-      {"/home/jan/out/", 1, "/home/jan/out/tisk.RTF"},
-      {".txt", 3, "tisk.WIN"},
-      {"", 0, "tisk.TXT"},
-      {"C:\\tisky\\a.b.txt", 1, "C:\\tisky\\a.b.RTF"},
-      {"report", 2, "report.HTM"},
+      {"conn.htm", 0, "conn.htm"},
+      {"conn.HTML", 1, "conn.HTML"},
+      {"/home/jan/out/report.rtf", 0, "/home/jan/out/report.rtf"},
+      {"report.dat", 2, "report.htm"},
+      {"/home/jan/out/", 1, "/home/jan/out/tisk.rtf"},
+      {".txt", 3, "tisk.win"},
+      {"", 0, "tisk.txt"},
+      {"C:\\tisky\\a.b.cz", 1, "C:\\tisky\\a.b.rtf"},
+      {"report", 2, "report.htm"},
       {"report.rtf", 4, "report.rtf"},
-      {"report.rtf", -1, "report.rtf"},
+      {"report.dat", -1, "report.dat"},
   };
   for (Case const& c : cases) EXPECT_EQ(FileNameForKind(c.path, c.kind), c.result) << c.path;
+}
+
+// While the dialog is open: a type chosen gives the name its extension, a
+// typed extension chooses the type.
+TEST(SmallControlsModel, TheTypeListAndTheNameFollowEachOther) {
+  struct Case {
+    const char* name;
+    int kind, last_kind;
+    const char* shown;
+    int shown_kind;
+  } cases[] = {
+      {"report.rtf", 2, 1, "report.htm", 2},                             // the user chose HTML
+      {"conn.htm", 0, 0, "conn.htm", 2},                                 // typed: the list follows
+      {"conn.HTML", 0, 0, "conn.HTML", 2},   {"conn", 1, 1, "conn", 1},  // nothing to follow yet
+      {"conn.dat", 1, 1, "conn.dat", 1},     {"", 2, 0, "", 2},
+  };
+  for (Case const& c : cases) {
+    FileTypeStep step = FollowFileType(c.name, c.kind, c.last_kind);
+    EXPECT_EQ(step.name, c.shown) << c.name;
+    EXPECT_EQ(step.kind, c.shown_kind) << c.name;
+  }
 }
 
 TEST(SmallControlsModel, BigIconLayout) {

@@ -3,13 +3,18 @@
 // field left out of range.
 #include "ui/small_controls.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/msgdlg.h>
 #include <wx/uiaction.h>
+
+#include <fstream>
 
 #include <optional>
 
+#include "temp_dir.h"
 #include "ui/ui_test_support.h"
 #include "ui/wx_text.h"
 
@@ -190,6 +195,56 @@ TEST(EditFields, DateCharactersDoubleClickAndNumberRange) {
   // Within the range it stays; the buttons step within it.
   EXPECT_TRUE(number->Commit());
   EXPECT_EQ(buddy->GetValue(), 7);
+  frame->Destroy();
+  test::WaitForWindows();
+}
+
+// The output file dialog as the user types into it: a typed extension of a
+// known type chooses that type in the list while the dialog is open and is
+// the file written, and the question whether to replace a file names that
+// file.
+TEST(OutputFileDialog, ATypedExtensionIsTheFileWrittenAndAsked) {
+  test::TempDir dir;
+  std::string existing = dir / "conn.htm";
+  { std::ofstream(existing) << "<p>before</p>"; }
+  auto* frame = new wxFrame(nullptr, wxID_ANY, U8("Tisk"), wxDefaultPosition, wxSize(400, 300));
+  frame->Show();
+  ASSERT_TRUE(test::WaitForWindows());
+  {
+    CFileDlg dialog(0, frame, wxString(), U8(dir / "tisk.txt"),
+                    U8("textový dokument (*.txt)|*.txt|dokument formátu RTF (*.rtf)|*.rtf|"
+                       "dokument formátu HTML (*.htm)|*.htm;*.html"));
+    std::string question;
+    int followed = -1;
+    test::expected_modal = [&](wxDialog* shown) {
+      shown->CallAfter([&, shown] {
+        ASSERT_TRUE(test::WaitForWindows());
+        // GTK's own dialog, which wx does not follow: GTK tells when the
+        // window manager has given it the keys. Its name field has them.
+        auto active = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_window_is_active"));
+        ASSERT_NE(active, nullptr);
+        shown->Raise();
+        ASSERT_TRUE(test::WaitFor([&] { return active(shown->GetHandle()) != 0; }));
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        keys.Text("conn.htm");
+        ASSERT_TRUE(test::WaitFor([&] { return dialog.dialog().GetFilterIndex() == 2; }));
+        followed = dialog.dialog().GetFilterIndex();
+        test::expected_modal = [&](wxDialog* box) {
+          if (auto* message = dynamic_cast<wxMessageDialogBase*>(box))
+            question = FromWx(message->GetMessage());
+          return wxID_YES;
+        };
+        keys.Char(WXK_RETURN);
+      });
+      return wxID_NONE;
+    };
+    ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(followed, 2);
+    EXPECT_EQ(FromWx(dialog.GetPath()), existing);
+    EXPECT_EQ(dialog.kind(), 2);
+    EXPECT_NE(question.find(existing), std::string::npos) << question;
+  }
   frame->Destroy();
   test::WaitForWindows();
 }

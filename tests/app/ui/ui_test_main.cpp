@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   RecordGtkWarnings();
+  // GTK keeps what its dialogs remember (the file dialog's folder and
+  // size) in memory for the run: a test leaves the user's settings alone,
+  // and a machine without a session bus has no dconf to write them to.
+  setenv("GSETTINGS_BACKEND", "memory", 1);
   // The sample timetables are valid from 14.12.2025 to 12.12.2026: the
   // tests run on their last day, whatever the clock says.
   vemo::FixTodayForTesting(vemo::DmyToDayNumber(12, 12, 2026));
