@@ -578,7 +578,9 @@ struct RaptorNetwork {
 };
 
 Raptor::Raptor(std::vector<w::TimetableModel> const& models)
-    : forward_(std::make_unique<RaptorNetwork>()), backward_(std::make_unique<RaptorNetwork>()) {
+    : show_(std::getenv("QO_RAPTOR_SHOW") != nullptr),
+      forward_(std::make_unique<RaptorNetwork>()),
+      backward_(std::make_unique<RaptorNetwork>()) {
   int32_t stops = 0;
   for (w::TimetableModel const& m : models) {
     bases_.push_back(stops);
@@ -753,8 +755,8 @@ int Raptor::RunEachDeparture(RaptorQuery const& q, int32_t window) {
 RaptorAnswer Raptor::Run(RaptorQuery const& q, int* runs, int32_t window) {
   RaptorNetwork& n = q.byDeparture ? *forward_ : *backward_;
   // A station asked for is also the same station of the other timetables.
-  auto stops = [&](std::vector<RaptorStop> const& asked) {
-    std::vector<int32_t> out;
+  auto stops = [&](std::vector<RaptorStop> const& asked, std::vector<int32_t>& out) {
+    out.clear();
     for (RaptorStop const& s : asked) {
       const int32_t stop = Stop(s);
       out.push_back(stop);
@@ -763,8 +765,8 @@ RaptorAnswer Raptor::Run(RaptorQuery const& q, int* runs, int32_t window) {
     }
     return out;
   };
-  const std::vector<int32_t> sources = stops(q.byDeparture ? q.from : q.to);
-  const std::vector<int32_t> targets = stops(q.byDeparture ? q.to : q.from);
+  std::vector<int32_t> const& sources = stops(q.byDeparture ? q.from : q.to, sources_);
+  std::vector<int32_t> const& targets = stops(q.byDeparture ? q.to : q.from, targets_);
   // Minutes from the first day on, mirrored by arrival: from the end of the
   // last.
   const int32_t dayStart = (static_cast<int32_t>(q.day) - firstDay_) * kDay;
@@ -783,7 +785,7 @@ RaptorAnswer Raptor::Run(RaptorQuery const& q, int* runs, int32_t window) {
   }
   const int32_t best = n.Route(sources, targets, start, q.maxTrips,
                                q.window > 0 ? start + q.window : kNever, tooLate);
-  if (best != kNever && std::getenv("QO_RAPTOR_SHOW")) Show(n, q.byDeparture, dayStart);
+  if (best != kNever && show_) Show(n, q.byDeparture, dayStart);
   if (best == kNever) return {};
   return {true, (q.byDeparture ? best : mirror - best) - dayStart, n.WaitsTooLong};
 }

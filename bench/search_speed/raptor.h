@@ -95,6 +95,11 @@ class Raptor {
   // The first day any timetable holds, and how many days follow.
   int32_t firstDay_ = 0;
   int32_t days_ = 0;
+  // Whether each journey found is printed (QO_RAPTOR_SHOW), asked once:
+  // a query that finds nothing quickly takes about a microsecond.
+  bool show_ = false;
+  // The stops of the ends of the query running, kept for the next one.
+  std::vector<int32_t> sources_, targets_;
   std::unique_ptr<RaptorNetwork> forward_, backward_;
 };
 
