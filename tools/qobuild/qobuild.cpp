@@ -15,19 +15,22 @@
 
 #include "gtfs/gtfs_import.h"
 #include "qobuild/output_files.h"
+#include "qobuild/source_dates.h"
 #include "qobuild/text_source.h"
 #include "writer/timetable_writer.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qobuild SOURCE.txt [-o OUT.qo]\n"
+    "usage: qobuild SOURCE.txt [--valid-on DATE|today] [-o OUT.qo]\n"
     "       qobuild FEED.zip|FEED-FOLDER [--strict] [-o OUT.qo]\n"
     "Compiles a timetable text source into a timetable file (default: the\n"
     "source's name with .qo) and the extension files it names, beside it;\n"
     "or imports a GTFS feed (a .zip file or a folder) into a timetable file;\n"
     "a trip the timetable cannot state is left out with a warning, and\n"
-    "--strict refuses the feed at the first warning instead.\n";
+    "--strict refuses the feed at the first warning instead.\n"
+    "--valid-on moves every date of a text source by whole weeks so that\n"
+    "DATE (day.month.year) lies well inside its validity.\n";
 
 std::string DefaultOutput(std::string source) {
   while (source.size() > 1 && (source.back() == '/' || source.back() == '\\')) source.pop_back();
@@ -101,7 +104,7 @@ int ImportGtfs(std::string const& feed, std::string const& output, bool strict) 
   return 0;
 }
 
-int Compile(std::string const& source, std::string const& output) {
+int Compile(std::string const& source, std::string const& output, int validOn) {
   std::ifstream in(source, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "qobuild: cannot read %s\n", source.c_str());
@@ -110,6 +113,13 @@ int Compile(std::string const& source, std::string const& output) {
   std::stringstream text;
   text << in.rdbuf();
   qo::textsource::CompiledSource parsed = qo::textsource::ParseTimetableSource(text.str(), source);
+  if (validOn != 0) {
+    int days = qo::textsource::ShiftToHold(parsed.model.first_day, parsed.model.last_day, validOn);
+    if (days != 0) {
+      parsed = qo::textsource::ParseTimetableSource(
+          qo::textsource::ShiftSourceDates(text.str(), days), source);
+    }
+  }
   qo::textsource::CompiledFiles files = qo::textsource::WriteCompiledSource(parsed);
   std::vector<qo::textsource::OutputFile> outputs = {
       {output, "timetable file", &files.timetable.bytes}};
@@ -133,6 +143,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::string source, output;
   bool strict = false;
+  int validOn = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -141,6 +152,13 @@ int main(int argc, char** argv) {
     }
     if (arg == "--strict") {
       strict = true;
+    } else if (arg == "--valid-on" && i + 1 < argc) {
+      validOn = qo::textsource::DayOfArgument(argv[++i]);
+      if (validOn == 0) {
+        std::fprintf(stderr, "qobuild: --valid-on takes a date (13.12.2026) or today, not '%s'\n",
+                     argv[i]);
+        return 2;
+      }
     } else if (arg == "-o" && i + 1 < argc) {
       output = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && source.empty()) {
@@ -158,8 +176,14 @@ int main(int argc, char** argv) {
   try {
     // A clash of the output with its own input is refused before any work.
     qo::textsource::CheckOutputNames({{output, "timetable file", &kNoBytes}}, {source});
-    if (qo::gtfs::LooksLikeFeed(source)) return ImportGtfs(source, output, strict);
-    return Compile(source, output);
+    if (qo::gtfs::LooksLikeFeed(source)) {
+      if (validOn != 0) {
+        std::fputs("qobuild: --valid-on moves the dates of a text source, not of a feed\n", stderr);
+        return 2;
+      }
+      return ImportGtfs(source, output, strict);
+    }
+    return Compile(source, output, validOn);
   } catch (qo::textsource::SourceError const& e) {
     std::fprintf(stderr, "%s\n", e.what());
   } catch (qo::textsource::OutputError const& e) {
