@@ -42,14 +42,23 @@ void SampleTimetable::TearDown() {
   std::filesystem::remove_all(dir_);
 }
 
-void SampleTimetable::LoadSample(std::string const& name) {
-  textsource::CompiledFiles const& files = Compiled(name);
-  std::string path = (dir_ / (name + ".qo")).string();
-  writer::SaveFile(path, files.timetable.bytes);
-  for (auto const& [extension, file] : files.extensions)
-    writer::SaveFile(textsource::ExtensionPath(path, extension), file.bytes);
-  char const* paths[] = {path.c_str()};
-  ASSERT_EQ(QoInit2(paths, 1, nullptr), 1) << QoPeekError();
+void SampleTimetable::LoadSample(std::string const& name) { LoadSamples({name}); }
+
+void SampleTimetable::LoadSamples(std::vector<std::string> const& names) {
+  std::vector<std::string> paths;
+  for (std::string const& name : names) {
+    textsource::CompiledFiles const& files = Compiled(name);
+    std::string path = (dir_ / (name + ".qo")).string();
+    writer::SaveFile(path, files.timetable.bytes);
+    for (auto const& [extension, file] : files.extensions)
+      writer::SaveFile(textsource::ExtensionPath(path, extension), file.bytes);
+    paths.push_back(path);
+  }
+  std::vector<char const*> list;
+  for (std::string const& path : paths) list.push_back(path.c_str());
+  ASSERT_EQ(QoInit2(list.data(), static_cast<int>(list.size()), nullptr),
+            static_cast<int>(list.size()))
+      << QoPeekError();
 }
 
 }  // namespace qo::test
