@@ -181,12 +181,17 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
 
   RestorePlacement();
   ApplyMinSizeAndPlace(random_place);
+  if (restored_rect_) restored_rect_ = GetRect();
   PrepareFirstShow(this);
   Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
     event.Skip();
     if (!event.IsShown() || !first_place_) return;
     KeepFirstPlace(this, *first_place_);
     first_place_.reset();
+  });
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    if (restored_rect_) KeepRestoredRect();
   });
 
   // The update thread writes its state; the pane shows what it reads.
@@ -386,7 +391,26 @@ void DocumentFrame::RestorePlacement() {
   saved.SetY(std::clamp(saved.GetY(), area.GetTop(), area.GetBottom() - saved.GetHeight() + 1));
   SetSize(saved);
   first_place_ = saved.GetPosition();
-  if (placement->flags & 2) Maximize();
+  if (placement->flags & 2)
+    Maximize();
+  else
+    restored_rect_ = saved;
+}
+
+void DocumentFrame::KeepRestoredRect() {
+  if (!IsShown() || !IsMapped(this) || IsMaximized() || IsFullScreen()) return;
+  std::optional<wxRect> frame = FrameExtents(this);
+  // Done when the frame is where it was saved; a manager that keeps
+  // putting it elsewhere is asked twice at most.
+  if (!frame || *frame == *restored_rect_ || rect_corrections_ >= 2) {
+    restored_rect_.reset();
+    return;
+  }
+  // Until wx has heard from the manager how it framed the window, it
+  // cannot size the frame right.
+  if (GetRect() != *frame) return;
+  ++rect_corrections_;
+  SetSize(*restored_rect_);
 }
 
 void DocumentFrame::ApplyMinSizeAndPlace(bool random_place) {

@@ -147,6 +147,14 @@ class DocumentFrame : public wxFrame {
   // Where the window was asked to open (saved or random), until it is on
   // the screen.
   std::optional<wxPoint> first_place_;
+  // The saved rectangle, frame included, until the window manager has
+  // framed the window there. wx sizes a new window's frame by the
+  // decorations of the last window it saw framed; where those differ (a
+  // dialog without a sizing border before this frame) the frame comes out
+  // a few pixels off, and each restart would add them again.
+  std::optional<wxRect> restored_rect_;
+  int rect_corrections_ = 0;
+  void KeepRestoredRect();
 };
 
 }  // namespace vemo

@@ -126,6 +126,16 @@ void SetFileChooserName(wxWindow* dialog, std::string const& name) {
   if (set && dialog && dialog->GetHandle()) set(dialog->GetHandle(), name.c_str());
 }
 
+std::optional<wxRect> FrameExtents(wxTopLevelWindow* window) {
+  auto gdk_window = Bound<void* (*)(void*)>("gtk_widget_get_window");
+  auto extents = Bound<void (*)(void*, GtkAllocation*)>("gdk_window_get_frame_extents");
+  void* widget = window ? window->GetHandle() : nullptr;
+  if (!gdk_window || !extents || !widget || !gdk_window(widget)) return std::nullopt;
+  GtkAllocation frame{};
+  extents(gdk_window(widget), &frame);
+  return wxRect(frame.x, frame.y, frame.width, frame.height);
+}
+
 bool IsMapped(wxWindow* window) {
   auto mapped = Bound<int (*)(void*)>("gtk_widget_get_mapped");
   return window && mapped && window->GetHandle() && mapped(window->GetHandle()) != 0;

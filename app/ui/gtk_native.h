@@ -48,4 +48,9 @@ void SetFileChooserName(wxWindow* dialog, std::string const& name);
 // True when the window is on the screen (GTK has mapped it).
 bool IsMapped(wxWindow* window);
 
+// The rectangle a top-level window takes on the screen with the frame the
+// window manager drew around it, as GDK reports it; nullopt before the
+// window is realized.
+std::optional<wxRect> FrameExtents(wxTopLevelWindow* window);
+
 }  // namespace vemo

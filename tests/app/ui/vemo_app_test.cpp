@@ -7,6 +7,7 @@
 #include <libintl.h>
 #include <string.h>
 #include <wx/bookctrl.h>
+#include <wx/dialog.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/htmlwin.h>
 #include <wx/image.h>
@@ -430,6 +431,55 @@ TEST_F(VemoAppTest, SavedPlacementIsRestored) {
   EXPECT_EQ(again->top, 90);
   EXPECT_EQ(again->right, 1130);
   EXPECT_EQ(again->bottom, 790);
+}
+
+// A dialog without a sizing border framed before the window (a question at
+// start-up) has other decorations than the window; the window still opens
+// exactly where it was saved, frame included, and saves that again, so it
+// does not creep at each restart.
+TEST_F(VemoAppTest, AfterADialogTheWindowOpensExactlyWhereItWasSaved) {
+  auto* question = new wxDialog(nullptr, wxID_ANY, U8("Otázka"), wxDefaultPosition,
+                                wxSize(300, 120), wxDEFAULT_DIALOG_STYLE);
+  question->Show();
+  ASSERT_TRUE(test::WaitFor([&] {
+    std::optional<wxRect> frame = FrameExtents(question);
+    return IsMapped(question) && frame && frame->GetHeight() > question->GetClientSize().y;
+  }));
+  question->Destroy();
+  Settle();
+
+  wxRect wanted(140, 110, 1000, 700);
+  WindowPlacement saved;
+  saved.left = wanted.GetLeft();
+  saved.top = wanted.GetTop();
+  saved.right = wanted.GetRight() + 1;
+  saved.bottom = wanted.GetBottom() + 1;
+  saved.min_x = saved.min_y = saved.max_x = saved.max_y = -1;
+  {
+    Profile profile(Profile::DefaultPath());
+    profile.WriteProfileStringIds(SectionIdOf(WindowKind::kConnections), 4013,
+                                  FormatPlacement(saved));
+    ASSERT_TRUE(profile.Flush());
+  }
+  ASSERT_TRUE(App().Start(Samples()));
+  Settle();
+  DocumentFrame* main = App().Frames().at(0);
+  // Once the window manager has framed the window and wx has heard of it.
+  ASSERT_TRUE(test::WaitFor([&] {
+    std::optional<wxRect> frame = FrameExtents(main);
+    return frame && frame->GetHeight() > main->GetClientSize().y && main->GetRect() == *frame &&
+           !wxTheApp->HasPendingEvents();
+  }));
+  EXPECT_EQ(FrameExtents(main), std::optional<wxRect>(wanted));
+  App().CloseAllFrames();
+  Settle();
+  App().SaveSettings();
+  auto again =
+      ParsePlacement(Profile(Profile::DefaultPath())
+                         .GetProfileStringIds(SectionIdOf(WindowKind::kConnections), 4013, ""));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(wxRect(wxPoint(again->left, again->top), wxPoint(again->right - 1, again->bottom - 1)),
+            wanted);
 }
 
 // Where GTK shows a popup menu, on the screen.
