@@ -387,11 +387,16 @@ struct RaptorNetwork {
           if (q < 0 || place < q) q = place;
         }
       }
-      // A round's labels start as the last round's.
-      for (int32_t s : Touched) {
-        LabelAt(k, s) = LabelAt(k - 1, s);
-        ReadyAt(k, s) = ReadyAt(k - 1, s);
-        Came[Index(k, s)] = Came[Index(k - 1, s)];
+      // A round's labels start as the last round's. In the last round
+      // only an end's labels are read again (its own, set when a ride gets
+      // there), so only arrivals at an end are kept.
+      const bool last = k == maxTrips;
+      if (!last) {
+        for (int32_t s : Touched) {
+          LabelAt(k, s) = LabelAt(k - 1, s);
+          ReadyAt(k, s) = ReadyAt(k - 1, s);
+          Came[Index(k, s)] = Came[Index(k - 1, s)];
+        }
       }
       for (int32_t route : Queued) {
         const auto r = static_cast<size_t>(route);
@@ -409,7 +414,7 @@ struct RaptorNetwork {
         for (int32_t i = from; i < n; ++i) {
           const auto at = static_cast<size_t>(RouteFirst[r] + i);
           const int32_t p = RouteStops[at];
-          if (arrivals && RouteAlights[at]) {
+          if (arrivals && RouteAlights[at] && (!last || IsTarget[static_cast<size_t>(p)])) {
             const int32_t a = arrivals[i] + dayStart;
             if (a < std::min(RideBest[static_cast<size_t>(p)], bestAtTarget)) {
               touch(p);
@@ -478,6 +483,9 @@ struct RaptorNetwork {
         WalkLater.push_back({p, RideBest[static_cast<size_t>(p)]});
       }
       RideReached.clear();
+      // After the last ride nothing boards again, and neither a walk nor
+      // the same station of another timetable leads into an end.
+      if (last) break;
       auto walk = [&](std::pair<int32_t, int32_t> const& reached, bool later) {
         auto const [p, from] = reached;
         for (int32_t i = WalkFirst[static_cast<size_t>(p)];
