@@ -100,7 +100,7 @@ bool EnginePass<kBackward>::OriginWithinRides() {
   rideLevelsWanted_ = destTimetable_ >= 0;
   // With the bounds switched off, the levels an earlier search kept are
   // off too: a search without bounds is what the bounds are checked by.
-  if (!rideLevelsWanted_ || LowerBoundsSwitchedOff()) return true;
+  if (!rideLevelsWanted_ || context_.LabelsBeforeLowerBounds == SIZE_MAX) return true;
   // One timetable's places are its stations.
   const bool single = takingPart_.size() == 1;
   std::vector<int32_t>& ends = s_.RideEnds;
@@ -195,7 +195,7 @@ void EnginePass<kBackward>::PrepareEndTimes() {
   // ends' times a journey must still be at an end by the first end's found
   // arrival.
   toEndWanted_ = reach_.StepBack == 0;
-  lowerBoundsAfter_ = LabelsBeforeLowerBounds();
+  lowerBoundsAfter_ = context_.LabelsBeforeLowerBounds;
   for (SearchStation const& p : Ends()) {
     if (!p.timetable || !TakesPart(*p.timetable) || p.station < 0) continue;
     const std::pair<int32_t, int32_t> end{context_.IndexOf(p.timetable), p.station};

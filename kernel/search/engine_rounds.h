@@ -74,7 +74,7 @@ int EnginePass<kBackward>::Run() {
   const bool hopeless = !EndsServed() || !EndWithinReach(run_, kBackward, reach_) ||
                         !OriginWithinRides() ||
                         (call_.LateLabels != call_.EmptyBefore &&
-                         s_.LargestPass >= LabelsBeforeWindowReach() && !WindowReachesEnd());
+                         s_.LargestPass >= context_.LabelsBeforeWindowReach && !WindowReachesEnd());
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;
     StartFromOrigin(tt);
@@ -90,7 +90,8 @@ int EnginePass<kBackward>::Run() {
     ++limitsStamp_;
     LookAhead();
     // A grown pass leaves the stations too many rides from an end.
-    if (rideLevelsWanted_ && !viaRideLevelsKnown_ && s_.Labels.size() > LabelsBeforeLowerBounds())
+    if (rideLevelsWanted_ && !viaRideLevelsKnown_ &&
+        s_.Labels.size() > context_.LabelsBeforeLowerBounds)
       PrepareRideLevels();
     WalkOnFromKept();
     const int ridesLeft = maxChanges_ - round_ + 1;
@@ -721,7 +722,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   // of others it covers stay covered. With late labels it may still wait
   // longer at a stop than the earlier run's journey could.
   const int32_t pattern =
-      plain && !ahead && !distanceMode_ && !call_.LateLabels && !PatternRidesSwitchedOff()
+      plain && !ahead && !distanceMode_ && !call_.LateLabels && context_.PatternRides
           ? ts.Decoded[train].Pattern
           : -1;
   if (ts.Patterns.Covers(pattern, board, boarding)) {

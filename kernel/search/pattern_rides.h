@@ -59,9 +59,4 @@ class PatternRides {
   uint32_t stamp_ = 1;
 };
 
-// Tests compare the engine's answers with and without leaving such rides
-// out.
-bool PatternRidesSwitchedOff();
-void SetPatternRidesForTesting(bool on);
-
 }  // namespace qo

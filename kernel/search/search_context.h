@@ -10,6 +10,7 @@
 // search starts (SearchRun::Settings): a search is a function of its
 // request and that copy, and nothing a search does changes the settings a
 // caller set.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +19,11 @@
 #include "search/search_control.h"
 #include "search/search_corridor.h"
 #include "search/search_handle.h"
+#include "search/search_lower_bound.h"
 #include "search/search_params.h"
 #include "search/search_run.h"
 #include "search/search_scratch.h"
+#include "search/search_window_reach.h"
 
 namespace qo {
 
@@ -50,8 +53,27 @@ struct SearchContext {
   int32_t NextConnectionId = 1;
   SearchControl Control;
   SearchCounters Counters;
-  // Tests only: replaces both engines.
+
+  // What a test switches in the searches of this context; the program
+  // never sets them, its searches run with the values below. A test sets
+  // them on the context it searches (TheSearch(), or one of its own) and
+  // puts them back.
+  //
+  // Replaces both engines.
   SearchEngineFunction Engine = nullptr;
+  // The labels a pass makes before it looks for the lower bounds: 0 makes
+  // every pass with a bound use them, SIZE_MAX makes a search without any
+  // bound, not even one an earlier search kept, which is what the bounds
+  // are checked against.
+  size_t LabelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
+  // The labels a pass of a search makes before a later window is looked at
+  // first, whether it may reach an end: 0 for every such window, SIZE_MAX
+  // for none.
+  size_t LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+  // Whether a pass leaves out a later run of a stop pattern it already
+  // rode from the same stop (PatternRides); the answers with and without
+  // are compared.
+  bool PatternRides = true;
 
   // Memory kept between searches: the labels of the passes, the result
   // buffer the exports hand out (valid until the next search), and the

@@ -14,9 +14,6 @@
 namespace qo {
 namespace {
 
-constexpr size_t kLabelsBeforeLowerBounds = 500;
-size_t labelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
-
 using HopGraph = EngineScratch::HopGraph;
 
 // A walk switched off keeps its minutes inverted.
@@ -258,13 +255,6 @@ void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bo
     if (bounds.Near[static_cast<size_t>(p)] && after[static_cast<size_t>(p)] < kEndUnreachable)
       bounds.Seeds.push_back({p, after[static_cast<size_t>(p)]});
   SetShortestToSeeds(set, bounds, backward, minutes);
-}
-
-size_t LabelsBeforeLowerBounds() { return labelsBeforeLowerBounds; }
-bool LowerBoundsSwitchedOff() { return labelsBeforeLowerBounds == SIZE_MAX; }
-void SetLabelsBeforeLowerBoundsForTesting(size_t labels) { labelsBeforeLowerBounds = labels; }
-void ResetLabelsBeforeLowerBoundsForTesting() {
-  labelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
 }
 
 }  // namespace qo

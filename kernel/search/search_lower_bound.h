@@ -20,15 +20,10 @@ struct TimetableRecord;
 inline constexpr int32_t kEndUnreachable = 1 << 28;
 
 // A pass looks for the lower bounds, and for the fewest rides to an end
-// (search_ride_levels), once it has made this many labels: a small pass
-// does not pay for their search. Tests set 0, so that every pass with a
-// bound uses them, and reset it.
-size_t LabelsBeforeLowerBounds();
-// Tests set SIZE_MAX for a search without any bound, not even one an
-// earlier search kept: what the bounds are checked against.
-bool LowerBoundsSwitchedOff();
-void SetLabelsBeforeLowerBoundsForTesting(size_t labels);
-void ResetLabelsBeforeLowerBoundsForTesting();
+// (search_ride_levels), once it has made this many labels
+// (SearchContext::LabelsBeforeLowerBounds): a small pass does not pay for
+// their search.
+inline constexpr size_t kLabelsBeforeLowerBounds = 500;
 
 // Per station of `t` the lower bound in minutes (kEndUnreachable when no
 // train or walk leads there): forward from the station to the nearest of

@@ -15,11 +15,8 @@ inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
 
 // A window is looked at first when a pass of its search made at least
-// this many labels (a search cheaper than the look does not pay for it).
-// Tests set 0, so that every such window is looked at, and SIZE_MAX for
-// none, and reset it.
-size_t LabelsBeforeWindowReach();
-void SetLabelsBeforeWindowReachForTesting(size_t labels);
-void ResetLabelsBeforeWindowReachForTesting();
+// this many labels (SearchContext::LabelsBeforeWindowReach): a search
+// cheaper than the look does not pay for it.
+inline constexpr size_t kLabelsBeforeWindowReach = 2048;
 
 }  // namespace qo

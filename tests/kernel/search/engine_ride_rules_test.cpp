@@ -64,7 +64,7 @@ class EngineRideRulesTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    SetLabelsBeforeLowerBoundsForTesting(0);
+    TheSearch().LabelsBeforeLowerBounds = 0;
   }
 
   std::string Run(Request const& r) {

@@ -12,12 +12,12 @@
 #include "kernel/load/loading_test_support.h"
 #include "kernel/search/reference_router.h"
 #include "search/connection_order.h"
-#include "search/pattern_rides.h"
 #include "search/search_control.h"
 #include "search/search_lower_bound.h"
 #include "search/search_marks.h"
 #include "search/search_params.h"
 #include "search/search_run.h"
+#include "search/search_window_reach.h"
 #include "api/loaded_instance.h"
 
 namespace qo::test {
@@ -189,8 +189,9 @@ class EngineTest : public LoadingTest {
     ResetConnParms(TheSearch(), nullptr);
     TheSearch().Control.SetTimeLimit(0);
     TheSearch().Control.FixedTick = -1;
-    ResetLabelsBeforeLowerBoundsForTesting();
-    SetPatternRidesForTesting(true);
+    TheSearch().LabelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
+    TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+    TheSearch().PatternRides = true;
     LoadingTest::TearDown();
   }
 };

@@ -49,7 +49,7 @@ TEST_F(PatternRidesEngineTest, ARideEndedAtAnEndCoversNoLaterRun) {
   SetSearchDay(m.first_day);
   TimetableRecord* t = TheLoaded().Set[0];
   auto pass = [&](bool leaveOut) {
-    SetPatternRidesForTesting(leaveOut);
+    TheSearch().PatternRides = leaveOut;
     TheSearch().Counters = {};
     const std::string legs =
         Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
@@ -85,7 +85,7 @@ TEST_F(PatternRidesPassTest, LaterRunsLeftOutChangeNoAnswer) {
           for (bool overAVia : {false, true}) {
             if (overAVia && (via == q.From || via == q.To)) continue;
             auto pass = [&](bool leaveOut, int64_t& rides) {
-              SetPatternRidesForTesting(leaveOut);
+              TheSearch().PatternRides = leaveOut;
               TheSearch().Counters = {};
               std::string answer =
                   Legs(overAVia ? PassOverVia(q, via, direction) : RunPass(q, {}, direction));

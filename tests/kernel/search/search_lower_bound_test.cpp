@@ -113,9 +113,9 @@ class LowerBoundPassTest : public RandomQueryTest {
               auto answers = [&] {
                 return Legs(overAVia ? PassOverVia(q, via, direction) : RunPass(q, {}, direction));
               };
-              SetLabelsBeforeLowerBoundsForTesting(SIZE_MAX);
+              TheSearch().LabelsBeforeLowerBounds = SIZE_MAX;
               const std::string without = answers();
-              SetLabelsBeforeLowerBoundsForTesting(0);
+              TheSearch().LabelsBeforeLowerBounds = 0;
               EXPECT_EQ(answers(), without)
                   << (direction == SearchDirection::Forward ? "forward" : "backward")
                   << (stopsInVia ? ", stopping at the via point" : "");
@@ -227,9 +227,9 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
             }
             return Legs(RunSearch(setup, {}, direction).Found);
           };
-          SetLabelsBeforeLowerBoundsForTesting(SIZE_MAX);
+          TheSearch().LabelsBeforeLowerBounds = SIZE_MAX;
           const std::string without = answers();
-          SetLabelsBeforeLowerBoundsForTesting(0);
+          TheSearch().LabelsBeforeLowerBounds = 0;
           EXPECT_EQ(answers(), without)
               << (direction == SearchDirection::Forward ? "forward, " : "backward, ") << over.name;
         }

@@ -22,8 +22,8 @@ namespace {
 
 // No window looked at, or every window that may be.
 struct Look {
-  explicit Look(bool on) { SetLabelsBeforeWindowReachForTesting(on ? 0 : SIZE_MAX); }
-  ~Look() { ResetLabelsBeforeWindowReachForTesting(); }
+  explicit Look(bool on) { TheSearch().LabelsBeforeWindowReach = on ? 0 : SIZE_MAX; }
+  ~Look() { TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach; }
 };
 
 class WindowReachTest : public RandomQueryTest {};
@@ -115,7 +115,7 @@ class WindowReachFeedTest : public ::testing::Test {
   }
   void TearDown() override {
     QoCloseData();
-    ResetLabelsBeforeWindowReachForTesting();
+    TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
   }
 
   // The station of a stop id of the feed (its key), -1 when there is none.
@@ -144,9 +144,9 @@ TEST_F(WindowReachFeedTest, AStopCalledAtTwiceADayIsAnsweredAsBeforeWithFewLabel
     for (int on : {0, 1}) {
       // As the kernel decides, or no window looked at.
       if (on)
-        ResetLabelsBeforeWindowReachForTesting();
+        TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
       else
-        SetLabelsBeforeWindowReachForTesting(SIZE_MAX);
+        TheSearch().LabelsBeforeWindowReach = SIZE_MAX;
       const int list = -1, timetable = 0;
       int count = 0;
       unsigned char* buffer = nullptr;
