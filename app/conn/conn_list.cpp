@@ -12,6 +12,7 @@
 #include "shell/profile.h"
 #include "shell/text_formats.h"
 #include "timetable/remarks_list.h"
+#include "ui/app_events.h"
 #include "ui/list_images.h"
 #include "ui/small_controls.h"
 #include "ui/wx_text.h"
@@ -34,6 +35,20 @@ CListConn::CListConn(wxWindow* parent, CConnDoc& doc)
     : CListCtr2(parent, wxID_ANY, kVirtual | kShowSelectionAlways), doc_(doc) {
   rows_window()->Bind(wxEVT_LEFT_DOWN, &CListConn::OnClick, this);
   rows_window()->Bind(wxEVT_LEFT_DCLICK, &CListConn::OnDoubleClick, this);
+  // Colours and marks chosen in the options reach the open list at once:
+  // the striping is asked for as rows are drawn, the marks are in the rows'
+  // texts, made anew. The program tells every window; what its parts pass
+  // up to the list it has heard already.
+  Bind(EVT_COLORS_CHANGED, [this](wxCommandEvent& event) {
+    if (event.GetPropagatedFrom()) return;
+    if (doc_.context().settings) SetAltLineColour(doc_.context().settings->alt_line_colour);
+    Refresh();
+  });
+  Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent& event) {
+    event.Skip();
+    if (event.GetPropagatedFrom() || !filled_) return;
+    Refill(GetSelectedItem());
+  });
 }
 
 void CListConn::Setup(bool air_only) {

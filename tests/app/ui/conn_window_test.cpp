@@ -36,6 +36,7 @@
 #include "timetable/remarks_list.h"
 #include "timetable/stop_timetable_window.h"
 #include "timetable/trains_window.h"
+#include "ui/app_events.h"
 #include "ui/conn_option_sheets.h"
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
@@ -91,6 +92,18 @@ void Type(wxWindow* field, std::string const& text) {
   keys.Text(text.c_str());
   ASSERT_TRUE(
       test::WaitFor([&] { return FromWx(static_cast<wxTextCtrl*>(field)->GetValue()) == text; }));
+}
+
+// Ashford to Dover on the fixtures' Monday, searched by the button.
+void SearchAshfordToDover(CConnView* view) {
+  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
+  PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
+  Type(view->date_edit(), "2.3.2026");
+  Type(view->time_edit(), "7:25");
+  LetTheProgressRun();
+  Command(view, cmd::conn::kSearch);
+  ASSERT_TRUE(
+      test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); }));
 }
 
 // The index of the fixtures' rail timetable as the program loaded it.
@@ -265,6 +278,34 @@ TEST_F(ConnWindowTest, TabGoesFromFieldToFieldPastAHistory) {
   ASSERT_TRUE(test::WaitFor([&] { return FromWx(view->place_input(1)->GetValue()) == "Dover"; }));
   keys.Char(WXK_TAB);
   ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view->place_input(2); }));
+}
+
+// Colours chosen in the colour options reach the open result list at once,
+// and changed mark options make it write its rows anew.
+TEST_F(ConnWindowTest, TheOpenListTakesNewColoursAndMarks) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  SearchAshfordToDover(view);
+  CListConn* list = view->list();
+  AppSettings& settings = App().settings();
+  AppSettings before = settings;
+  settings.alt_line_colour = 0x345678;
+  test::expected_modal = [](wxDialog*) { return static_cast<int>(wxID_OK); };
+  Command(frame, cmd::kColourOptions);
+  wxColour text, background;
+  list->GetStripedItemColors(list->GetSelectedItem() + 1, &text, &background, wxNullColour, 1);
+  EXPECT_EQ(FromWx(background.GetAsString(wxC2S_HTML_SYNTAX)), "#785634");
+
+  // Ashford's service shows after its name, as a symbol or as words.
+  for (int mode : {1, 2}) {
+    settings.marks_mode = mode;
+    wxCommandEvent changed(EVT_REMARKS_CHANGED);
+    list->GetEventHandler()->ProcessEvent(changed);
+    std::string station(list->GetItemText(0, kColStation));
+    EXPECT_NE(station.find(mode == 1 ? "Bike" : "{b}"), std::string::npos) << station;
+  }
+  settings = before;
 }
 
 // A typed name that names no place, and a date outside the timetables,

@@ -364,6 +364,28 @@ TEST_F(TimetableWindowsTest, MarksFollowTheMarkOptions) {
   settings.marks_mode = mode;
 }
 
+// Colours chosen in the colour options reach the open board and trains
+// list at once.
+TEST_F(TimetableWindowsTest, OpenListsTakeNewColours) {
+  CArrDepFrame* frame = OpenBoard();
+  ASSERT_NE(frame, nullptr);
+  auto* trains_frame = dynamic_cast<CTrainsFrame*>(App().OpenFrame(WindowKind::kTrains, rail_));
+  ASSERT_NE(trains_frame, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  AppSettings& settings = App().settings();
+  uint32_t colour = settings.alt_line_colour;
+  settings.alt_line_colour = 0x345678;
+  test::expected_modal = [](wxDialog*) { return static_cast<int>(wxID_OK); };
+  Command(trains_frame, cmd::kColourOptions);
+  for (CListCtr2* list : {static_cast<CListCtr2*>(frame->view()->board()),
+                          static_cast<CListCtr2*>(trains_frame->view()->list())}) {
+    wxColour text, background;
+    list->GetStripedItemColors(list->GetSelectedItem() + 1, &text, &background, wxNullColour, 1);
+    EXPECT_EQ(FromWx(background.GetAsString(wxC2S_HTML_SYNTAX)), "#785634");
+  }
+  settings.alt_line_colour = colour;
+}
+
 // A city timetable without service codes has no marks column, also when
 // the window switches to it from a rail timetable.
 TEST_F(TimetableWindowsTest, NoMarksColumnAfterSwitchingToACityTimetable) {
