@@ -10,9 +10,11 @@
 #include <unordered_map>
 
 #include "format/stored_bits.h"
+#include "global/global_search.h"
 #include "gtfs/control_characters.h"
 #include "gtfs/cp1250_fit.h"
 #include "gtfs/krovak.h"
+#include "writer/model_text.h"
 #include "writer/train_stops.h"
 
 namespace qo::gtfs {
@@ -1078,7 +1080,10 @@ class Importer {
 
   // ---- places and header ----
 
-  // Stops of one parent station, and stops of one name, are one place.
+  // Stops of one parent station, and stops of one name, are one place. The
+  // places are stored in name order, the kernel's order of a list of stops
+  // (its searches merge and look up the lists of timetables in that order),
+  // whatever order the feed gives its stops in.
   void BuildPlaces() {
     writer::VirtList list;
     list.type = 2;
@@ -1093,6 +1098,19 @@ class Importer {
       }
       list.items[it->second].stations.push_back(static_cast<uint16_t>(s));
     }
+    // Compared as the kernel compares them: in the file's code page.
+    std::vector<std::string> texts;
+    texts.reserve(list.items.size());
+    for (writer::VirtListItem const& item : list.items)
+      texts.push_back(writer::ToCp1250(item.name[0], "stop name"));
+    std::vector<size_t> order(list.items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return CompareStructured(texts[a], texts[b]) < 0; });
+    std::vector<writer::VirtListItem> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(list.items[i]));
+    list.items = std::move(sorted);
     if (!list.items.empty()) result_.model.virtual_lists.push_back(std::move(list));
   }
 

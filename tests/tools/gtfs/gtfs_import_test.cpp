@@ -134,7 +134,7 @@ TEST(GtfsImport, SmallFeedReadsBackAsTheFeedSays) {
   EXPECT_EQ(changeTimes, (std::vector<int>{3, 2, 2, 2, 2, 2}));
 
   // Places: the parent station's stops and the stops of one name are one
-  // item each.
+  // item each, in name order.
   ASSERT_EQ(r.VirtLists.size(), 1u);
   VirtListRecord const& list = r.VirtLists[0];
   EXPECT_EQ(list.Type, 2);
@@ -151,10 +151,10 @@ TEST(GtfsImport, SmallFeedReadsBackAsTheFeedSays) {
     items.push_back({Cp1250ToUtf8(PoolString(list.Names[0], i + 1)), stations});
   }
   EXPECT_EQ(items,
-            (std::vector<std::pair<std::string, std::vector<int>>>{{"Náměstí Republiky", {0, 1}},
-                                                                   {"Hlavní nádraží", {2}},
-                                                                   {"Škoda", {3, 4}},
-                                                                   {"Oresund", {5}}}));
+            (std::vector<std::pair<std::string, std::vector<int>>>{{"Hlavní nádraží", {2}},
+                                                                   {"Náměstí Republiky", {0, 1}},
+                                                                   {"Oresund", {5}},
+                                                                   {"Škoda", {3, 4}}}));
 
   // Trains by route, direction and departure; times from midnight of the
   // day they leave, the one leaving after 24:00 moved to the next day.
