@@ -148,8 +148,8 @@ TEST_F(PlaceOrder, PlzenStopsAreListedInNameOrder) {
   EXPECT_LT(at(nam, "Nám. Českých bratří"), at(nam, "Náměstí Karla Panušky"));
   EXPECT_LT(at(nam, "Náměstí Karla Panušky"), at(nam, "Náměstí Republiky"));
   EXPECT_LT(at(nam, "Náměstí Republiky"), static_cast<long>(nam.size()));
-  // The main station is on the pop-up's first page of "h".
-  EXPECT_LT(at(Found("h"), "Hlavní nádraží"), 10);
+  // The main station is on the pop-up's first page (nine places) of "h".
+  EXPECT_LT(at(Found("h"), "Hlavní nádraží"), 9);
 }
 
 }  // namespace
