@@ -1054,8 +1054,7 @@ CConnFrame::~CConnFrame() { --frame_count; }
 int CConnFrame::GetOpenCount() { return frame_count; }
 
 std::string CConnFrame::GetDocumentName() const {
-  std::string title = view_ ? view_->GetTitleText() : std::string();
-  return title.empty() ? DocumentFrame::GetDocumentName() : title;
+  return view_ ? view_->GetTitleText() : std::string();
 }
 
 void CConnFrame::SelectOptionsTab(int pane_id) { COptionsConn::SetTabForIndicator(pane_id); }

@@ -274,13 +274,17 @@ std::string DocumentFrame::BarSection() const {
   return std::string(LoadResString(SectionIdOf(kind_))) + "\\";
 }
 
-std::string DocumentFrame::GetDocumentName() const {
+std::string DocumentFrame::GetDocumentName() const { return {}; }
+
+std::string DocumentFrame::GetTitleSuffix() const {
   return std::string(LoadResString(static_cast<int>(kind_)));
 }
 
 void DocumentFrame::UpdateTitle() {
-  wxString title = U8(LoadResString(sid::kAppTitle)) + U8(GetDocumentName());
-  if (GetTitle() != title) SetTitle(title);
+  std::string title = std::string(LoadResString(sid::kAppTitle)) + GetTitleSuffix();
+  std::string name = GetDocumentName();
+  if (!name.empty()) title = name + " - " + title;
+  if (FromWx(GetTitle()) != title) SetTitle(U8(title));
 }
 
 void DocumentFrame::BuildMenus() {

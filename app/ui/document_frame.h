@@ -79,12 +79,14 @@ class DocumentFrame : public wxFrame {
   wxToolBar* toolbar() const { return GetToolBar(); }
   bool toolbar_texts() const { return toolbar_texts_; }
 
-  // The title: the window's document name and suffix, or the program's
-  // name and the kind's suffix where the window has none.
+  // The title: the program's name and the kind's suffix, after what the
+  // window shows ("Ashford->Dover - Jízdní řád Ek 2009/2010 ") when it
+  // shows something.
   virtual void UpdateTitle();
-  // What the title shows after the program's name: the kind's name, or what
-  // the window's view shows.
+  // What the window's view shows, for the title; empty when nothing.
   virtual std::string GetDocumentName() const;
+  // What the title shows after the program's name: the kind's suffix.
+  virtual std::string GetTitleSuffix() const;
   // Saves the bar state and the placement.
   void SaveFrameState();
   // Enforces the minimum size; with `random_place` moves the window to a

@@ -308,6 +308,25 @@ TEST_F(ConnWindowTest, TheOpenListTakesNewColoursAndMarks) {
   settings = before;
 }
 
+// The title names the journey found before the program, and keeps it when
+// the next search is refused.
+TEST_F(ConnWindowTest, TheTitleNamesTheJourneyFound) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Jízdní řád Ek 2009/2010 ");
+  SearchAshfordToDover(view);
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Ashford->Dover - Jízdní řád Ek 2009/2010 ");
+  // Ashford to Ashford: the kernel refuses it.
+  PickPlace(view, 1, "Ash", &view->doc().to, "Ashford");
+  messages_.statuses.clear();
+  Command(view, cmd::conn::kSearch);
+  ASSERT_TRUE(test::WaitFor([&] { return !view->searching(); }));
+  ASSERT_FALSE(messages_.statuses.empty());
+  EXPECT_EQ(messages_.statuses.back(), "Shoda Z/Do/Přes není povolena");
+  EXPECT_EQ(FromWx(frame->GetTitle()), "Ashford->Dover - Jízdní řád Ek 2009/2010 ");
+}
+
 // A typed name that names no place, and a date outside the timetables,
 // are not passed over without a word.
 TEST_F(ConnWindowTest, AnUnknownPlaceAndADateOutsideTheTimetablesAreTold) {
