@@ -55,6 +55,23 @@ std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable
   std::vector<TopMenu> menus;
 
   TopMenu file{"&Soubor", {}};
+  // The windows that show one timetable switch it from their first menu,
+  // once there is another to switch to.
+  int switchable = window_kind == kZjr ? CountCity(timetables)
+                   : window_kind == kArrDep || window_kind == kTrains
+                       ? static_cast<int>(timetables.size())
+                       : 0;
+  if (switchable > 1) {
+    MenuItem popup{ItemType::kSubmenu, 0, "&Jízdní řád", {}};
+    int count = std::min<int>(static_cast<int>(timetables.size()), cmd::kRangeSize - 1);
+    for (int i = 0; i < count; ++i)
+      popup.items.push_back({ItemType::kCheck,
+                             cmd::kSettingsTimetableBase + i,
+                             NumberedMenuText(i, timetables[i].name),
+                             {}});
+    file.items.push_back(std::move(popup));
+    file.items.push_back(Separator());
+  }
   int pages = std::min<int>(static_cast<int>(info_pages.size()), cmd::kRangeSize);
   for (int i = 0; i < pages; ++i)
     file.items.push_back(

@@ -236,13 +236,8 @@ void CArrDepView::BindCommands() {
     calendar_->Raise();
     calendar_->ShowSelectedPage();
   });
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent& event) {
-        SelectTimetable(cmd::FromWxId(event.GetId()) - cmd::kSettingsTimetableBase);
-      },
-      cmd::ToWxId(cmd::kSettingsTimetableBase),
-      cmd::ToWxId(cmd::kSettingsTimetableBase + cmd::kRangeSize - 1));
+  OnTimetableChoice([this](int timetable) { SelectTimetable(timetable); },
+                    [this] { return doc_->current_timetable; });
   on(cmd::kContextMenuKey, [this] {
     if (board_->HasListFocus()) board_->OnContextMenuKey();
   });

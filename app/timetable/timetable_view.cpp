@@ -62,6 +62,19 @@ void CTimetableView::EnableWhen(int command, std::function<bool()> when) {
       cmd::ToWxId(command));
 }
 
+void CTimetableView::OnTimetableChoice(std::function<void(int)> select,
+                                       std::function<int()> current) {
+  int first = cmd::ToWxId(cmd::kSettingsTimetableBase);
+  int last = first + cmd::kRangeSize - 1;
+  Bind(
+      wxEVT_MENU, [select, first](wxCommandEvent& event) { select(event.GetId() - first); }, first,
+      last);
+  Bind(
+      wxEVT_UPDATE_UI,
+      [current, first](wxUpdateUIEvent& event) { event.Check(event.GetId() - first == current()); },
+      first, last);
+}
+
 void CTimetableView::ShowStatus(std::string const& text) {
   if (wxStatusBar* bar = frame_->GetStatusBar()) bar->SetStatusText(U8(text), 0);
 }

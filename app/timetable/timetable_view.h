@@ -36,6 +36,9 @@ class CTimetableView : public wxPanel {
   void SetList(CTrainSourceList* list, bool air);
   void OnCommand(int command, std::function<void()> action);
   void EnableWhen(int command, std::function<bool()> when);
+  // The commands 40100 + i of the timetable menu and drop-down: `select`
+  // switches to timetable i; the entry of `current` is checked.
+  void OnTimetableChoice(std::function<void(int)> select, std::function<int()> current);
   void ShowStatus(std::string const& text);
   IMessages& messages() { return *messages_; }
   // The find dialog (with the typed character when one opened it), then

@@ -81,13 +81,8 @@ void CTrainsView::BindCommands() {
   on(cmd::kCopy, [this] { PrintTrain(false, true); });
   for (int command : {cmd::kPrint, cmd::kPrintFromToolbar, cmd::kCopy}) enable(command, selected);
   for (int command : {cmd::kOptions, cmd::kOptionsChanged}) on(command, [this] { ShowOptions(); });
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent& event) {
-        SelectTimetable(cmd::FromWxId(event.GetId()) - cmd::kSettingsTimetableBase);
-      },
-      cmd::ToWxId(cmd::kSettingsTimetableBase),
-      cmd::ToWxId(cmd::kSettingsTimetableBase + cmd::kRangeSize - 1));
+  OnTimetableChoice([this](int timetable) { SelectTimetable(timetable); },
+                    [this] { return doc_->current_timetable; });
   on(cmd::kContextMenuKey, [this] {
     if (list_->HasListFocus()) list_->OnContextMenuKey();
   });

@@ -365,9 +365,10 @@ std::unique_ptr<wxMenu> DocumentFrame::DropDownMenuOf(int command) const {
   int base = DropDownBase(command);
   if (base == 0) return nullptr;
   std::vector<MenuItem> items;
+  // The list that switches the window's own timetable checks the one on show.
+  ItemType type = base == cmd::kSettingsTimetableBase ? ItemType::kCheck : ItemType::kCommand;
   for (int i : DropDownTimetables(base, context_.timetables))
-    items.push_back(
-        {ItemType::kCommand, base + i, NumberedMenuText(i, context_.timetables[i].name), {}});
+    items.push_back({type, base + i, NumberedMenuText(i, context_.timetables[i].name), {}});
   return std::unique_ptr<wxMenu>(MakeMenu(items, context_));
 }
 

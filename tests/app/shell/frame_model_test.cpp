@@ -165,6 +165,43 @@ TEST(FrameMenus, OneOrSeveralTimetables) {
   }
 }
 
+TEST(FrameMenus, TimetableSwitchLeadsTheFirstMenu) {
+  std::vector<LoadedTimetable> rail = {{"Železnice", 1}};
+  std::vector<LoadedTimetable> three = {{"Železnice", 1}, {"Autobusy", 2}, {"MHD", 3}};
+  std::vector<LoadedTimetable> cities = {{"MHD Praha", 3}, {"Vlaky", 1}, {"MHD Plzeň", 3}};
+  struct Case {
+    int kind;
+    std::vector<LoadedTimetable> const& timetables;
+    bool popup;
+  };
+  // The stop-timetable window switches only between city timetables; the
+  // connection window chooses its timetables elsewhere.
+  for (Case const& c :
+       {Case{kArrDep, rail, false}, Case{kArrDep, three, true}, Case{kTrains, rail, false},
+        Case{kTrains, three, true}, Case{kZjr, three, false}, Case{kZjr, cities, true},
+        Case{kConn, three, false}}) {
+    SCOPED_TRACE(testing::Message() << c.kind << " with " << c.timetables.size());
+    std::vector<MenuItem> const file = BuildMenus(c.kind, c.timetables)[0].items;
+    ASSERT_FALSE(file.empty());
+    if (!c.popup) {
+      EXPECT_NE(file[0].type, ItemType::kSubmenu);
+      EXPECT_EQ(file[0].command, cmd::kExit);
+      continue;
+    }
+    ASSERT_EQ(file.size(), 3u);
+    ASSERT_EQ(file[0].type, ItemType::kSubmenu);
+    EXPECT_EQ(file[1].type, ItemType::kSeparator);
+    EXPECT_EQ(file[2].command, cmd::kExit);
+    ASSERT_EQ(file[0].items.size(), c.timetables.size());
+    for (size_t i = 0; i < c.timetables.size(); ++i) {
+      // Checkable: the window checks the timetable it shows.
+      EXPECT_EQ(file[0].items[i].type, ItemType::kCheck);
+      EXPECT_EQ(file[0].items[i].command, cmd::kSettingsTimetableBase + static_cast<int>(i));
+      EXPECT_EQ(file[0].items[i].text, "&" + std::to_string(i + 1) + ". " + c.timetables[i].name);
+    }
+  }
+}
+
 TEST(FrameMenus, CommandStates) {
   std::vector<LoadedTimetable> three = {{"Železnice", 1}, {"Autobusy", 2}, {"MHD", 3}};
   std::vector<LoadedTimetable> rail = {{"Železnice", 1}};

@@ -439,7 +439,9 @@ TEST_F(TimetableWindowsTest, TheFollowersShowTheBoardAnewAfterARefill) {
 
 // The arrivals/departures, trains and stop-timetable windows show which
 // timetable they work on by a button of their toolbar, whose list switches
-// it.
+// it, as the timetable list that leads their first menu does, its entry of
+// the timetable on show checked. With one city timetable the stop-timetable
+// window has no such list.
 TEST_F(TimetableWindowsTest, TheWindowsSwitchTheirTimetableFromTheToolbar) {
   RegisterStopTimetableWindow();
   int city = -1;
@@ -463,8 +465,16 @@ TEST_F(TimetableWindowsTest, TheWindowsSwitchTheirTimetableFromTheToolbar) {
     ASSERT_NE(list, nullptr);
     wxMenuItem* item = list->FindItem(cmd::ToWxId(cmd::kSettingsTimetableBase + c.to));
     ASSERT_NE(item, nullptr) << static_cast<int>(c.kind);
+    wxMenuBar* bar = frame->GetMenuBar();
+    bool listed = c.kind != WindowKind::kStopTimetables;
+    wxMenuItem* entry = bar->FindItem(cmd::ToWxId(cmd::kSettingsTimetableBase + c.to));
+    ASSERT_EQ(entry != nullptr, listed) << static_cast<int>(c.kind);
     Command(frame, cmd::kSettingsTimetableBase + c.to);
     EXPECT_EQ(frame->search_state()->current_timetable, c.to) << static_cast<int>(c.kind);
+    if (!listed) continue;
+    frame->UpdateWindowUI();
+    EXPECT_TRUE(entry->IsChecked()) << static_cast<int>(c.kind);
+    EXPECT_FALSE(bar->FindItem(cmd::ToWxId(cmd::kSettingsTimetableBase + c.from))->IsChecked());
   }
 }
 
