@@ -70,6 +70,9 @@ void CListConn::Fill(int row, int position, bool force) {
   // The list hands out the rows' texts as it draws them.
   DeleteAllItems();
   SetItemCount(static_cast<int>(rows_.rows.size()));
+  // A date of another day and the notes may be wider than their titles.
+  static constexpr int kFitted[] = {kColDate, kColNotes};
+  WidenColumnsToTexts(kFitted);
   filled_ = true;
   SelectItem(row < 0 || row >= GetItemCount() ? rows_.selected_first_row : row, position, force);
   if (GetItemCount() == 0) NotifySelectionChanged();

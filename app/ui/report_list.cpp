@@ -276,6 +276,24 @@ int CListCtr2::UsableWidth() const {
   return std::max(width, 0);
 }
 
+void CListCtr2::WidenColumnsToTexts(std::span<const int> columns) {
+  CreateSymbolFont();
+  bool changed = false;
+  for (int column : columns) {
+    int widest = 0;
+    for (int row = 0, rows = GetItemCount(); row < rows; ++row) {
+      std::string_view text = OnGetItemText(row, column);
+      if (text.empty()) continue;
+      wxFont const* font = GetRowFont(row);
+      Metrics metrics(*this, font ? *font : GetFont());
+      widest = std::max(widest, StyledTextWidth(text, metrics));
+    }
+    // The text starts 6 pixels into the cell; as much again after it.
+    if (widest > 0) changed |= columns_.WidenToText(column, widest + 12);
+  }
+  if (changed) ApplyColumnWidths();
+}
+
 void CListCtr2::ApplyColumnWidths() {
   if (header_->GetColumnCount() != static_cast<unsigned>(columns_.count()))
     header_->SetColumnCount(columns_.count());

@@ -71,6 +71,9 @@ class CListCtr2 : public wxPanel {
   // Alignment bits: 0 left, 1 right, 2 centre; 0 for column 0.
   int GetColumnFormat(int column) const;
   void FitColumnsToClient();
+  // Each of the columns gets the width its widest text needs in its row's
+  // font, so that no text of them is cut short.
+  void WidenColumnsToTexts(std::span<const int> columns);
   void DistributeColumnWidths(int target, int reference_total, std::span<const int> reference,
                               std::span<const int> stretch);
   // The sum of the widths, each width appended to *widths when given.

@@ -157,6 +157,33 @@ void ReportColumns::SetWidth(int column, int width) {
   if (column >= 0 && column < count()) widths_[column] = std::clamp(width, 0, 32767);
 }
 
+bool ReportColumns::WidenToText(int column, int needed) {
+  if (column < 0 || column >= count() || widths_[column] >= needed) return false;
+  needed = std::min(needed, 32767);
+  if (!stretch_[column] && reference_[column] < needed) {
+    reference_total_ += needed - reference_[column];
+    reference_[column] = needed;
+  }
+  int more = needed - widths_[column];
+  widths_[column] = needed;
+  while (more > 0) {
+    int giver = -1;
+    for (int c = 0; c < count(); ++c)
+      if (c != column && stretch_[c] && widths_[c] > 0 &&
+          (giver < 0 || widths_[c] > widths_[giver]))
+        giver = c;
+    if (giver < 0) giver = count() - 1 == column ? -1 : count() - 1;
+    if (giver < 0 || widths_[giver] == 0) break;
+    int taken = std::min(more, widths_[giver]);
+    // Shared out a little at a time, so that the stretch columns end
+    // equally narrowed.
+    if (stretch_[giver]) taken = std::min(taken, std::max(1, widths_[giver] / 8));
+    widths_[giver] -= taken;
+    more -= taken;
+  }
+  return true;
+}
+
 void ReportColumns::Fit(int width, bool in_header_change) {
   if (count() > 1 && !in_header_change && width != last_fit_width_) {
     last_fit_width_ = width;

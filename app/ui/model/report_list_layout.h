@@ -79,6 +79,11 @@ class ReportColumns {
   void RestoreProportions();
   // The user dragged a column's edge.
   void SetWidth(int column, int width);
+  // A column whose texts need `needed` pixels gets them: a fixed column
+  // keeps them at later fits too, and what it takes comes from the stretch
+  // columns (widest first), else from the last column. False when it
+  // was wide enough.
+  bool WidenToText(int column, int needed);
   // Fits the columns to the list's usable width: the reference widths are
   // spread over it when it differs from the width of the last fit (and no
   // header change is under way); else the columns are clipped to it and

@@ -118,6 +118,34 @@ TEST(ReportListLayout, FittingAndStoredWidths) {
   EXPECT_EQ(single.WidthString(), "");
 }
 
+// A fixed column whose text is wider than its title takes the width from
+// the stretch columns, the widest first, and keeps it at later fits; one
+// wide enough stays as it is.
+TEST(ReportListLayout, AColumnWidensToItsText) {
+  ReportColumns columns;
+  columns.Set(ParseColumnTitles("<Date|<!Station|<!Train|>Dep", metrics));  // 35, 63, 49, 28
+  columns.Fit(400, false);
+  std::vector<int> before = columns.widths();
+  EXPECT_FALSE(columns.WidenToText(0, before[0]));
+  EXPECT_TRUE(columns.WidenToText(0, 80));
+  EXPECT_EQ(columns.widths()[0], 80);
+  EXPECT_EQ(columns.widths()[3], before[3]);
+  EXPECT_EQ(columns.Total(), 400);
+  EXPECT_LT(columns.widths()[1], before[1]);
+  EXPECT_LE(columns.widths()[2], before[2]);
+  columns.Fit(500, false);
+  EXPECT_EQ(columns.widths()[0], 80);
+  EXPECT_EQ(columns.Total(), 500);
+
+  // Without a stretch column the last one gives.
+  ReportColumns fixed;
+  fixed.Set(ParseColumnTitles("<Date|>Arr|>Dep", metrics));
+  fixed.Fit(200, false);
+  int last = fixed.widths()[2];
+  EXPECT_TRUE(fixed.WidenToText(0, fixed.widths()[0] + 10));
+  EXPECT_EQ(fixed.widths()[2], last - 10);
+}
+
 std::string Show(std::vector<WrappedRow> const& rows) {
   std::string out;
   for (WrappedRow const& row : rows) {

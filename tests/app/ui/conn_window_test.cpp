@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
 #include <wx/notebook.h>
@@ -94,12 +95,13 @@ void Type(wxWindow* field, std::string const& text) {
       test::WaitFor([&] { return FromWx(static_cast<wxTextCtrl*>(field)->GetValue()) == text; }));
 }
 
-// Ashford to Dover on the fixtures' Monday, searched by the button.
-void SearchAshfordToDover(CConnView* view) {
+// Ashford to Dover on a Monday, searched by the button.
+void SearchAshfordToDover(CConnView* view, std::string const& time = "7:25",
+                          std::string const& date = "2.3.2026") {
   PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
   PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
-  Type(view->date_edit(), "2.3.2026");
-  Type(view->time_edit(), "7:25");
+  Type(view->date_edit(), date);
+  Type(view->time_edit(), time);
   LetTheProgressRun();
   Command(view, cmd::conn::kSearch);
   ASSERT_TRUE(
@@ -325,6 +327,29 @@ TEST_F(ConnWindowTest, TheTitleNamesTheJourneyFound) {
   ASSERT_FALSE(messages_.statuses.empty());
   EXPECT_EQ(messages_.statuses.back(), "Shoda Z/Do/Přes není povolena");
   EXPECT_EQ(FromWx(frame->GetTitle()), "Ashford->Dover - Jízdní řád Ek 2009/2010 ");
+}
+
+// A date of another day is shown whole in the result list, and so are the
+// notes.
+TEST_F(ConnWindowTest, NoDateOrNoteIsCutShort) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  // The last train leaves before the evening: the first found is tomorrow's.
+  SearchAshfordToDover(view, "21:00", "14.12.2026");
+  CListConn* list = view->list();
+  EXPECT_EQ(std::string(list->GetItemText(0, kColDate)).rfind("[!] ", 0), 0u)
+      << list->GetItemText(0, kColDate);
+  for (int column : {kColDate, kColNotes})
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+      bool bold = list->GetItemData(row) & row_flags::kStationRow;
+      wxClientDC dc(list);
+      dc.SetFont(bold ? list->GetFont().Bold() : list->GetFont());
+      std::string text(list->GetItemText(row, column));
+      // Drawn 6 pixels into its cell.
+      EXPECT_LE(dc.GetTextExtent(U8(text)).x + 6, list->GetColumnWidth(column))
+          << "row " << row << ", column " << column << ": " << text;
+    }
 }
 
 // A typed name that names no place, and a date outside the timetables,
