@@ -90,10 +90,11 @@ bool HoldsBox(std::span<Ellipse const> ellipses, std::array<int32_t, 4> const& b
 
 }  // namespace
 
-void StationGrid::ClearOutside(std::span<Ellipse const> ellipses,
+bool StationGrid::ClearOutside(std::span<Ellipse const> ellipses,
                                std::vector<int16_t>& words) const {
   // A city's stations mostly all lie well inside.
-  if (cells_.empty() || HoldsBox(ellipses, box_)) return;
+  if (cells_.empty() || HoldsBox(ellipses, box_)) return false;
+  bool cleared = false;
   for (Cell const& c : cells_) {
     bool inside = false, outside = true;
     for (Ellipse const& e : ellipses) {
@@ -108,14 +109,19 @@ void StationGrid::ClearOutside(std::span<Ellipse const> ellipses,
       if (s >= words.size() || words[s] == 0) continue;
       if (outside) {
         words[s] = 0;
+        cleared = true;
         continue;
       }
       auto const [x, y] = points_[static_cast<size_t>(k)];
       bool holds = false;
       for (Ellipse const& e : ellipses) holds = holds || e.Holds(x, y);
-      if (!holds) words[s] = 0;
+      if (!holds) {
+        words[s] = 0;
+        cleared = true;
+      }
     }
   }
+  return cleared;
 }
 
 }  // namespace qo

@@ -84,8 +84,9 @@ class StationGrid {
   explicit StationGrid(std::vector<std::array<int32_t, 2>> const& points);
 
   // Sets the word of every station with a point outside all the ellipses
-  // to 0; the words (0 or 1) of those inside stay.
-  void ClearOutside(std::span<Ellipse const> ellipses, std::vector<int16_t>& words) const;
+  // to 0; the words (0 or 1) of those inside stay. True when it took a
+  // word away.
+  bool ClearOutside(std::span<Ellipse const> ellipses, std::vector<int16_t>& words) const;
 
  private:
   struct Cell {

@@ -219,6 +219,16 @@ double Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 // the lines.
 constexpr double kMarginUnit = 100;
 
+// Within a town the best journeys keep near the straight line between
+// their ends, and the ellipse spares the search the rest of the network.
+// Between towns they do not: rail lines bend round hills, coasts and
+// borders, and the fast trains change at junctions far off the line. On a
+// generated country of 720 x 440 km with lines like that, an ellipse
+// narrower than the country cut one journey in a few dozen to one in two,
+// and one as wide saved nothing; so a leg longer than a town's ways is not
+// restricted at all.
+constexpr double kLongestTownWay = 30000;
+
 double Widened(double metres) {
   const double g = metres / kMarginUnit;
   const double margin = g <= 150    ? 100
@@ -256,19 +266,23 @@ bool BuildDistanceCorridor(SearchContext& context, SearchRun const& run, int32_t
   return true;
 }
 
-void RestrictByCoordinates(SearchContext const& context, SearchRun const& run) {
+bool RestrictByCoordinates(SearchContext const& context, SearchRun const& run) {
   std::array<Ellipse, kMaxViaPoints + 1> legs;
   RequestPointList const points = RequestPoints(run);
   for (size_t k = 0; k + 1 < points.size(); ++k) {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!FirstPoint(*points[k], &x1, &y1) || !FirstPoint(*points[k + 1], &x2, &y2)) return;
-    legs[k] = Ellipse(x1, y1, x2, y2, Widened(Distance(x1, y1, x2, y2)));
+    if (!FirstPoint(*points[k], &x1, &y1) || !FirstPoint(*points[k + 1], &x2, &y2)) return false;
+    const double straight = Distance(x1, y1, x2, y2);
+    if (straight > kLongestTownWay) return false;
+    legs[k] = Ellipse(x1, y1, x2, y2, Widened(straight));
   }
   const std::span<Ellipse const> held(legs.data(), points.size() - 1);
+  bool cleared = false;
   for (TimetableRecord* t : context.Set) {
     if (!TakesPart(*t) || !t->Gis) continue;
-    t->Gis->Stations.ClearOutside(held, SearchStateOf(*t).Marks.Alighting);
+    cleared = t->Gis->Stations.ClearOutside(held, SearchStateOf(*t).Marks.Alighting) || cleared;
   }
+  return cleared;
 }
 
 }  // namespace qo

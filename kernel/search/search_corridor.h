@@ -36,9 +36,10 @@ class CorridorScratch {
 bool BuildDistanceCorridor(SearchContext& context, SearchRun const& run, int32_t* shortest);
 
 // Takes the alighting word away from every station with a map point that
-// lies outside the ellipses of all legs. Nothing changes when a point of
-// the request has no map point.
-void RestrictByCoordinates(SearchContext const& context, SearchRun const& run);
+// lies outside the ellipses of all legs; true when it took one away.
+// Nothing changes when a point of the request has no map point, or when a
+// leg is longer than a town's ways.
+bool RestrictByCoordinates(SearchContext const& context, SearchRun const& run);
 
 // The detour the settings allow on a way of `metres`: the percentage of it
 // but at least 8 km (none at 0 percent), or the fixed metres.

@@ -178,6 +178,8 @@ bool PassesTownListTest(TimetableRecord const* t, int station) {
 void PrepareSearchMarks(SearchContext& context, bool byArrival) {
   SearchRun& run = context.Run;
   run.Found.clear();
+  run.CoordinatesCut = false;
+  run.CoordinatesGivenUp = false;
   run.FirstFrom = run.Request.From.empty() ? SearchStation{} : run.Request.From.front();
   run.FirstTo = run.Request.To.empty() ? SearchStation{} : run.Request.To.front();
 
@@ -351,8 +353,11 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
 
   // The ellipse bounds where a journey changes. A direct one leaves its
   // train only at an end, which stays allowed below whatever the ellipse.
-  if (p.SearchByCoordinates && !run.Settings.ChangeFun && run.Request.ChangesAllowed)
-    RestrictByCoordinates(context, run);
+  // (Where change points follow, they alone decide.)
+  if (p.SearchByCoordinates && !run.CoordinatesGivenUp && !run.Settings.ChangeFun &&
+      run.Request.ChangesAllowed && RestrictByCoordinates(context, run) &&
+      run.Request.ChangePoints.empty())
+    run.CoordinatesCut = true;
 
   if (!run.Request.ChangePoints.empty()) {
     for (TimetableRecord* t : context.Set)

@@ -336,24 +336,38 @@ int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* cou
   const int retries = WindowRetries(p, q.ChangesAllowed);
   for (TimetableRecord* t : context.Set)
     DayTypesOf(*t).BaseDayOffset = DayTypesOf(*t).Filter.DayOffset;
-  run.WindowTime = time;
-  run.WindowMinute = time;
-  int found = 0;
   counters.PrepareNanoseconds += SearchClockNanoseconds() - clock;
-  for (int round = 0;; ++round) {
-    if (round > 0) q.ByDeparture ? ShiftWindowLater(context) : ShiftWindowEarlier(context);
-    EngineCall call;
-    call.ComputeBounds = round == 0 || p.AutoStrategy != 0;
-    call.ChangesAllowed = q.ChangesAllowed;
-    call.EmptyBefore = round > 0;
-    found = RunWindow(context, call, q.ByDeparture, round >= retries);
-    if (context.Control.StopRequested() || found > 0) break;
-    if (round >= retries || context.Control.IsTimeUp()) break;
+  auto searchWindows = [&] {
+    run.WindowTime = time;
+    run.WindowMinute = time;
+    for (int round = 0;; ++round) {
+      if (round > 0) q.ByDeparture ? ShiftWindowLater(context) : ShiftWindowEarlier(context);
+      EngineCall call;
+      call.ComputeBounds = round == 0 || p.AutoStrategy != 0;
+      call.ChangesAllowed = q.ChangesAllowed;
+      call.EmptyBefore = round > 0;
+      const int found = RunWindow(context, call, q.ByDeparture, round >= retries);
+      if (context.Control.StopRequested() || found > 0) break;
+      if (round >= retries || context.Control.IsTimeUp()) break;
+    }
+  };
+  auto resetDays = [&] {
+    for (TimetableRecord* t : context.Set)
+      DayTypesOf(*t).Filter.DayOffset = DayTypesOf(*t).BaseDayOffset;
+  };
+  searchWindows();
+  // The ellipse is a guess at where a journey changes: where the search
+  // kept to it found nothing, the journey may change outside it, and the
+  // windows are searched once more over the whole network.
+  if (run.Found.empty() && run.CoordinatesCut && !context.Control.StopRequested() &&
+      !context.Control.IsTimeUp()) {
+    resetDays();
+    run.CoordinatesGivenUp = true;
+    searchWindows();
   }
   const int32_t lastWindow = run.WindowTime;
   if (run.Found.empty()) {
-    for (TimetableRecord* t : context.Set)
-      DayTypesOf(*t).Filter.DayOffset = DayTypesOf(*t).BaseDayOffset;
+    resetDays();
     return context.Control.StopRequested() ? ErrSearchInterrupted : ErrConnectionNotFound;
   }
 

@@ -114,6 +114,11 @@ struct SearchRun {
   bool DistanceMode = false;
   bool PreferTrains = false;
   int32_t DistanceLimit = 0;
+  // The search by coordinates took an alighting word away in some pass of
+  // this request; and whether the request is searched without it (once
+  // the search with it found nothing).
+  bool CoordinatesCut = false;
+  bool CoordinatesGivenUp = false;
 };
 
 SearchDirection DirectionOf(SearchRequest const& request);

@@ -45,7 +45,9 @@ std::vector<int16_t> Cleared(Points const& points, std::vector<Leg> const& legs,
                              std::vector<int16_t> words) {
   std::vector<Ellipse> ellipses;
   for (Leg const& l : legs) ellipses.emplace_back(l.x1, l.y1, l.x2, l.y2, l.size);
-  StationGrid(points).ClearOutside(ellipses, words);
+  std::vector<int16_t> const before = words;
+  const bool cleared = StationGrid(points).ClearOutside(ellipses, words);
+  EXPECT_EQ(cleared, words != before) << "whether it took a word away";
   return words;
 }
 

@@ -16,44 +16,13 @@
 #include "Qo.h"
 #include "gtfs/gtfs_import.h"
 #include "kernel/load/loading_test_support.h"
+#include "kernel/search/asked_connections.h"
 #include "kernel/search/feed_router.h"
 
 namespace qo::test {
 namespace {
 
 std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
-
-struct Found {
-  int count = 0;
-  int error = 0;
-  int best = 0;
-};
-
-// Asks the kernel through its exports, as the program does.
-Found Ask(int from, int to, uint16_t day, int time, bool byDeparture) {
-  int fromList = 0, toList = 0, timetable = 0;
-  int d = 0, m = 0, y = 0;
-  QoDateToDMY(day, &d, &m, &y);
-  int count = 0;
-  unsigned char* buffer = nullptr;
-  QoConnection(&from, &fromList, &timetable, 1, &to, &toList, &timetable, 1, nullptr, nullptr,
-               nullptr, 0, time, d, m, y, 1, byDeparture ? 1 : 0, nullptr, &count, &buffer);
-  Found f{count, QoError(), byDeparture ? INT32_MAX : INT32_MIN};
-  unsigned char const* at = buffer;
-  for (int c = 0; buffer && c < count; ++c) {
-    CONNHEAD_REC head;
-    std::memcpy(&head, at, sizeof head);
-    at += sizeof head;
-    std::vector<CONNLEG_REC> legs(static_cast<size_t>(head.legs));
-    std::memcpy(legs.data(), at, legs.size() * sizeof(CONNLEG_REC));
-    at += legs.size() * sizeof(CONNLEG_REC);
-    if (byDeparture)
-      f.best = std::min(f.best, legs.back().arrival_day * 1440 + legs.back().arrival);
-    else
-      f.best = std::max(f.best, legs.front().departure_day * 1440 + legs.front().departure);
-  }
-  return f;
-}
 
 std::string Clock(int t) {
   const int day = t >= 0 ? t / 1440 : -((1439 - t) / 1440);

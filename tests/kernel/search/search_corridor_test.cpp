@@ -3,6 +3,8 @@
 // domestic and one-region scope, the ellipse on the map and change points.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
 #include "load/loaded_set.h"
@@ -141,14 +143,15 @@ TEST_F(SearchCorridorTest, DomesticAndOneRegionScope) {
 TEST_F(SearchCorridorTest, TheEllipseOnTheMapAndChangePoints) {
   w::TimetableModel m = CorridorModel(4000);
   m.extension_names = {".gis"};
-  // From (100, 100) to (200, 100) km: 100 km, widened by 20 km to 120 km
-  // (the margins are in hectometres, the map in metres).
+  // From (100, 100) to (120, 100) km: 20 km, widened by 10 km to 30 km
+  // (the margins are in hectometres, the map in metres). Station 5 lies
+  // 40 km from the From station: a way longer than a town's.
   w::GisModel gis;
   gis.station_points = {{100000, 100000, 100},
-                        {150000, 110000, 200},
-                        {150000, 150000, 300},
-                        {200000, 100000, 500},
-                        {300000, 100000, 600}};
+                        {110000, 102000, 200},
+                        {110000, 125000, 300},
+                        {120000, 100000, 500},
+                        {140000, 100000, 600}};
   dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
   LoadModel(m);
   struct Case {
@@ -156,11 +159,13 @@ TEST_F(SearchCorridorTest, TheEllipseOnTheMapAndChangePoints) {
     int coordinates;
     bool changePoint;
     std::vector<int16_t> words;  // stations 0..6
+    uint16_t to = 4;
   };
   const Case cases[] = {
       {"inside and outside the ellipse", 1, false, {1, 1, 0, 0, 1, 0, 1}},
       {"search by coordinates off", 0, false, {1, 1, 1, 0, 1, 1, 1}},
       {"only the change point and the ends", 0, true, {1, 0, 1, 0, 1, 0, 0}},
+      {"a way longer than a town's", 1, false, {1, 1, 1, 0, 1, 1, 1}, 5},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,7 +173,7 @@ TEST_F(SearchCorridorTest, TheEllipseOnTheMapAndChangePoints) {
     SearchRun& run = TheSearch().Run;
     run = SearchRun{};
     run.Request.From = {{.timetable = TheLoaded().At(0), .station = 0}};
-    run.Request.To = {{.timetable = TheLoaded().At(0), .station = 4}};
+    run.Request.To = {{.timetable = TheLoaded().At(0), .station = c.to}};
     if (c.changePoint) run.Request.ChangePoints = {{.timetable = TheLoaded().At(0), .station = 2}};
     run.Settings = TheSearch().Settings;
     ComputeSearchCorridor(TheSearch(), run);
@@ -198,6 +203,47 @@ TEST_F(SearchCorridorTest, AChangeAFewStreetsOffTheStraightLineIsFound) {
                415, day, month, year, 1, 1, nullptr, &count, nullptr);
   EXPECT_EQ(QoError(), 0);
   EXPECT_EQ(count, 1);
+}
+
+// A journey that changes at a junction far off the straight line between
+// its ends, as rail lines bend round hills: on a way longer than a town's
+// (100 km, the junction 60 km off it) and on a short one (20 km, the
+// junction 40 km off it, as where two branches meet far away). Searched as
+// by default, by coordinates, by departure and by arrival, it is found.
+TEST_F(SearchCorridorTest, AJourneyThatChangesFarOffTheStraightLineIsFound) {
+  struct Case {
+    char const* name;
+    std::array<int32_t, 2> to, junction;
+  };
+  const Case cases[] = {
+      {"a country's way", {-720000, -1070000}, {-770000, -1010000}},
+      {"a short way", {-800000, -1070000}, {-810000, -1030000}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::TimetableModel m = SmallModel(1, 3, 0, 3);
+    for (w::Station& s : m.stations) s.type = 0x01;
+    m.trains = {{.stops = {Dep(0, 420), Arr(2, 480)}, .number = "1"},
+                {.stops = {Dep(2, 490), Arr(1, 550)}, .number = "2"}};
+    m.extension_names = {".gis"};
+    w::GisModel gis;
+    gis.station_points = {
+        {-820000, -1070000, 100}, {c.to[0], c.to[1], 200}, {c.junction[0], c.junction[1], 300}};
+    dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
+    ASSERT_NO_FATAL_FAILURE(LoadModel(m));
+    int day = 0, month = 0, year = 0;
+    QoDateToDMY(static_cast<int>(TheLoaded().At(0)->FirstDay) + 10, &day, &month, &year);
+    for (const int byDeparture : {1, 0}) {
+      SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
+      int from = 0, to = 1, list = -1, timetable = 0, count = 0;
+      QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
+                   nullptr, 0, byDeparture ? 415 : 555, day, month, year, 1, byDeparture, nullptr,
+                   &count, nullptr);
+      EXPECT_EQ(QoError(), 0);
+      EXPECT_EQ(count, 1);
+    }
+    Clear();
+  }
 }
 
 }  // namespace
