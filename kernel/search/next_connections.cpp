@@ -47,6 +47,7 @@ void RestoreSearch(SearchContext& context, SearchHandle const& h) {
   // accepted when the search was new.
   CheckPlacesOverlap(run.Request);
   PrepareSearchMarks(context, !h.Request.ByDeparture);
+  run.CoordinatesGivenUp = h.CoordinatesGivenUp;
   run.Earlier = &h.Connections;
   run.WindowLength = h.WindowLength;
 }

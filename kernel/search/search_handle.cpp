@@ -50,6 +50,7 @@ void StoreSearchInHandle(SearchContext& context, bool newSearch) {
     h.EarlierAllowed = h.LaterAllowed = 1;
     h.Parms = ConnParmsInForce(context);
     h.Request = StoredRequest(context.Loaded, run.Request);
+    h.CoordinatesGivenUp = run.CoordinatesGivenUp;
   }
   h.Request.ByDayType = run.Request.ByDayType;
   h.Request.Day = run.Request.Day;

@@ -42,6 +42,9 @@ struct SearchHandle {
   // runs under them whatever was set since.
   ConnParmsInput Parms;
   std::vector<uint32_t> Inclusion;
+  // The search found its journeys only without the search by coordinates:
+  // so are the next ones searched.
+  bool CoordinatesGivenUp = false;
   // 0: nothing stored yet (an empty handle is never stale).
   uint32_t Stamp = 0;
   // The loaded set's data generation when the search was stored.

@@ -345,7 +345,8 @@ int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* cou
       EngineCall call;
       call.ComputeBounds = round == 0 || p.AutoStrategy != 0;
       call.ChangesAllowed = q.ChangesAllowed;
-      call.EmptyBefore = round > 0;
+      // Over the whole network again, the first window found nothing too.
+      call.EmptyBefore = round > 0 || run.CoordinatesGivenUp;
       const int found = RunWindow(context, call, q.ByDeparture, round >= retries);
       if (context.Control.StopRequested() || found > 0) break;
       if (round >= retries || context.Control.IsTimeUp()) break;

@@ -246,5 +246,36 @@ TEST_F(SearchCorridorTest, AJourneyThatChangesFarOffTheStraightLineIsFound) {
   }
 }
 
+// Where the first search had to leave the ellipse, the next connections
+// are searched without it too: two stations 20 km apart whose trains meet
+// 40 km off the line, twice a morning.
+TEST_F(SearchCorridorTest, TheNextConnectionAlsoChangesFarOffTheLine) {
+  w::TimetableModel m = SmallModel(1, 3, 0, 3);
+  for (w::Station& s : m.stations) s.type = 0x01;
+  m.trains.clear();
+  for (const int32_t minute : {420, 780}) {
+    m.trains.push_back(
+        {.stops = {Dep(0, minute), Arr(2, minute + 60)}, .number = std::to_string(minute)});
+    m.trains.push_back({.stops = {Dep(2, minute + 70), Arr(1, minute + 130)},
+                        .number = std::to_string(minute + 1)});
+  }
+  m.extension_names = {".gis"};
+  w::GisModel gis;
+  gis.station_points = {
+      {-820000, -1070000, 100}, {-800000, -1070000, 200}, {-810000, -1030000, 300}};
+  dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
+  ASSERT_NO_FATAL_FAILURE(LoadModel(m));
+  int day = 0, month = 0, year = 0;
+  QoDateToDMY(static_cast<int>(TheLoaded().At(0)->FirstDay) + 10, &day, &month, &year);
+  int from = 0, to = 1, list = -1, timetable = 0, count = 0, first = -1;
+  unsigned char* buffer = nullptr;
+  QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0,
+               415, day, month, year, 1, 1, nullptr, &count, nullptr);
+  ASSERT_EQ(count, 1) << QoError();
+  // The first window (6 hours) holds only the morning's first journey.
+  EXPECT_EQ(QoNextConnection(0, &first, &count, &buffer), 2) << QoError();
+  EXPECT_EQ(first, 1);
+}
+
 }  // namespace
 }  // namespace qo::test
