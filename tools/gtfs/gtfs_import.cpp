@@ -147,8 +147,8 @@ int ParseTime(CsvReader const& csv, std::string_view s, char const* column) {
   return h * 60 + m;
 }
 
-// "YYYYMMDD" as a day number; dates before or after what the format can
-// carry come out below kFirstUsableDay or above kLastUsableDay.
+// "YYYYMMDD" as days since 1 January 1900; dates before or after what the
+// format can carry come out below kFirstUsableDay or above kLastUsableDay.
 int ParseDate(CsvReader const& csv, std::string_view s, char const* column) {
   int y = 0, m = 0, d = 0;
   bool ok = s.size() == 8 && ParseInt(s.substr(0, 4), &y) && ParseInt(s.substr(4, 2), &m) &&
@@ -159,10 +159,12 @@ int ParseDate(CsvReader const& csv, std::string_view s, char const* column) {
     ok = d <= kDays[m - 1] && (m != 2 || d <= 28 || leap);
   }
   if (!ok) csv.Fail(std::string(column) + " '" + std::string(s) + "' is not a date YYYYMMDD");
-  if (y < 1900) return kFirstUsableDay - 1;
-  if (y > 2078) return kLastUsableDay + 1;
-  return DayNumberOf(y, m, d);
+  return writer::DaysSince1900(y, m, d);
 }
+
+// Bit of a day's weekday in a calendar row's mask (Monday bit 0); day 0,
+// 1 January 1900, was a Monday.
+int WeekdayBit(int day) { return 1 << (((day % 7) + 7) % 7); }
 
 std::string TimeText(int minutes) {
   char text[16];
@@ -204,10 +206,24 @@ struct Route {
   Mode mode = Mode::kBus;
 };
 
+// Days of a calendar row or an added date that the format cannot carry.
+struct OutsideDays {
+  int first = 0;
+  int last = 0;
+  int weekdays = 0;  // mask, Monday in bit 0
+};
+
 struct Service {
-  std::vector<uint16_t> days;
+  std::string id;
+  std::vector<uint16_t> days;  // the days the format can carry
   std::vector<uint16_t> added;
   std::vector<uint16_t> removed;
+  // What the service runs beyond them, kept only to say why a trip is left
+  // out: whether it runs before 2 January 1900 and after 31 December 2078.
+  std::vector<OutsideDays> outside;
+  std::vector<int> removedOutside;
+  bool runsBefore = false;
+  bool runsAfter = false;
 };
 
 class Importer {
@@ -257,6 +273,30 @@ class Importer {
     std::string text = "stop_times.txt:" + std::to_string(line) + ": trip " + Quote(trip.id) +
                        ": " + detail + " (left out)";
     WarnAt("left out: " + reason, text);
+    result_.warnings[warningIndex_["left out: " + reason]].left_out = reason;
+  }
+  // A trip without a day the timetable can carry, and why: its service
+  // runs on none, or only before or after the days the format has.
+  void LeaveOutTrip(TripRow const& trip, Service const& service, bool movedPastTheEnd) {
+    bool after = service.runsAfter || movedPastTheEnd;
+    std::string reason, detail;
+    if (!service.runsBefore && !after) {
+      reason = "no running day";
+      detail = "runs on no day: its service " + Quote(service.id) + " gives none";
+    } else if (!after) {
+      reason = "only before 1900";
+      detail = "leaves only before 2 January 1900, the first day a timetable can carry";
+    } else if (!service.runsBefore) {
+      reason = "only after 2078";
+      detail = "leaves only after 31 December 2078, the last day a timetable can carry";
+    } else {
+      reason = "only before 1900 and after 2078";
+      detail =
+          "leaves only on days a timetable cannot carry, before 2 January 1900 and after "
+          "31 December 2078";
+    }
+    WarnAt("left out: " + reason, "trips.txt:" + std::to_string(trip.line) + ": trip " +
+                                      Quote(trip.id) + " " + detail + " (left out)");
     result_.warnings[warningIndex_["left out: " + reason]].left_out = reason;
   }
   std::string StopName(StopRow const& s) const {
@@ -502,11 +542,11 @@ class Importer {
     }
   }
 
-  // ---- calendar.txt, calendar_dates.txt, feed_info.txt ----
+  // ---- calendar.txt, calendar_dates.txt ----
 
   int ServiceOf(std::string const& id) {
     auto [it, added] = serviceIndex_.emplace(id, static_cast<int>(services_.size()));
-    if (added) services_.emplace_back();
+    if (added) services_.emplace_back().id = id;
     return it->second;
   }
 
@@ -540,11 +580,13 @@ class Importer {
         int first = ParseDate(csv, csv.Field(start), "start_date");
         int last = ParseDate(csv, csv.Field(end), "end_date");
         if (last < first) csv.Fail("end_date lies before start_date");
-        first = std::max(first, kFirstUsableDay);
-        last = std::min(last, kLastUsableDay);
-        for (int d = first; mask && d <= last; ++d) {
-          // Day numbers: (d + 1) mod 7 is 1 on Mondays; the mask has Monday in bit 0.
-          if (mask & (1 << ((d + 1 + 6) % 7))) service.days.push_back(static_cast<uint16_t>(d));
+        if (!mask) continue;
+        if (first < kFirstUsableDay)
+          service.outside.push_back({first, std::min(last, kFirstUsableDay - 1), mask});
+        if (last > kLastUsableDay)
+          service.outside.push_back({std::max(first, kLastUsableDay + 1), last, mask});
+        for (int d = std::max(first, kFirstUsableDay); d <= std::min(last, kLastUsableDay); ++d) {
+          if (mask & WeekdayBit(d)) service.days.push_back(static_cast<uint16_t>(d));
         }
       }
     }
@@ -557,7 +599,14 @@ class Importer {
         int day = ParseDate(csv, csv.Field(date), "date");
         std::string_view t = csv.Field(type);
         if (t != "1" && t != "2") csv.Fail("exception_type must be 1 or 2, not " + Quote(t));
-        if (day < kFirstUsableDay || day > kLastUsableDay) continue;
+        if (day < kFirstUsableDay || day > kLastUsableDay) {
+          if (t == "1") {
+            service.outside.push_back({day, day, 0x7F});
+          } else {
+            service.removedOutside.push_back(day);
+          }
+          continue;
+        }
         (t == "1" ? service.added : service.removed).push_back(static_cast<uint16_t>(day));
       }
     }
@@ -572,16 +621,20 @@ class Importer {
       s.days = std::move(kept);
       s.added.clear();
       s.removed.clear();
-    }
-    if (std::optional<std::string> info = Read("feed_info.txt", false)) {
-      CsvReader csv(*info, "feed_info.txt");
-      int start = csv.Column("feed_start_date"), end = csv.Column("feed_end_date");
-      if (csv.Next()) {
-        if (!csv.Field(start).empty())
-          feedFirst_ = std::max(feedFirst_, ParseDate(csv, csv.Field(start), "feed_start_date"));
-        if (!csv.Field(end).empty())
-          feedLast_ = std::min(feedLast_, ParseDate(csv, csv.Field(end), "feed_end_date"));
+      // A run's weekdays meet a day within a week and each removed day costs
+      // one step more, so the look ends soon even on a run up to 9999.
+      std::sort(s.removedOutside.begin(), s.removedOutside.end());
+      for (OutsideDays const& o : s.outside) {
+        for (int d = o.first; d <= o.last; ++d) {
+          if (!(o.weekdays & WeekdayBit(d)) ||
+              std::binary_search(s.removedOutside.begin(), s.removedOutside.end(), d))
+            continue;
+          (d < kFirstUsableDay ? s.runsBefore : s.runsAfter) = true;
+          break;
+        }
       }
+      s.outside.clear();
+      s.removedOutside.clear();
     }
   }
 
@@ -850,16 +903,17 @@ class Importer {
       if (t % 4096 == 0) Progress("checking trips", t, trips_.size());
       TripRow& trip = trips_[t];
       if (trip.template_only || (!trip.prepared && !PrepareTrip(trip))) continue;
-      std::vector<uint16_t> const& days = services_[trip.service].days;
-      if (days.empty()) {
-        WarnAt("left out: no running day", "trips.txt:" + std::to_string(trip.line) + ": trip " +
-                                               Quote(trip.id) + " runs on no day (left out)");
-        result_.warnings[warningIndex_["left out: no running day"]].left_out = "no running day";
+      Service const& service = services_[trip.service];
+      std::vector<uint16_t> const& days = service.days;
+      shift[t] = trip.stops.front().departure / 1440;
+      // A night trip's days move on with it, maybe past the last day.
+      auto carried = std::upper_bound(days.begin(), days.end(), kLastUsableDay - shift[t]);
+      if (carried == days.begin()) {
+        LeaveOutTrip(trip, service, !days.empty());
         continue;
       }
-      shift[t] = trip.stops.front().departure / 1440;
       first = std::min(first, days.front() + shift[t]);
-      last = std::max(last, days.back() + shift[t]);
+      last = std::max(last, *(carried - 1) + shift[t]);
       kept.push_back(static_cast<int>(t));
     }
     if (kept.empty()) {
@@ -869,10 +923,7 @@ class Importer {
         last = std::max<int>(last, s.days.back());
       }
     }
-    first = std::max({first, feedFirst_, kFirstUsableDay});
-    last = std::min({last, feedLast_, kLastUsableDay});
-    if (first > last)
-      FailAt(feed_.Label(), 0, "no service day lies within what the feed and the format allow");
+    if (first > last) FailAt(feed_.Label(), 0, "no service day lies within what the format allows");
     result_.model.first_day = result_.model.data_from = static_cast<uint16_t>(first);
     result_.model.last_day = result_.model.data_to = static_cast<uint16_t>(last);
     result_.model.creation_date = static_cast<uint16_t>(first);
@@ -901,9 +952,7 @@ class Importer {
           int day = d + shift[t];
           if (day >= first && day <= last) days.push_back(static_cast<uint16_t>(day));
         }
-        if (days.empty()) {
-          c->second = -2;
-        } else if (days.size() == static_cast<size_t>(last - first + 1)) {
+        if (days.size() == static_cast<size_t>(last - first + 1)) {
           c->second = -1;  // every day: the writer's class of daily trains
         } else {
           auto [byDays, fresh] =
@@ -916,13 +965,6 @@ class Importer {
           }
           c->second = byDays->second;
         }
-      }
-      if (c->second == -2) {
-        WarnAt("left out: no running day", "trips.txt:" + std::to_string(trip.line) + ": trip " +
-                                               Quote(trip.id) +
-                                               " runs on no day within the validity (left out)");
-        result_.warnings[warningIndex_["left out: no running day"]].left_out = "no running day";
-        continue;
       }
       Route const& route = routes_[trip.route];
       writer::Train train;
@@ -1161,8 +1203,6 @@ class Importer {
   std::unordered_map<std::string, int> routeIndex_;
   std::vector<Service> services_;
   std::unordered_map<std::string, int> serviceIndex_;
-  int feedFirst_ = kFirstUsableDay;
-  int feedLast_ = kLastUsableDay;
   std::vector<TripRow> trips_;
   std::unordered_map<std::string, int> tripIndex_;
 };

@@ -24,9 +24,9 @@ namespace qo::writer {
 // per data language, in the order of TimetableModel::languages.
 using LangText = std::vector<std::string>;
 
-// Day number of a date (1 January 1900 is day 0), for stating dates in
-// models: DayNumberOf(2025, 1, 1). Proleptic Gregorian, no checks.
-constexpr uint16_t DayNumberOf(int year, int month, int day) {
+// Days from 1 January 1900 to a date of any year, negative before it;
+// proleptic Gregorian, no checks.
+constexpr int32_t DaysSince1900(int year, int month, int day) {
   auto civil = [](int y, int m, int d) {
     y -= m <= 2;
     int era = (y >= 0 ? y : y - 399) / 400;
@@ -35,7 +35,13 @@ constexpr uint16_t DayNumberOf(int year, int month, int day) {
     int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe;
   };
-  return static_cast<uint16_t>(civil(year, month, day) - civil(1900, 1, 1));
+  return civil(year, month, day) - civil(1900, 1, 1);
+}
+
+// Day number of a date (1 January 1900 is day 0), for stating dates in
+// models: DayNumberOf(2025, 1, 1). Proleptic Gregorian, no checks.
+constexpr uint16_t DayNumberOf(int year, int month, int day) {
+  return static_cast<uint16_t>(DaysSince1900(year, month, day));
 }
 
 inline constexpr int32_t kNoTime = -1;

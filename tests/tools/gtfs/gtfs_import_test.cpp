@@ -493,7 +493,8 @@ TEST(GtfsImport, TripsThatCannotBeStoredAreLeftOut) {
 TEST(GtfsImport, FeedsAsPublished) {
   // Trips of frequencies.txt, with exact times and without; entrances and
   // boarding areas that are no stations; a trip timed by the distance it
-  // travels; a feed without calendar.txt whose feed_info cuts the validity;
+  // travels; a feed without calendar.txt whose feed_info claims fewer days
+  // than the trips run (they keep them all);
   // a transfer time near INT_MAX.
   FeedTables feed = SmallFeed();
   feed["stops.txt"] +=
@@ -529,8 +530,8 @@ TEST(GtfsImport, FeedsAsPublished) {
   ImportResult r = ImportFeed(testing::WriteFeedFolder(feed, "published"));
 
   EXPECT_EQ(r.model.stations.size(), 6u);  // no station for E1, N1, B1
-  EXPECT_EQ(r.model.first_day, DayNumberOf(2026, 3, 3));
-  EXPECT_EQ(r.model.last_day, DayNumberOf(2026, 3, 6));
+  EXPECT_EQ(r.model.first_day, DayNumberOf(2026, 3, 2));
+  EXPECT_EQ(r.model.last_day, DayNumberOf(2026, 3, 8));
   std::map<std::string, int> departures;
   for (size_t t = 0; t < r.model.trains.size(); ++t)
     departures[r.trip_ids[t]] = r.model.trains[t].stops.front().departure;
@@ -543,7 +544,8 @@ TEST(GtfsImport, FeedsAsPublished) {
                                                     {"F2@23:45", 1425},
                                                     {"F2@24:00", 0},
                                                     {"T1", 480},
-                                                    {"T2", 1430}}));  // T3 runs after the validity
+                                                    {"T2", 1430},
+                                                    {"T3", 10}}));
   auto trips = TripsOf(r);
   // 10 of 20 minutes by 900 and 1000 of 4000 metres: 10:04 and 10:05.
   std::vector<StopTuple> const& d1 = trips["D1"].first;
@@ -553,7 +555,8 @@ TEST(GtfsImport, FeedsAsPublished) {
   EXPECT_EQ(std::get<1>(trips["F1@7:20"].first.back()), 450);
   // Only calendar_dates.txt: the working-day service is its added dates.
   EXPECT_EQ(trips["T1"].second,
-            (std::vector<uint16_t>{DayNumberOf(2026, 3, 3), DayNumberOf(2026, 3, 5)}));
+            (std::vector<uint16_t>{DayNumberOf(2026, 3, 2), DayNumberOf(2026, 3, 3),
+                                   DayNumberOf(2026, 3, 5), DayNumberOf(2026, 3, 7)}));
   // The transfer time is cut, not overflowed, and the warning says the
   // time the feed gives.
   ASSERT_EQ(r.model.transfers.size(), 6u);
@@ -563,6 +566,79 @@ TEST(GtfsImport, FeedsAsPublished) {
     if (w.text.find("cut to 127") != std::string::npos) cut.push_back(w.text);
   EXPECT_EQ(cut, std::vector<std::string>{
                      "transfers.txt:8: a transfer of 35791395 minutes (cut to 127)"});
+}
+
+// A feed published while older service still runs: its calendar gives days
+// before feed_info's first day and after its last. Every trip is imported
+// with all its days and the validity covers them; a trip is left out only
+// when it truly runs on no day or only on days a timetable cannot carry,
+// and the warning says which.
+TEST(GtfsImport, EveryDayTheCalendarGivesIsImported) {
+  FeedTables feed = SmallFeed();
+  feed["feed_info.txt"] =
+      "feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date\n"
+      "Z,https://example.invalid,cs,20260302,20260320\n";
+  feed["calendar.txt"] =
+      "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+      "OLD,1,1,1,1,1,0,0,20260216,20260220\n"     // wholly before feed_info's first day
+      "ACROSS,0,0,0,0,0,1,1,20260221,20260308\n"  // across it
+      "LATE,1,0,0,0,0,0,0,20260330,20260330\n"    // after its last day
+      "NONE,0,0,0,0,0,0,1,20260302,20260302\n"    // Sundays only, on a Monday
+      "GONE,1,1,1,1,1,1,1,20790101,20790101\n"    // its one day removed again
+      "FAR,1,1,1,1,1,1,1,20781231,20991231\n"     // the night trip leaves after 2078
+      "EDGE,1,1,1,1,1,1,1,20781231,20781231\n";
+  feed["calendar_dates.txt"] =
+      "service_id,date,exception_type\n"
+      "OLD,20260214,1\n"
+      "OLD,20260218,2\n"
+      "GONE,20790101,2\n"
+      "EARLY,18991231,1\n";
+  feed["trips.txt"] =
+      "route_id,service_id,trip_id,direction_id\n"
+      "R4,OLD,A,0\n"
+      "R4,ACROSS,B,0\n"
+      "R4,LATE,C,0\n"
+      "N1,NONE,D,0\n"
+      "N1,GONE,E,0\n"
+      "N1,EDGE,F,0\n"
+      "N1,EARLY,G,0\n"
+      "N1,FAR,H,0\n";
+  feed["stop_times.txt"] = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+  for (char const* trip : {"A", "B", "C", "D", "E", "G"}) {
+    feed["stop_times.txt"] +=
+        std::string(trip) + ",08:00:00,08:00:00,100,1\n" + trip + ",08:10:00,08:10:00,HN,2\n";
+  }
+  for (char const* trip : {"F", "H"}) {
+    feed["stop_times.txt"] +=
+        std::string(trip) + ",24:10:00,24:10:00,HN,1\n" + trip + ",24:30:00,24:30:00,104,2\n";
+  }
+  auto read = ImportAndRead(testing::WriteFeedFolder(feed, "calendar-before-feed"));
+  TimetableRecord const& r = read->record;
+
+  EXPECT_EQ(r.FirstDay, DayNumberOf(2026, 2, 14));
+  EXPECT_EQ(r.LastDay, DayNumberOf(2026, 3, 30));
+  std::map<std::string, std::set<int>> days;
+  for (size_t t = 0; t < read->import.trip_ids.size(); ++t)
+    days[read->import.trip_ids[t]] = testing::RunningDays(r, static_cast<uint32_t>(t));
+  std::set<int> across = Days(2026, 2, {21, 22, 28});
+  across.merge(Days(2026, 3, {1, 7, 8}));
+  EXPECT_EQ(days, (std::map<std::string, std::set<int>>{{"A", Days(2026, 2, {14, 16, 17, 19, 20})},
+                                                        {"B", across},
+                                                        {"C", Days(2026, 3, {30})}}));
+
+  std::vector<std::string> texts;
+  for (Warning const& w : read->import.warnings)
+    if (!w.left_out.empty()) texts.push_back(w.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "trips.txt:5: trip 'D' runs on no day: its service 'NONE' gives none "
+                       "(left out)",
+                       "trips.txt:7: trip 'F' leaves only after 31 December 2078, the last day a "
+                       "timetable can carry (left out)",
+                       "trips.txt:8: trip 'G' leaves only before 2 January 1900, the first day a "
+                       "timetable can carry (left out)"}));
+  EXPECT_EQ(read->import.LeftOut(),
+            (std::vector<std::pair<std::string, size_t>>{
+                {"no running day", 2}, {"only after 2078", 2}, {"only before 1900", 1}}));
 }
 
 TEST(GtfsImport, MoreStopsThanATimetableIndexesAreRefused) {
