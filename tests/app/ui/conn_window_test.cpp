@@ -352,6 +352,96 @@ TEST_F(ConnWindowTest, NoDateOrNoteIsCutShort) {
     }
 }
 
+// The traveller's road by keyboard alone: From and To typed, Tab to the
+// date and the time, F2 searches, the arrows open and close a connection's
+// details, F9 the options and Esc closes them.
+TEST_F(ConnWindowTest, TheWholeRoadByKeyboard) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  CConnDoc& doc = view->doc();
+  wxUIActionSimulator keys;
+  auto focused = [](wxWindow* window) {
+    return [window] {
+      wxWindow* focus = wxWindow::FindFocus();
+      return focus && (focus == window || focus->GetParent() == window);
+    };
+  };
+  // A name typed where the focus is, taken from the quick selection (one
+  // hit is taken as it is typed, else the first of the page).
+  auto type_place = [&](int field, const char* text, Place const* place, const char* name) {
+    ASSERT_TRUE(
+        test::WaitFor([&] { return view->popup()->IsShown() && view->popup()->timers_idle(); }));
+    keys.Text(text);
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return IsPlace(*place) || view->popup()->model().search_text() == text; }));
+    if (!IsPlace(*place)) keys.Char('1');
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return IsPlace(*place) && FromWx(view->place_input(field)->GetValue()) == name; }));
+  };
+
+  ASSERT_TRUE(test::FocusForKeys(view->place_input(0)));
+  type_place(0, "Ash", &doc.from, "Ashford");
+  keys.Char(WXK_TAB);
+  ASSERT_TRUE(test::WaitFor(focused(view->place_input(1))));
+  type_place(1, "Dov", &doc.to, "Dover");
+  // Tab by Tab to the date, past the empty Via, then on to the time past
+  // the date's arrows and calendar button; each takes what is typed in
+  // place of what it showed.
+  std::string passed;
+  auto tab_to = [&](wxWindow* target) {
+    for (int tabs = 0; tabs < 6 && !focused(target)(); ++tabs) {
+      wxWindow* before = wxWindow::FindFocus();
+      keys.Char(WXK_TAB);
+      if (!test::WaitFor([&] { return wxWindow::FindFocus() != before; })) return false;
+      wxWindow* now = wxWindow::FindFocus();
+      passed += " " + (now ? FromWx(now->GetClassInfo()->GetClassName()) : std::string("-"));
+    }
+    return focused(target)();
+  };
+  for (auto [edit, text] :
+       {std::pair{view->date_edit(), "2.3.2026"}, {view->time_edit(), "7:25"}}) {
+    ASSERT_TRUE(tab_to(edit)) << passed;
+    keys.Char('a', wxMOD_CONTROL);
+    keys.Text(text);
+    ASSERT_TRUE(test::WaitFor([&] { return FromWx(edit->GetValue()) == text; }));
+  }
+
+  LetTheProgressRun();
+  keys.Char(WXK_F2);
+  CListConn* list = view->list();
+  ASSERT_TRUE(test::WaitFor([&] { return list->GetItemCount() > 0 && !view->searching(); }));
+  EXPECT_TRUE(messages_.boxes.empty());
+  ASSERT_TRUE(test::WaitFor([&] { return list->HasListFocus() && frame->IsActive(); }));
+  // The first connection's details, then back.
+  int rows = list->GetItemCount();
+  keys.Char(WXK_RIGHT);
+  ASSERT_TRUE(test::WaitFor([&] { return list->GetItemCount() > rows; }));
+  keys.Char(WXK_LEFT);
+  ASSERT_TRUE(test::WaitFor([&] { return list->GetItemCount() == rows; }));
+
+  std::string shown;
+  bool closed_by_esc = false;
+  test::expected_modal = [&](wxDialog* dialog) {
+    shown = FromWx(dialog->GetTitle());
+    dialog->CallAfter([dialog, &closed_by_esc] {
+      EXPECT_TRUE(test::ActivateForInput(dialog));
+      wxUIActionSimulator esc;
+      esc.Char(WXK_ESCAPE);
+      closed_by_esc = test::WaitFor([dialog] { return !dialog->IsModal(); });
+      if (!closed_by_esc) dialog->EndModal(wxID_OK);
+    });
+    return wxID_NONE;
+  };
+  keys.Char(WXK_F9);
+  ASSERT_TRUE(test::WaitFor([&] { return !shown.empty() && !test::expected_modal; }));
+  EXPECT_EQ(shown, "Možnosti - spojení");
+  ASSERT_TRUE(test::WaitFor([&] { return closed_by_esc; }));
+  ASSERT_TRUE(test::WaitForWindows());
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_GT(list->GetItemCount(), 0);
+}
+
 // A typed name that names no place, and a date outside the timetables,
 // are not passed over without a word.
 TEST_F(ConnWindowTest, AnUnknownPlaceAndADateOutsideTheTimetablesAreTold) {
