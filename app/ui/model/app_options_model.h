@@ -26,8 +26,9 @@ DateRemarkOptions ReadDateRemarkOptions(IKernel& kernel);
 
 // "Datumové poznámky": the two choices and the days.
 struct DateRemarkPage {
-  // The kernel takes 1..999 days; the field offers 1..300.
-  static constexpr int kMinDays = 1, kMaxDays = 300;
+  // The field offers 0..300 days; the kernel takes 1..999 and keeps its
+  // number for a 0, taking the two choices alone.
+  static constexpr int kMinDays = 0, kMaxDays = 300;
   int from_choice = 0, to_choice = 0;
   int days = kMinDays;  // within the field's range
   // The number it was loaded from, which stays when the field still shows

@@ -28,12 +28,12 @@ TEST(DateRemarkOptions, OnlyAChangeReachesTheKernel) {
   EXPECT_TRUE(page.Apply(kernel));
   EXPECT_EQ(kernel.date_rem_options(), (std::array<int, 3>{1, 1, 14}));
 
-  // The field offers 1 to 300 days, numbers the kernel takes. The kernel
-  // starts without a number: the field shows 1, and OK that leaves it
-  // changes nothing; a change the kernel does not take is none.
+  // The field offers 0 to 300 days. The kernel starts without a number:
+  // the field shows 0, and OK that leaves it changes nothing; a change the
+  // kernel does not take is none.
   kernel.date_rem_options() = {0, 1, 0};
   page = DateRemarkPage::Load(ReadDateRemarkOptions(kernel));
-  EXPECT_EQ(page.days, 1);
+  EXPECT_EQ(page.days, 0);
   EXPECT_FALSE(page.Apply(kernel));
   page.days = 2;
   EXPECT_TRUE(page.Apply(kernel));
@@ -41,6 +41,13 @@ TEST(DateRemarkOptions, OnlyAChangeReachesTheKernel) {
   DateRemarkPage untaken = DateRemarkPage::Load({0, 1, 0});
   EXPECT_FALSE(untaken.Apply(kernel));
   EXPECT_EQ(kernel.date_rem_options(), (std::array<int, 3>{0, 1, 2}));
+  // 0 days with another choice passes: the kernel takes the choice and
+  // keeps its days.
+  page = DateRemarkPage::Load(ReadDateRemarkOptions(kernel));
+  page.from_choice = 1;
+  page.days = 0;
+  EXPECT_TRUE(page.Apply(kernel));
+  EXPECT_EQ(kernel.date_rem_options(), (std::array<int, 3>{1, 1, 2}));
 }
 
 TEST(MarksChoice, TheSymbolFontDecides) {

@@ -35,8 +35,9 @@ wxRadioButton* Radio(wxWindow* dialog, int id) {
   return dynamic_cast<wxRadioButton*>(dialog->FindWindow(id));
 }
 
-// Days are 1 to 300: 0 is refused as the field is left, also when OK is
-// the first to check it; OK without a change tells no change.
+// Days are 0 to 300: 301 is refused as the field is left, also when OK is
+// the first to check it; 0 passes, and the kernel keeps its days for it;
+// OK without a change tells no change.
 TEST(DateRemarkDialog, DaysAndChanges) {
   test::FakeKernel kernel;
   kernel.date_rem_options() = {0, 1, 30};
@@ -47,12 +48,20 @@ TEST(DateRemarkDialog, DaysAndChanges) {
     COptions7 dialog(nullptr, kernel, settings, [&] { ++beeps; });
     EXPECT_TRUE(Radio(&dialog, 1073)->GetValue());
     EXPECT_TRUE(dialog.days()->IsEnabled());
-    dialog.days()->ChangeValue(U8("0"));
+    dialog.days()->ChangeValue(U8("301"));
     Click(&dialog, wxID_OK);
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(dialog.changed());
     EXPECT_EQ(kernel.calls("QoSetDateRemOptions"), 0);
     EXPECT_FALSE(settings.remarks_changed);
+  }
+  {
+    COptions7 dialog(nullptr, kernel, settings, [&] { ++beeps; });
+    dialog.days()->ChangeValue(U8("0"));
+    Click(&dialog, wxID_OK);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(dialog.changed());
+    EXPECT_EQ(kernel.date_rem_options(), (std::array<int, 3>{0, 1, 30}));
   }
   {
     COptions7 dialog(nullptr, kernel, settings);
