@@ -2,6 +2,7 @@
 // drives it: line, direction and stop by keys, the week-day tabs, a board's
 // train opening the window at its line, and a print into a file.
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
 #include <dlfcn.h>
@@ -13,7 +14,9 @@
 #include "shell/command_ids.h"
 #include "shell/profile.h"
 #include "shell/program_dates.h"
+#include "timetable/arrdep_window.h"
 #include "timetable/stop_timetable_window.h"
+#include "timetable/trains_window.h"
 #include "ui/pane_status_bar.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
@@ -52,6 +55,9 @@ class StopTimetableWindowTest : public ::testing::Test {
   void TearDown() override {
     App().CloseAllFrames();
     test::WaitForWindows();
+    // The other window tests of the run meet the bare frames they expect.
+    SetFrameMaker(WindowKind::kArrDep, nullptr);
+    SetFrameMaker(WindowKind::kTrains, nullptr);
     void* kernel = dlopen("libQo.so", RTLD_NOW | RTLD_NOLOAD);
     if (!kernel) return;
     reinterpret_cast<void (*)()>(dlsym(kernel, "QoCloseData"))();
@@ -235,6 +241,44 @@ TEST_F(StopTimetableWindowTest, PrintIntoAFile) {
   EXPECT_NE(text.find("A: jede jen do zast\xE1vky N\xE1rodn\xED t\xF8\xED"
                       "da"),
             std::string::npos);
+}
+
+// The city timetable lists its stops as places, so the board of a stop in
+// the middle of a line has the departures of that stop.
+TEST_F(StopTimetableWindowTest, TheSelectedStopsDeparturesOnTheBoard) {
+  RegisterTimetableWindows();
+  ChooseLine("22");
+  view_->OnSearch();
+  CListZJR* stops = view_->pane()->stops();
+  ASSERT_TRUE(WaitForFollowers(1, 1));
+  ASSERT_GT(stops->GetItemCount(), 4);
+  stops->SelectItem(3, 0, false);
+  ASSERT_TRUE(WaitForFollowers(2, 2));
+  int station = stops->model().direction().stations[3];
+  // An empty board would say so in a box.
+  std::string box;
+  test::expected_modal = [&box](wxDialog* dialog) {
+    if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog))
+      box = FromWx(message->GetMessage());
+    return wxID_OK;
+  };
+  Command(frame_, cmd::kShowAsDepartures);
+  ASSERT_TRUE(test::WaitForWindows());
+  CArrDepFrame* board = nullptr;
+  for (DocumentFrame* frame : App().Frames())
+    if (auto* found = dynamic_cast<CArrDepFrame*>(frame)) board = found;
+  ASSERT_NE(board, nullptr);
+  CArrDepView* board_view = board->view();
+  ASSERT_TRUE(
+      test::WaitFor([&] { return board_view->board()->GetItemCount() > 0 || !box.empty(); }));
+  test::expected_modal = nullptr;
+  ASSERT_EQ(box, "");
+  ASSERT_GT(board_view->board()->GetItemCount(), 0);
+  EXPECT_TRUE(board_view->model().rows().departures());
+  for (ARRDEP_REC const& entry : board_view->model().rows().records())
+    EXPECT_EQ(entry.station, station);
+  std::string name = App().kernel().QoStName(0, station);
+  EXPECT_TRUE(FromWx(board->GetTitle()).starts_with(name)) << FromWx(board->GetTitle());
 }
 
 }  // namespace
