@@ -143,18 +143,24 @@ ToolButton ToolSeparator() { return {0, {}, {}, false}; }
 // timetable the window shows first, chosen from the drop-down of loaded
 // timetables.
 std::vector<ToolButton> WindowToolButtons(int window_kind,
-                                          std::span<const LoadedTimetable> timetables) {
+                                          std::span<const LoadedTimetable> timetables,
+                                          ToolbarChoice const& choice) {
   bool air = AllAir(timetables);
+  int current = choice.current_timetable;
+  bool city = current >= 0 && current < static_cast<int>(timetables.size()) &&
+              timetables[current].kind == kKindCity;
   ToolButton timetable{cmd::kShownTimetable, "Jízdní řád", "Změní zobrazovaný jízdní řád", true};
   ToolButton find{cmd::kFind, "Hledat", "Hledat vlak", false};
   ToolButton find_next{cmd::kFindNext, "Další", "Hledat další vlak", false};
-  ToolButton options{cmd::kOptions, "Možnosti", "Nastaví možnosti pro výpis/hledání", false};
+  // Changed parameters show on the button: the window is not showing all.
+  ToolButton options{choice.default_parameters ? cmd::kOptions : cmd::kOptionsChanged, "Možnosti",
+                     "Nastaví možnosti pro výpis/hledání", false};
   ToolButton print{cmd::kPrintFromToolbar, "Tisk", "Vytiskne údaje", false};
   ToolButton copy{cmd::kCopy, "Kopírovat", "Nakopíruje údaje do schránky", false};
   switch (window_kind) {
     case kArrDep: {
       std::vector<ToolButton> buttons{timetable};
-      if (CountCity(timetables) > 0)
+      if (city)
         buttons.push_back(
             {cmd::kShowAsZjr, "Zastávka", "Zobrazí odjezdy jako zastávkový jízdní řád", false});
       buttons.insert(buttons.end(),
@@ -191,10 +197,11 @@ std::vector<ToolButton> WindowToolButtons(int window_kind,
 }  // namespace
 
 std::vector<ToolButton> BuildToolButtons(int window_kind,
-                                         std::span<const LoadedTimetable> timetables) {
+                                         std::span<const LoadedTimetable> timetables,
+                                         ToolbarChoice const& choice) {
   bool several = timetables.size() > 1;
   bool air = AllAir(timetables);
-  std::vector<ToolButton> buttons = WindowToolButtons(window_kind, timetables);
+  std::vector<ToolButton> buttons = WindowToolButtons(window_kind, timetables, choice);
   buttons.push_back({cmd::kNewConnWindow, "Spojení", "Nové okno spojení", false});
   if (air) {
     buttons.push_back(

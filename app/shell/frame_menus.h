@@ -42,8 +42,15 @@ struct ToolButton {
 // 40700 + i of the first menu.
 std::vector<TopMenu> BuildMenus(int window_kind, std::span<const LoadedTimetable> timetables,
                                 std::span<const std::string> info_pages = {});
+// What a window's own buttons follow besides the loaded timetables.
+struct ToolbarChoice {
+  int current_timetable = -1;      // the timetable on show; -1 none yet
+  bool default_parameters = true;  // the options button of unchanged ones
+  bool operator==(ToolbarChoice const&) const = default;
+};
 std::vector<ToolButton> BuildToolButtons(int window_kind,
-                                         std::span<const LoadedTimetable> timetables);
+                                         std::span<const LoadedTimetable> timetables,
+                                         ToolbarChoice const& choice = {});
 // The range base a drop-down button lists the timetables with; 0 for none.
 int DropDownBase(int command);
 // The timetables a drop-down of that base offers (the stop-timetable range

@@ -314,6 +314,7 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
   // The filter takes the train's type for this request; the window's own
   // settings (in the profile) stay as the user set them.
   if (selection.train >= 0) AddTrainTypeToMask(*doc_, selection.train);
+  frame_->UpdateToolbarButtons();
   if (every_day) {
     doc_->day_type_mode = true;
     doc_->day_type = 3;
@@ -378,6 +379,7 @@ void CArrDepView::ShowOptions() {
                          {messages_.get(), &app.supports(), {}});
   if (sheet.ShowModal() != wxID_OK) return;
   doc_->settings_changed = true;
+  frame_->UpdateToolbarButtons();
   Refresh();
 }
 
@@ -402,6 +404,7 @@ void CArrDepView::SelectTimetable(int timetable) {
   board_->SetupColumns(BoardColumnSpecId(doc_->current_kind),
                        HasMarksColumn(doc_->kernel(), doc_->current_timetable));
   pane_->OnTimetableChanged(BoardColumnSpecId(doc_->current_kind));
+  frame_->UpdateToolbarButtons();
   (IsPlace(doc_->from) ? to_ : from_)->SetFocus();
 }
 
@@ -493,12 +496,18 @@ CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool rand
     view_->SaveState();
     event.Skip();
   });
+  UpdateToolbarButtons();
   UpdateTitle();
 }
 
 CArrDepFrame::~CArrDepFrame() { --open_count; }
 
 int CArrDepFrame::GetOpenCount() { return open_count; }
+
+ToolbarChoice CArrDepFrame::ToolbarChoiceOf() {
+  if (!view_) return {};
+  return {view_->doc().current_timetable, view_->doc().IsDefaultParameters()};
+}
 
 void CArrDepFrame::ShowStationBoard(SelectedObject const& selection) {
   DocumentFrame::ShowStationBoard(selection);

@@ -107,6 +107,10 @@ class CArrDepFrame : public DocumentFrame {
 
   static int GetOpenCount();
 
+ protected:
+  // The timetable on show and whether its parameters are the defaults.
+  ToolbarChoice ToolbarChoiceOf() override;
+
  private:
   CArrDepView* view_ = nullptr;
 };

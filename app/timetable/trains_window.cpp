@@ -119,7 +119,10 @@ void CTrainsView::ShowTrain(int timetable, int train) {
   if (timetable != doc_->current_timetable) SelectTimetable(timetable);
   // The filter takes the train's type for this request; the window's own
   // settings (in the profile) stay as the user set them.
-  if (train >= 0 && AddTrainTypeToMask(*doc_, train)) Refill();
+  if (train >= 0 && AddTrainTypeToMask(*doc_, train)) {
+    frame_->UpdateToolbarButtons();
+    Refill();
+  }
   if (!list_->SelectTrain(train)) {
     messages().Beep();
     messages().Status(std::string(LoadResString(App().settings().active_only ? 298 : 299)));
@@ -136,6 +139,7 @@ void CTrainsView::SelectTimetable(int timetable) {
   list_->SetupColumns(TrainsColumnSpecId(doc_->current_kind),
                       HasMarksColumn(doc_->kernel(), doc_->current_timetable));
   pane_->OnTimetableChanged(TrainsColumnSpecId(doc_->current_kind));
+  frame_->UpdateToolbarButtons();
   Refill();
 }
 
@@ -144,6 +148,7 @@ void CTrainsView::ShowOptions() {
                          {messages_.get(), &App().supports(), {}});
   if (sheet.ShowModal() != wxID_OK) return;
   doc_->settings_changed = true;
+  frame_->UpdateToolbarButtons();
   Refill();
 }
 
@@ -193,12 +198,18 @@ CTrainsFrame::CTrainsFrame(int timetable, FrameContext const& context, bool rand
     view_->SaveState();
     event.Skip();
   });
+  UpdateToolbarButtons();
   UpdateTitle();
 }
 
 CTrainsFrame::~CTrainsFrame() { --open_count; }
 
 int CTrainsFrame::GetOpenCount() { return open_count; }
+
+ToolbarChoice CTrainsFrame::ToolbarChoiceOf() {
+  if (!view_) return {};
+  return {view_->doc().current_timetable, view_->doc().IsDefaultParameters()};
+}
 
 void CTrainsFrame::ShowIdleStatus() {
   if (view_) view_->ShowIdleStatus();

@@ -62,6 +62,10 @@ class CTrainsFrame : public DocumentFrame {
   void ShowIdleStatus() override;
   static int GetOpenCount();
 
+ protected:
+  // The timetable on show and whether its parameters are the defaults.
+  ToolbarChoice ToolbarChoiceOf() override;
+
  private:
   CTrainsView* view_ = nullptr;
 };

@@ -305,14 +305,7 @@ void DocumentFrame::BuildToolBar() {
   long style = wxTB_HORIZONTAL | wxTB_FLAT | (toolbar_texts_ ? wxTB_TEXT : 0);
   wxToolBar* bar = CreateToolBar(style);
   bar->SetToolBitmapSize(wxSize(16, 16));
-  for (ToolButton const& button : BuildToolButtons(static_cast<int>(kind_), context_.timetables)) {
-    if (button.command == 0 || button.command == cmd::kHelp) bar->AddSeparator();
-    if (button.command == 0) continue;
-    bar->AddTool(cmd::ToWxId(button.command), toolbar_texts_ ? U8(button.label) : wxString(),
-                 CommandBitmap(button.command), U8(button.tooltip),
-                 button.drop_down ? wxITEM_DROPDOWN : wxITEM_NORMAL);
-  }
-  bar->Realize();
+  AddTools(bar);
   ForwardToolbarContextMenu(bar);
   // A right click anywhere on the bar, on a button or beside them.
   auto popup = [this, bar](wxPoint where) {
@@ -326,6 +319,29 @@ void DocumentFrame::BuildToolBar() {
   bar->Bind(wxEVT_TOOL_RCLICKED,
             [bar, popup](wxCommandEvent&) { popup(bar->ScreenToClient(wxGetMousePosition())); });
   bar->Show(shown);
+  SendSizeEvent();
+}
+
+void DocumentFrame::AddTools(wxToolBar* bar) {
+  toolbar_choice_ = ToolbarChoiceOf();
+  for (ToolButton const& button :
+       BuildToolButtons(static_cast<int>(kind_), context_.timetables, toolbar_choice_)) {
+    if (button.command == 0 || button.command == cmd::kHelp) bar->AddSeparator();
+    if (button.command == 0) continue;
+    bar->AddTool(cmd::ToWxId(button.command), toolbar_texts_ ? U8(button.label) : wxString(),
+                 CommandBitmap(button.command), U8(button.tooltip),
+                 button.drop_down ? wxITEM_DROPDOWN : wxITEM_NORMAL);
+  }
+  bar->Realize();
+}
+
+void DocumentFrame::UpdateToolbarButtons() {
+  wxToolBar* bar = GetToolBar();
+  if (!bar || ToolbarChoiceOf() == toolbar_choice_) return;
+  // The bar itself stays: the change may come from the list of one of its
+  // buttons, still open.
+  bar->ClearTools();
+  AddTools(bar);
   SendSizeEvent();
 }
 

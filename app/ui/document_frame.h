@@ -125,12 +125,20 @@ class DocumentFrame : public wxFrame {
   // Number of frames alive, of every kind.
   static int Count();
 
+  // The buttons that follow the window's state (ToolbarChoiceOf) are shown
+  // anew when it changed: after the options, a timetable switch or a
+  // widened filter.
+  void UpdateToolbarButtons();
+
  protected:
   bool TryBefore(wxEvent& event) override;
+  // What the window's own buttons follow; nothing by default.
+  virtual ToolbarChoice ToolbarChoiceOf() { return {}; }
 
  private:
   void BuildMenus();
   void BuildToolBar();
+  void AddTools(wxToolBar* bar);
   void ShowTimetableDropDown(int command, wxRect const& button);
   void RestorePlacement();
   std::string BarSection() const;
@@ -141,6 +149,7 @@ class DocumentFrame : public wxFrame {
   PaneStatusBar* panes_ = nullptr;
   wxWindow* view_ = nullptr;
   bool toolbar_texts_ = true;
+  ToolbarChoice toolbar_choice_;
   bool routing_to_view_ = false;
   int min_width_ = 0, min_height_ = 0;
   SelectedObject shown_selection_;

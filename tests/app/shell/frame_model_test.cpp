@@ -202,6 +202,24 @@ TEST(FrameMenus, TimetableSwitchLeadsTheFirstMenu) {
   }
 }
 
+// The stop-timetable button of a board shows on a city timetable only; the
+// options button tells changed parameters from the defaults.
+TEST(FrameMenus, ButtonsFollowTheWindowsState) {
+  std::vector<LoadedTimetable> three = {{"Železnice", 1}, {"Autobusy", 2}, {"MHD", 3}};
+  auto has = [&](int kind, ToolbarChoice const& choice, int command) {
+    std::vector<int> commands = Buttons(BuildToolButtons(kind, three, choice));
+    return std::find(commands.begin(), commands.end(), command) != commands.end();
+  };
+  for (int current : {-1, 0, 1, 2, 3})
+    EXPECT_EQ(has(kArrDep, {current, true}, cmd::kShowAsZjr), current == 2) << current;
+  EXPECT_FALSE(has(kTrains, {2, true}, cmd::kShowAsZjr));
+  for (int kind : {kArrDep, kTrains})
+    for (bool defaults : {true, false}) {
+      EXPECT_EQ(has(kind, {0, defaults}, cmd::kOptions), defaults) << kind;
+      EXPECT_EQ(has(kind, {0, defaults}, cmd::kOptionsChanged), !defaults) << kind;
+    }
+}
+
 TEST(FrameMenus, CommandStates) {
   std::vector<LoadedTimetable> three = {{"Železnice", 1}, {"Autobusy", 2}, {"MHD", 3}};
   std::vector<LoadedTimetable> rail = {{"Železnice", 1}};

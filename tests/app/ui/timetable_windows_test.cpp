@@ -478,6 +478,43 @@ TEST_F(TimetableWindowsTest, TheWindowsSwitchTheirTimetableFromTheToolbar) {
   }
 }
 
+// The arrivals/departures window shows its stop-timetable button only on a
+// city timetable, and both windows show changed options by the options
+// button they offer.
+TEST_F(TimetableWindowsTest, ToolbarButtonsFollowTheTimetableAndTheOptions) {
+  int city = -1;
+  for (int t = 0; t < App().kernel().QoQoCount(); ++t)
+    if (App().kernel().QoTrCategory(t, nullptr) == kKindCity) city = t;
+  ASSERT_GE(city, 0);
+  auto has = [](DocumentFrame* frame, int command) {
+    return frame->toolbar()->FindById(cmd::ToWxId(command)) != nullptr;
+  };
+  CArrDepFrame* board = OpenBoardWindow(rail_);
+  ASSERT_NE(board, nullptr);
+  EXPECT_FALSE(has(board, cmd::kShowAsZjr));
+  Command(board, cmd::kSettingsTimetableBase + city);
+  EXPECT_TRUE(has(board, cmd::kShowAsZjr));
+  Command(board, cmd::kSettingsTimetableBase + rail_);
+  EXPECT_FALSE(has(board, cmd::kShowAsZjr));
+
+  DocumentFrame* trains = App().OpenFrame(WindowKind::kTrains, rail_);
+  ASSERT_NE(trains, nullptr);
+  ASSERT_TRUE(test::WaitForWindows());
+  for (DocumentFrame* frame : std::initializer_list<DocumentFrame*>{board, trains}) {
+    CConnDoc& doc = *frame->search_state();
+    EXPECT_TRUE(has(frame, cmd::kOptions));
+    EXPECT_FALSE(has(frame, cmd::kOptionsChanged));
+    // The user leaves the first train type out and confirms.
+    test::expected_modal = [&doc, this](wxDialog*) {
+      doc.type_masks[rail_] &= ~1u;
+      return wxID_OK;
+    };
+    Command(frame, cmd::kOptions);
+    EXPECT_FALSE(has(frame, cmd::kOptions)) << static_cast<int>(frame->kind());
+    EXPECT_TRUE(has(frame, cmd::kOptionsChanged)) << static_cast<int>(frame->kind());
+  }
+}
+
 // A train another window asks for is shown though its type is filtered
 // out, and the filter widened for it is not the window's setting: nothing
 // of it is written to the profile.
