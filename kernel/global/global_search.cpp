@@ -1,8 +1,6 @@
 #include "global/global_search.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "global/global_lists.h"
 #include "info/timetable_info.h"
@@ -16,50 +14,12 @@
 namespace qo {
 namespace {
 
-constexpr size_t kMaxHeadLength = 99;
-
 bool Selected(int const* selection, int i) { return !selection || selection[i] != 0; }
 
 int FirstListOfType(TimetableRecord const& t, int32_t type) {
   for (size_t i = 0; i < t.VirtLists.size(); ++i)
     if (t.VirtLists[i].Type == type) return static_cast<int>(i);
   return -1;
-}
-
-// A text cut for the collation, which wants NUL-terminated texts.
-struct CText {
-  std::array<char, kMaxHeadLength + 1> bytes{};
-  explicit CText(std::string_view text) {
-    size_t n = std::min(text.size(), kMaxHeadLength);
-    std::memcpy(bytes.data(), text.data(), n);
-    bytes[n] = '\0';
-  }
-  char const* get() const { return bytes.data(); }
-};
-
-int Czech(std::string_view a, std::string_view b) {
-  return CompareCzech(CText(a).get(), CText(b).get(), true);
-}
-
-struct Parts {
-  std::string_view head, region, rest;
-  char separator = 0;
-};
-
-Parts Split(std::string_view text) {
-  Parts p;
-  size_t cut = text.find_first_of(",/");
-  p.head = text.substr(0, cut);
-  if (cut != std::string_view::npos) {
-    p.separator = text[cut];
-    p.rest = text.substr(cut + 1);
-  }
-  size_t bracket = p.head.find('[');
-  if (bracket != std::string_view::npos) {
-    p.region = p.head.substr(bracket);
-    p.head = p.head.substr(0, bracket > 0 ? bracket - 1 : 0);
-  }
-  return p;
 }
 
 // The bit that marks a timetable kind in the index's kind bytes.
@@ -70,17 +30,6 @@ int Compare(bool structured, std::string const& a, std::string const& b) {
 }
 
 }  // namespace
-
-int CompareStructured(std::string_view a, std::string_view b) {
-  Parts x = Split(a), y = Split(b);
-  if (int c = Czech(x.head, y.head)) return c;
-  if ((x.separator == '/') != (y.separator == '/')) return x.separator == '/' ? 1 : -1;
-  if (!x.region.empty() && !y.region.empty()) {
-    if (int c = Czech(x.region, y.region)) return c;
-  }
-  if (!x.separator || !y.separator) return (x.separator != 0) - (y.separator != 0);
-  return CompareStructured(x.rest, y.rest);
-}
 
 bool GlobalSearch::Start(LoadedTimetables const& loaded, int const* selection, int32_t type,
                          char letter, std::string_view text, bool fold, int textMode) {

@@ -20,13 +20,6 @@ struct GlobalPlace {
   int32_t item = 0;
 };
 
-// The order of structured lists: names split at their first ',' or '/'
-// into a head and a rest compare by head (without a bracketed region part),
-// then '/' after ',' or none, then by the region parts, then a name without
-// rest first, then by the rests in this same order. "Brno" < "Brno, Bystrc"
-// < "Brno/Bystrc".
-int CompareStructured(std::string_view a, std::string_view b);
-
 class GlobalSearch {
  public:
   // Starts a search for `text` over the first list of `type` in each

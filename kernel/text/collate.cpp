@@ -1,7 +1,9 @@
 #include "text/collate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/cp1250.h"
@@ -109,6 +111,60 @@ int CompareCzech(const char* a, const char* b, bool ch_rule) {
     if ((wa >> kSecondaryBits) != (wb >> kSecondaryBits)) return wa < wb ? -1 : 1;
     if (!tie) tie = wa < wb ? -1 : 1;
   }
+}
+
+namespace {
+
+// Heads and regions longer than this compare by their first bytes.
+constexpr size_t kMaxHeadLength = 99;
+
+// A text cut for the collation, which wants NUL-terminated texts.
+struct CText {
+  std::array<char, kMaxHeadLength + 1> bytes{};
+  explicit CText(std::string_view text) {
+    size_t n = std::min(text.size(), kMaxHeadLength);
+    std::memcpy(bytes.data(), text.data(), n);
+    bytes[n] = '\0';
+  }
+  char const* get() const { return bytes.data(); }
+};
+
+int Czech(std::string_view a, std::string_view b) {
+  return CompareCzech(CText(a).get(), CText(b).get(), true);
+}
+
+struct Parts {
+  std::string_view head, region, rest;
+  char separator = 0;
+};
+
+Parts Split(std::string_view text) {
+  Parts p;
+  size_t cut = text.find_first_of(",/");
+  p.head = text.substr(0, cut);
+  if (cut != std::string_view::npos) {
+    p.separator = text[cut];
+    p.rest = text.substr(cut + 1);
+  }
+  size_t bracket = p.head.find('[');
+  if (bracket != std::string_view::npos) {
+    p.region = p.head.substr(bracket);
+    p.head = p.head.substr(0, bracket > 0 ? bracket - 1 : 0);
+  }
+  return p;
+}
+
+}  // namespace
+
+int CompareStructured(std::string_view a, std::string_view b) {
+  Parts x = Split(a), y = Split(b);
+  if (int c = Czech(x.head, y.head)) return c;
+  if ((x.separator == '/') != (y.separator == '/')) return x.separator == '/' ? 1 : -1;
+  if (!x.region.empty() && !y.region.empty()) {
+    if (int c = Czech(x.region, y.region)) return c;
+  }
+  if (!x.separator || !y.separator) return (x.separator != 0) - (y.separator != 0);
+  return CompareStructured(x.rest, y.rest);
 }
 
 }  // namespace qo

@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "format/stored_bits.h"
-#include "global/global_search.h"
+#include "text/collate.h"
 #include "gtfs/control_characters.h"
 #include "gtfs/cp1250_fit.h"
 #include "gtfs/krovak.h"

@@ -9,6 +9,7 @@
 
 #include "Qo.h"
 #include "frame/error_codes.h"
+#include "text/collate.h"
 #include "kernel/load/loading_test_support.h"
 #include "writer/model_text.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Qo.h"
-#include "global/global_search.h"
 #include "gtfs/gtfs_import.h"
+#include "text/collate.h"
 #include "text/cp1250.h"
 #include "tools/gtfs/gtfs_test_support.h"
 #include "writer/model_text.h"
