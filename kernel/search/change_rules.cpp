@@ -236,7 +236,9 @@ bool CanChangeAt(LoadedTimetables const& loaded, TimetableIndex timetable,
   if (!t || !Valid(*t, station)) return false;
   const int32_t in = arriving.Train.value(), out = departing.Train.value();
   if (!StopAllowsAlighting(StopFlags(*t, in, station, arriving.FromStation.value()))) return false;
-  if (StopFlags(*t, out, station, -1) & kStopNoBoardingMark) return false;
+  // Nor is a change moved onto a stop where the next train takes nobody on.
+  const uint16_t boarding = StopFlags(*t, out, station, -1);
+  if ((boarding & kStopNoBoardingMark) || !StopAllowsBoarding(boarding)) return false;
   if (in >= 0 && out >= 0 &&
       CheckTrainContinuation(*t, static_cast<uint32_t>(out), static_cast<uint32_t>(in),
                              static_cast<uint16_t>(station)) == 0)
