@@ -18,6 +18,7 @@
 #include "kernel/load/loading_test_support.h"
 #include "kernel/search/asked_connections.h"
 #include "kernel/search/feed_router.h"
+#include "kernel/search/kernel_connections.h"
 
 namespace qo::test {
 namespace {
@@ -81,18 +82,20 @@ class EngineFeedTest : public ::testing::Test {
         FeedQuery q{places[static_cast<size_t>(from)].stations,
                     places[static_cast<size_t>(to)].stations, day, time, byDeparture};
         const FeedAnswer want = router.Answer(q);
-        const Found got = Ask(from, to, day, time, byDeparture);
+        const KernelAnswer got = AskPlaces(from, to, day, time, byDeparture);
+        const bool any = !got.connections.empty();
+        const int best = got.Best(byDeparture);
         if (want.Window < 0) continue;
         ++answered;
-        found += got.count > 0;
-        equal += got.count > 0 && got.best == want.Best;
-        if (got.count > 0 && got.best == want.Best) continue;
+        found += any;
+        equal += any && best == want.Best;
+        if (any && best == want.Best) continue;
         int d = 0, mo = 0, y = 0;
         QoDateToDMY(day, &d, &mo, &y);
         const int leaves = byDeparture ? want.Other : want.Best;
         const int arrives = byDeparture ? want.Best : want.Other;
         const std::string kernel =
-            got.count ? "got " + Clock(got.best) : "error " + std::to_string(got.error);
+            any ? "got " + Clock(best) : "error " + std::to_string(got.error);
         char line[256];
         std::snprintf(
             line, sizeof line,

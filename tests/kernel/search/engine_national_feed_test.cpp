@@ -1,0 +1,167 @@
+// The search on a national long-distance feed as a user meets it: the
+// Amtrak feed imported by qobuild (its stops lie outside the map's area, so
+// no map file is written and the search by coordinates takes no part),
+// default settings, asked between places by departure and by arrival.
+// Its trains run for up to 86 hours, so a journey lasts three days and
+// more and rides trains that left their first stop days before the day
+// searched. Whatever the kernel answers must be the feed's:
+// - every leg is a ride of the feed: a train on a day it runs, boarded and
+//   left at stops of its timetable at their minutes, in its order;
+// - no journey arrives earlier (by arrival: leaves later) than the best
+//   the feed allows over all the windows the search looks at (feed_router.h
+//   with one window from the asked time to the end of the last retry's
+//   slack), with the runs of the days around it.
+//
+// QO_FEED_QUERIES=N runs N queries per direction.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "Qo.h"
+#include "gtfs/gtfs_import.h"
+#include "kernel/load/loading_test_support.h"
+#include "kernel/search/feed_router.h"
+#include "kernel/search/kernel_connections.h"
+
+namespace qo::test {
+namespace {
+
+std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/amtrak-national-gtfs.zip";
+
+// Whether the leg is a ride of the feed's train: the run that left its
+// first stop `boarding_offset` days before the leg's departure day runs,
+// and the train leaves the leg's from-station at its departure and later
+// reaches its to-station at its arrival.
+bool IsRideOfTheFeed(w::TimetableModel const& m, CONNLEG_REC const& leg, int32_t day) {
+  if (leg.train < 0 || static_cast<size_t>(leg.train) >= m.trains.size()) return false;
+  w::Train const& train = m.trains[static_cast<size_t>(leg.train)];
+  const int32_t run = day + leg.departure_day - leg.boarding_offset;
+  if (run < m.first_day || run > m.last_day) return false;
+  if (train.calendar >= 0) {
+    auto const& days = m.calendars[static_cast<size_t>(train.calendar)].days;
+    if (std::find(days.begin(), days.end(), run) == days.end()) return false;
+  }
+  // Stop times count from midnight of the run's first day.
+  const int32_t base = (run - day) * 1440;
+  const int32_t leaves = leg.departure_day * 1440 + leg.departure;
+  const int32_t arrives = leg.arrival_day * 1440 + leg.arrival;
+  for (size_t i = 0; i < train.stops.size(); ++i) {
+    w::Stop const& a = train.stops[i];
+    const int32_t departs = a.departure != w::kNoTime ? a.departure : a.arrival;
+    if (a.station != leg.from || base + departs != leaves || (a.flags & kStopNoBoarding)) continue;
+    for (size_t j = i + 1; j < train.stops.size(); ++j) {
+      w::Stop const& b = train.stops[j];
+      const int32_t reaches = b.arrival != w::kNoTime ? b.arrival : b.departure;
+      if (b.station == leg.to && base + reaches == arrives && !(b.flags & kStopNoAlighting))
+        return true;
+    }
+  }
+  return false;
+}
+
+class EngineNationalFeedTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::filesystem::exists(kFeed)) return;
+    dir_ = new TempDir;
+    const std::string command = std::string(QO_QOBUILD_PATH) + " " + kFeed + " -o " +
+                                (*dir_ / "amtrak.qo") + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    feed_ = new gtfs::ImportResult(gtfs::ImportFeed(kFeed));
+  }
+  static void TearDownTestSuite() {
+    delete feed_;
+    delete dir_;
+    feed_ = nullptr;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (!feed_) GTEST_SKIP() << "the national feed is absent: " << kFeed;
+    const std::string path = *dir_ / "amtrak.qo";
+    char const* paths[] = {path.c_str()};
+    ASSERT_EQ(QoInit2(paths, 1, nullptr), 1);
+  }
+  void TearDown() override { QoCloseData(); }
+
+  void Check(bool byDeparture, int queries, uint32_t seed) {
+    w::TimetableModel const& m = feed_->model;
+    ASSERT_FALSE(m.virtual_lists.empty());
+    std::vector<w::VirtListItem> const& places = m.virtual_lists[0].items;
+    // The search's three windows of 360 minutes and the last one's slack
+    // of 120 as one window of 1080 (whose slack is 120): the journeys any
+    // of them may answer with. Trains run up to four days, journeys end
+    // up to a week after they leave.
+    FeedRules all;
+    all.Window = 1080;
+    all.Retries = 0;
+    all.Days = 8;
+    FeedRouter router(m, all);
+    const uint16_t days[] = {w::DayNumberOf(2021, 11, 17), w::DayNumberOf(2022, 5, 30)};
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int found = 0;
+    std::string faults;
+    for (const uint16_t day : days) {
+      for (int i = 0; i < queries / 2; ++i) {
+        const int from = pick(0, static_cast<int>(places.size()) - 1);
+        int to = from;
+        while (to == from) to = pick(0, static_cast<int>(places.size()) - 1);
+        const int time = pick(240, 1380);
+        const KernelAnswer got = AskPlaces(from, to, day, time, byDeparture);
+        if (got.connections.empty()) continue;
+        ++found;
+        int d = 0, mo = 0, y = 0;
+        QoDateToDMY(day, &d, &mo, &y);
+        char query[96];
+        std::snprintf(query, sizeof query, "\n  %d.%d.%d minute %d, place %d -> %d: ", d, mo, y,
+                      time, from, to);
+        for (std::vector<CONNLEG_REC> const& legs : got.connections)
+          for (CONNLEG_REC const& leg : legs)
+            if (!IsRideOfTheFeed(m, leg, day))
+              faults += std::string(query) + "train " + std::to_string(leg.train) + " from station " +
+                        std::to_string(leg.from) + " day " + std::to_string(leg.departure_day) +
+                        " minute " + std::to_string(leg.departure) + " to station " +
+                        std::to_string(leg.to) + " day " + std::to_string(leg.arrival_day) +
+                        " minute " + std::to_string(leg.arrival) + " (boarded " +
+                        std::to_string(leg.boarding_offset) +
+                        " days after its first stop) is no ride of the feed";
+        const FeedAnswer best = router.Answer({places[static_cast<size_t>(from)].stations,
+                                               places[static_cast<size_t>(to)].stations, day,
+                                               time, byDeparture});
+        const int kernel = got.Best(byDeparture);
+        if (best.Window < 0 || (byDeparture ? kernel < best.Best : kernel > best.Best))
+          faults += query + std::string("the kernel's best ") + std::to_string(kernel) +
+                    " beats the feed's " +
+                    (best.Window < 0 ? std::string("none") : std::to_string(best.Best));
+      }
+    }
+    // Most random pairs of this network are answerable.
+    EXPECT_GT(found, queries / 2);
+    EXPECT_TRUE(faults.empty()) << faults;
+  }
+
+  static int Queries() {
+    char const* n = std::getenv("QO_FEED_QUERIES");
+    return n ? std::atoi(n) : 600;
+  }
+
+  static TempDir* dir_;
+  static gtfs::ImportResult* feed_;
+};
+
+TempDir* EngineNationalFeedTest::dir_ = nullptr;
+gtfs::ImportResult* EngineNationalFeedTest::feed_ = nullptr;
+
+TEST_F(EngineNationalFeedTest, ByDepartureRidesTheFeedAndArrivesNoEarlierThanItAllows) {
+  Check(true, Queries(), 72);
+}
+
+TEST_F(EngineNationalFeedTest, ByArrivalRidesTheFeedAndLeavesNoLaterThanItAllows) {
+  Check(false, Queries(), 73);
+}
+
+}  // namespace
+}  // namespace qo::test

@@ -1,0 +1,52 @@
+#pragma once
+// The connections the kernel answers through its exports, as the program
+// asks for them: between places (items of the timetable's first virtual
+// list), default settings, changes allowed.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Qo.h"
+
+namespace qo::test {
+
+struct KernelAnswer {
+  int error = 0;
+  std::vector<std::vector<CONNLEG_REC>> connections;
+  // By departure the earliest arrival, by arrival the latest departure:
+  // minutes from midnight of the day searched.
+  int Best(bool byDeparture) const {
+    int best = byDeparture ? INT_MAX : INT_MIN;
+    for (std::vector<CONNLEG_REC> const& legs : connections)
+      best = byDeparture ? std::min(best, legs.back().arrival_day * 1440 + legs.back().arrival)
+                         : std::max(best, legs.front().departure_day * 1440 + legs.front().departure);
+    return best;
+  }
+};
+
+inline KernelAnswer AskPlaces(int from, int to, uint16_t day, int time, bool byDeparture) {
+  int fromList = 0, toList = 0, timetable = 0;
+  int d = 0, m = 0, y = 0;
+  QoDateToDMY(day, &d, &m, &y);
+  int count = 0;
+  unsigned char* buffer = nullptr;
+  QoConnection(&from, &fromList, &timetable, 1, &to, &toList, &timetable, 1, nullptr, nullptr,
+               nullptr, 0, time, d, m, y, 1, byDeparture ? 1 : 0, nullptr, &count, &buffer);
+  KernelAnswer answer;
+  answer.error = QoError();
+  unsigned char const* at = buffer;
+  for (int c = 0; buffer && c < count; ++c) {
+    CONNHEAD_REC head;
+    std::memcpy(&head, at, sizeof head);
+    at += sizeof head;
+    std::vector<CONNLEG_REC> legs(static_cast<size_t>(head.legs));
+    std::memcpy(legs.data(), at, legs.size() * sizeof(CONNLEG_REC));
+    at += legs.size() * sizeof(CONNLEG_REC);
+    answer.connections.push_back(std::move(legs));
+  }
+  return answer;
+}
+
+}  // namespace qo::test
