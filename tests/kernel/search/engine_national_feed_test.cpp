@@ -121,16 +121,16 @@ class EngineNationalFeedTest : public ::testing::Test {
         for (std::vector<CONNLEG_REC> const& legs : got.connections)
           for (CONNLEG_REC const& leg : legs)
             if (!IsRideOfTheFeed(m, leg, day))
-              faults += std::string(query) + "train " + std::to_string(leg.train) + " from station " +
-                        std::to_string(leg.from) + " day " + std::to_string(leg.departure_day) +
-                        " minute " + std::to_string(leg.departure) + " to station " +
-                        std::to_string(leg.to) + " day " + std::to_string(leg.arrival_day) +
-                        " minute " + std::to_string(leg.arrival) + " (boarded " +
-                        std::to_string(leg.boarding_offset) +
-                        " days after its first stop) is no ride of the feed";
-        const FeedAnswer best = router.Answer({places[static_cast<size_t>(from)].stations,
-                                               places[static_cast<size_t>(to)].stations, day,
-                                               time, byDeparture});
+              faults +=
+                  std::string(query) + "train " + std::to_string(leg.train) + " from station " +
+                  std::to_string(leg.from) + " day " + std::to_string(leg.departure_day) +
+                  " minute " + std::to_string(leg.departure) + " to station " +
+                  std::to_string(leg.to) + " day " + std::to_string(leg.arrival_day) + " minute " +
+                  std::to_string(leg.arrival) + " (boarded " + std::to_string(leg.boarding_offset) +
+                  " days after its first stop) is no ride of the feed";
+        const FeedAnswer best =
+            router.Answer({places[static_cast<size_t>(from)].stations,
+                           places[static_cast<size_t>(to)].stations, day, time, byDeparture});
         const int kernel = got.Best(byDeparture);
         if (best.Window < 0 || (byDeparture ? kernel < best.Best : kernel > best.Best))
           faults += query + std::string("the kernel's best ") + std::to_string(kernel) +

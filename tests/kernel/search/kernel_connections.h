@@ -20,8 +20,9 @@ struct KernelAnswer {
   int Best(bool byDeparture) const {
     int best = byDeparture ? INT_MAX : INT_MIN;
     for (std::vector<CONNLEG_REC> const& legs : connections)
-      best = byDeparture ? std::min(best, legs.back().arrival_day * 1440 + legs.back().arrival)
-                         : std::max(best, legs.front().departure_day * 1440 + legs.front().departure);
+      best = byDeparture
+                 ? std::min(best, legs.back().arrival_day * 1440 + legs.back().arrival)
+                 : std::max(best, legs.front().departure_day * 1440 + legs.front().departure);
     return best;
   }
 };
