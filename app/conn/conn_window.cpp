@@ -35,6 +35,7 @@
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
+#include "ui/small_controls.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_messages.h"
 #include "ui/wx_text.h"
@@ -319,15 +320,13 @@ void CConnView::BuildForm() {
 
   auto* when = new wxBoxSizer(wxHORIZONTAL);
   when->Add(new wxStaticText(this, wxID_ANY, U8("Da&tum:")), 0, wxALIGN_CENTER_VERTICAL);
-  date_edit_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(150, -1),
-                              wxTE_PROCESS_ENTER);
+  date_edit_ = new CEditDbl(this, wxID_ANY, wxString(), wxSize(150, -1), wxTE_PROCESS_ENTER);
   date_spin_ = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   auto* calendar =
       new wxButton(this, wxID_ANY, U8("..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   time_label_ = new wxStaticText(this, wxID_ANY,
                                  U8(doc_.IsAirOnly() ? Text(kAirTimeText) : std::string("Č&as:")));
-  time_edit_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(70, -1),
-                              wxTE_PROCESS_ENTER);
+  time_edit_ = new CEditDbl(this, wxID_ANY, wxString(), wxSize(70, -1), wxTE_PROCESS_ENTER);
   time_spin_ = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   departure_ = new wxRadioButton(this, wxID_ANY, U8("od&jezd"), wxDefaultPosition, wxDefaultSize,
                                  wxRB_GROUP);
@@ -456,9 +455,13 @@ void CConnView::BuildForm() {
     TakeTime();
     time_edit_->SelectAll();
   });
+  // In day-type mode the first turn of the arrows leaves the mode and shows
+  // the date it had; the next ones move it.
   auto spin_date = [this](int delta) {
-    doc_.day_type_mode = false;
-    doc_.date = doc_.ClampDate(doc_.date + delta);
+    if (doc_.day_type_mode)
+      doc_.day_type_mode = false;
+    else
+      doc_.date = doc_.ClampDate(doc_.date + delta);
     ShowDate();
     date_edit_->SelectAll();
   };
@@ -474,6 +477,19 @@ void CConnView::BuildForm() {
   };
   time_spin_->Bind(wxEVT_SPIN_UP, [spin_time](wxSpinEvent&) { spin_time(1); });
   time_spin_->Bind(wxEVT_SPIN_DOWN, [spin_time](wxSpinEvent&) { spin_time(-1); });
+  // A double-click puts in today or now.
+  Bind(EVT_EDIT_DBLCLK, [this](wxCommandEvent& event) {
+    if (event.GetEventObject() == date_edit_) {
+      doc_.day_type_mode = false;
+      doc_.date = doc_.ClampDate(doc_.context().today ? doc_.context().today() : TodayDayNumber());
+      ShowDate();
+      date_edit_->SelectAll();
+    } else if (event.GetEventObject() == time_edit_) {
+      doc_.time = doc_.context().minutes_now ? doc_.context().minutes_now() : MinutesNow();
+      ShowTime();
+      time_edit_->SelectAll();
+    }
+  });
 }
 
 void CConnView::ShowDate() {

@@ -97,6 +97,7 @@ class CConnView : public wxPanel {
   wxStaticText* via_label() const { return via_label_; }
   wxTextCtrl* date_edit() const { return date_edit_; }
   wxTextCtrl* time_edit() const { return time_edit_; }
+  wxSpinButton* date_spin() const { return date_spin_; }
   wxButton* search_button() const { return search_; }
   bool searching() const { return searching_; }
 

@@ -107,8 +107,8 @@ void CSplit::OnCaptureLost(wxMouseCaptureLostEvent&) {
 
 // ---- CEditDbl ----
 
-CEditDbl::CEditDbl(wxWindow* parent, wxWindowID id, wxString const& value)
-    : wxTextCtrl(parent, id, value) {
+CEditDbl::CEditDbl(wxWindow* parent, wxWindowID id, wxString const& value, wxSize size, long style)
+    : wxTextCtrl(parent, id, value, wxDefaultPosition, size, style) {
   Bind(wxEVT_CHAR, &CEditDbl::OnChar, this);
   Bind(wxEVT_LEFT_DCLICK, &CEditDbl::OnDoubleClick, this);
 }

@@ -72,7 +72,8 @@ class CSplit : public wxWindow {
 // tells its parent of a double-click (which puts in today or now).
 class CEditDbl : public wxTextCtrl {
  public:
-  CEditDbl(wxWindow* parent, wxWindowID id, wxString const& value = wxString());
+  CEditDbl(wxWindow* parent, wxWindowID id, wxString const& value = wxString(),
+           wxSize size = wxDefaultSize, long style = 0);
 
  private:
   void OnChar(wxKeyEvent& event);

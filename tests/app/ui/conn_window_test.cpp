@@ -14,6 +14,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -440,6 +441,41 @@ TEST_F(ConnWindowTest, TheWholeRoadByKeyboard) {
   ASSERT_TRUE(test::WaitForWindows());
   EXPECT_TRUE(frame->IsShown());
   EXPECT_GT(list->GetItemCount(), 0);
+}
+
+// In day-type mode the date's arrows first leave the mode and keep the
+// date; a double-click on the date or the time puts in today or now.
+TEST_F(ConnWindowTest, TheDateArrowsAndADoubleClick) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  CConnDoc& doc = view->doc();
+  int date = DmyToDayNumber(2, 3, 2026);
+  doc.date = date;
+  doc.day_type_mode = true;
+  auto spin = [&] {
+    wxSpinEvent up(wxEVT_SPIN_UP, view->date_spin()->GetId());
+    up.SetEventObject(view->date_spin());
+    view->date_spin()->GetEventHandler()->ProcessEvent(up);
+  };
+  spin();
+  EXPECT_FALSE(doc.day_type_mode);
+  EXPECT_EQ(doc.date, date);
+  EXPECT_EQ(FromWx(view->date_edit()->GetValue()), doc.FormatDateText(0, false));
+  spin();
+  EXPECT_EQ(doc.date, date + 1);
+
+  doc.day_type_mode = true;
+  doc.time = 3;
+  wxUIActionSimulator mouse;
+  for (wxTextCtrl* edit : {view->date_edit(), view->time_edit()}) {
+    ASSERT_TRUE(test::ActivateForInput(edit));
+    mouse.MouseMove(edit->GetScreenRect().GetPosition() + wxPoint(10, edit->GetSize().y / 2));
+    mouse.MouseDblClick();
+  }
+  ASSERT_TRUE(test::WaitFor([&] { return doc.date == TodayDayNumber() && doc.time != 3; }));
+  EXPECT_FALSE(doc.day_type_mode);
+  EXPECT_EQ(FromWx(view->time_edit()->GetValue()), FormatTimeOfDay(doc.time));
 }
 
 // A typed name that names no place, and a date outside the timetables,
