@@ -157,15 +157,18 @@ std::vector<ToolButton> WindowToolButtons(int window_kind,
                      "Nastaví možnosti pro výpis/hledání", false};
   ToolButton print{cmd::kPrintFromToolbar, "Tisk", "Vytiskne údaje", false};
   ToolButton copy{cmd::kCopy, "Kopírovat", "Nakopíruje údaje do schránky", false};
+  // One loaded timetable leaves nothing to switch to.
+  std::vector<ToolButton> shown;
+  if (timetables.size() > 1) shown.push_back(timetable);
   switch (window_kind) {
     case kArrDep: {
-      std::vector<ToolButton> buttons{timetable};
+      std::vector<ToolButton> buttons = shown;
       if (city)
         buttons.push_back(
             {cmd::kShowAsZjr, "Zastávka", "Zobrazí odjezdy jako zastávkový jízdní řád", false});
+      if (!buttons.empty()) buttons.push_back(ToolSeparator());
       buttons.insert(buttons.end(),
-                     {ToolSeparator(),
-                      find,
+                     {find,
                       find_next,
                       air ? ToolButton{cmd::kToggleArrDepAir, "Přílety", "Přílety / odlety", false}
                           : ToolButton{cmd::kToggleArrDep, "Příjezdy", "Příjezdy / odjezdy", false},
@@ -186,9 +189,12 @@ std::vector<ToolButton> WindowToolButtons(int window_kind,
       return buttons;
     }
     case kTrains:
-      return {timetable, find, find_next, options, print, copy, ToolSeparator()};
+      shown.insert(shown.end(), {find, find_next, options, print, copy, ToolSeparator()});
+      return shown;
     case kZjr:
-      return {timetable, ToolSeparator(), print, copy, ToolSeparator()};
+      if (!shown.empty()) shown.push_back(ToolSeparator());
+      shown.insert(shown.end(), {print, copy, ToolSeparator()});
+      return shown;
     default:
       return {};
   }

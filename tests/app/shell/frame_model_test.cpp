@@ -125,7 +125,10 @@ TEST(FrameMenus, OneOrSeveralTimetables) {
 
   // One timetable: no drop-down arrows; several: the window buttons list
   // them (one city timetable gives the stop-timetable button no list).
-  EXPECT_TRUE(Buttons(BuildToolButtons(kConn, rail), true).empty());
+  for (int kind : {kConn, kArrDep, kTrains, kZjr})
+    EXPECT_TRUE(Buttons(BuildToolButtons(kind, rail), true).empty()) << kind;
+  for (int kind : {kArrDep, kTrains, kZjr})
+    EXPECT_EQ(Buttons(BuildToolButtons(kind, three)).at(0), cmd::kShownTimetable) << kind;
   EXPECT_EQ(Buttons(BuildToolButtons(kConn, three), true),
             (std::vector<int>{cmd::kArrDepWindow, cmd::kTrainsWindow}));
   EXPECT_EQ(DropDownTimetables(DropDownBase(cmd::kTrainsWindow), three),
