@@ -11,6 +11,13 @@
 //   the feed allows over all the windows the search looks at (feed_router.h
 //   with one window from the asked time to the end of the last retry's
 //   slack), with the runs of the days around it.
+// That the kernel finds every journey of the feed is not asked here: on
+// this network a station passed early in the night often cannot be left
+// again within the longest wait, and the feed's journeys ride out to
+// another station and back to wait the night away. The search keeps the
+// first arrival at a station for a departure, not a later one, and drops
+// a journey whose train passes a station where it changes, so it answers
+// such a query later, or not at all.
 //
 // QO_FEED_QUERIES=N runs N queries per direction.
 #include <gtest/gtest.h>
