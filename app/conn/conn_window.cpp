@@ -750,6 +750,46 @@ void CConnView::OpenMap() {
   if (opened && map_) list()->AddFollower(map_->view()->follower());
 }
 
+bool CConnView::ResetFocusedField(bool dry_run) {
+  wxWindow* focus = wxWindow::FindFocus();
+  auto in = [focus](wxWindow* field) {
+    for (wxWindow* window = focus; window; window = window->GetParent())
+      if (window == field) return true;
+    return false;
+  };
+  int field = in(from_)        ? 0
+              : in(to_)        ? 1
+              : in(via_)       ? 2
+              : in(date_edit_) ? 3
+              : in(time_edit_) ? 4
+                               : -1;
+  if (field < 0 || dry_run) return field >= 0;
+  switch (field) {
+    case 0:
+      doc_.from = doc_.context().best_preset ? doc_.context().best_preset(doc_) : kNoPlace;
+      break;
+    case 1:
+      doc_.to.item = -1;
+      break;
+    case 2:
+      doc_.via.item = -1;
+      break;
+    case 3:
+      doc_.day_type_mode = false;
+      doc_.date = doc_.ClampDate(doc_.context().today ? doc_.context().today() : TodayDayNumber());
+      ShowDate();
+      date_edit_->SelectAll();
+      return true;
+    case 4:
+      doc_.time = doc_.context().minutes_now ? doc_.context().minutes_now() : MinutesNow();
+      ShowTime();
+      time_edit_->SelectAll();
+      return true;
+  }
+  ShowPlaces();
+  return true;
+}
+
 void CConnView::ResetAll() {
   if (map_) map_->view()->ClearConnection();
   list()->Clear();
@@ -924,6 +964,8 @@ void CConnView::BindCommands() {
     ShowPlaces();
   });
   on(conn_cmd::kResetAll, [this] { ResetAll(); });
+  on(cmd::kResetItem, [this] { ResetFocusedField(); });
+  update(cmd::kResetItem, [this](wxUpdateUIEvent& e) { e.Enable(ResetFocusedField(true)); });
   for (int field = 0; field < 3; ++field)
     on(conn_cmd::kChooseFrom + field, [this, field] { ChoosePlace(field); });
   on(cmd::kCalendar, [this] {

@@ -111,6 +111,9 @@ class CConnView : public wxPanel {
   std::string IdleStatus();
   void LoadQuery(ConnQuery const& query);
   void ResetAll();
+  // The field that has the focus back to its start, as the reset of all
+  // sets it; false when no field of the form has the focus.
+  bool ResetFocusedField(bool dry_run = false);
   void SaveLayout();
   // Tests record what the window tells.
   void set_messages(IMessages* messages) { messages_ = messages; }

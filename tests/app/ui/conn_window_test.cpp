@@ -478,6 +478,40 @@ TEST_F(ConnWindowTest, TheDateArrowsAndADoubleClick) {
   EXPECT_EQ(FromWx(view->time_edit()->GetValue()), FormatTimeOfDay(doc.time));
 }
 
+// The reset of one item resets the field with the focus and leaves the
+// others; without a field of the form in focus it is disabled.
+TEST_F(ConnWindowTest, ResetItemResetsTheFocusedField) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  CConnDoc& doc = view->doc();
+  PickPlace(view, 0, "Ash", &doc.from, "Ashford");
+  PickPlace(view, 1, "Dov", &doc.to, "Dover");
+  Place from = doc.from;
+  auto enabled = [&] {
+    wxUpdateUIEvent event(cmd::ToWxId(cmd::kResetItem));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+    return event.GetSetEnabled() && event.GetEnabled();
+  };
+  ASSERT_TRUE(test::FocusForKeys(view->place_input(1)));
+  EXPECT_TRUE(enabled());
+  Command(frame, cmd::kResetItem);
+  EXPECT_FALSE(IsPlace(doc.to));
+  EXPECT_EQ(FromWx(view->place_input(1)->GetValue()), "");
+  EXPECT_TRUE(SamePlace(doc.from, from));
+
+  doc.date = DmyToDayNumber(2, 3, 2026);
+  doc.day_type_mode = true;
+  ASSERT_TRUE(test::FocusForKeys(view->date_edit()));
+  Command(frame, cmd::kResetItem);
+  EXPECT_FALSE(doc.day_type_mode);
+  EXPECT_EQ(doc.date, TodayDayNumber());
+
+  ASSERT_TRUE(test::FocusForKeys(view->list()));
+  EXPECT_FALSE(enabled());
+}
+
 // A typed name that names no place, and a date outside the timetables,
 // are not passed over without a word.
 TEST_F(ConnWindowTest, AnUnknownPlaceAndADateOutsideTheTimetablesAreTold) {
