@@ -135,6 +135,9 @@ bool OnwardQuery(CConnDoc& doc, int index, int leg, ConnQuery* query) {
     query->via_list.erase(query->via_list.begin(),
                           query->via_list.begin() + std::min(std::max(passed, 0), count));
     if (query->via_list.size() < 2) query->via_list.clear();
+  } else if (passed > 0) {
+    // The one Via lies behind the leg already.
+    query->via = kNoPlace;
   }
   int minute = boarding.departure + 1;
   int days = boarding.departure_day;

@@ -1102,6 +1102,28 @@ TEST_F(ConnWindowFakeTest, ReturnAndOnwardSearchesStartFromTheResult) {
   EXPECT_FALSE(OnwardQuery(doc, 0, 0, &onward));
 }
 
+// A single Via that the connection passed before the leg is left out of
+// the onward search; one still ahead stays.
+TEST_F(ConnWindowFakeTest, OnwardSearchLeavesOutAViaPassed) {
+  test::FakeConnection found;
+  found.head = {1, 2, -1, 40, -1};
+  found.legs = {{0, 0, 1300, 1420, 0, 0, 0, 0, 1}, {0, 0, 1439, 1450, 0, 0, 1, 1, 0}};
+  kernel_.SetSearchResult({found});
+  kernel_.SetMappedStation(0, 1, 1, 0);
+  blocking_.Release();
+  CConnDoc& doc = view_->doc();
+  doc.via = Place{0, 0, 2};
+  LetTheProgressRun();
+  view_->OnSearch();
+  ASSERT_EQ(doc.connections.size(), 1u);
+  ConnQuery onward;
+  ASSERT_TRUE(OnwardQuery(doc, 0, 1, &onward));
+  EXPECT_EQ(int{onward.via.item}, 2);
+  kernel_.SetLevelVia(1, 0, 1);
+  ASSERT_TRUE(OnwardQuery(doc, 0, 1, &onward));
+  EXPECT_FALSE(IsPlace(onward.via));
+}
+
 // Change places chosen in the Via dialog are searched as changes, and the
 // form says so.
 TEST_F(ConnWindowFakeTest, ChangePlacesOfTheViaDialogAreSearchedAsChanges) {
