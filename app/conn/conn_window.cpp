@@ -1017,7 +1017,21 @@ void CConnView::BindCommands() {
     list()->DeleteSelected();
   });
   on(conn_cmd::kMap, [this] { OpenMap(); });
-  update(conn_cmd::kMap, [selected](wxUpdateUIEvent& e) { e.Enable(selected()); });
+  // Only a connection with map data has a map. The answer is kept for the
+  // connection and search it was asked for: the menus ask at every idle.
+  update(conn_cmd::kMap, [this](wxUpdateUIEvent& e) {
+    int connection = list()->GetSelectedConnection();
+    if (connection < 0) {
+      e.Enable(false);
+      return;
+    }
+    if (map_asked_.connection != connection || map_asked_.handle != doc_.handle ||
+        map_asked_.count != doc_.connections.size()) {
+      map_asked_ = {connection, doc_.handle, doc_.connections.size(),
+                    HasConnectionMap(doc_, connection)};
+    }
+    e.Enable(map_asked_.has_map);
+  });
   on(cmd::kObjectStations, [this] { ShowFocusedPlaceStations(frame_, doc_, {from_, to_, via_}); });
   update(cmd::kObjectStations, [this](wxUpdateUIEvent& e) {
     e.Enable(IsPlace(FocusedPlace({from_, to_, via_})));

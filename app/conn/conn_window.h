@@ -170,6 +170,13 @@ class CConnView : public wxPanel {
   wxTextCtrl* date_edit_ = nullptr;
   wxTextCtrl* time_edit_ = nullptr;
   wxSpinButton *date_spin_ = nullptr, *time_spin_ = nullptr;
+  // Whether the selected connection has a map, as last asked.
+  struct MapAsked {
+    int connection = -1;
+    void* handle = nullptr;
+    size_t count = 0;
+    bool has_map = false;
+  } map_asked_;
   wxRadioButton *departure_ = nullptr, *arrival_ = nullptr;
   wxButton* search_ = nullptr;
   CPanelC* pane_ = nullptr;

@@ -1124,6 +1124,24 @@ TEST_F(ConnWindowFakeTest, OnwardSearchLeavesOutAViaPassed) {
   EXPECT_FALSE(IsPlace(onward.via));
 }
 
+// A selected connection without map data has no map to open: the stand-in
+// kernel has none.
+TEST_F(ConnWindowFakeTest, NoMapWithoutMapData) {
+  test::FakeConnection found;
+  found.head = {1, 2, -1, 40, -1};
+  found.legs = {{0, 0, 1300, 1420, 0, 0, 0, 0, 1}};
+  kernel_.SetSearchResult({found});
+  blocking_.Release();
+  LetTheProgressRun();
+  view_->OnSearch();
+  ASSERT_GE(view_->list()->GetSelectedConnection(), 0);
+  wxUpdateUIEvent map(cmd::ToWxId(cmd::conn::kMap));
+  map.SetEventObject(frame_);
+  frame_->GetEventHandler()->ProcessEvent(map);
+  EXPECT_TRUE(map.GetSetEnabled());
+  EXPECT_FALSE(map.GetEnabled());
+}
+
 // Change places chosen in the Via dialog are searched as changes, and the
 // form says so.
 TEST_F(ConnWindowFakeTest, ChangePlacesOfTheViaDialogAreSearchedAsChanges) {
