@@ -17,7 +17,7 @@
 #include "Qo.h"
 #include "search_speed/generated_network.h"
 #include "kernel/load/loading_test_support.h"
-#include "kernel/search/asked_connections.h"
+#include "kernel/search/kernel_connections.h"
 
 namespace qo::test {
 namespace {
@@ -44,19 +44,21 @@ Agreement Compare(int list, uint16_t day, int time, bool byDeparture, int querie
     while (to == from) to = pick(0, items - 1);
     const int at = time >= 0 ? time : pick(240, 1380);
     QoSetSearchCoors(0);
-    const Found off = Ask(from, to, day, at, byDeparture, list);
+    const KernelAnswer off = AskPlaces(from, to, day, at, byDeparture, list);
     QoSetSearchCoors(1);
-    const Found on = Ask(from, to, day, at, byDeparture, list);
-    if (off.count == 0) continue;
+    const KernelAnswer on = AskPlaces(from, to, day, at, byDeparture, list);
+    if (off.connections.empty()) continue;
     ++a.answered;
-    a.found += on.count > 0;
-    if (on.count > 0 && on.best == off.best) {
+    a.found += !on.connections.empty();
+    if (!on.connections.empty() && on.Best(byDeparture) == off.Best(byDeparture)) {
       ++a.equal;
       continue;
     }
     a.differences += "\n  " + std::to_string(from) + " -> " + std::to_string(to) + " at " +
-                     std::to_string(at) + ": off " + std::to_string(off.best) + ", on " +
-                     (on.count ? std::to_string(on.best) : "error " + std::to_string(on.error));
+                     std::to_string(at) + ": off " + std::to_string(off.Best(byDeparture)) +
+                     ", on " +
+                     (on.connections.empty() ? "error " + std::to_string(on.error)
+                                             : std::to_string(on.Best(byDeparture)));
   }
   return a;
 }
@@ -136,11 +138,11 @@ TEST(RailSampleCoordinatesTest, TheSameJourneysAsWithoutTheMap) {
     EXPECT_GE(a.equal * 100, a.answered * 99) << a.differences;
     const int kutnaHoraMesto = 9, rajhrad = 35;
     QoSetSearchCoors(0);
-    const Found off = Ask(kutnaHoraMesto, rajhrad, day, 480, byDeparture, -1);
+    const KernelAnswer off = AskPlaces(kutnaHoraMesto, rajhrad, day, 480, byDeparture, -1);
     QoSetSearchCoors(1);
-    const Found on = Ask(kutnaHoraMesto, rajhrad, day, 480, byDeparture, -1);
-    ASSERT_GT(off.count, 0);
-    EXPECT_EQ(on.count > 0 ? on.best : on.error, off.best);
+    const KernelAnswer on = AskPlaces(kutnaHoraMesto, rajhrad, day, 480, byDeparture, -1);
+    ASSERT_FALSE(off.connections.empty());
+    EXPECT_EQ(on.connections.empty() ? on.error : on.Best(byDeparture), off.Best(byDeparture));
   }
   QoCloseData();
 }

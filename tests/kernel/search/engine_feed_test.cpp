@@ -16,7 +16,6 @@
 #include "Qo.h"
 #include "gtfs/gtfs_import.h"
 #include "kernel/load/loading_test_support.h"
-#include "kernel/search/asked_connections.h"
 #include "kernel/search/feed_router.h"
 #include "kernel/search/kernel_connections.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The connections the kernel answers through its exports, as the program
-// asks for them: between places (items of the timetable's first virtual
-// list), default settings, changes allowed.
+// asks for them: between places (items of timetable 0's first virtual list,
+// or of another list: -1 the stations), default settings, changes allowed.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -27,8 +27,9 @@ struct KernelAnswer {
   }
 };
 
-inline KernelAnswer AskPlaces(int from, int to, uint16_t day, int time, bool byDeparture) {
-  int fromList = 0, toList = 0, timetable = 0;
+inline KernelAnswer AskPlaces(int from, int to, uint16_t day, int time, bool byDeparture,
+                              int list = 0) {
+  int fromList = list, toList = list, timetable = 0;
   int d = 0, m = 0, y = 0;
   QoDateToDMY(day, &d, &m, &y);
   int count = 0;
