@@ -55,7 +55,7 @@ struct ReservedSearch {
   std::vector<BoardEntry>& board = scratch.board;
   BoardWork& boardWork = scratch.boardWork;
   std::vector<uint8_t>& listed = scratch.listed;  // per train: already a candidate
-  RunDay day;
+  RunDay day{};
   bool dated = false;
   int error = 0;  // of the last running test that failed
 

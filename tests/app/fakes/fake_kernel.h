@@ -35,8 +35,8 @@ struct FakeList {
 };
 
 struct FakeCode {
-  std::string name, symbols;
-  std::vector<std::string> descriptions;  // per data language
+  std::string name{}, symbols{};
+  std::vector<std::string> descriptions{};  // per data language
 };
 
 struct FakeNote {
@@ -198,8 +198,8 @@ class FakeKernel : public IKernel {
     std::string name;
     int via_count = 0, change_count = 0, time = 0, day = 0, month = 0, year = 0;
     int changes_allowed = 0, by_departure = 0, earlier = 0;
-    std::vector<int> change_items;
-    std::vector<int> masks;  // the type mask per loaded timetable
+    std::vector<int> change_items{};
+    std::vector<int> masks{};  // the type mask per loaded timetable
   };
   std::vector<SearchCall> const& search_calls() const { return search_calls_; }
   // Run inside every search call before it answers (a test blocks there).
