@@ -32,6 +32,7 @@
 #include "ui/command_art.h"
 #include "ui/conn_option_sheets.h"
 #include "ui/object_stations_dialog.h"
+#include "ui/pane_status_bar.h"
 #include "ui/place_dialogs.h"
 #include "ui/place_input.h"
 #include "ui/quick_select.h"
@@ -1121,7 +1122,46 @@ CConnFrame::CConnFrame(FrameContext const& frame_context, DocContext& context,
     view_->SaveLayout();
     event.Skip();
   });
+  // The panes follow the settings however they change: options, presets,
+  // F8, a reset.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    UpdateSettingsPanes();
+  });
+  UpdateSettingsPanes();
   UpdateTitle();
+}
+
+void CConnFrame::UpdateSettingsPanes() {
+  PaneStatusBar* bar = panes();
+  if (!view_ || !bar) return;
+  CConnDoc& doc = view_->doc();
+  CONNPARMS_REC const& rec = doc.parameters.rec();
+  SearchSettingsPanes settings;
+  settings.direct_only = doc.direct_only != 0;
+  settings.max_changes = rec.max_changes;
+  settings.window_direct = rec.window_direct;
+  settings.window_changes = rec.window_changes;
+  settings.delta_type = rec.delta_max_type;
+  settings.delta_percent = rec.delta_max_percent;
+  settings.delta_metres = rec.delta_max_metres;
+  int single = doc.GetSingleTimetable();
+  settings.single_timetable = single >= 0;
+  if (single >= 0) {
+    auto entry = [single](const int* array) { return array ? array[single] : 0; };
+    settings.max_change_time = entry(rec.max_change_times);
+    settings.min_change_time = entry(rec.min_change_times);
+    settings.default_min_time = entry(rec.default_min_times) != 0;
+    settings.type_mask = single < static_cast<int>(doc.type_masks.size())
+                             ? doc.type_masks[single]
+                             : CConnDoc::kDefaultTypeMask;
+  }
+  auto show = [bar](int pane_id, PaneText const& pane) {
+    if (bar->PaneTextOf(pane_id) != pane.text || bar->PaneTooltip(pane_id) != pane.tooltip)
+      bar->SetPane(pane_id, pane.text, pane.tooltip);
+  };
+  for (int pane_id : {45000, 45002, 45005}) show(pane_id, SettingsPane(pane_id, settings));
+  show(45007, TimetableCountPane(doc.CountEnabledTimetables()));
 }
 
 CConnFrame::~CConnFrame() { --frame_count; }

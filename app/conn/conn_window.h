@@ -210,6 +210,8 @@ class CConnFrame : public DocumentFrame {
   void SelectOptionsTab(int pane_id) override;
   void ShowIdleStatus() override;
   static int GetOpenCount();
+  // The panes that show the search settings, as they are now.
+  void UpdateSettingsPanes();
 
  private:
   CConnView* view_ = nullptr;

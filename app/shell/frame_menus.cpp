@@ -253,9 +253,10 @@ std::vector<int> DropDownTimetables(int base, std::span<const LoadedTimetable> t
   return indexes;
 }
 
-std::vector<int> StatusPanes(int window_kind) {
-  (void)window_kind;
-  return {45007, 45008};
+std::vector<int> StatusPanes(int window_kind, int timetable_count) {
+  if (window_kind != kConnections) return {45007, 45008};
+  if (timetable_count == 1) return {45000, 45002, 45005, 45008};
+  return {45000, 45007, 45008};
 }
 
 std::vector<MenuItem> PaneMenu(int pane_id, std::span<const LoadedTimetable> timetables) {
@@ -341,6 +342,54 @@ CommandState StateOf(int command, CommandContext const& context) {
 PaneText TimetableCountPane(int count) {
   return {FormatResString(sid::kTimetableCountPane, {count}),
           std::string(LoadResString(sid::kTimetableCountTooltip))};
+}
+
+PaneText SettingsPane(int pane_id, SearchSettingsPanes const& s) {
+  switch (pane_id) {
+    case 45000: {
+      PaneText pane;
+      if (s.direct_only) {
+        pane.text = FormatResString(sid::kDirectIntervalPane, {s.window_direct / 60});
+        pane.tooltip = LoadResString(sid::kIntervalTooltip);
+      } else {
+        pane.text =
+            FormatResString(sid::kChangesIntervalPane, {s.max_changes, s.window_changes / 60});
+        pane.tooltip = LoadResString(sid::kChangesIntervalTooltip);
+      }
+      std::string delta;
+      if (s.delta_type == 1)
+        delta = ", " + std::to_string(s.delta_percent) + " %";
+      else if (s.delta_type == 2)
+        delta = ", " + std::to_string(s.delta_metres / 1000) + " km";
+      if (!delta.empty()) {
+        if (pane.text.ends_with(' ')) pane.text.pop_back();
+        pane.text += delta;
+        pane.tooltip += LoadResString(sid::kDetourTooltip);
+      }
+      return pane;
+    }
+    case 45002: {
+      if (s.direct_only || !s.single_timetable) return {};
+      int m = s.max_change_time;
+      PaneText pane{m % 60 != 0 ? FormatResString(sid::kMaxChangeMinutesPane, {m})
+                                : FormatResString(sid::kMaxChangeHoursPane, {m / 60}),
+                    std::string(LoadResString(sid::kMaxChangeTimeTooltip))};
+      if (!s.default_min_time) {
+        pane.text += FormatResString(sid::kMinChangePane, {s.min_change_time});
+        pane.tooltip = LoadResString(sid::kChangeTimesTooltip);
+      }
+      return pane;
+    }
+    case 45005:
+      if (!s.single_timetable) return {};
+      if (s.type_mask == 0xFBFFFFFFu)
+        return {FormatResString(sid::kAllMeansPane, {}),
+                std::string(LoadResString(sid::kAllMeansTooltip))};
+      return {FormatResString(sid::kChosenMeansPane, {}),
+              std::string(LoadResString(sid::kChosenMeansTooltip))};
+    default:
+      return {};
+  }
 }
 
 PaneText UpdatePane(int status, std::string const& detail) {

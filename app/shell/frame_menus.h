@@ -61,8 +61,10 @@ std::vector<int> DropDownTimetables(int base, std::span<const LoadedTimetable> t
 // inputs); elsewhere it is the desktop's key for the menu bar.
 bool PresetsKeyed(int window_kind);
 
-// The status panes after pane 0, by id.
-std::vector<int> StatusPanes(int window_kind);
+// The status panes after pane 0, by id. The connection window shows its
+// search settings; those of one timetable only while it is the only one
+// loaded.
+std::vector<int> StatusPanes(int window_kind, int timetable_count);
 
 // The menu a right click on a status pane shows; empty for a pane without
 // one.
@@ -100,6 +102,23 @@ struct PaneText {
 // 45007: the number of timetables the window uses; 45008: the update
 // status 0..5 (with its detail text).
 PaneText TimetableCountPane(int count);
+
+// What the connection window's setting panes show, from its parameters.
+struct SearchSettingsPanes {
+  bool direct_only = false;
+  int max_changes = 0;
+  int window_direct = 0, window_changes = 0;  // minutes
+  int delta_type = 0, delta_percent = 0, delta_metres = 0;
+  // The timetable's own settings; false: several take part, and the
+  // change-time and means panes show nothing.
+  bool single_timetable = false;
+  int max_change_time = 0, min_change_time = 0;  // minutes
+  bool default_min_time = false;
+  unsigned type_mask = 0;
+};
+// 45000 the changes and search interval, 45002 the change times, 45005
+// whether every means of transport takes part; empty for another pane.
+PaneText SettingsPane(int pane_id, SearchSettingsPanes const& settings);
 PaneText UpdatePane(int status, std::string const& detail);
 
 }  // namespace vemo

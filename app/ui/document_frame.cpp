@@ -157,7 +157,8 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
   if (context_.profile && !context_.profile->GetInt(BarSection(), "Toolbar visible", 1))
     GetToolBar()->Hide();
 
-  panes_ = new PaneStatusBar(this, StatusPanes(static_cast<int>(kind_)));
+  panes_ = new PaneStatusBar(
+      this, StatusPanes(static_cast<int>(kind_), static_cast<int>(context_.timetables.size())));
   SetStatusBar(panes_);
   panes_->on_click = [this](int pane_id) { OnPaneClick(pane_id); };
   panes_->on_right_click = [this](int pane_id, wxPoint where) {

@@ -316,6 +316,60 @@ TEST(Selection, DepartureMinuteAtTheStation) {
   EXPECT_EQ(DepartureMinuteAt({}, 5), 0);
 }
 
+// The connection window shows its settings in panes: the one timetable's
+// change times and means only while it is the only one loaded.
+TEST(FrameMenus, ConnectionWindowPanes) {
+  EXPECT_EQ(StatusPanes(5000, 1), (std::vector<int>{45000, 45002, 45005, 45008}));
+  EXPECT_EQ(StatusPanes(5000, 3), (std::vector<int>{45000, 45007, 45008}));
+  EXPECT_EQ(StatusPanes(5010, 1), (std::vector<int>{45007, 45008}));
+
+  SearchSettingsPanes base;
+  base.max_changes = 5;
+  base.window_direct = 1440;
+  base.window_changes = 360;
+  base.single_timetable = true;
+  base.max_change_time = 120;
+  base.min_change_time = 3;
+  base.default_min_time = true;
+  base.type_mask = 0xFBFFFFFF;
+  auto with = [&](auto change) {
+    SearchSettingsPanes s = base;
+    change(s);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    int pane;
+    SearchSettingsPanes settings;
+    const char *text, *tooltip;
+  } const cases[] = {
+      {"changes", 45000, base, " 5 př.,  6 hod ", "Max. počet přestupů, interval hledání"},
+      {"direct", 45000, with([](auto& s) { s.direct_only = true; }), " 24 hod ",
+       "Interval hledání"},
+      {"percent", 45000, with([](auto& s) { s.delta_type = 1, s.delta_percent = 50; }),
+       " 5 př.,  6 hod, 50 %", "Max. počet přestupů, interval hledání, max. odchylka"},
+      {"km", 45000,
+       with([](auto& s) { s.direct_only = true, s.delta_type = 2, s.delta_metres = 200000; }),
+       " 24 hod, 200 km", "Interval hledání, max. odchylka"},
+      {"hours", 45002, base, " 2 hod ", "Max čas na přestup"},
+      {"minutes", 45002, with([](auto& s) { s.max_change_time = 90; }), " 90 min ",
+       "Max čas na přestup"},
+      {"minimum", 45002, with([](auto& s) { s.default_min_time = false; }), " 2 hod , 3 min ",
+       "Max čas na přestup, min. čas na přestup"},
+      {"direct change", 45002, with([](auto& s) { s.direct_only = true; }), "", ""},
+      {"several change", 45002, with([](auto& s) { s.single_timetable = false; }), "", ""},
+      {"all means", 45005, base, " * ", "Prostředky - všechny"},
+      {"chosen means", 45005, with([](auto& s) { s.type_mask = 0xFBFFFFFE; }), " ! ",
+       "Prostředky - vybrané"},
+      {"several means", 45005, with([](auto& s) { s.single_timetable = false; }), "", ""},
+  };
+  for (Case const& c : cases) {
+    PaneText pane = SettingsPane(c.pane, c.settings);
+    EXPECT_EQ(pane.text, c.text) << c.what;
+    EXPECT_EQ(pane.tooltip, c.tooltip) << c.what;
+  }
+}
+
 TEST(FrameMenus, PaneTexts) {
   PaneText count = TimetableCountPane(3);
   EXPECT_EQ(count.text, "3 j.ř. ");

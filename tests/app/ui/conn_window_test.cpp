@@ -45,6 +45,7 @@
 #include "ui/presets_dialog.h"
 #include "ui/quick_select.h"
 #include "ui/object_stations_keys.h"
+#include "ui/pane_status_bar.h"
 #include "ui/ui_test_support.h"
 #include "ui/vemo_app.h"
 #include "ui/wx_text.h"
@@ -877,6 +878,51 @@ TEST_F(ConnWindowTest, TheOptionsOfSeveralTimetablesShowEveryPage) {
   };
   Command(frame, cmd::kOptions);
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
+}
+
+// The settings panes follow the settings (F8 here), and a click on a pane
+// opens the options at that pane's page.
+TEST_F(ConnWindowTest, AClickOnASettingsPaneOpensItsOptionsPage) {
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  PaneStatusBar* panes = frame->panes();
+  EXPECT_EQ(panes->PaneTooltip(45000), "Max. počet přestupů, interval hledání");
+  EXPECT_NE(panes->PaneTextOf(45000).find(" př.,  "), std::string::npos);
+  EXPECT_EQ(panes->PaneTextOf(45007), "2 j.ř. ");
+  ASSERT_TRUE(test::FocusForKeys(frame->view()->time_edit()));
+  wxUIActionSimulator sim;
+  sim.Char(WXK_F8);
+  ASSERT_TRUE(test::WaitFor([&] { return panes->PaneTooltip(45000) == "Interval hledání"; }));
+  EXPECT_EQ(panes->PaneTextOf(45000).find(" př."), std::string::npos);
+
+  for (auto [pane, page] : {std::pair{45000, 1}, std::pair{45007, 2}}) {
+    SCOPED_TRACE(pane);
+    int shown = -1;
+    test::expected_modal = [&](wxDialog* dialog) {
+      dialog->CallAfter([&, dialog] {
+        auto* sheet = dynamic_cast<COptions*>(dialog);
+        if (sheet) shown = sheet->tabs()->GetSelection();
+        dialog->EndModal(wxID_CANCEL);
+      });
+      return wxID_NONE;
+    };
+    int field = -1;
+    for (int i = 0; i < panes->GetFieldsCount() && field < 0; ++i) {
+      wxRect rect;
+      if (panes->GetFieldRect(i, rect) && panes->PaneAt(rect.GetPosition() + wxPoint(2, 2)) == pane)
+        field = i;
+    }
+    ASSERT_GE(field, 0);
+    wxRect rect;
+    ASSERT_TRUE(panes->GetFieldRect(field, rect));
+    ASSERT_TRUE(test::FocusForKeys(frame->view()->time_edit()));
+    sim.MouseMove(panes->ClientToScreen(wxPoint(rect.x + 3, rect.y + rect.height / 2)));
+    ASSERT_TRUE(test::WaitForWindows());
+    sim.MouseClick();
+    ASSERT_TRUE(test::WaitFor([&] { return shown >= 0; }));
+    EXPECT_EQ(shown, page);
+    test::expected_modal = nullptr;
+  }
 }
 
 // A kernel that blocks in its search until the test lets it go.

@@ -143,11 +143,12 @@ TEST_F(VemoAppTest, StartsOnTheSamplesWithMenusToolbarAndPanes) {
 
   PaneStatusBar* panes = main->panes();
   ASSERT_NE(panes, nullptr);
-  EXPECT_EQ(panes->GetFieldsCount(), 3);
+  // The message pane, the search settings, the timetables, the update.
+  EXPECT_EQ(panes->GetFieldsCount(), 4);
   EXPECT_EQ(panes->PaneTextOf(45007), "3 j.ř. ");
   EXPECT_EQ(panes->PaneTooltip(45007), "Jízdní řády - počet vybraných");
   wxRect rect;
-  ASSERT_TRUE(panes->GetFieldRect(1, rect));
+  ASSERT_TRUE(panes->GetFieldRect(2, rect));
   EXPECT_EQ(panes->PaneAt(rect.GetPosition() + wxPoint(2, 2)), 45007);
   EXPECT_GT(rect.width, 0);
 
