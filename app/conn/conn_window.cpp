@@ -404,6 +404,20 @@ void CConnView::BuildForm() {
       }
       menu->AppendSubMenu(stations, U8("Přest&up"));
     }
+    // The web pages of what the row shows; those the timetable has no page
+    // for go again.
+    menu->AppendSeparator();
+    add(cmd::kStationPage, "Stanice %s");
+    add(cmd::kTownPage, "Obec %s");
+    add(cmd::kTrainFormation, "Řazení vlaku %s");
+    InfoPageRequest pages = InfoPageRequestOf(conn, in);
+    if (auto* app = dynamic_cast<VemoApp*>(wxTheApp)) {
+      app->PrepareInfoPageItems(menu, pages.timetable, pages.train, pages.station, pages.date);
+    } else {
+      for (int command : {cmd::kStationPage, cmd::kTownPage, cmd::kTrainFormation})
+        menu->Destroy(menu->FindChildItem(cmd::ToWxId(command)));
+      menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
+    }
     menu->AppendSeparator();
     menu->AppendCheckItem(cmd::ToWxId(conn_cmd::kMark), U8("&Označit pro tisk\tMezerník"))
         ->Check(conn.marked);

@@ -180,6 +180,24 @@ SelectedLeg SelectedLegOf(CSelTrainRec const& record) {
   return leg;
 }
 
+InfoPageRequest InfoPageRequestOf(CConn const& conn, int row) {
+  if (conn.legs.empty()) return {};
+  if (!conn.show_legs && conn.legs.size() > 1) {
+    CONNLEG_REC const& end = row == 0 ? conn.legs.front().leg : conn.legs.back().leg;
+    return {end.timetable, -1, row == 0 ? end.from : end.to, 0};
+  }
+  int leg_row = 0;
+  int index = conn.GetLegAtRow(row, nullptr, nullptr, &leg_row);
+  if (index < 0) return {};
+  CConnTr const& leg = conn.legs[index];
+  bool compact = !conn.show_legs;
+  // The compact rows are the leg's two ends; its date is the alighting
+  // stop's there too.
+  int day_row = compact && leg_row > 0 ? std::max(leg.alight - leg.board, 1) : leg_row;
+  return {leg.leg.timetable, leg.train, leg.GetStationAtRow(leg_row, compact),
+          leg.GetDayNumberAtRow(conn, day_row)};
+}
+
 bool LegCommandEnabled(SelectedLeg const& leg, LegCommand command, int kind) {
   if (!leg.found) return false;
   switch (command) {

@@ -108,6 +108,18 @@ struct ChangeStationItem {
 };
 std::vector<ChangeStationItem> ChangeStationMenu(CConn const& conn, int leg, int leg_row);
 
+// What the web-page items of the context menu (train formation, station
+// page, town page) act on at a row of a connection. A connection of several
+// legs shown whole gives its first leg's boarding station on its first row
+// and its last leg's alighting station on the others, with no train and no
+// day; a leg gives its timetable, the train that runs that day, the row's
+// station and its date. Timetable -1 for a row of no leg.
+struct InfoPageRequest {
+  int timetable = -1, train = -1, station = -1, date = 0;
+  bool operator==(InfoPageRequest const&) const = default;
+};
+InfoPageRequest InfoPageRequestOf(CConn const& conn, int row);
+
 // "Spojení 2 z 5: od 7:25 hod do 9:25 hod"; empty without a selection.
 std::string ConnStatusText(CConnDoc& doc, int connection);
 

@@ -217,6 +217,44 @@ TEST_F(ConnListModelTest, LegCommandsTakeTheSelectedLeg) {
         << static_cast<int>(c.command) << " kind " << c.kind << " train " << c.leg.train;
 }
 
+// The web-page items of the context menu act on what the row shows: a leg's
+// station at the row with the train of its day and the row's date, a walk
+// with no train, a whole connection its first or last station alone.
+TEST_F(ConnListModelTest, PageItemsTakeTheRowsStationTrainAndDay) {
+  Found({1});
+  ASSERT_EQ(doc_->connections.size(), 1u);
+  int next_day = DmyToDayNumber(3, 3, 2026);
+  CConn& single = *doc_->connections[0];
+  ASSERT_GE(single.GetRowCount(), 2);
+  EXPECT_EQ(InfoPageRequestOf(single, 0), (InfoPageRequest{0, 0, 0, next_day}));
+  EXPECT_EQ(InfoPageRequestOf(single, 1), (InfoPageRequest{0, 0, 2, next_day}));
+  single.show_legs = false;
+  EXPECT_EQ(InfoPageRequestOf(single, 1).station, 2);
+
+  test::FakeConnection two;
+  two.head = {1, 2, -1, 70, -1};
+  two.legs = {{0, -1, 590, 598, 0, 0, 0, 1, 0}, {0, 0, 600, 640, 0, 0, 0, 0, 2}};
+  kernel_.timetable(0).trains.push_back(kernel_.timetable(0).trains[0]);
+  kernel_.SetDatedTrain(0, 0, 1);
+  kernel_.SetSearchResult({two});
+  int count = 0;
+  kernel_.QoSetConnHandle(&doc_->handle);
+  kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                       nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
+  doc_->handle = kernel_.QoGetConnHandle();
+  doc_->RebuildResults("Brill", "Corby");
+  ASSERT_EQ(doc_->connections.size(), 1u);
+  CConn& conn = *doc_->connections[0];
+  ASSERT_TRUE(conn.show_legs);
+  int today = DmyToDayNumber(2, 3, 2026);
+  EXPECT_EQ(InfoPageRequestOf(conn, 0), (InfoPageRequest{0, -1, 1, 0}));  // a walk: no day
+  int last = conn.GetRowCount() - 1;
+  EXPECT_EQ(InfoPageRequestOf(conn, last), (InfoPageRequest{0, 1, 2, today}));
+  conn.show_legs = false;
+  EXPECT_EQ(InfoPageRequestOf(conn, 0), (InfoPageRequest{0, -1, 1, 0}));
+  EXPECT_EQ(InfoPageRequestOf(conn, 1), (InfoPageRequest{0, -1, 2, 0}));
+}
+
 // The menu texts that name the selected leg take timetable names, whose "&"
 // must show as itself: doubled, while the text's own mnemonic stays one.
 TEST_F(ConnListModelTest, LegMenuTextsShowANamesAmpersandAsItself) {
