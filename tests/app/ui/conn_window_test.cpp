@@ -22,6 +22,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -923,6 +925,44 @@ TEST_F(ConnWindowTest, AClickOnASettingsPaneOpensItsOptionsPage) {
     EXPECT_EQ(shown, page);
     test::expected_modal = nullptr;
   }
+}
+
+// The result list's context menu offers the pages the timetable has for
+// the selected row's station and its town, and nothing for a station
+// without pages.
+TEST_F(ConnWindowTest, TheContextMenuOffersTheRowsPages) {
+  std::filesystem::create_directory(data_ / "C1");
+  std::ofstream(data_ / "C1/S7101.htm") << "Ashford";
+  std::ofstream(data_ / "C1/C9001.htm") << "Ashford";
+  CConnFrame* frame = StartOnFixtures();
+  ASSERT_NE(frame, nullptr);
+  CConnView* view = frame->view();
+  SearchAshfordToDover(view);
+  CListConn* list = view->list();
+  auto labels = [&](int row) {
+    list->SelectItem(row, 0, false);
+    std::vector<std::string> found;
+    std::unique_ptr<wxMenu> menu = list->GetContextMenu();
+    if (!menu) return found;
+    for (wxMenuItem* item : menu->GetMenuItems())
+      found.push_back(item->IsSeparator() ? "-" : FromWx(item->GetItemLabelText()));
+    return found;
+  };
+  auto has = [](std::vector<std::string> const& items, std::string const& label) {
+    return std::find(items.begin(), items.end(), label) != items.end();
+  };
+  std::vector<std::string> first = labels(0);
+  EXPECT_TRUE(has(first, "Stanice Ashford"));
+  EXPECT_TRUE(has(first, "Obec Ashford"));
+  // No formation server is set.
+  EXPECT_TRUE(std::none_of(first.begin(), first.end(),
+                           [](auto const& l) { return l.starts_with("Řazení vlaku"); }));
+  CConn const& conn = *view->doc().connections[0];
+  std::vector<std::string> last = labels(conn.GetFirstRowOfLeg(conn.legs.size() - 1) + 1);
+  ASSERT_FALSE(last.empty());
+  EXPECT_FALSE(has(last, "Stanice Ashford"));
+  EXPECT_FALSE(has(last, "Obec Ashford"));
+  for (size_t i = 1; i < last.size(); ++i) EXPECT_FALSE(last[i] == "-" && last[i - 1] == "-");
 }
 
 // A kernel that blocks in its search until the test lets it go.
