@@ -1221,7 +1221,10 @@ int FakeKernel::QoNextConnection(int earlier, int* first, int* count) {
 // Called from another thread while a search runs: no call counts.
 SEARCHPROGRESS_REC* FakeKernel::QoGetSearchProgress() { return &progress_; }
 
-void FakeKernel::QoStopSearch() { ++stop_requests_; }
+void FakeKernel::QoStopSearch() {
+  ++stop_requests_;
+  if (stop_hook_) stop_hook_();
+}
 
 void FakeKernel::QoSearchAllowed(int* earlier, int* later) {
   Count("QoSearchAllowed");

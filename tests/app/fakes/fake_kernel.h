@@ -204,6 +204,9 @@ class FakeKernel : public IKernel {
   std::vector<SearchCall> const& search_calls() const { return search_calls_; }
   // Run inside every search call before it answers (a test blocks there).
   void SetSearchHook(std::function<void()> hook) { search_hook_ = std::move(hook); }
+  // Run on each stop request, on the thread that asks (a blocked search is
+  // let go there).
+  void SetStopHook(std::function<void()> hook) { stop_hook_ = std::move(hook); }
   // The next call of that export sets the error (once).
   void SetErrorOn(std::string call, int code) {
     error_on_ = std::move(call);
@@ -306,7 +309,7 @@ class FakeKernel : public IKernel {
   std::vector<std::pair<int, int>> price_calls_;
   std::vector<int> times_buffer_, opp_buffer_;
   std::vector<SearchCall> search_calls_;
-  std::function<void()> search_hook_;
+  std::function<void()> search_hook_, stop_hook_;
   std::string error_on_;
   int error_on_code_ = 0;
   int earlier_allowed_ = 1, later_allowed_ = 1;

@@ -19,13 +19,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 #include "conn/conn_list.h"
 #include "conn/conn_print.h"
@@ -1076,30 +1073,28 @@ TEST_F(ConnWindowFakeTest, WhileSearchingFramesWaitAndStornoStops) {
   EXPECT_TRUE(test::WaitFor([&] { return !view_->progress()->IsShown(); }));
 }
 
-// A search that goes on as a wide one does, pass after pass reporting its
-// steps, until it is asked to stop: meanwhile the program runs on and the
-// dialog shows how far the search has got, and a click on Storno ends the
-// search at once, with its error in the status line.
+// A search that goes on as a wide one does, its steps reported, until it is
+// asked to stop: meanwhile the program runs on and the dialog shows how far
+// the search has got, and a click on Storno ends the search at once, with
+// its error in the status line.
 TEST_F(ConnWindowFakeTest, ALongSearchShowsItsProgressAndStornoEndsIt) {
   kernel_.SetSearchResult({});
   kernel_.SetErrorOn("QoConnection", 11);
-  // Also ended by the test where Storno fails it, so that it fails alone.
-  std::atomic<bool> given_up = false;
-  kernel_.SetSearchHook([this, &given_up] {
+  kernel_.SetSearchHook([this] {
     SEARCHPROGRESS_REC& record = kernel_.progress();
     __atomic_store_n(&record.steps_total, 8, __ATOMIC_RELAXED);
-    for (int step = 0; kernel_.stop_requests() == 0 && !given_up; ++step) {
-      __atomic_store_n(&record.phase, step < 2 ? 1 : 2, __ATOMIC_RELAXED);
-      __atomic_store_n(&record.steps_done, 1 + step % 7, __ATOMIC_RELAXED);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    __atomic_store_n(&record.phase, 2, __ATOMIC_RELAXED);
+    __atomic_store_n(&record.steps_done, 3, __ATOMIC_RELAXED);
+    blocking_.Enter();
   });
+  kernel_.SetStopHook([this] { blocking_.Release(); });
   bool stopped = false;
   LetTheProgressRun([&](wxDialog* dialog) {
+    // Also let go by the test where Storno fails it, so that it fails alone.
     struct GiveUp {
-      std::atomic<bool>& flag;
-      ~GiveUp() { flag = true; }
-    } give_up{given_up};
+      BlockingSearch& search;
+      ~GiveUp() { search.Release(); }
+    } give_up{blocking_};
     CSearchDlg* progress = view_->progress();
     wxGauge* gauge = nullptr;
     for (wxWindow* child : dialog->GetChildren())
