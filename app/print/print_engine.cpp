@@ -8,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "print/drawn_output.h"
 #include "print/print_escape.h"
 #include "print/printer_code.h"
@@ -17,8 +17,8 @@
 #include "shell/program_dates.h"
 #include "shell/text_fields.h"
 #include "shell/text_formats.h"
-#include "ui/model/kernel.h"
-#include "ui/model/messages.h"
+#include "base/kernel.h"
+#include "base/messages.h"
 
 namespace vemo {
 namespace {

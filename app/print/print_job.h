@@ -6,7 +6,7 @@
 // the status line, and the output to a printer, a file, the clipboard or
 // the system's printing (drawn).
 //
-// A window's commands call RunWindowPrintJob (print/ui/print_job_ui.h)
+// A window's commands call RunWindowPrintJob (windows/print/print_job_ui.h)
 // with the window's frame, its source and how the command came:
 //   cmd::kPrint              {false, false}  the dialog always shows
 //   cmd::kPrintFromToolbar   {false, true}   the dialog unless "Hide from
@@ -45,7 +45,7 @@
 // The map always prints drawn (Job::always_drawn) with a print dialog of
 // its own and draws itself on each page after the body: it gives
 // RunPrintJob a WxPrintJobUi whose ShowPrintDialog it overrides and whose
-// page_addition draws the map (print/ui/job_printout.h).
+// page_addition draws the map (windows/print/job_printout.h).
 #include <functional>
 #include <string>
 #include <vector>

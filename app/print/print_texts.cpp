@@ -9,8 +9,8 @@
 #include "shell/string_table.h"
 #include "shell/text_fields.h"
 #include "shell/text_formats.h"
-#include "ui/model/kernel.h"
-#include "ui/model/mark_texts.h"
+#include "base/kernel.h"
+#include "base/mark_texts.h"
 
 namespace vemo {
 namespace {

@@ -21,8 +21,8 @@
 #include "shell/kernel_binding.h"
 #include "shell/program_dates.h"
 #include "shell/timetable_loader.h"
-#include "timetable/model/board_model.h"
-#include "ui/model/bound_kernel.h"
+#include "models/timetable/board_model.h"
+#include "base/bound_kernel.h"
 
 namespace {
 

@@ -19,15 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "conn/conn_list.h"
-#include "conn/model/conn_list_model.h"
-#include "conn/model/search_run.h"
+#include "windows/conn/conn_list.h"
+#include "doc/conn_list_model.h"
+#include "doc/search_run.h"
 #include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/program_dates.h"
 #include "shell/text_formats.h"
 #include "shell/timetable_loader.h"
-#include "ui/model/bound_kernel.h"
+#include "base/bound_kernel.h"
 
 namespace {
 

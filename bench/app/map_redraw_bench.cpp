@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "conn/model/conn_doc.h"
-#include "map/map_painter.h"
+#include "doc/conn_doc.h"
+#include "windows/map/map_painter.h"
 #include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/timetable_loader.h"
-#include "ui/model/bound_kernel.h"
+#include "base/bound_kernel.h"
 
 namespace {
 

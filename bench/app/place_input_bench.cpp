@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "conn/model/place_input_model.h"
-#include "conn/model/quick_select_model.h"
+#include "doc/place_input_model.h"
+#include "doc/quick_select_model.h"
 #include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/program_dates.h"
 #include "shell/timetable_loader.h"
-#include "ui/model/bound_kernel.h"
-#include "ui/model/presets.h"
+#include "base/bound_kernel.h"
+#include "base/presets.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/report_list.h"
-#include "ui/wx_text.h"
+#include "windows/common/report_list.h"
+#include "windows/common/wx_text.h"
 
 namespace {
 

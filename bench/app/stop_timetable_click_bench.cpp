@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "quiet_load.h"
 #include "shell/kernel_binding.h"
 #include "shell/timetable_loader.h"
-#include "timetable/model/stop_timetable_model.h"
-#include "ui/model/bound_kernel.h"
+#include "models/timetable/stop_timetable_model.h"
+#include "base/bound_kernel.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/kernel_binding.h"
 #include "shell/program_dates.h"
 #include "shell/timetable_loader.h"
-#include "ui/vemo_app.h"
+#include "windows/common/vemo_app.h"
 
 namespace {
 

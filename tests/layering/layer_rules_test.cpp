@@ -74,7 +74,7 @@ TEST_F(LayerRules, EveryFormOfAnUpwardIncludeIsCaught) {
   for (Case const& c : cases) {
     SCOPED_TRACE(c.include);
     const fs::path kernel = KernelWith(c.file, std::string("#pragma once\n") + c.include + "\n");
-    const std::vector<std::string> problems = CheckKernelIncludes(kernel, order_);
+    const std::vector<std::string> problems = CheckIncludes(kernel, order_);
     ASSERT_EQ(problems.size(), 1u) << Joined(problems);
     EXPECT_EQ(problems[0].rfind(c.expected, 0), 0u) << problems[0];
     fs::remove_all(kernel);
@@ -86,12 +86,12 @@ TEST_F(LayerRules, IncludesWithinAFolderAndDownwardPass) {
       KernelWith("search/planted.cpp",
                  "#include \"search_run.h\"\n#include \"../load/loaded_set.h\"\n#include <vector>\n"
                  "#include \"core/crc32.h\"\n");
-  EXPECT_EQ(Joined(CheckKernelIncludes(kernel, order_)), "");
+  EXPECT_EQ(Joined(CheckIncludes(kernel, order_)), "");
 }
 
 TEST_F(LayerRules, AFolderWithoutAPlaceInTheOrderIsNamed) {
   const fs::path kernel = KernelWith("newfolder/thing.h", "#pragma once\n");
-  const std::vector<std::string> problems = CheckKernelIncludes(kernel, order_);
+  const std::vector<std::string> problems = CheckIncludes(kernel, order_);
   ASSERT_EQ(problems.size(), 1u) << Joined(problems);
   EXPECT_NE(problems[0].find("its folder 'newfolder' has no place"), std::string::npos);
 }
@@ -102,13 +102,49 @@ TEST_F(LayerRules, PeersThatReadOneAnotherInACircleAreCaught) {
       KernelWith("stations/planted_a.h", "#pragma once\n#include \"virtlists/planted_b.h\"\n");
   Write(kernel / "virtlists" / "planted_b.h",
         "#pragma once\n#include \"../stations/planted_a.h\"\n");
-  const std::vector<std::string> problems = CheckKernelIncludes(kernel, order_);
+  const std::vector<std::string> problems = CheckIncludes(kernel, order_);
   ASSERT_EQ(problems.size(), 1u) << Joined(problems);
   EXPECT_NE(problems[0].find("the peers stations/ virtlists/ read one another in a circle"),
             std::string::npos)
       << problems[0];
   EXPECT_NE(problems[0].find("stations/planted_a.h:2"), std::string::npos) << problems[0];
   EXPECT_NE(problems[0].find("(virtlists/ -> stations/)"), std::string::npos) << problems[0];
+}
+
+// The program's layers are folders one or two deep; a window's own folder
+// may include a lower window folder but never the other way round.
+TEST_F(LayerRules, TheProgramsFoldersAreLayeredToo) {
+  LayerOrder order;
+  std::string error;
+  ASSERT_TRUE(ReadLayerOrder(fs::path(QO_APP_DIR) / "layers.txt", order, &error)) << error;
+  const fs::path app = scratch_ / "app";
+  fs::copy(QO_APP_DIR, app, fs::copy_options::recursive);
+  EXPECT_EQ(Joined(CheckIncludes(app, order)), "");
+
+  struct Case {
+    const char* file;
+    const char* include;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"base/planted.h", "#include \"doc/conn_doc.h\"",
+       "app/base/planted.h:2: includes \"doc/conn_doc.h\", but doc/ lies above base/"},
+      {"windows/common/planted.cpp", "#include \"windows/conn/conn_window.h\"",
+       "app/windows/common/planted.cpp:2: includes \"windows/conn/conn_window.h\", but "
+       "windows/conn/ lies above windows/common/"},
+      {"models/map/planted.cpp", "#include \"../../windows/map/map_view.h\"",
+       "app/models/map/planted.cpp:2: includes \"../../windows/map/map_view.h\", but "
+       "windows/map/ lies above models/map/"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.include);
+    const fs::path planted = app / c.file;
+    Write(planted, std::string("#pragma once\n") + c.include + "\n");
+    const std::vector<std::string> problems = CheckIncludes(app, order);
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_EQ(problems[0].rfind(c.expected, 0), 0u) << problems[0];
+    fs::remove(planted);
+  }
 }
 
 TEST_F(LayerRules, AHandDeclaredCallUpwardIsCaughtInTheObjects) {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/model/kernel.h"
+#include "base/kernel.h"
 
 namespace vemo::test {
 
@@ -238,7 +238,7 @@ class FakeKernel : public IKernel {
   std::array<std::string, 4> const& markers() const { return markers_; }
 
 #define VEMO_KERNEL_METHOD(result, name, parameters) result name parameters override;
-#include "ui/model/kernel_methods.inc"
+#include "base/kernel_methods.inc"
 #undef VEMO_KERNEL_METHOD
 
  private:

@@ -10,11 +10,11 @@
 //   bus towns:   Kolín, Lhota
 #include <string>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "fakes/fake_kernel.h"
 #include "fakes/recording_messages.h"
-#include "ui/model/global_index_cache.h"
-#include "ui/model/presets.h"
+#include "base/global_index_cache.h"
+#include "base/presets.h"
 
 namespace vemo::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/model/messages.h"
+#include "base/messages.h"
 
 namespace vemo::test {
 

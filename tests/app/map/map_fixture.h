@@ -16,11 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "fixtures/fixture_timetables.h"
-#include "map/model/gis_kernel.h"
+#include "models/map/gis_kernel.h"
 #include "shell/profile.h"
-#include "ui/model/bound_kernel.h"
+#include "base/bound_kernel.h"
 
 namespace vemo::test {
 

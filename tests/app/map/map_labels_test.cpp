@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "map/model/map_labels.h"
-#include "map/model/map_view_model.h"
+#include "models/map/map_labels.h"
+#include "models/map/map_view_model.h"
 
 namespace vemo {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "conn/model/conn.h"
-#include "conn/model/conn_doc.h"
+#include "doc/conn.h"
+#include "doc/conn_doc.h"
 #include "map/map_fixture.h"
-#include "map/model/map_view_model.h"
+#include "models/map/map_view_model.h"
 #include "shell/profile.h"
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
-#include "ui/model/bound_kernel.h"
+#include "base/bound_kernel.h"
 
 namespace vemo {
 namespace {

@@ -1,6 +1,6 @@
 // The program-wide option dialogs without their windows: day-remark
 // options, colours with the train types' colour slots, and marks.
-#include "ui/model/app_options_model.h"
+#include "base/app_options_model.h"
 
 #include <gtest/gtest.h>
 

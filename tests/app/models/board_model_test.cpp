@@ -12,8 +12,8 @@
 #include "fakes/fake_kernel.h"
 #include "fakes/recording_messages.h"
 #include "fixtures/fixture_timetables.h"
-#include "timetable/model/board_model.h"
-#include "ui/model/bound_kernel.h"
+#include "models/timetable/board_model.h"
+#include "base/bound_kernel.h"
 
 namespace vemo {
 namespace {

@@ -1,5 +1,5 @@
 // The calendar's month grid and day-type choice on a window's search state.
-#include "conn/model/calendar_model.h"
+#include "doc/calendar_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 
 #include <gtest/gtest.h>
 

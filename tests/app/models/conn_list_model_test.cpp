@@ -3,11 +3,11 @@
 // connection bits and the end of a kept group, expanding and collapsing,
 // the followers' record, the leg the timetable commands take, the menu
 // texts that name it and the status text.
-#include "conn/model/conn_list_model.h"
+#include "doc/conn_list_model.h"
 
 #include <gtest/gtest.h>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "fakes/fake_kernel.h"
 #include "shell/program_dates.h"
 #include "shell/text_formats.h"

@@ -1,7 +1,7 @@
 // The connection option pages and sheets on a window's search state: what
 // each page shows, refuses and saves, and that the sheets' defaults and
 // Cancel leave the state as it was.
-#include "conn/model/conn_options.h"
+#include "doc/conn_options.h"
 
 #include <gtest/gtest.h>
 

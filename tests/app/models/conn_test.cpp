@@ -2,13 +2,13 @@
 // cannot easily give (stops the leg does not find on its route, a train
 // that calls twice at a station, minutes at midnight, fares in every
 // state, change stations offered) and the bookkeeping of the list.
-#include "conn/model/conn.h"
+#include "doc/conn.h"
 
 #include <gtest/gtest.h>
 
-#include "conn/model/conn_doc.h"
-#include "conn/model/conn_list_model.h"
-#include "conn/model/fare_merge.h"
+#include "doc/conn_doc.h"
+#include "doc/conn_list_model.h"
+#include "doc/fare_merge.h"
 #include "fakes/fake_kernel.h"
 #include "shell/program_dates.h"
 #include "shell/string_table.h"

@@ -5,14 +5,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "conn/model/conn_doc.h"
-#include "conn/model/window_services.h"
+#include "doc/conn_doc.h"
+#include "doc/window_services.h"
 #include "fixtures/fixture_timetables.h"
 #include "shell/profile.h"
 #include "shell/text_formats.h"
-#include "ui/model/bound_kernel.h"
-#include "ui/model/global_index_cache.h"
-#include "ui/model/mark_texts.h"
+#include "base/bound_kernel.h"
+#include "base/global_index_cache.h"
+#include "base/mark_texts.h"
 
 namespace vemo {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "fakes/fake_kernel.h"
 #include "fixtures/fixture_timetables.h"
-#include "ui/model/bound_kernel.h"
+#include "base/bound_kernel.h"
 #include "shell/program_dates.h"
-#include "timetable/model/remarks_list_model.h"
-#include "timetable/model/route_list_model.h"
-#include "ui/model/report_list_layout.h"
+#include "models/timetable/remarks_list_model.h"
+#include "models/timetable/route_list_model.h"
+#include "base/report_list_layout.h"
 
 namespace vemo {
 namespace {

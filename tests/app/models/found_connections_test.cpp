@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "conn/model/conn.h"
-#include "conn/model/conn_doc.h"
+#include "doc/conn.h"
+#include "doc/conn_doc.h"
 #include "fixtures/fixture_timetables.h"
 #include "shell/profile.h"
 #include "shell/string_table.h"
-#include "ui/model/bound_kernel.h"
+#include "base/bound_kernel.h"
 
 namespace vemo {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/model/history.h"
+#include "base/history.h"
 
 #include <gtest/gtest.h>
 

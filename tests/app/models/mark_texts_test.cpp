@@ -1,4 +1,4 @@
-#include "ui/model/mark_texts.h"
+#include "base/mark_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the option sheets decide without a window: tab keys, the tab of a
 // status pane, combo values from their item texts with the nearest entry,
 // and the type mask of the means page.
-#include "ui/model/options_model.h"
+#include "base/options_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The place input without its box, on the fake kernel's places: the
 // digits that take the pop-up's slots, the drop-down list of the field's
 // history, and leaving a box whose text was emptied.
-#include "conn/model/place_input_model.h"
+#include "doc/place_input_model.h"
 
 #include <gtest/gtest.h>
 
-#include "conn/model/quick_select_model.h"
+#include "doc/quick_select_model.h"
 #include "fakes/fake_places.h"
 
 namespace vemo {

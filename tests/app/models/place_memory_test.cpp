@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_kernel.h"
-#include "ui/model/global_index_cache.h"
-#include "ui/model/object_stations.h"
+#include "base/global_index_cache.h"
+#include "base/object_stations.h"
 
 namespace vemo {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/model/presets.h"
+#include "base/presets.h"
 
 #include <gtest/gtest.h>
 

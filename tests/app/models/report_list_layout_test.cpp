@@ -1,4 +1,4 @@
-#include "ui/model/report_list_layout.h"
+#include "base/report_list_layout.h"
 
 #include <gtest/gtest.h>
 

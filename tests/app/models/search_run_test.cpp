@@ -2,7 +2,7 @@
 // each mode, what the document keeps of them, what is reported, and (as
 // "Threads", which the ThreadSanitizer build runs too) the worker with the
 // process-wide gate against a kernel that blocks.
-#include "conn/model/search_run.h"
+#include "doc/search_run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <deque>
 #include <mutex>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "fakes/fake_kernel.h"
 #include "shell/program_dates.h"
 

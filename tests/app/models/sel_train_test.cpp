@@ -1,4 +1,4 @@
-#include "ui/model/sel_train.h"
+#include "base/sel_train.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/model/small_controls_model.h"
+#include "base/small_controls_model.h"
 
 #include <gtest/gtest.h>
 

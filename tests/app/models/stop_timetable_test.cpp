@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "fixtures/fixture_timetables.h"
 #include "print/print_template.h"
 #include "shell/profile.h"
-#include "timetable/model/stop_timetable_model.h"
-#include "timetable/model/stop_timetable_print.h"
-#include "ui/model/bound_kernel.h"
+#include "models/timetable/stop_timetable_model.h"
+#include "models/timetable/stop_timetable_print.h"
+#include "base/bound_kernel.h"
 
 namespace vemo {
 namespace {

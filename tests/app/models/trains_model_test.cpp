@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/fixture_timetables.h"
-#include "timetable/model/trains_model.h"
-#include "ui/model/bound_kernel.h"
+#include "models/timetable/trains_model.h"
+#include "base/bound_kernel.h"
 
 namespace vemo {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "fakes/fake_kernel.h"
 #include "fakes/recording_messages.h"
 #include "print/print_engine.h"

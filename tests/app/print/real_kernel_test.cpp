@@ -10,7 +10,7 @@
 #include "export_checks.h"
 #include "print_test_support.h"
 #include "qobuild/text_source.h"
-#include "ui/model/bound_kernel.h"
+#include "base/bound_kernel.h"
 
 namespace vemo::test {
 namespace {

@@ -10,10 +10,10 @@
 #include "fixtures/fixture_timetables.h"
 #include "print/print_engine.h"
 #include "print_test_support.h"
-#include "timetable/model/stop_timetable_model.h"
-#include "timetable/model/stop_timetable_print.h"
-#include "timetable/model/timetable_print.h"
-#include "ui/model/bound_kernel.h"
+#include "models/timetable/stop_timetable_model.h"
+#include "models/timetable/stop_timetable_print.h"
+#include "models/timetable/timetable_print.h"
+#include "base/bound_kernel.h"
 
 namespace vemo::test {
 namespace {

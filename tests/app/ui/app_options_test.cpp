@@ -1,6 +1,6 @@
 // The program-wide option dialogs: day remarks, colours and marks, on
 // their own and opened by the program's commands.
-#include "ui/app_options.h"
+#include "windows/common/app_options.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -12,13 +12,13 @@
 #include "fakes/fake_kernel.h"
 #include "shell/command_ids.h"
 #include "shell/profile.h"
-#include "ui/app_events.h"
-#include "ui/options_sheet.h"
-#include "ui/pane_status_bar.h"
-#include "ui/small_controls.h"
+#include "windows/common/app_events.h"
+#include "windows/common/options_sheet.h"
+#include "windows/common/pane_status_bar.h"
+#include "windows/common/small_controls.h"
 #include "ui/ui_test_support.h"
-#include "ui/vemo_app.h"
-#include "ui/wx_text.h"
+#include "windows/common/vemo_app.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/browser_dialog.h"
+#include "windows/common/browser_dialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -8,7 +8,7 @@
 #include "loopback_server.h"
 #include "shell/kernel_api.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

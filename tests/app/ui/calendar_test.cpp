@@ -1,7 +1,7 @@
 // The calendar beside a window: keys and clicks of the month grid, the
 // day-type page, the events it posts to its window and the window's sync
 // back, the page-switch keys, and its placement kept in the profile.
-#include "ui/calendar.h"
+#include "windows/common/calendar.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -16,7 +16,7 @@
 #include "shell/profile.h"
 #include "shell/program_dates.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

@@ -2,7 +2,7 @@
 // timetables (type From and To, date and time, search, see connections),
 // and the search run against a fake kernel that blocks while the test
 // looks at the windows.
-#include "conn/conn_window.h"
+#include "windows/conn/conn_window.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@
 #include <fstream>
 #include <mutex>
 
-#include "conn/conn_list.h"
-#include "conn/conn_print.h"
+#include "windows/conn/conn_list.h"
+#include "windows/conn/conn_print.h"
 #include "fakes/fake_kernel.h"
 #include "fakes/recording_messages.h"
 #include "fixtures/fixture_timetables.h"
@@ -33,21 +33,21 @@
 #include "shell/command_ids.h"
 #include "shell/profile.h"
 #include "shell/text_formats.h"
-#include "timetable/arrdep_window.h"
-#include "timetable/remarks_list.h"
-#include "timetable/stop_timetable_window.h"
-#include "timetable/trains_window.h"
-#include "ui/app_events.h"
-#include "ui/conn_option_sheets.h"
-#include "ui/place_dialogs.h"
-#include "ui/place_input.h"
-#include "ui/presets_dialog.h"
-#include "ui/quick_select.h"
+#include "windows/timetable/arrdep_window.h"
+#include "windows/timetable/remarks_list.h"
+#include "windows/timetable/stop_timetable_window.h"
+#include "windows/timetable/trains_window.h"
+#include "windows/common/app_events.h"
+#include "windows/common/conn_option_sheets.h"
+#include "windows/common/place_dialogs.h"
+#include "windows/common/place_input.h"
+#include "windows/common/presets_dialog.h"
+#include "windows/common/quick_select.h"
 #include "ui/object_stations_keys.h"
-#include "ui/pane_status_bar.h"
+#include "windows/common/pane_status_bar.h"
 #include "ui/ui_test_support.h"
-#include "ui/vemo_app.h"
-#include "ui/wx_text.h"
+#include "windows/common/vemo_app.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

@@ -11,12 +11,12 @@
 #include <functional>
 
 #include "fakes/fake_places.h"
-#include "timetable/find_train_dialog.h"
-#include "ui/object_stations_dialog.h"
-#include "ui/presets_dialog.h"
-#include "ui/report_list.h"
+#include "windows/timetable/find_train_dialog.h"
+#include "windows/common/object_stations_dialog.h"
+#include "windows/common/presets_dialog.h"
+#include "windows/common/report_list.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

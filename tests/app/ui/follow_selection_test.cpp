@@ -4,15 +4,15 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "conn/model/conn_doc.h"
+#include "doc/conn_doc.h"
 #include "fixtures/fixture_timetables.h"
 #include "shell/selection.h"
-#include "timetable/remarks_list.h"
-#include "timetable/route_list.h"
-#include "ui/app_events.h"
-#include "ui/model/bound_kernel.h"
+#include "windows/timetable/remarks_list.h"
+#include "windows/timetable/route_list.h"
+#include "windows/common/app_events.h"
+#include "base/bound_kernel.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

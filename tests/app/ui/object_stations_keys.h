@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/object_stations_dialog.h"
+#include "windows/common/object_stations_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace vemo::test {

@@ -13,11 +13,11 @@
 #include "fakes/recording_messages.h"
 #include "fixtures/fixture_timetables.h"
 #include "fixtures/options_state_text.h"
-#include "ui/conn_option_sheets.h"
-#include "ui/model/bound_kernel.h"
-#include "ui/small_controls.h"
+#include "windows/common/conn_option_sheets.h"
+#include "base/bound_kernel.h"
+#include "windows/common/small_controls.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

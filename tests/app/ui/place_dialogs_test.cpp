@@ -1,6 +1,6 @@
 // The place-selection dialogs and the presets dialog on the fake kernel's
 // places: the mask typed with real keystrokes (XTest), the buttons pressed.
-#include "ui/place_dialogs.h"
+#include "windows/common/place_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -9,12 +9,12 @@
 
 #include "fakes/fake_places.h"
 #include "fakes/recording_messages.h"
-#include "ui/model/presets.h"
-#include "ui/object_stations_dialog.h"
-#include "ui/presets_dialog.h"
-#include "ui/quick_select.h"
+#include "base/presets.h"
+#include "windows/common/object_stations_dialog.h"
+#include "windows/common/presets_dialog.h"
+#include "windows/common/quick_select.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

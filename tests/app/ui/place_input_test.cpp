@@ -1,7 +1,7 @@
 // The place inputs and their quick-selection pop-up in a window with From,
 // To and Via, typed into with real keystrokes (XTest) on the fake
 // kernel's places.
-#include "ui/place_input.h"
+#include "windows/common/place_input.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -12,11 +12,11 @@
 #include "fakes/fake_places.h"
 #include "fakes/recording_messages.h"
 #include "fixtures/fixture_timetables.h"
-#include "ui/model/bound_kernel.h"
-#include "ui/quick_select.h"
-#include "ui/model/presets.h"
+#include "base/bound_kernel.h"
+#include "windows/common/quick_select.h"
+#include "base/presets.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

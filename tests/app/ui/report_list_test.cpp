@@ -1,4 +1,4 @@
-#include "ui/report_list.h"
+#include "windows/common/report_list.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -10,7 +10,7 @@
 
 #include "shell/kernel_api.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/shell_open.h"
+#include "windows/common/shell_open.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

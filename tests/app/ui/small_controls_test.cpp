@@ -1,7 +1,7 @@
 // The small controls on a display: the splitter bar dragged by events and by
 // the mouse, the date field's characters and double-click, the number
 // field left out of range.
-#include "ui/small_controls.h"
+#include "windows/common/small_controls.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 #include "temp_dir.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

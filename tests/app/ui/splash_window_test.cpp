@@ -1,4 +1,4 @@
-#include "ui/splash_window.h"
+#include "windows/common/splash_window.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

@@ -14,13 +14,13 @@
 #include "shell/command_ids.h"
 #include "shell/profile.h"
 #include "shell/program_dates.h"
-#include "timetable/arrdep_window.h"
-#include "timetable/stop_timetable_window.h"
-#include "timetable/trains_window.h"
-#include "ui/pane_status_bar.h"
+#include "windows/timetable/arrdep_window.h"
+#include "windows/timetable/stop_timetable_window.h"
+#include "windows/timetable/trains_window.h"
+#include "windows/common/pane_status_bar.h"
 #include "ui/ui_test_support.h"
-#include "ui/vemo_app.h"
-#include "ui/wx_text.h"
+#include "windows/common/vemo_app.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "shell/program_dates.h"
 #include "ui/ui_test_support.h"
-#include "ui/vemo_app.h"
-#include "ui/wx_text.h"
+#include "windows/common/vemo_app.h"
+#include "windows/common/wx_text.h"
 
 namespace {
 

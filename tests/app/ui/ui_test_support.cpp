@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "ui/gtk_native.h"
-#include "ui/report_list.h"
-#include "ui/wx_text.h"
+#include "windows/common/gtk_native.h"
+#include "windows/common/report_list.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo::test {
 

@@ -1,4 +1,4 @@
-#include "ui/vemo_app.h"
+#include "windows/common/vemo_app.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "conn/model/window_services.h"
+#include "doc/window_services.h"
 #include "print/print_engine.h"
 #include "shell/browser_pages.h"
 #include "shell/command_ids.h"
@@ -31,18 +31,18 @@
 #include "shell/kernel_test_support.h"
 #include "shell/program_dates.h"
 #include "shell/profile.h"
-#include "ui/model/presets.h"
-#include "ui/presets_dialog.h"
-#include "ui/about_dialog.h"
-#include "ui/app_events.h"
-#include "ui/browser_dialog.h"
-#include "ui/gtk_native.h"
-#include "ui/link_button.h"
-#include "ui/message_box.h"
-#include "ui/pane_status_bar.h"
-#include "ui/timetable_dialogs.h"
+#include "base/presets.h"
+#include "windows/common/presets_dialog.h"
+#include "windows/common/about_dialog.h"
+#include "windows/common/app_events.h"
+#include "windows/common/browser_dialog.h"
+#include "windows/common/gtk_native.h"
+#include "windows/common/link_button.h"
+#include "windows/common/message_box.h"
+#include "windows/common/pane_status_bar.h"
+#include "windows/common/timetable_dialogs.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {
@@ -95,7 +95,7 @@ class VemoAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    App().set_help_dir(std::string(VEMO_ARTIFACT_DIR) + "/app/ui/help");
+    App().set_help_dir(std::string(VEMO_ARTIFACT_DIR) + "/app/help");
   }
   void TearDown() override {
     App().CloseAllFrames();
@@ -638,7 +638,7 @@ TEST_F(VemoAppTest, StandardButtonsAndSystemTextsInCzech) {
 // The information page installed beside the program opens in the browser
 // dialog and shows as a page with its Czech title.
 TEST_F(VemoAppTest, InformationPageBesideTheProgram) {
-  BrowserPage page = InformationPage(std::string(VEMO_ARTIFACT_DIR) + "/app/ui/");
+  BrowserPage page = InformationPage(std::string(VEMO_ARTIFACT_DIR) + "/app/");
   ASSERT_TRUE(page.message.empty()) << page.message;
   BrowserDialog dialog(nullptr, nullptr, page.placement_value_id, page.url, "*Informace", "chyba");
   dialog.Show();

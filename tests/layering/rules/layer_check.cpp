@@ -1,7 +1,7 @@
-// Checks the kernel's layers (see layer_rules.h) and prints what goes
-// against them:
+// Checks the kernel's layers, and the includes of the program's (see
+// layer_rules.h), and prints what goes against them:
 //
-//   layer_check includes KERNEL LAYERS
+//   layer_check includes ROOT LAYERS
 //   layer_check clients KERNEL PUBLIC CLIENT...
 //   layer_check symbols LAYERS NM OBJECT-LIST
 //   layer_check state NM OBJECT-LIST FOLDER HOME
@@ -41,7 +41,7 @@ int Fail(std::string const& error) {
 const char kLayerAdvice[] =
     "A lower layer never reaches an upper one: pass what it needs as arguments, hold an upper "
     "layer's state through a forward-declared type, or glue the two in the layer above both "
-    "(kernel/api for exports). See docs/architecture.md.";
+    "(kernel/api for the kernel's exports). See docs/architecture.md and docs/program.md.";
 
 // One object of the kernel per line.
 bool ReadObjectList(std::string const& file, std::vector<ObjectFile>& objects, std::string* error) {
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   if (mode == "includes" && args.size() == 3) {
     LayerOrder order;
     if (!ReadLayerOrder(args[2], order, &error)) return Fail(error);
-    return Report(CheckKernelIncludes(fs::path(args[1]).lexically_normal(), order),
+    return Report(CheckIncludes(fs::path(args[1]).lexically_normal(), order),
                   "the includes of " + args[1] + " in the order of " + args[2], kLayerAdvice);
   }
   if (mode == "clients" && args.size() >= 4) {
@@ -107,6 +107,6 @@ int main(int argc, char** argv) {
                   "docs/architecture.md.");
   }
   return Fail(
-      "usage: layer_check includes KERNEL LAYERS | clients KERNEL PUBLIC CLIENT... | symbols "
+      "usage: layer_check includes ROOT LAYERS | clients KERNEL PUBLIC CLIENT... | symbols "
       "LAYERS NM OBJECT-LIST | state NM OBJECT-LIST FOLDER HOME");
 }

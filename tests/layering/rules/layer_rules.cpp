@@ -61,6 +61,19 @@ std::string FolderBelow(fs::path const& relative) {
   return FirstComponent(relative);
 }
 
+// The layer of a path below the root: the longest run of leading folders
+// the order names ("windows/common" for windows/common/x.h), else its first
+// folder, which the order then lacks.
+std::string FolderIn(LayerOrder const& order, fs::path const& relative) {
+  if (std::distance(relative.begin(), relative.end()) < 2) return {};
+  std::string folder, known;
+  for (auto part = relative.begin(); std::next(part) != relative.end(); ++part) {
+    folder += (folder.empty() ? "" : "/") + part->string();
+    if (order.Knows(folder)) known = folder;
+  }
+  return known.empty() ? FirstComponent(relative) : known;
+}
+
 std::string Shown(fs::path const& kernel, fs::path const& file) {
   return (kernel.filename() / Below(kernel, file)).generic_string();
 }
@@ -162,22 +175,24 @@ std::string IncludedFolder(fs::path const& kernel, std::vector<fs::path> const& 
   return {};
 }
 
-std::vector<std::string> CheckKernelIncludes(fs::path const& kernel, LayerOrder const& order) {
+std::vector<std::string> CheckIncludes(fs::path const& root, LayerOrder const& order) {
   std::vector<std::string> problems;
   std::vector<Edge> edges;
-  const std::vector<fs::path> roots = {kernel, kernel / "include"};
-  for (fs::path const& file : Sources(kernel)) {
-    const std::string from = FolderBelow(Below(kernel, file));
+  const std::vector<fs::path> roots = {root, root / "include"};
+  for (fs::path const& file : Sources(root)) {
+    const std::string from = FolderIn(order, Below(root, file));
     if (from.empty()) continue;
-    const std::string shown = Shown(kernel, file);
+    const std::string shown = Shown(root, file);
     if (!order.Knows(from)) {
       problems.push_back(shown + ": its folder '" + from +
                          "' has no place in the layer order; add it to the line of its layer");
       continue;
     }
     for (Include const& include : ReadIncludes(file)) {
-      const std::string to = IncludedFolder(kernel, roots, file, include);
-      if (to.empty() || to == from || !order.Knows(to)) continue;
+      std::string header;
+      if (IncludedFolder(root, roots, file, include, &header).empty()) continue;
+      const std::string to = FolderIn(order, header);
+      if (to == from || !order.Knows(to)) continue;
       const std::string where = shown + ":" + std::to_string(include.Line);
       const std::string written =
           (include.Angle ? "<" : "\"") + include.Path + (include.Angle ? ">" : "\"");

@@ -1,8 +1,8 @@
 #pragma once
-// The rules that keep the kernel's folders in layers, read from the source
-// tree and from the compiled objects:
+// The rules that keep the kernel's folders, and the program's, in layers,
+// read from the source tree and from the compiled objects:
 //
-// - an #include of a kernel file, in any of its forms ("folder/x.h",
+// - an #include of a file of the tree, in any of its forms ("folder/x.h",
 //   <folder/x.h>, "../folder/x.h", a header of its own folder named
 //   relative to it), names a folder on an earlier line of the layer order,
 //   or one on its own line;
@@ -70,10 +70,11 @@ struct Edge {
   std::string What;
 };
 
-// One message per problem: a folder the order lacks, an upward include, a
-// circle among peers.
-std::vector<std::string> CheckKernelIncludes(std::filesystem::path const& kernel,
-                                             LayerOrder const& order);
+// One message per problem in the sources below `root` (the kernel's or the
+// program's folder): a folder the order lacks, an upward include, a circle
+// among peers. A layer is a folder below the root or one below that
+// ("windows/common"), as the order names it.
+std::vector<std::string> CheckIncludes(std::filesystem::path const& root, LayerOrder const& order);
 
 // The circles among peers of the dependencies, one message each.
 std::vector<std::string> FindPeerCycles(LayerOrder const& order, std::vector<Edge> const& edges);

@@ -8,13 +8,13 @@
 #include <wx/menu.h>
 #include <stdlib.h>
 
-#include "conn/conn_list.h"
-#include "conn/conn_window.h"
+#include "windows/conn/conn_list.h"
+#include "windows/conn/conn_window.h"
 #include "map/map_fixture.h"
-#include "map/map_frame.h"
+#include "windows/map/map_frame.h"
 #include "shell/command_ids.h"
 #include "ui/ui_test_support.h"
-#include "ui/vemo_app.h"
+#include "windows/common/vemo_app.h"
 
 namespace vemo {
 namespace {

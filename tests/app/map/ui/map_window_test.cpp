@@ -19,20 +19,20 @@
 #include <map>
 #include <regex>
 
-#include "conn/model/conn.h"
-#include "conn/model/conn_doc.h"
+#include "doc/conn.h"
+#include "doc/conn_doc.h"
 #include "map/map_fixture.h"
-#include "map/map_frame.h"
-#include "map/map_print.h"
+#include "windows/map/map_frame.h"
+#include "windows/map/map_print.h"
 #include "print/print_engine.h"
 #include "print/ui/pdf_print.h"
 #include "shell/command_ids.h"
 #include "shell/profile.h"
-#include "ui/model/bound_kernel.h"
-#include "ui/report_list.h"
+#include "base/bound_kernel.h"
+#include "windows/common/report_list.h"
 #include "fakes/recording_messages.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "print/fixture_jobs.h"
-#include "print/ui/job_printout.h"
+#include "windows/print/job_printout.h"
 #include "print/ui/pdf_print.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo::test {
 namespace {

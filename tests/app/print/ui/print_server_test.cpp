@@ -16,11 +16,11 @@
 #include "print/cups_print_server.h"
 #include "print/fixture_jobs.h"
 #include "print/ui/pdf_print.h"
-#include "print/ui/print_dialogs.h"
-#include "print/ui/print_job_ui.h"
-#include "ui/app_printer.h"
+#include "windows/print/print_dialogs.h"
+#include "windows/print/print_job_ui.h"
+#include "windows/common/app_printer.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo::test {
 namespace {

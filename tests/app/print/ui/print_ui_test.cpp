@@ -12,11 +12,11 @@
 #include <wx/uiaction.h>
 
 #include "print/print_test_support.h"
-#include "print/ui/print_job_ui.h"
-#include "ui/escape_watch.h"
-#include "ui/print_clipboard.h"
+#include "windows/print/print_job_ui.h"
+#include "windows/common/escape_watch.h"
+#include "windows/common/print_clipboard.h"
 #include "ui/ui_test_support.h"
-#include "ui/wx_text.h"
+#include "windows/common/wx_text.h"
 
 namespace vemo::test {
 namespace {

@@ -1,0 +1,674 @@
+#include "conn_doc.h"
+
+#include <algorithm>
+
+#include "shell/program_dates.h"
+#include "shell/string_table.h"
+#include "shell/text_formats.h"
+#include "shell/timetable_kinds.h"
+
+namespace vemo {
+namespace {
+
+// The stop-timetable window's parameter section: it works on a city
+// timetable only.
+constexpr int kZjrParameters = 4086;
+constexpr int kFromValue = 4034, kToValue = 4035, kViaValue = 4036;
+// Type-word bits: the running-day filter ("Active only") and the two that
+// single-timetable documents keep (train variants).
+constexpr unsigned kActiveOnlyBit = 1u << 29;
+constexpr unsigned kVariantBits = (1u << 27) | (1u << 28);
+
+int DayOf(Dmy const& dmy) { return DmyToDayNumber(dmy.day, dmy.month, dmy.year); }
+
+}  // namespace
+
+void ConnParms::CopyFrom(const CONNPARMS_REC* source) {
+  if (!source || source == &rec_) return;
+  kernel_->QoFreeConnectionParms(&rec_);
+  kernel_->QoCopyConnectionParms(&rec_, source);
+}
+
+void KernelPlaceSet::Clear() {
+  timetables.clear();
+  lists.clear();
+  items.clear();
+}
+
+void KernelPlaceSet::Add(int timetable, int list, int item) {
+  timetables.push_back(timetable);
+  lists.push_back(list);
+  items.push_back(item);
+}
+
+CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_section_id,
+                   int date_section_id, int timetable)
+    : parameters(*context.kernel),
+      from_history(*context.kernel, context.profile, context.language_letter),
+      to_history(*context.kernel, context.profile, context.language_letter),
+      via_history(*context.kernel, context.profile, context.language_letter),
+      parameter_section(parameter_section_id),
+      history_section(history_section_id),
+      date_section(date_section_id),
+      context_(context) {
+  if (timetable == kCurrentTimetable) timetable = context_.current_timetable;
+  if (parameter_section == kZjrParameters && (timetable < 0 || Kind(timetable) != kKindCity)) {
+    timetable = -1;
+    for (int t = 0; t < TimetableCount() && timetable < 0; ++t)
+      if (Kind(t) == kKindCity) timetable = t;
+  }
+  parameters.CopyFrom(kernel().QoGetConnectionParms());
+  change_strategy = false;
+  single_timetable = timetable >= 0;
+  InitTimetableMask(timetable);
+  LoadGlobalLists(false);
+  by_departure = true;
+  time = context_.minutes_now ? context_.minutes_now() : MinutesNow();
+  LoadDateSettings();
+  LoadParameters();
+  if (history_section != 0) {
+    struct {
+      CHistory* history;
+      int value;
+      Place* place;
+      int* list_id;
+    } const fields[] = {{&from_history, kFromValue, &from, &from_list_id},
+                        {&to_history, kToValue, &to, &to_list_id},
+                        {&via_history, kViaValue, &via, &via_list_id}};
+    for (auto const& field : fields) {
+      field.history->section_id = history_section;
+      field.history->value_id = field.value;
+      field.history->Load(mask());
+      field.history->GetFirst(field.place, field.list_id,
+                              field.history == &via_history ? this : nullptr);
+    }
+  }
+  expand_list_loaded = expand_list;
+  via_type_loaded = via_type_value;
+}
+
+CConnDoc::~CConnDoc() {
+  SaveSettings();
+  if (handle) kernel().QoSetConnHandle(&handle);
+  connections.clear();
+}
+
+int CConnDoc::Kind(int timetable) const {
+  int kind = kernel().QoTrCategory(timetable, nullptr);
+  if (kind == 0) kernel().QoError();
+  return kind;
+}
+
+int CConnDoc::Today() const { return context_.today ? context_.today() : TodayDayNumber(); }
+
+// ---- Timetable choice ----
+
+void CConnDoc::InitTimetableMask(int timetable) {
+  size_t count = TimetableCount();
+  enable_mask.assign(count, 1);
+  if (single_timetable)
+    for (size_t t = 0; t < count; ++t) enable_mask[t] = static_cast<int>(t) == timetable;
+  type_masks.assign(count, kDefaultTypeMask);
+  fixed_codes_on.assign(count, 0);
+  fixed_codes.resize(count, 0);
+  direct_only = context_.direct_default;
+  if (single_timetable && timetable >= 0 && timetable < static_cast<int>(count))
+    SelectTimetable(timetable);
+}
+
+void CConnDoc::SelectTimetable(int timetable) {
+  if (timetable < 0 || timetable >= TimetableCount()) return;
+  std::fill(enable_mask.begin(), enable_mask.end(), 0);
+  enable_mask[timetable] = 1;
+  int area = 0;
+  int kind = kernel().QoTrCategory(timetable, &area);
+  bool old_codes = current_timetable >= 0 && kernel().QoFCCount(current_timetable) > 0;
+  bool new_codes = kernel().QoFCCount(timetable) > 0;
+  kind_changed = kind != current_kind || area != current_area || old_codes != new_codes;
+  current_kind = kind;
+  current_area = area;
+  current_timetable = timetable;
+  context_.current_timetable = timetable;
+}
+
+int CConnDoc::GetSingleTimetable() const {
+  if (enable_mask.empty()) return TimetableCount() == 1 ? 0 : -1;
+  int single = -1;
+  for (size_t t = 0; t < enable_mask.size(); ++t) {
+    if (!enable_mask[t]) continue;
+    if (single >= 0) return -1;
+    single = static_cast<int>(t);
+  }
+  return single;
+}
+
+int CConnDoc::CountEnabledTimetables() const {
+  if (enable_mask.empty()) return TimetableCount();
+  return static_cast<int>(
+      std::count_if(enable_mask.begin(), enable_mask.end(), [](int on) { return on != 0; }));
+}
+
+bool CConnDoc::IsEnabled(int timetable) const {
+  if (timetable < 0 || timetable >= TimetableCount()) return false;
+  return enable_mask.empty() || enable_mask[timetable] != 0;
+}
+
+unsigned CConnDoc::GetTypeMask(bool apply) const {
+  unsigned mask = current_timetable >= 0 && current_timetable < static_cast<int>(type_masks.size())
+                      ? type_masks[current_timetable]
+                      : kDefaultTypeMask;
+  if (apply && context_.ActiveOnly()) mask &= ~kActiveOnlyBit;
+  return mask;
+}
+
+void CConnDoc::SaveTimetableMask() {
+  mask_aside = enable_mask;
+  direct_only_aside = direct_only;
+  has_mask_aside_ = true;
+  ResetToDefaults();
+}
+
+void CConnDoc::RestoreTimetableMask() {
+  if (!has_mask_aside_) return;
+  enable_mask = mask_aside;
+  direct_only = direct_only_aside;
+  mask_aside.clear();
+  has_mask_aside_ = false;
+}
+
+void CConnDoc::ResetToDefaults() {
+  InitTimetableMask(GetSingleTimetable());
+  parameters.CopyFrom(context_.app_parameters ? context_.app_parameters
+                                              : kernel().QoGetConnectionParms());
+}
+
+bool CConnDoc::IsDefaultParameters() {
+  // Bits outside these are not the user's choice of train types.
+  unsigned compared = single_timetable ? kDefaultTypeMask : 0xE3FFFFFFu;
+  for (int t = 0; t < TimetableCount(); ++t) {
+    if (!IsEnabled(t)) {
+      if (!single_timetable) return false;
+      continue;
+    }
+    int types = kernel().QoTrTypeCount(t);
+    unsigned wanted = types >= 32 ? 0xFFFFFFFFu : (1u << types) - 1;
+    if (single_timetable) wanted |= kVariantBits;
+    unsigned mask = t < static_cast<int>(type_masks.size()) ? type_masks[t] : kDefaultTypeMask;
+    if ((mask & wanted & compared) != (wanted & compared)) return false;
+  }
+  for (int on : fixed_codes_on)
+    if (on) return false;
+  if (single_timetable) return true;
+  const CONNPARMS_REC* defaults =
+      context_.app_parameters ? context_.app_parameters : kernel().QoGetConnectionParms();
+  return kernel().QoParmsEqual(&parameters.rec(), defaults);
+}
+
+bool CConnDoc::HasRailTimetable() const {
+  for (int t = 0; t < TimetableCount(); ++t)
+    if (Kind(t) == kKindRail) return true;
+  return false;
+}
+
+bool CConnDoc::HasCityTimetable() const { return CountCityTimetables() > 0; }
+
+int CConnDoc::CountCityTimetables() const {
+  int count = 0;
+  for (int t = 0; t < TimetableCount(); ++t) count += Kind(t) == kKindCity;
+  return count;
+}
+
+bool CConnDoc::IsAirOnly() const {
+  int count = TimetableCount();
+  for (int t = 0; t < count; ++t)
+    if (Kind(t) != kKindAir) return false;
+  return count > 0;
+}
+
+bool CConnDoc::IsPassViaSupported() const {
+  for (int t = 0; t < TimetableCount(); ++t)
+    if (kernel().QoPassViaSupported(t)) return true;
+  return false;
+}
+
+bool CConnDoc::HasOwners() const {
+  for (int t = 0; t < TimetableCount(); ++t)
+    if (IsEnabled(t) && kernel().QoGetOwnersCount(t) > 0) return true;
+  return false;
+}
+
+bool CConnDoc::HasLineRemarks() const {
+  for (int t = 0; t < TimetableCount(); ++t)
+    if (IsEnabled(t) && kernel().QoHasLineRem(t)) return true;
+  return false;
+}
+
+bool CConnDoc::AllTimetablesAlike() const {
+  int count = TimetableCount();
+  if (single_timetable || count <= 1) return true;
+  int area0 = 0;
+  int kind0 = kernel().QoTrCategory(0, &area0);
+  for (int t = 1; t < count; ++t) {
+    int area = 0;
+    if (kernel().QoTrCategory(t, &area) != kind0 || area != area0) return false;
+  }
+  return true;
+}
+
+bool CConnDoc::IsVirtListMixed(int list_id) const {
+  int seen = 0;
+  for (int t = 0; t < TimetableCount(); ++t) {
+    if (!IsEnabled(t)) continue;
+    if (kernel().QoSearchVirtList(t, 0, list_id, {}) < 0) {
+      kernel().QoError();
+      continue;
+    }
+    int kind = Kind(t);
+    if (kind != kKindRail && kind != kKindBus && kind != kKindAir) continue;
+    if (seen && seen != kind) return true;
+    seen = kind;
+  }
+  return false;
+}
+
+int CConnDoc::GetCommonCategory(std::span<const int> timetables) const {
+  int common = 0;
+  for (int t : timetables) {
+    int kind = Kind(t);
+    if (common && kind != common) return 0;
+    common = kind;
+  }
+  return common;
+}
+
+CConnDoc::TimetableDates CConnDoc::GetTimetableDates(std::span<const int> timetables) const {
+  TimetableDates dates;
+  int created = 0, from = 0, to = 0;
+  for (int t : timetables) {
+    auto info = kernel().QoQoInfo(t);
+    if (!info) {
+      kernel().QoError();
+      continue;
+    }
+    int c = DayOf(info->created), f = DayOf(info->data_from), l = DayOf(info->data_to);
+    if (c > created) created = c, dates.created = info->created;
+    if (f && (!from || f < from)) from = f, dates.data_from = info->data_from;
+    if (l > to) to = l, dates.data_to = info->data_to;
+  }
+  return dates;
+}
+
+// ---- Places ----
+
+void CConnDoc::SwapFromTo() {
+  std::swap(from, to);
+  std::swap(from_list_id, to_list_id);
+}
+
+void CConnDoc::SetViaList(std::span<const Place> places) {
+  via_list.assign(places.begin(), places.begin() + std::min<size_t>(places.size(), kMaxVia));
+}
+
+void CConnDoc::MapPlaceToEnabled(Place* place, int* list_id) const {
+  if (!IsPlace(*place)) return;
+  for (int t = 0; t < TimetableCount(); ++t) {
+    if (!IsEnabled(t)) continue;
+    if (t == place->timetable) return;
+    int target = -2;
+    int item = kernel().QoMapVirtListItem2(place->timetable, place->list, place->item, t, &target);
+    if (item >= 0 && target >= 0) {
+      *place = Place{static_cast<unsigned char>(t), static_cast<unsigned char>(target), item};
+      return;
+    }
+    kernel().QoError();
+  }
+  place->item = -1;
+  *list_id = current_global_list;
+}
+
+void CConnDoc::LoadGlobalLists(bool keep) {
+  int default_type = 0;
+  int count =
+      kernel().QoGlobalLists(mask(), context_.language_letter, &global_lists, &default_type);
+  if (count <= 0) {
+    kernel().QoError();
+    global_lists.clear();
+  }
+  current_global_list = global_lists.empty() ? -1 : default_type;
+  if (keep) {
+    MapPlaceToEnabled(&from, &from_list_id);
+    MapPlaceToEnabled(&to, &to_list_id);
+    MapPlaceToEnabled(&via, &via_list_id);
+    std::vector<Place> kept;
+    for (Place place : via_list) {
+      int ignored = 0;
+      MapPlaceToEnabled(&place, &ignored);
+      if (IsPlace(place)) kept.push_back(place);
+    }
+    via_list = kept;
+    return;
+  }
+  from_list_id = to_list_id = via_list_id = current_global_list;
+  from = to = via = kNoPlace;
+  via_list.clear();
+  if (context_.best_preset) from = context_.best_preset(*this);
+}
+
+void CConnDoc::AddPlacesToHistory() {
+  from_history.AddPlace(from);
+  to_history.AddPlace(to);
+  if (!via_list.empty()) {
+    via_history.AddPlaceGroup(via_list);
+  } else {
+    via_history.AddPlace(via);
+  }
+}
+
+void CConnDoc::ReloadHistories() {
+  from_history.ResolveAll(mask());
+  to_history.ResolveAll(mask());
+  via_history.ResolveAll(mask());
+}
+
+void CConnDoc::TakeFirstHistoryEntries() {
+  if (IsPlace(from) || IsPlace(to) || IsPlace(via)) return;
+  from_history.GetFirst(&from, &from_list_id, nullptr);
+  to_history.GetFirst(&to, &to_list_id, nullptr);
+  via_history.GetFirst(&via, &via_list_id, this);
+}
+
+void CConnDoc::BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool expand, int j) {
+  if (j == 0) set->Clear();
+  if (!IsPlace(place)) return;
+  bool remembered = context_.object_stations && context_.object_stations->Remembers(place);
+  if (!remembered && !expand) {
+    set->Add(place.timetable, place.list, place.item);
+    return;
+  }
+  std::vector<ObjectStation> stations = ObjectStationMemory::StationsOf(kernel(), place, mask());
+  CObjCache const* choice = remembered ? context_.object_stations->Find(place, stations) : nullptr;
+  if (!choice && !expand) {
+    set->Add(place.timetable, place.list, place.item);
+    return;
+  }
+  bool first = true;
+  for (ObjectStation const& station : stations) {
+    if (choice && choice->IsOff(station)) continue;
+    int timetable = station.timetable;
+    if (first && j > 0 && via_type_value != 1) timetable |= KernelPlaceSet::kNewViaPoint;
+    set->Add(timetable, -1, station.station);
+    first = false;
+  }
+}
+
+void CConnDoc::BuildPlaceRecordsOf(Place const& from_place, Place const& to_place,
+                                   Place const& via_place, std::span<const Place> vias,
+                                   bool expand) {
+  BuildPlaceRecord(from_place, &from_set, expand, 0);
+  BuildPlaceRecord(to_place, &to_set, expand, 0);
+  if (vias.empty()) {
+    BuildPlaceRecord(via_place, &via_set, expand, 0);
+    return;
+  }
+  for (size_t j = 0; j < vias.size(); ++j)
+    BuildPlaceRecord(vias[j], &via_set, true, static_cast<int>(j));
+}
+
+void CConnDoc::BuildPlaceRecords(bool expand) {
+  BuildPlaceRecordsOf(from, to, via, via_list, expand);
+}
+
+void CConnDoc::BuildPlaceRecordsFromSnapshot(bool expand) {
+  BuildPlaceRecordsOf(result_from, result_to, result_via, result_via_list, expand);
+}
+
+std::string CConnDoc::FormatViaText() const {
+  auto name = [&](Place const& place) {
+    return kernel().QoItemName(place.timetable, place.list,
+                               kernel().QoGetLangIndex(place.timetable, context_.language_letter),
+                               place.item);
+  };
+  if (via_list.empty()) return IsPlace(via) ? name(via) : std::string();
+  std::string text;
+  for (Place const& place : via_list) {
+    if (!text.empty()) text += via_type_value == 1 ? "; " : " > ";
+    text += name(place);
+  }
+  return text;
+}
+
+std::span<const uint8_t> CConnDoc::LoadItemStations(Place const& place, bool from_place,
+                                                    int target_list) {
+  if (GetSingleTimetable() < 0 || !IsPlace(place)) return {};
+  int t = place.timetable;
+  unsigned type_mask = t < static_cast<int>(type_masks.size()) ? type_masks[t] : kDefaultTypeMask;
+  if (context_.ActiveOnly()) type_mask &= ~kActiveOnlyBit;
+  StationCache& cache = station_cache_;
+  bool same = cache.timetable == t && cache.list == place.list && cache.item == place.item &&
+              cache.from == from_place && cache.target == target_list &&
+              cache.type_mask == type_mask && cache.active_only == context_.ActiveOnly();
+  if (same) return cache.bytes;
+  int count = 0;
+  if (!kernel().QoVirtListInfo(t, target_list, 0, nullptr, &count, nullptr)) {
+    kernel().QoError();
+    return {};
+  }
+  if (context_.ActiveOnly() && context_.mark_invalid_trains) context_.mark_invalid_trains(t);
+  const uint8_t* bytes =
+      from_place ? kernel().QoStationsFromVL(t, place.item, place.list, target_list, type_mask)
+                 : kernel().QoStationsToVL(t, place.item, place.list, target_list, type_mask);
+  if (!bytes) {
+    kernel().QoError();
+    cache.timetable = -1;
+    return {};
+  }
+  cache.timetable = t;
+  cache.list = place.list;
+  cache.item = place.item;
+  cache.from = from_place;
+  cache.target = target_list;
+  cache.type_mask = type_mask;
+  cache.active_only = context_.ActiveOnly();
+  cache.bytes.assign(bytes, bytes + count);
+  return cache.bytes;
+}
+
+// ---- Results ----
+
+void CConnDoc::SnapshotQuery() {
+  result_by_departure = by_departure;
+  result_time = time;
+  result_date = date;
+  result_day_type = day_type;
+  result_weekday_mask = weekday_mask;
+  result_day_type_mode = day_type_mode;
+  result_day = GetQueryDay();
+  result_month = GetQueryMonth();
+  result_year = GetQueryYear();
+}
+
+void CConnDoc::CopyDateFrom(CConnDoc const& other, bool result, int days) {
+  date = result ? other.result_date : other.date;
+  day_type = result ? other.result_day_type : other.day_type;
+  weekday_mask = result ? other.result_weekday_mask : other.weekday_mask;
+  day_type_mode = result ? other.result_day_type_mode : other.day_type_mode;
+  ShiftSearchDay(&date, day_type_mode ? day_type : -1, &weekday_mask, day_type_mode, days);
+}
+
+bool CConnDoc::FillConnection(CConn& conn, int connection) {
+  CONNHEAD_REC head;
+  std::vector<CONNLEG_REC> legs;
+  if (!kernel().QoGetConnection(handle, connection, &head, &legs)) {
+    kernel().QoError();
+    return false;
+  }
+  conn.head = head;
+  // The same number of legs (a change moved to another station) keeps how
+  // each leg is shown.
+  if (conn.legs.size() != legs.size()) conn.legs.assign(legs.size(), CConnTr{});
+  for (size_t k = 0; k < legs.size(); ++k) {
+    conn.legs[k].leg = legs[k];
+    conn.legs[k].FillFromKernel(*this, conn);
+    conn.legs[k].fare_marked = false;
+  }
+  conn.UpdateDerived();
+  conn.LoadFare(0);
+  return true;
+}
+
+namespace {
+
+int NewestKept(std::vector<std::unique_ptr<CConn>> const& connections) {
+  int newest = 0;
+  for (auto const& conn : connections) newest = std::max(newest, conn->kept_from);
+  return newest;
+}
+
+}  // namespace
+
+void CConnDoc::RebuildResults(std::string const& from_text, std::string const& to_text) {
+  DeleteUnlockedConnections();
+  int kept = NewestKept(connections) + 1;
+  for (auto& conn : connections)
+    if (conn->kept_from == 0) conn->kept_from = kept;
+  int found = kernel().QoGetConnCount(handle);
+  auto at = connections.begin();
+  for (int j = 0; j < found; ++j) {
+    auto conn = std::make_unique<CConn>(*this);
+    conn->TakeDateContext();
+    if (!FillConnection(*conn, j)) continue;
+    conn->from_text = from_text;
+    conn->to_text = to_text;
+    at = connections.insert(at, std::move(conn)) + 1;
+  }
+  connection_count = static_cast<int>(connections.size());
+}
+
+void CConnDoc::MergeResults(std::string const& from_text, std::string const& to_text) {
+  for (auto& conn : connections) {
+    conn->from_previous = true;
+    conn->found_again = false;
+  }
+  int found = kernel().QoGetConnCount(handle);
+  size_t at = 0;
+  for (int j = 0; j < found; ++j) {
+    CONNHEAD_REC head;
+    if (!kernel().QoGetConnection(handle, j, &head, nullptr)) {
+      kernel().QoError();
+      continue;
+    }
+    auto same = std::find_if(connections.begin(), connections.end(), [&](auto const& conn) {
+      return conn->kept_from == 0 && conn->head.id == head.id;
+    });
+    if (same != connections.end()) {
+      (*same)->found_again = true;
+      at = static_cast<size_t>(same - connections.begin()) + 1;
+      continue;
+    }
+    auto conn = std::make_unique<CConn>(*this);
+    conn->TakeDateContext();
+    if (!FillConnection(*conn, -head.id)) continue;
+    conn->from_text = from_text;
+    conn->to_text = to_text;
+    connections.insert(connections.begin() + static_cast<std::ptrdiff_t>(at++), std::move(conn));
+  }
+  // What the kernel no longer holds goes; a locked one stays, but as kept
+  // from an earlier list, so that nothing asks the kernel about it again.
+  int kept = NewestKept(connections) + 1;
+  for (size_t i = connections.size(); i-- > 0;) {
+    CConn& conn = *connections[i];
+    if (!conn.from_previous || conn.found_again) continue;
+    if (!conn.locked)
+      connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+    else if (conn.kept_from == 0)
+      conn.kept_from = kept;
+  }
+  connection_count = static_cast<int>(connections.size());
+}
+
+bool CConnDoc::MoveChange(int index, int leg, int station) {
+  if (index < 0 || index >= static_cast<int>(connections.size()) || leg < 1) return false;
+  CConn& conn = *connections[index];
+  if (conn.kept_from > 0 || leg >= static_cast<int>(conn.legs.size())) return false;
+  if (kernel().QoSetConnChangeStation(handle, conn.KernelRef(), leg - 1, station) == 0) {
+    kernel().QoError();
+    return false;
+  }
+  return FillConnection(conn, conn.KernelRef());
+}
+
+void CConnDoc::DeleteConnection(int index) {
+  if (index < 0 || index >= static_cast<int>(connections.size())) return;
+  // Only the connections of the current search are in the kernel's handle,
+  // found there by their ID: the two lists need not be in step.
+  if (connections[index]->kept_from == 0)
+    kernel().QoDeleteConnection(handle, connections[index]->KernelRef());
+  connections.erase(connections.begin() + index);
+  connection_count = static_cast<int>(connections.size());
+}
+
+MarkTexts CConnDoc::Marks() const {
+  int mode = context_.settings ? context_.settings->marks_mode : AppSettings{}.marks_mode;
+  return MarkTexts(kernel(), mode, context_.language_letter);
+}
+
+void CConnDoc::DeleteAllConnections() {
+  connections.clear();
+  connection_count = 0;
+}
+
+void CConnDoc::DeleteUnlockedConnections() {
+  for (int i = static_cast<int>(connections.size()) - 1; i >= 0; --i)
+    if (!connections[i]->locked) connections.erase(connections.begin() + i);
+  connection_count = static_cast<int>(connections.size());
+}
+
+int CConnDoc::CountMarked() const {
+  return static_cast<int>(std::count_if(connections.begin(), connections.end(),
+                                        [](auto const& c) { return c->marked; }));
+}
+
+void CConnDoc::CollectTitleTexts(int index, std::string* from_text, std::string* to_text) const {
+  from_text->clear();
+  to_text->clear();
+  bool found = false, from_differs = false, to_differs = false;
+  for (int i = 0; i < static_cast<int>(connections.size()); ++i) {
+    CConn const& conn = *connections[i];
+    if (!conn.marked && i != index) continue;
+    if (!found) {
+      *from_text = conn.from_text;
+      *to_text = conn.to_text;
+      found = true;
+      continue;
+    }
+    from_differs |= conn.from_text != *from_text;
+    to_differs |= conn.to_text != *to_text;
+  }
+  if (from_differs) *from_text += '*';
+  if (to_differs) *to_text += '*';
+}
+
+bool CConnDoc::IsChangeTimeAllowed(int timetable, int station, int minute, int value) {
+  CONNPARMS_REC const& rec = parameters.rec();
+  if (timetable < 0 || timetable >= TimetableCount()) return false;
+  if (rec.default_min_times && rec.default_min_times[timetable])
+    return value >= kernel().QoGetDefaultMinTimeExt(timetable, station, minute);
+  return !rec.min_change_times || value >= rec.min_change_times[timetable];
+}
+
+void CConnDoc::SetFixedCodes(bool on) {
+  for (int t = static_cast<int>(fixed_codes_on.size()) - 1; t >= 0; --t) {
+    if (!fixed_codes_on[t]) continue;
+    if (!on) {
+      kernel().QoFCEnable(t, {});
+      continue;
+    }
+    std::string letters, chosen;
+    int count = kernel().QoFCConn(t, &letters);
+    for (int j = 0; j < count && j < 64; ++j)
+      if (fixed_codes[t] >> j & 1) chosen += letters[j];
+    kernel().QoFCEnable(t, chosen);
+  }
+}
+
+}  // namespace vemo

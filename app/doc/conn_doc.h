@@ -1,0 +1,309 @@
+#pragma once
+// The search state of one document window: which timetables take part,
+// the search parameters, type masks and fixed service codes per
+// timetable, the From, To and Via places with their histories and the via
+// list, the date or day type, the time, departure or arrival, and, in the
+// connection window, the kernel's search handle with the found
+// connections and a snapshot of the query that found them.
+//
+// Four windows embed one, each with its own profile sections: connections
+// (over all timetables), arrivals/departures, trains and stop timetables
+// (each bound to one timetable). Everything runs on the GUI thread but the
+// search worker, which reads the query and writes the results while every
+// window is disabled.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conn.h"
+#include "shell/app_settings.h"
+#include "base/history.h"
+#include "base/kernel.h"
+#include "base/mark_texts.h"
+#include "base/object_stations.h"
+
+namespace vemo {
+
+class Profile;
+class CConnDoc;
+class CPresets;
+
+// A parameter record with its own per-timetable arrays, made and freed by
+// the kernel.
+class ConnParms {
+ public:
+  explicit ConnParms(IKernel& kernel) : kernel_(&kernel) {}
+  ~ConnParms() { kernel_->QoFreeConnectionParms(&rec_); }
+  ConnParms(ConnParms const&) = delete;
+  ConnParms& operator=(ConnParms const&) = delete;
+
+  // A deep copy of `source` (nothing for nullptr).
+  void CopyFrom(const CONNPARMS_REC* source);
+  CONNPARMS_REC& rec() { return rec_; }
+  CONNPARMS_REC const& rec() const { return rec_; }
+
+ private:
+  IKernel* kernel_;
+  CONNPARMS_REC rec_{};
+};
+
+// What the application shares with every search state. The application
+// owns it; a state keeps a reference.
+struct DocContext {
+  IKernel* kernel = nullptr;
+  Profile* profile = nullptr;  // null: nothing is read or written
+  ObjectStationMemory* object_stations = nullptr;
+  char language_letter = 'C';
+  bool direct_default = false;  // "/1" on the command line
+  // The options every window follows ("Active only"); null: the defaults.
+  AppSettings const* settings = nullptr;
+  bool ActiveOnly() const { return settings ? settings->active_only : AppSettings{}.active_only; }
+  // The timetable chosen last in any window (-1 none).
+  int current_timetable = -1;
+  // The application's parameters, every document's defaults; null: the
+  // kernel's.
+  const CONNPARMS_REC* app_parameters = nullptr;
+  // The presets every window's pop-up shows; null: none.
+  CPresets* presets = nullptr;
+  // The preset that a fresh From takes (none: kNoPlace).
+  std::function<Place(CConnDoc const&)> best_preset;
+  // Marks the trains of a timetable that run on no day from today on.
+  std::function<void(int timetable)> mark_invalid_trains;
+  std::function<int()> today;        // a DayNumber; default the local clock
+  std::function<int()> minutes_now;  // default the local clock
+};
+
+// From, To or Via as handed to the kernel: per entry a timetable, a list
+// (-1: the item is a station) and an item. A timetable value with bit 31
+// starts a new via point.
+struct KernelPlaceSet {
+  static constexpr int kNewViaPoint = static_cast<int>(0x80000000u);
+  std::vector<int> timetables, lists, items;
+  int count() const { return static_cast<int>(items.size()); }
+  void Clear();
+  void Add(int timetable, int list, int item);
+};
+
+class CConnDoc : public MultiPlaceOwner {
+ public:
+  static constexpr int kMaxVia = 15;
+  static constexpr unsigned kDefaultTypeMask = 0xFBFFFFFF;
+  // The application's current timetable, as a window opened from a menu
+  // asks for it.
+  static constexpr int kCurrentTimetable = 0xFFFF;
+
+  // Sections are string ids; history section 0: no histories. A timetable
+  // of 0 or more binds the state to it; -1 works over all timetables.
+  CConnDoc(DocContext& context, int parameter_section, int history_section, int date_section,
+           int timetable);
+  ~CConnDoc() override;
+  CConnDoc(CConnDoc const&) = delete;
+  CConnDoc& operator=(CConnDoc const&) = delete;
+
+  // ---- Timetable choice ----
+  void InitTimetableMask(int timetable);
+  void SelectTimetable(int timetable);
+  int GetSingleTimetable() const;
+  int CountEnabledTimetables() const;
+  // The enable mask for the kernel (nullptr before it exists: all).
+  const int* mask() const { return enable_mask.empty() ? nullptr : enable_mask.data(); }
+  bool IsEnabled(int timetable) const;
+  // The current timetable's type mask; with `apply` and "Active only" on,
+  // without bit 29.
+  unsigned GetTypeMask(bool apply) const;
+  void SaveTimetableMask();
+  void RestoreTimetableMask();
+  void ResetToDefaults();
+  bool IsDefaultParameters();
+
+  bool HasRailTimetable() const;
+  bool HasCityTimetable() const;
+  int CountCityTimetables() const;
+  bool IsAirOnly() const;
+  bool IsPassViaSupported() const;
+  bool HasOwners() const;
+  bool HasLineRemarks() const;
+  bool AllTimetablesAlike() const;
+  bool IsVirtListMixed(int list_id) const;
+  // The kind the timetables share, 0 when they differ.
+  int GetCommonCategory(std::span<const int> timetables) const;
+  // For print headers: the latest creation date, and the earliest first
+  // and latest last day of the data.
+  struct TimetableDates {
+    Dmy created, data_from, data_to;
+  };
+  TimetableDates GetTimetableDates(std::span<const int> timetables) const;
+
+  // ---- Places ----
+  void SwapFromTo();
+  static bool PlacesEqual(Place const& a, Place const& b) { return SamePlace(a, b); }
+  // keep: places are mapped into the enabled timetables; else they are
+  // emptied and From takes the best preset.
+  void LoadGlobalLists(bool keep);
+  void MapPlaceToEnabled(Place* place, int* list_id) const;
+  void AddPlacesToHistory();
+  void ReloadHistories();
+  // When From, To and Via are all empty, each takes its history's first
+  // entry (Via with its via list).
+  void TakeFirstHistoryEntries();
+  void BuildPlaceRecords(bool expand);
+  void BuildPlaceRecordsFromSnapshot(bool expand);
+  void BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool expand, int j);
+  std::string FormatViaText() const;
+  // One byte per item of the target list: reached from the place (or
+  // reaching it); empty unless a single timetable is chosen.
+  std::span<const uint8_t> LoadItemStations(Place const& place, bool from, int target_list);
+
+  // MultiPlaceOwner.
+  int via_type() const override { return via_type_value; }
+  void SetViaList(std::span<const Place> places) override;
+
+  // ---- Date ----
+  // `language` 0 Czech, 1 English, 2 German, 3 Slovak; `result`: the
+  // snapshot's date.
+  std::string FormatDateText(int language, bool result);
+  // Returns the day the text asks for before it is clamped into the
+  // validity (0 in day-type mode): `date` differs from it when it lay
+  // outside.
+  int ParseDateText(std::string_view text, bool empty_allowed);
+  void UpdateValidityRange();
+  int ClampDate(int day) const;
+  int GetQueryDay() const;
+  int GetQueryMonth() const;
+  int GetQueryYear() const;
+  int GetResultDay() const { return result_day; }
+  int GetResultMonth() const { return result_month; }
+  int GetResultYear() const { return result_year; }
+
+  // ---- Results ----
+  void SnapshotQuery();
+  // The day (or day type) another window opens on: the other document's
+  // last search (`result`) or its query, `days` later.
+  void CopyDateFrom(CConnDoc const& other, bool result, int days = 0);
+  // After a new search: the unlocked connections go, the locked ones stay
+  // behind the new ones as kept from an earlier list.
+  void RebuildResults(std::string const& from_text, std::string const& to_text);
+  // After later or earlier connections: the new ones are put in by the
+  // kernel's order, those it no longer holds go unless locked, and a locked
+  // one it dropped stays where it was, kept from an earlier list.
+  void MergeResults(std::string const& from_text, std::string const& to_text);
+  // The connection (an index or a negated ID) of the handle copied into
+  // `conn` with its legs completed and its fare; false when the kernel has
+  // no such connection.
+  bool FillConnection(CConn& conn, int connection);
+  // Moves the change before leg `leg` of connection `index` to `station`
+  // (-1: where the kernel's change rules put it) and copies the connection
+  // anew; false, with the connection as it was, when the kernel does not
+  // move it or no longer holds the connection.
+  bool MoveChange(int index, int leg, int station);
+  // Removes it from the handle too when it is the handle's.
+  void DeleteConnection(int index);
+  void DeleteAllConnections();
+  void DeleteUnlockedConnections();
+  int CountMarked() const;
+  // The From and To texts of the marked connections and the one at
+  // `index`: the first one found, with "*" when others differ from it.
+  void CollectTitleTexts(int index, std::string* from_text, std::string* to_text) const;
+  bool IsChangeTimeAllowed(int timetable, int station, int minute, int value);
+  void SetFixedCodes(bool on);
+
+  IKernel& kernel() const { return *context_.kernel; }
+  DocContext const& context() const { return context_; }
+  // The texts of marks and notes as this window shows them.
+  MarkTexts Marks() const;
+
+  // ---- Profile ----
+  void LoadDateSettings();
+  void LoadParameters();
+  void SaveSettings();
+
+  // ---- The state (read and changed through the view that owns it) ----
+  std::vector<int> enable_mask;
+  std::vector<int> mask_aside;
+  ConnParms parameters;
+  int direct_only = 0;
+  int direct_only_aside = 0;
+  std::vector<unsigned> type_masks;
+  bool settings_changed = false;
+  bool single_timetable = false;
+  int current_kind = 0, current_area = 0;
+  bool kind_changed = false;
+  int current_timetable = -1;
+  std::vector<int> fixed_codes_on;
+  std::vector<uint64_t> fixed_codes;
+  std::vector<GlobalList> global_lists;
+  int current_global_list = -1;
+
+  int from_list_id = 0, to_list_id = 0, via_list_id = 0;
+  Place from = kNoPlace, to = kNoPlace, via = kNoPlace;
+  Place result_from = kNoPlace, result_to = kNoPlace, result_via = kNoPlace;
+  CHistory from_history, to_history, via_history;
+  KernelPlaceSet from_set, to_set, via_set;
+  std::vector<Place> via_list;  // at most kMaxVia
+  std::vector<Place> result_via_list;
+
+  bool change_strategy = false;
+  std::vector<int> change_timetables, change_lists, change_items;
+
+  int date = 0;
+  int day_type = 0;
+  int weekday_mask = 32;
+  bool day_type_mode = false;
+  bool month_first = false;
+  int validity_start = 0, validity_end = 0;
+  int first_weekday = 1;
+  int time = 0;
+  bool by_departure = true;
+
+  int selected_row = 0;
+  int connection_count = 0;
+  void* handle = nullptr;
+  bool later_allowed = false, earlier_allowed = false;
+  std::vector<std::unique_ptr<CConn>> connections;
+
+  bool result_by_departure = true;
+  int result_direct_only = 0;
+  int result_time = 0, result_date = 0, result_day_type = 0, result_weekday_mask = 0;
+  bool result_day_type_mode = false;
+  int result_day = 0, result_month = 0, result_year = 0;
+
+  int expand_list = 1, expand_list_loaded = 1;
+  int via_type_value = 0, via_type_loaded = 0;
+  int parameter_section = 0, history_section = 0, date_section = 0;
+
+ private:
+  int Kind(int timetable) const;
+  int Today() const;
+  int TimetableCount() const { return kernel().QoQoCount(); }
+  std::string Text(int id, int language) const;
+  std::string WeekdayText(int mask, int language) const;
+  // The global values of the parameter record, read from or written to one
+  // profile section.
+  void ReadGlobalValues(std::string const& section);
+  void WriteGlobalValues(std::string const& section);
+  // The profile key of a timetable's own settings, and the one that stands
+  // in when it has none ("" for none).
+  std::string TimetableKey(int timetable) const;
+  std::string TimetableKeyToRead(int timetable) const;
+  void ReadTimetableValues(int timetable, std::string const& key);
+  void WriteTimetableValues(int timetable, std::string const& key);
+  void SaveDateSettings();
+  void BuildPlaceRecordsOf(Place const& from_place, Place const& to_place, Place const& via_place,
+                           std::span<const Place> vias, bool expand);
+
+  DocContext& context_;
+
+  struct StationCache {
+    int timetable = -1, list = -1, item = -1, target = -1;
+    bool from = false, active_only = false;
+    unsigned type_mask = 0;
+    std::vector<uint8_t> bytes;
+  } station_cache_;
+  bool has_mask_aside_ = false;
+};
+
+}  // namespace vemo

@@ -1,0 +1,325 @@
+#include "search_run.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace vemo {
+namespace {
+
+constexpr int kEnterFrom = 173, kEnterTo = 174, kSamePlaces = 175;
+constexpr int kNothingFoundBox = 195, kNoLaterBox = 196, kNoEarlierBox = 197, kDateShiftBox = 198,
+              kOverlapBox = 372;
+constexpr int kErrOverlap = 10, kErrNothingFound = 12, kErrDateShift = 17;
+// The code a C++ exception is known by where the kernel's callers report
+// exceptions by code.
+constexpr unsigned kCxxExceptionCode = 0xE06D7363u;
+
+std::string UpperTrimmed(std::string text) {
+  size_t begin = text.find_first_not_of(" \t");
+  size_t end = text.find_last_not_of(" \t");
+  text = begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+bool HasVia(CConnDoc const& doc) { return IsPlace(doc.via) || !doc.via_list.empty(); }
+
+std::vector<int> TypeMasks(CConnDoc const& doc) {
+  int count = doc.kernel().QoQoCount();
+  std::vector<int> masks(static_cast<size_t>(std::max(count, 0)), 0);
+  for (int t = 0; t < count; ++t) {
+    unsigned mask = t < static_cast<int>(doc.type_masks.size()) ? doc.type_masks[t]
+                                                                : CConnDoc::kDefaultTypeMask;
+    masks[t] = doc.IsEnabled(t) ? static_cast<int>(mask) : 0;
+  }
+  return masks;
+}
+
+// The position in the document of the connection the kernel lists at
+// `index` of the current search, -1 when the document lacks it.
+int PositionOfKernelIndex(CConnDoc& doc, int index) {
+  CONNHEAD_REC head;
+  if (!doc.kernel().QoGetConnection(doc.handle, index, &head, nullptr)) {
+    doc.kernel().QoError();
+    return -1;
+  }
+  for (size_t i = 0; i < doc.connections.size(); ++i)
+    if (doc.connections[i]->kept_from == 0 && doc.connections[i]->head.id == head.id)
+      return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+SearchGate& SearchGate::Instance() {
+  static SearchGate gate;
+  return gate;
+}
+
+void SearchGate::Acquire() {
+  std::unique_lock lock(mutex_);
+  free_.wait(lock, [this] { return !taken_; });
+  taken_ = true;
+}
+
+void SearchGate::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    taken_ = false;
+  }
+  free_.notify_one();
+}
+
+FormVerdict CheckSearchForm(CConnDoc const& doc, std::string const& required_text,
+                            std::string const& from_text, std::string const& to_text) {
+  FormVerdict verdict;
+  auto refuse = [&](int message, FormVerdict::Field focus) {
+    verdict.ok = false;
+    verdict.message_id = message;
+    verdict.focus = focus;
+    return verdict;
+  };
+  if (!IsPlace(doc.from)) return refuse(kEnterFrom, FormVerdict::kFrom);
+  if (!IsPlace(doc.to)) return refuse(kEnterTo, FormVerdict::kTo);
+  bool via_set = HasVia(doc);
+  if (!via_set && CConnDoc::PlacesEqual(doc.from, doc.to))
+    return refuse(kSamePlaces, FormVerdict::kTo);
+  if (IsPlace(doc.via) && doc.via_list.size() < 2 &&
+      (CConnDoc::PlacesEqual(doc.from, doc.via) || CConnDoc::PlacesEqual(doc.to, doc.via)))
+    return refuse(kSamePlaces, FormVerdict::kVia);
+  if (!required_text.empty()) {
+    std::string required = UpperTrimmed(required_text);
+    if (UpperTrimmed(from_text) != required && UpperTrimmed(to_text) != required) {
+      verdict.ok = false;
+      verdict.required_box = "V poli Z nebo Do musí být text " + required_text;
+    }
+  }
+  return verdict;
+}
+
+SearchOutcome RunSearch(CConnDoc& doc, SearchJob const& job) {
+  IKernel& kernel = doc.kernel();
+  SearchOutcome outcome;
+  try {
+    kernel.QoSetConnHandle(&doc.handle);
+    kernel.QoSetConnectionParms(&doc.parameters.rec());
+    doc.SetFixedCodes(true);
+    kernel.QoError();
+    int found = 0;
+    switch (job.mode) {
+      case SearchMode::kNew: {
+        std::vector<int> masks = TypeMasks(doc);
+        doc.BuildPlaceRecords(false);
+        KernelPlaceSet const &from = doc.from_set, &to = doc.to_set, &via = doc.via_set;
+        int changes = doc.direct_only ? 0 : 1;
+        if (doc.via_type_value == 1) {
+          kernel.QoConnectionExt2(
+              from.items.data(), from.lists.data(), from.timetables.data(), from.count(),
+              to.items.data(), to.lists.data(), to.timetables.data(), to.count(), nullptr, nullptr,
+              nullptr, 0, via.items.data(), via.lists.data(), via.timetables.data(), via.count(),
+              doc.time, doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), changes,
+              doc.by_departure, masks.data(), &found);
+        } else {
+          kernel.QoConnection(from.items.data(), from.lists.data(), from.timetables.data(),
+                              from.count(), to.items.data(), to.lists.data(), to.timetables.data(),
+                              to.count(), via.items.data(), via.lists.data(), via.timetables.data(),
+                              via.count(), doc.time, doc.GetQueryDay(), doc.GetQueryMonth(),
+                              doc.GetQueryYear(), changes, doc.by_departure, masks.data(), &found);
+        }
+        break;
+      }
+      case SearchMode::kLater:
+      case SearchMode::kEarlier:
+        kernel.QoNextConnection(job.mode == SearchMode::kEarlier, &outcome.first_new, &found);
+        break;
+      case SearchMode::kStrategy: {
+        std::vector<int> masks = TypeMasks(doc);
+        int change_count = doc.change_strategy ? 0 : static_cast<int>(doc.change_items.size());
+        int changes = change_count > 0 || doc.change_strategy ? 1 : 0;
+        doc.BuildPlaceRecordsFromSnapshot(false);
+        KernelPlaceSet const &from = doc.from_set, &to = doc.to_set, &via = doc.via_set;
+        kernel.QoConnectionExt2(
+            from.items.data(), from.lists.data(), from.timetables.data(), from.count(),
+            to.items.data(), to.lists.data(), to.timetables.data(), to.count(), via.items.data(),
+            via.lists.data(), via.timetables.data(), via.count(),
+            change_count ? doc.change_items.data() : nullptr,
+            change_count ? doc.change_lists.data() : nullptr,
+            change_count ? doc.change_timetables.data() : nullptr, change_count, doc.result_time,
+            doc.GetResultDay(), doc.GetResultMonth(), doc.GetResultYear(), changes,
+            doc.result_by_departure, masks.data(), &found);
+        break;
+      }
+    }
+    // Right after the search call: any later call may set an error of its
+    // own, which is not the search's.
+    outcome.error = kernel.QoError();
+    outcome.found = found;
+  } catch (...) {
+    outcome.found = 0;
+    outcome.exception_code = kCxxExceptionCode;
+  }
+  try {
+    doc.SetFixedCodes(false);
+    kernel.QoSearchAllowed(&outcome.earlier_allowed, &outcome.later_allowed);
+    outcome.handle = kernel.QoGetConnHandle();
+  } catch (...) {
+    if (!outcome.exception_code) outcome.exception_code = kCxxExceptionCode;
+  }
+  return outcome;
+}
+
+int FirstDepartureMinute(CConn const& conn) {
+  return conn.legs.empty() ? -1 : conn.legs.front().leg.departure;
+}
+
+bool FinishSearch(CConnDoc& doc, SearchJob const& job, SearchOutcome const& outcome) {
+  doc.handle = outcome.handle;
+  doc.earlier_allowed = outcome.earlier_allowed != 0;
+  doc.later_allowed = outcome.later_allowed != 0;
+  bool rebuilt = false;
+  int found = outcome.found;
+  if (found > 0 && !outcome.exception_code) {
+    rebuilt = true;
+    switch (job.mode) {
+      case SearchMode::kNew:
+        doc.SnapshotQuery();
+        doc.result_from = doc.from;
+        doc.result_to = doc.to;
+        doc.result_via = doc.via;
+        doc.result_via_list = doc.via_list;
+        doc.change_strategy = false;
+        doc.result_direct_only = doc.direct_only;
+        doc.RebuildResults(job.from_text, job.to_text);
+        doc.selected_row = doc.by_departure ? 0 : found - 1;
+        break;
+      case SearchMode::kLater:
+      case SearchMode::kEarlier: {
+        doc.MergeResults(job.from_text, job.to_text);
+        int at = PositionOfKernelIndex(doc, outcome.first_new);
+        if (at >= 0) doc.selected_row = at;
+        break;
+      }
+      case SearchMode::kStrategy: {
+        doc.change_strategy = !doc.change_strategy;
+        doc.MergeResults(job.from_text, job.to_text);
+        int at = PositionOfKernelIndex(doc, doc.result_by_departure ? 0 : found - 1);
+        if (at >= 0) doc.selected_row = at;
+        if (job.reference_minute >= 0) {
+          int count = static_cast<int>(doc.connections.size());
+          for (int k = 0; k < count; ++k) {
+            int i = doc.result_by_departure ? k : count - 1 - k;
+            CConn const& conn = *doc.connections[i];
+            if (conn.kept_from == 0 && FirstDepartureMinute(conn) == job.reference_minute) {
+              doc.selected_row = i;
+              break;
+            }
+          }
+        }
+        break;
+      }
+    }
+  }
+  // The list holds the kept connections too, whatever the kernel found.
+  doc.connection_count = static_cast<int>(doc.connections.size());
+  if (doc.selected_row >= doc.connection_count) doc.selected_row = doc.connection_count - 1;
+  if (doc.selected_row < 0) doc.selected_row = 0;
+  return rebuilt;
+}
+
+SearchReport ReportOf(SearchMode mode, SearchOutcome const& outcome) {
+  SearchReport report;
+  if (outcome.exception_code) {
+    report.kind = SearchReport::kException;
+    return report;
+  }
+  switch (outcome.error) {
+    case 0:
+      break;
+    case kErrNothingFound:
+      report.kind = SearchReport::kBox;
+      report.message_id = mode == SearchMode::kLater     ? kNoLaterBox
+                          : mode == SearchMode::kEarlier ? kNoEarlierBox
+                                                         : kNothingFoundBox;
+      break;
+    case kErrDateShift:
+      report.kind = SearchReport::kBox;
+      report.message_id = kDateShiftBox;
+      break;
+    case kErrOverlap:
+      report.kind = SearchReport::kBox;
+      report.message_id = kOverlapBox;
+      report.focus_via = true;
+      break;
+    default:
+      report.kind = SearchReport::kKernelError;
+      report.error = outcome.error;
+      break;
+  }
+  return report;
+}
+
+void TakeChangeStations(CConnDoc& doc, int index) {
+  doc.change_timetables.clear();
+  doc.change_lists.clear();
+  doc.change_items.clear();
+  if (index < 0 || index >= static_cast<int>(doc.connections.size())) return;
+  CConn const& conn = *doc.connections[index];
+  if (conn.kept_from != 0) return;
+  std::vector<int> timetables, stations;
+  if (doc.kernel().QoGetConnChanges(doc.handle, conn.KernelRef(), 1, &timetables, &stations) <= 0) {
+    doc.kernel().QoError();
+    return;
+  }
+  size_t count = std::min(timetables.size(), stations.size());
+  doc.change_timetables.assign(timetables.begin(), timetables.begin() + count);
+  doc.change_items.assign(stations.begin(), stations.begin() + count);
+  doc.change_lists.assign(count, -1);
+}
+
+SearchProgress ReadProgress(SEARCHPROGRESS_REC* record) {
+  SearchProgress progress;
+  if (!record) return progress;
+  progress.phase = __atomic_load_n(&record->phase, __ATOMIC_RELAXED);
+  progress.steps_done = __atomic_load_n(&record->steps_done, __ATOMIC_RELAXED);
+  progress.steps_total = __atomic_load_n(&record->steps_total, __ATOMIC_RELAXED);
+  return progress;
+}
+
+void ResetProgress(SEARCHPROGRESS_REC* record) {
+  if (record) __atomic_store_n(&record->phase, 0, __ATOMIC_RELAXED);
+}
+
+int PhaseTextId(int phase) {
+  switch (phase) {
+    case 1:
+      return kPreparingSearchText;
+    case 2:
+      return 290;
+    case 3:
+      return 291;
+    default:
+      return 0;
+  }
+}
+
+void SearchWorker::Start(CConnDoc& doc, SearchJob job, Deliver deliver) {
+  Join();
+  SearchGate::Instance().AddPending();
+  thread_ = std::thread([&doc, job = std::move(job), deliver = std::move(deliver)] {
+    SearchGate::Instance().Acquire();
+    deliver(RunSearch(doc, job));
+  });
+}
+
+void SearchWorker::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool EndSearch() {
+  SearchGate& gate = SearchGate::Instance();
+  gate.Release();
+  return gate.RemovePending() == 0;
+}
+
+}  // namespace vemo
