@@ -10,6 +10,7 @@
 #include "shell/program_dates.h"
 #include "shell/string_ids.h"
 #include "shell/string_table.h"
+#include "shell/utf8_code.h"
 
 namespace vemo {
 namespace {
@@ -45,17 +46,7 @@ std::string Cp1250ToUtf8(std::string_view text) {
   out.reserve(text.size() + text.size() / 4);
   for (char ch : text) {
     auto byte = static_cast<uint8_t>(ch);
-    char32_t code = byte < 0x80 ? byte : kCp1250HighHalf[byte - 0x80];
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    PutUtf8(out, byte < 0x80 ? byte : kCp1250HighHalf[byte - 0x80]);
   }
   return out;
 }
@@ -64,23 +55,9 @@ std::string Utf8ToCp1250(std::string_view utf8, char replacement) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    auto lead = static_cast<uint8_t>(utf8[i]);
-    int length = lead < 0x80         ? 1
-                 : (lead >> 5) == 6  ? 2
-                 : (lead >> 4) == 14 ? 3
-                 : (lead >> 3) == 30 ? 4
-                                     : 0;
     char32_t code = 0;
-    bool valid = length > 0 && i + length <= utf8.size();
-    if (valid) {
-      code = length == 1 ? lead : lead & (0x7F >> length);
-      for (int k = 1; k < length; ++k) {
-        auto next = static_cast<uint8_t>(utf8[i + k]);
-        if ((next & 0xC0) != 0x80) valid = false;
-        code = (code << 6) | (next & 0x3F);
-      }
-    }
-    if (!valid) {
+    const size_t length = Utf8Length(utf8, i, &code);
+    if (length == 0) {
       out += replacement;
       ++i;
       continue;
