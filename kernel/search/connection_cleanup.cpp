@@ -616,22 +616,43 @@ bool WithinWindow(int32_t at, bool byDeparture, int32_t window) {
   return byDeparture ? at <= window : at >= window;
 }
 
+// Whether a traveller on a train that calls at station s at time `passes`,
+// where the journey also starts or ends leg j, could have left or joined
+// that train there instead: at the journey's own ends the train is an
+// answer of the window (or ends the journey sooner); between them the
+// traveller is at s from the arrival there to the departure on, and the
+// train must come within the longest wait of that stay (its change time
+// holds, as the stay itself kept it).
+bool CouldLeaveOrJoinAt(Connection const& d, size_t j, StationIndex s, int32_t passes,
+                        int32_t maxWait, bool byDeparture, int32_t window) {
+  const bool starts = d[j].FromStation == s;
+  if (starts && j == 0) return !byDeparture || WithinWindow(passes, byDeparture, window);
+  if (!starts && j + 1 == d.size()) return byDeparture || WithinWindow(passes, byDeparture, window);
+  // The stay at s: the arrival there, and the departure on from it.
+  const int32_t arrived = LegArrival(starts ? d[j - 1] : d[j]);
+  const int32_t leaves = LegDeparture(starts ? d[j] : d[j + 1]);
+  if (passes < arrived) return leaves - passes <= maxWait;
+  return passes - arrived <= maxWait;
+}
+
 // A journey that rides one of its trains through a station where it starts
-// or ends another leg in that timetable went round in a loop.
+// or ends another leg in that timetable went round in a loop, when the
+// traveller could have left or joined that train there instead: one that
+// would have waited there past the longest wait had no shorter way.
 bool PassesAnotherLegEnd(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
                          int32_t window) {
-  const StationIndex outerEnd = byDeparture ? d.front().FromStation : d.back().ToStation;
   for (size_t k = 0; k < d.size(); ++k) {
     TimetableRecord* t = RecordAt(loaded, d[k].Timetable);
     LegTrain ride;
     if (!t || !LoadLegTrain(*t, d[k], ride)) continue;
+    const int32_t maxWait = GetMaxChangeTime(*t);
     for (int32_t i = ride.At.Board + 1; i < ride.At.Alight; ++i) {
       const StationIndex s{ride.Stops.Station(i)};
       for (size_t j = 0; j < d.size(); ++j)
         if (j != k && d[j].Timetable == d[k].Timetable &&
             (d[j].FromStation == s || d[j].ToStation == s) &&
-            (s != outerEnd ||
-             WithinWindow(ride.Times[static_cast<size_t>(i)], byDeparture, window)))
+            CouldLeaveOrJoinAt(d, j, s, ride.Times[static_cast<size_t>(i)], maxWait, byDeparture,
+                               window))
           return true;
     }
   }
@@ -685,10 +706,29 @@ bool CouldStayOnOrWait(LoadedTimetables const& loaded, Connection const& d, bool
 
 }  // namespace
 
-bool ReturnsToAnEarlierStart(Connection const& d) {
-  for (size_t i = 1; i < d.size(); ++i)
-    for (size_t j = 0; j < i; ++j)
-      if (d[j].Timetable == d[i].Timetable && d[j].FromStation == d[i].ToStation) return true;
+bool ReturnsToAnEarlierStart(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
+                             int32_t window) {
+  for (size_t i = 1; i < d.size(); ++i) {
+    TimetableRecord const* t = RecordAt(loaded, d[i].Timetable);
+    // Staying there instead: from the start of the window's answers, or
+    // from the first arrival there up to the departure after the loop.
+    for (size_t j = 0; j < i; ++j) {
+      if (d[j].Timetable != d[i].Timetable || d[j].FromStation != d[i].ToStation) continue;
+      if (i + 1 == d.size()) {
+        // Back at the start and the end at once: nothing to stay for.
+        if (j == 0) return true;
+        const int32_t arrived = LegArrival(d[j - 1]);
+        if (byDeparture || WithinWindow(arrived, byDeparture, window)) return true;
+        continue;
+      }
+      const int32_t leaves = LegDeparture(d[i + 1]);
+      if (j == 0) {
+        if (!byDeparture || WithinWindow(leaves, byDeparture, window)) return true;
+        continue;
+      }
+      if (!t || leaves - LegArrival(d[j - 1]) <= GetMaxChangeTime(*t)) return true;
+    }
+  }
   return false;
 }
 
@@ -725,7 +765,7 @@ bool IsDetour(LoadedTimetables const& loaded, SearchSettings const& settings,
       if (q != di && IsSimilarTo(md.Departure, md.Arrival, measures[q], v, t, bound)) return true;
     if (earlier && IsSimilarConnection(loaded, settings, d, *earlier, v, t, bound)) return true;
   }
-  if (!viaPoints && ReturnsToAnEarlierStart(d)) return true;
+  if (!viaPoints && ReturnsToAnEarlierStart(loaded, d, byDeparture, window)) return true;
   if (!viaPoints && !changeCallback && IsNeedlessChange(loaded, d, byDeparture, window, ends))
     return true;
   for (size_t mi = 0; mi < list.size(); ++mi) {

@@ -68,8 +68,11 @@ bool IsNeedlessChange(LoadedTimetables const& loaded, Connection const& d, bool 
                       int32_t window, StationSet const* ends = nullptr);
 
 // A leg ends where an earlier leg of the same timetable started: the
-// journey came back round.
-bool ReturnsToAnEarlierStart(Connection const& d);
+// journey came back round, where staying there would have done: within the
+// longest wait from its first arrival there to its departure after the
+// loop, or, at the start, within the window (by arrival: always).
+bool ReturnsToAnEarlierStart(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
+                             int32_t window);
 
 void RemoveDuplicateConnections(LoadedTimetables const& loaded, ConnectionList& list);
 void RemoveDominatedConnections(LoadedTimetables const& loaded, SearchSettings const& settings,

@@ -322,6 +322,73 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
   }
 }
 
+// A journey that comes back to a station where it changed, or whose train
+// passes one: a loop the traveller could have cut short by staying there,
+// or by leaving or joining that train there, unless the wait there would
+// be longer than the longest wait (240): then the loop is the only way
+// (a night spent riding out and back) and the journey stays.
+TEST_F(CleanupOnTimetableTest, ALoopIsADetourOnlyWhereStayingCutsItWithinTheLongestWait) {
+  struct Case {
+    char const* name;
+    std::vector<w::Train> trains;
+    Connection d;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"train 0 passes 1 at 10:10, where the journey leaves at 13:20",
+       {{.stops = {Dep(0, 600), Pass(1, 610, 611), Arr(2, 630)}},
+        {.stops = {Dep(2, 640), Arr(1, 700)}},
+        {.stops = {Dep(1, 800), Arr(5, 830)}}},
+       {Leg(0, 0, 2, 600, 630), Leg(1, 2, 1, 640, 700), Leg(2, 1, 5, 800, 830)},
+       true},
+      {"... leaves at 16:40, after a ride back to 1",
+       {{.stops = {Dep(0, 600), Pass(1, 610, 611), Arr(2, 630)}},
+        {.stops = {Dep(2, 640), Arr(1, 900)}},
+        {.stops = {Dep(1, 1000), Arr(5, 1030)}}},
+       {Leg(0, 0, 2, 600, 630), Leg(1, 2, 1, 640, 900), Leg(2, 1, 5, 1000, 1030)},
+       false},
+      {"train 2 passes 1 at 13:20, where the journey arrived at 10:20",
+       {{.stops = {Dep(0, 600), Arr(1, 620)}},
+        {.stops = {Dep(1, 640), Arr(2, 700)}},
+        {.stops = {Dep(2, 720), Pass(1, 800, 801), Arr(5, 850)}}},
+       {Leg(0, 0, 1, 600, 620), Leg(1, 1, 2, 640, 700), Leg(2, 2, 5, 720, 850)},
+       true},
+      {"... passes 1 at 16:40",
+       {{.stops = {Dep(0, 600), Arr(1, 620)}},
+        {.stops = {Dep(1, 640), Arr(2, 980)}},
+        {.stops = {Dep(2, 990), Pass(1, 1000, 1001), Arr(5, 1050)}}},
+       {Leg(0, 0, 1, 600, 620), Leg(1, 1, 2, 640, 980), Leg(2, 2, 5, 990, 1050)},
+       false},
+      {"the journey rides from 1 and back, where it arrived at 10:20, and leaves at 14:00",
+       {{.stops = {Dep(0, 600), Arr(1, 620)}},
+        {.stops = {Dep(1, 640), Arr(2, 700)}},
+        {.stops = {Dep(2, 720), Arr(1, 780)}},
+        {.stops = {Dep(1, 840), Arr(5, 900)}}},
+       {Leg(0, 0, 1, 600, 620), Leg(1, 1, 2, 640, 700), Leg(2, 2, 1, 720, 780),
+        Leg(3, 1, 5, 840, 900)},
+       true},
+      {"... leaves at 15:00",
+       {{.stops = {Dep(0, 600), Arr(1, 620)}},
+        {.stops = {Dep(1, 640), Arr(2, 700)}},
+        {.stops = {Dep(2, 720), Arr(1, 780)}},
+        {.stops = {Dep(1, 900), Arr(5, 960)}}},
+       {Leg(0, 0, 1, 600, 620), Leg(1, 1, 2, 640, 700), Leg(2, 2, 1, 720, 780),
+        Leg(3, 1, 5, 900, 960)},
+       false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadTrains(c.trains, {}, {}, 240);
+    for (const bool byDeparture : {true, false}) {
+      ConnectionList list = {c.d};
+      RemoveDetourConnections(TheSearch().Loaded, SearchSettings{}, list, nullptr, byDeparture,
+                              false, byDeparture ? kAnyWindowBy : kAnyWindowFrom);
+      EXPECT_EQ(list.empty(), c.removed) << (byDeparture ? "by departure" : "by arrival");
+    }
+    Clear();
+  }
+}
+
 // A search at 9:50 by departure (by arrival: at 12:30) with an hour's
 // window: the change is needless where waiting at the start (riding on to
 // the end) would do within the window, its last minute (first minute) too.

@@ -9,6 +9,7 @@
 
 #include "api/search_instance.h"
 #include "kernel/search/random_query_test.h"
+#include "search/change_rules.h"
 #include "search/connection_cleanup.h"
 #include "search/search_state.h"
 #include "api/loaded_instance.h"
@@ -130,12 +131,16 @@ void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
         }
         // A journey whose change was needless (a later train of it calls at
         // the start within the window) or that comes back to where it
-        // changed before goes whatever its duration.
+        // changed before goes whatever its duration, judged as the clean-up
+        // sees it: with its changes moved.
         SearchRun const& run = TheSearch().Run;
         std::set<Journey> needless;
-        for (Connection const& c : run.Found)
+        ConnectionList moved = run.Found;
+        MoveAllChangeStations(TheSearch().Loaded, run.Settings, moved);
+        for (Connection const& c : moved)
           if (IsNeedlessChange(TheSearch().Loaded, c, true, run.WindowMinute + run.WindowLength) ||
-              ReturnsToAnEarlierStart(c))
+              ReturnsToAnEarlierStart(TheSearch().Loaded, c, true,
+                                      run.WindowMinute + run.WindowLength))
             needless.insert(
                 {LegDeparture(c.front()), LegArrival(c.back()), static_cast<int32_t>(c.size())});
         CleanUpConnectionList(TheSearch().Loaded, TheSearch().Run, true);
