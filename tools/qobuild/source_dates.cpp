@@ -25,9 +25,10 @@ int Number(std::string_view digits) {
   return value;
 }
 
-// The length of a date "d.m.yyyy" at `at` (one or two digits of day and
-// month, four of year, no digit around it), or 0; its day number in *day
-// (0 for a shape that names no date).
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
 size_t DateAt(std::string_view text, size_t at, int* day) {
   if (at > 0 && (IsDigit(text[at - 1]) || text[at - 1] == '.')) return 0;
   size_t d = DigitRun(text, at, 3);
@@ -43,10 +44,6 @@ size_t DateAt(std::string_view text, size_t at, int* day) {
              : 0;
   return yAt + 4 - at;
 }
-
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-}  // namespace
 
 int ShiftToHold(int first_day, int last_day, int day) {
   int length = last_day - first_day + 1;

@@ -7,6 +7,7 @@
 //
 //   int days = qo::textsource::ShiftToHold(model.first_day, model.last_day, today);
 //   std::string moved = qo::textsource::ShiftSourceDates(text, days);
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ int ShiftToHold(int first_day, int last_day, int day);
 // The source with every date "day.month.year" moved by `days`. Throws
 // SourceError when a date would leave the calendar the timetable can hold.
 std::string ShiftSourceDates(std::string_view text, int days);
+
+// The length of a date "d.m.yyyy" at `at` of the text (one or two digits
+// of day and month, four of year, no digit or dot before it and no digit
+// after it), or 0; its day number in *day, 0 for a date the calendar lacks.
+size_t DateAt(std::string_view text, size_t at, int* day);
 
 // "13.12.2026" or "today" (the local date) as a day number; 0 when it is
 // neither.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "dates/day_number.h"
+#include "qobuild/source_dates.h"
 
 namespace qo::textsource {
 
@@ -62,20 +62,11 @@ uint8_t Compiler::TimetableKind(int line, std::string const& word, int64_t lo) c
 
 // "14.12.2025"
 uint16_t Compiler::Date(int line, std::string const& s) const {
-  int d = 0, m = 0, y = 0;
-  size_t p1 = s.find('.'), p2 = p1 == std::string::npos ? p1 : s.find('.', p1 + 1);
-  bool shape = p2 != std::string::npos && IsDigits(s.substr(0, p1)) &&
-               IsDigits(s.substr(p1 + 1, p2 - p1 - 1)) && IsDigits(s.substr(p2 + 1)) &&
-               s.size() - p2 - 1 == 4 && p1 <= 2 && p2 - p1 - 1 <= 2;
-  if (shape) {
-    d = std::atoi(s.substr(0, p1).c_str());
-    m = std::atoi(s.substr(p1 + 1, p2 - p1 - 1).c_str());
-    y = std::atoi(s.substr(p2 + 1).c_str());
-  }
-  if (!shape) Fail(line, "a date is written day.month.year (14.12.2025), not '" + s + "'");
-  uint16_t day = y >= kFirstYear && y <= kLastYear && IsValidDate(y, m, d) ? DmyToDay(y, m, d) : 0;
+  int day = 0;
+  if (s.empty() || DateAt(s, 0, &day) != s.size())
+    Fail(line, "a date is written day.month.year (14.12.2025), not '" + s + "'");
   if (day == 0) Fail(line, "no such date: " + s);
-  return day;
+  return static_cast<uint16_t>(day);
 }
 
 uint16_t Compiler::DateInValidity(int line, std::string const& s) const {
