@@ -283,8 +283,6 @@ class EnginePass {
     if (time >= reachFirst_) s_.ReachNext.emplace_back(time, place);
   }
   int32_t& ReachRunWord(int32_t tt, uint32_t train, int32_t runDay);
-  int32_t AlightingStop(int32_t tt, StopList const& stops, int32_t station, int eventMinute,
-                        int32_t event);
   void StartFromOrigin(int32_t tt);
   void ProcessStation(int32_t tt, int32_t station);
   void SnapshotChain(int32_t tt, int32_t station);
@@ -317,6 +315,11 @@ class EnginePass {
   void RideTrain(int32_t tt, uint32_t train, int32_t station, int32_t boarding, int eventMinute,
                  int32_t event, int32_t run, int32_t originDeparture, int via, int32_t parent,
                  bool ahead = false, int32_t markSaid = kMarkNotAsked);
+  // The stop word a ride in the direction `kRide` (true: backward) boards
+  // at for an event, which is also where a ride of the other direction
+  // ends: the pass boards at BoardingStop<kBackward>, the look back from
+  // the ends takes a ride back from BoardingStop<!kBackward>.
+  template <bool kRide>
   int32_t BoardingStop(int32_t tt, StopList const& stops, int32_t station, int eventMinute,
                        int32_t event);
   // The place of a station's event list among all events of its timetable.

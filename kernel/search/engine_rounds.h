@@ -647,7 +647,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   // runs on; backward at the first word (its arrival) and runs back.
   constexpr int32_t step = kBackward ? -1 : 1;
   StopList stops = Stops(tt, train);
-  const int32_t board = BoardingStop(tt, stops, station, eventMinute, event);
+  const int32_t board = BoardingStop<kBackward>(tt, stops, station, eventMinute, event);
   if (board < 0) return;
   // A journey boarded at this very minute: it covers this ride where the
   // train calls nowhere else within the minute after this stop.
@@ -876,18 +876,19 @@ bool EnginePass<kBackward>::ComesBack(int32_t tt, uint32_t train) {
 // and direction (kept as the place + 1, 0 not yet known; a place past the
 // byte's range is searched every time).
 template <bool kBackward>
+template <bool kRide>
 int32_t EnginePass<kBackward>::BoardingStop(int32_t tt, StopList const& stops, int32_t station,
                                             int eventMinute, int32_t event) {
   EngineScratch& ts = Scratch(tt);
   const size_t slots = 2 * static_cast<size_t>(Record(tt).StationEvents.size());
   if (ts.BoardingStops.size() != slots) ts.BoardingStops.assign(slots, 0);
   uint8_t* const known = event >= 0 && 2 * static_cast<size_t>(event) < slots
-                             ? &ts.BoardingStops[2 * static_cast<size_t>(event) + kBackward]
+                             ? &ts.BoardingStops[2 * static_cast<size_t>(event) + kRide]
                              : nullptr;
   if (known && *known != 0) return *known - 1;
-  constexpr int32_t step = kBackward ? -1 : 1;
+  constexpr int32_t step = kRide ? -1 : 1;
   int32_t board = -1;
-  for (int32_t i = kBackward ? 1 : 0; i < stops.count - (kBackward ? 0 : 1); ++i) {
+  for (int32_t i = kRide ? 1 : 0; i < stops.count - (kRide ? 0 : 1); ++i) {
     if (stops.Station(i) == station && stops.Minute(i) == eventMinute &&
         stops.Station(i + step) != station) {
       board = i;

@@ -21,72 +21,20 @@ namespace qo {
 namespace {
 
 // A run of a train (timetable, train, the day it left its first stop): the
-// stop word furthest along its ride from which the run was taken back.
-// Found in an open table of the runs met, sized to twice their count.
+// stop word furthest along its ride from which the run was taken back. A
+// look back meets a train on a day or two, so its runs are a short list.
 template <bool kBackward>
 int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t runDay) {
-  std::vector<int64_t>& keys = s_.ReachRunKeys;
-  std::vector<int32_t>& words = s_.ReachRunWords;
-  std::vector<int32_t>& set = s_.ReachRunsSet;
-  constexpr int64_t kEmpty = -1;
-  auto slot = [](int64_t key, size_t mask) {
-    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-  };
-  if (keys.size() < 2 * (set.size() + 1)) {
-    // Grown, or first used: the runs met so far go into the larger table.
-    std::vector<std::pair<int64_t, int32_t>>& held = s_.ReachRunsHeld;
-    held.clear();
-    for (int32_t at : set)
-      held.emplace_back(keys[static_cast<size_t>(at)], words[static_cast<size_t>(at)]);
-    const size_t size = std::max<size_t>(1024, keys.size() * 2);
-    keys.assign(size, kEmpty);
-    words.assign(size, 0);
-    set.clear();
-    for (auto const& [key, word] : held) {
-      size_t at = slot(key, size - 1);
-      while (keys[at] != kEmpty) at = (at + 1) & (size - 1);
-      keys[at] = key;
-      words[at] = word;
-      set.push_back(static_cast<int32_t>(at));
-    }
-  }
-  const int64_t key = (int64_t{tt} << 48) | (int64_t{train} << 16) | (runDay & 0xFFFF);
-  const size_t mask = keys.size() - 1;
-  size_t at = slot(key, mask);
-  while (keys[at] != kEmpty && keys[at] != key) at = (at + 1) & mask;
-  if (keys[at] == kEmpty) {
-    keys[at] = key;
-    // No word of the run taken back yet: before its first in ride order.
-    words[at] = kBackward ? INT32_MAX : -1;
-    set.push_back(static_cast<int32_t>(at));
-  }
-  return words[at];
-}
-
-// The stop word a ride may end at for an event: forward the first word of
-// the stop (its arrival), backward the last. It is the word a ride of the
-// other direction boards at, and is kept in that direction's slot.
-template <bool kBackward>
-int32_t EnginePass<kBackward>::AlightingStop(int32_t tt, StopList const& stops, int32_t station,
-                                             int eventMinute, int32_t event) {
-  EngineScratch& ts = Scratch(tt);
-  const size_t slots = 2 * static_cast<size_t>(Record(tt).StationEvents.size());
-  if (ts.BoardingStops.size() != slots) ts.BoardingStops.assign(slots, 0);
-  uint8_t* const known = event >= 0 && 2 * static_cast<size_t>(event) < slots
-                             ? &ts.BoardingStops[2 * static_cast<size_t>(event) + !kBackward]
-                             : nullptr;
-  if (known && *known != 0) return *known - 1;
-  constexpr int32_t step = kBackward ? 1 : -1;
-  int32_t word = -1;
-  for (int32_t i = kBackward ? 0 : 1; i < stops.count - (kBackward ? 1 : 0); ++i) {
-    if (stops.Station(i) == station && stops.Minute(i) == eventMinute &&
-        stops.Station(i + step) != station) {
-      word = i;
-      break;
-    }
-  }
-  if (known && word < 255) *known = static_cast<uint8_t>(word + 1);
-  return word;
+  std::vector<LabelPool::ReachRunEntry>& runs = s_.ReachRuns;
+  const int32_t place = s_.ReachTrainBase[static_cast<size_t>(tt)] + static_cast<int32_t>(train);
+  int32_t& first = s_.ReachTrainRuns[static_cast<size_t>(place)];
+  if (first < 0) s_.ReachTrainsSet.push_back(place);
+  for (int32_t at = first; at >= 0; at = runs[static_cast<size_t>(at)].Next)
+    if (runs[static_cast<size_t>(at)].Day == runDay) return runs[static_cast<size_t>(at)].Word;
+  // No word of the run taken back yet: before its first in ride order.
+  runs.push_back({runDay, kBackward ? INT32_MAX : -1, first});
+  first = static_cast<int32_t>(runs.size()) - 1;
+  return runs.back().Word;
 }
 
 // A ride that may end at the station at `time` (on the pass's scale) leads
@@ -100,7 +48,8 @@ void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent c
   const uint32_t train = ev.Train();
   TimetableRecord const& t = Record(tt);
   StopList stops = Stops(tt, train);
-  const int32_t end = AlightingStop(tt, stops, station, ev.minute, event);
+  // Where a ride of the pass's direction ends, one of the other boards.
+  const int32_t end = BoardingStop<!kBackward>(tt, stops, station, ev.minute, event);
   if (end < 0) return;
   const uint16_t endFlags = stops.Time(end);
   if (kBackward ? RefusesBoarding(endFlags) : RefusesAlighting(endFlags)) return;
@@ -191,20 +140,31 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
   const bool slack = call_.ChangesAllowed && (kBackward || !run_.Settings.ChangeFun);
   reachOriginsLast_ =
       windowTime_ + std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439);
+  // What the last look set is taken back alone: the arrays stay sized to
+  // the places and trains taking part.
   std::vector<int32_t>& origins = s_.ReachOrigins;
-  origins.assign(static_cast<size_t>(placeCount_), INT32_MAX);
+  ResetListed(origins, s_.ReachOriginsSet, static_cast<size_t>(placeCount_), INT32_MAX);
   for (SearchStation const& from : Origins())
     if (const int32_t tt = TakingTimetable(from); tt >= 0) {
-      int32_t& start = origins[static_cast<size_t>(Place(tt, from.station))];
+      const int32_t place = Place(tt, from.station);
+      int32_t& start = origins[static_cast<size_t>(place)];
+      if (start == INT32_MAX) s_.ReachOriginsSet.push_back(place);
       start = std::min(start, windowTime_ + std::max(from.minutes, 0));
     }
+  std::vector<int32_t>& trainBase = s_.ReachTrainBase;
+  trainBase.assign(context_.Set.size(), 0);
+  int32_t trains = 0;
+  for (int32_t tt : takingPart_) {
+    trainBase[static_cast<size_t>(tt)] = trains;
+    trains += static_cast<int32_t>(Record(tt).TrainCount);
+  }
+  ResetListed(s_.ReachTrainRuns, s_.ReachTrainsSet, static_cast<size_t>(trains), int32_t{-1});
+  s_.ReachRuns.clear();
   const int32_t last = static_cast<int32_t>(
       std::min<int64_t>(kBackward ? kMirror - reach_.Early : reach_.Late, kLatestTime));
   std::vector<std::pair<int32_t, int32_t>>& level = s_.ReachLevel;
   std::vector<std::pair<int32_t, int32_t>>& next = s_.ReachNext;
   next.clear();
-  for (int32_t slot : s_.ReachRunsSet) s_.ReachRunKeys[static_cast<size_t>(slot)] = -1;
-  s_.ReachRunsSet.clear();
   windowReached_ = false;
   auto arrivals = [&](int32_t tt, int32_t station, int32_t from, int32_t upTo) {
     const StationEventList events = SelectStationEvents(Record(tt), static_cast<uint16_t>(station));
@@ -220,7 +180,7 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
   for (SearchStation const& p : Ends())
     if (const int32_t tt = TakingTimetable(p); tt >= 0 && !windowReached_)
       arrivals(tt, p.station, reachFirst_, last);
-  if (windowReached_ || s_.ReachRunsSet.size() > kReachEndRunsAtMost) return true;
+  if (windowReached_ || s_.ReachRuns.size() > kReachEndRunsAtMost) return true;
   size_t found = 0;
   for (int rides = 1; rides <= maxChanges_ && !next.empty(); ++rides) {
     // The times found with this many rides, the latest first, each once:
@@ -230,13 +190,14 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
     std::sort(level.begin(), level.end(), std::greater<>());
     level.erase(std::unique(level.begin(), level.end()), level.end());
     found += level.size();
-    s_.ReachScanned.assign(static_cast<size_t>(placeCount_), INT32_MAX);
+    ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_), INT32_MAX);
     size_t placeTimetable = 0;
     for (auto const& [time, place] : level) {
       if (found + next.size() > kReachTimesAtMost || StopAsked()) return true;
       int32_t& scanned = s_.ReachScanned[static_cast<size_t>(place)];
       const int32_t from = std::max(reachFirst_, time - reachWait_);
       const int32_t upTo = std::min(time, scanned - 1);
+      if (scanned == INT32_MAX) s_.ReachScannedSet.push_back(place);
       scanned = std::min(scanned, from);
       if (upTo < from) continue;
       while (placeTimetable + 1 < takingPart_.size() &&

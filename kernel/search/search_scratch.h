@@ -418,18 +418,28 @@ struct LabelPool {
   // WindowReachesEnd): the times found with as many rides as those taken
   // up, and with one more (time, place); per place the earliest time up to
   // which the arrivals there were looked at, and the first minute an
-  // origin there departs within the window (none: INT32_MAX); and per run
-  // of a train that leads to an end (timetable, train, day) the stop word
-  // furthest along its ride from where it was taken back.
+  // origin there departs within the window (none: INT32_MAX), each with the
+  // places it set; and per run of a train that leads to an end the stop
+  // word furthest along its ride from where it was taken back: the runs
+  // of a train (its place among the trains of the timetables taking part,
+  // from ReachTrainBase per loaded-set index) are a list in ReachRuns from
+  // ReachTrainRuns (-1: none met), the trains met listed to be cleared.
   size_t LargestPass = 0;
   std::vector<std::pair<int32_t, int32_t>> ReachLevel;
   std::vector<std::pair<int32_t, int32_t>> ReachNext;
   std::vector<int32_t> ReachScanned;
+  std::vector<int32_t> ReachScannedSet;
   std::vector<int32_t> ReachOrigins;
-  std::vector<int64_t> ReachRunKeys;
-  std::vector<int32_t> ReachRunWords;
-  std::vector<int32_t> ReachRunsSet;
-  std::vector<std::pair<int64_t, int32_t>> ReachRunsHeld;
+  std::vector<int32_t> ReachOriginsSet;
+  struct ReachRunEntry {
+    int32_t Day = 0;
+    int32_t Word = 0;
+    int32_t Next = -1;
+  };
+  std::vector<ReachRunEntry> ReachRuns;
+  std::vector<int32_t> ReachTrainRuns;
+  std::vector<int32_t> ReachTrainsSet;
+  std::vector<int32_t> ReachTrainBase;
 
   // Makes the pool empty again; its memory stays for the next pass.
   void ResetLabels() {
