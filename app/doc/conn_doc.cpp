@@ -29,18 +29,6 @@ void ConnParms::CopyFrom(const CONNPARMS_REC* source) {
   kernel_->QoCopyConnectionParms(&rec_, source);
 }
 
-void KernelPlaceSet::Clear() {
-  timetables.clear();
-  lists.clear();
-  items.clear();
-}
-
-void KernelPlaceSet::Add(int timetable, int list, int item) {
-  timetables.push_back(timetable);
-  lists.push_back(list);
-  items.push_back(item);
-}
-
 CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_section_id,
                    int date_section_id, int timetable)
     : parameters(*context.kernel),
@@ -378,40 +366,18 @@ void CConnDoc::TakeFirstHistoryEntries() {
 }
 
 void CConnDoc::BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool expand, int j) {
-  if (j == 0) set->Clear();
-  if (!IsPlace(place)) return;
-  bool remembered = context_.object_stations && context_.object_stations->Remembers(place);
-  if (!remembered && !expand) {
-    set->Add(place.timetable, place.list, place.item);
-    return;
-  }
-  std::vector<ObjectStation> stations = ObjectStationMemory::StationsOf(kernel(), place, mask());
-  CObjCache const* choice = remembered ? context_.object_stations->Find(place, stations) : nullptr;
-  if (!choice && !expand) {
-    set->Add(place.timetable, place.list, place.item);
-    return;
-  }
-  bool first = true;
-  for (ObjectStation const& station : stations) {
-    if (choice && choice->IsOff(station)) continue;
-    int timetable = station.timetable;
-    if (first && j > 0 && via_type_value != 1) timetable |= KernelPlaceSet::kNewViaPoint;
-    set->Add(timetable, -1, station.station);
-    first = false;
-  }
+  AddPlaceRecord(PlaceSource(), place, set, expand, j);
 }
 
 void CConnDoc::BuildPlaceRecordsOf(Place const& from_place, Place const& to_place,
                                    Place const& via_place, std::span<const Place> vias,
                                    bool expand) {
-  BuildPlaceRecord(from_place, &from_set, expand, 0);
-  BuildPlaceRecord(to_place, &to_set, expand, 0);
-  if (vias.empty()) {
-    BuildPlaceRecord(via_place, &via_set, expand, 0);
-    return;
-  }
-  for (size_t j = 0; j < vias.size(); ++j)
-    BuildPlaceRecord(vias[j], &via_set, true, static_cast<int>(j));
+  vemo::BuildPlaceRecords(PlaceSource(), from_place, to_place, via_place, vias, expand, &from_set,
+                          &to_set, &via_set);
+}
+
+PlaceRecordSource CConnDoc::PlaceSource() const {
+  return {&kernel(), context_.object_stations, mask(), via_type_value};
 }
 
 void CConnDoc::BuildPlaceRecords(bool expand) {
@@ -657,18 +623,7 @@ bool CConnDoc::IsChangeTimeAllowed(int timetable, int station, int minute, int v
 }
 
 void CConnDoc::SetFixedCodes(bool on) {
-  for (int t = static_cast<int>(fixed_codes_on.size()) - 1; t >= 0; --t) {
-    if (!fixed_codes_on[t]) continue;
-    if (!on) {
-      kernel().QoFCEnable(t, {});
-      continue;
-    }
-    std::string letters, chosen;
-    int count = kernel().QoFCConn(t, &letters);
-    for (int j = 0; j < count && j < 64; ++j)
-      if (fixed_codes[t] >> j & 1) chosen += letters[j];
-    kernel().QoFCEnable(t, chosen);
-  }
+  ApplyFixedCodes(kernel(), fixed_codes_on, fixed_codes, on);
 }
 
 }  // namespace vemo

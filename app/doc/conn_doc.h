@@ -8,9 +8,9 @@
 //
 // Four windows embed one, each with its own profile sections: connections
 // (over all timetables), arrivals/departures, trains and stop timetables
-// (each bound to one timetable). Everything runs on the GUI thread but the
-// search worker, which reads the query and writes the results while every
-// window is disabled.
+// (each bound to one timetable). Everything runs on the GUI thread: a
+// search's worker gets a job taken from the state and hands back an
+// outcome that the state takes.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "conn.h"
+#include "search_inputs.h"
+#include "search_job.h"
 #include "shell/app_settings.h"
 #include "base/history.h"
 #include "base/kernel.h"
@@ -75,17 +77,6 @@ struct DocContext {
   std::function<void(int timetable)> mark_invalid_trains;
   std::function<int()> today;        // a DayNumber; default the local clock
   std::function<int()> minutes_now;  // default the local clock
-};
-
-// From, To or Via as handed to the kernel: per entry a timetable, a list
-// (-1: the item is a station) and an item. A timetable value with bit 31
-// starts a new via point.
-struct KernelPlaceSet {
-  static constexpr int kNewViaPoint = static_cast<int>(0x80000000u);
-  std::vector<int> timetables, lists, items;
-  int count() const { return static_cast<int>(items.size()); }
-  void Clear();
-  void Add(int timetable, int list, int item);
 };
 
 class CConnDoc : public MultiPlaceOwner {
@@ -211,6 +202,18 @@ class CConnDoc : public MultiPlaceOwner {
   bool IsChangeTimeAllowed(int timetable, int station, int minute, int value);
   void SetFixedCodes(bool on);
 
+  // ---- A search (run apart from the state, doc/search_run.h) ----
+  // The job of a search of `mode`: the query (a strategy search: the last
+  // search's) with what the kernel is to search under. The state gives up
+  // its search handle to it.
+  SearchJob TakeSearchJob(SearchMode mode);
+  // The outcome of the job's search: the handle and the flags, and, when
+  // something was found, the query's snapshot (of the state's query, which
+  // stays as the job took it while every window is disabled) and the
+  // connections; the selected connection follows the mode. True when the
+  // connections were rebuilt (the list is to be filled).
+  bool TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outcome);
+
   IKernel& kernel() const { return *context_.kernel; }
   DocContext const& context() const { return context_; }
   // The texts of marks and notes as this window shows them.
@@ -292,6 +295,7 @@ class CConnDoc : public MultiPlaceOwner {
   void ReadTimetableValues(int timetable, std::string const& key);
   void WriteTimetableValues(int timetable, std::string const& key);
   void SaveDateSettings();
+  PlaceRecordSource PlaceSource() const;
   void BuildPlaceRecordsOf(Place const& from_place, Place const& to_place, Place const& via_place,
                            std::span<const Place> vias, bool expand);
 

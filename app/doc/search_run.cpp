@@ -25,29 +25,19 @@ std::string UpperTrimmed(std::string text) {
 
 bool HasVia(CConnDoc const& doc) { return IsPlace(doc.via) || !doc.via_list.empty(); }
 
-std::vector<int> TypeMasks(CConnDoc const& doc) {
-  int count = doc.kernel().QoQoCount();
+// The type mask per loaded timetable as the search takes it: 0 for one
+// that takes no part.
+std::vector<int> TypeMasks(IKernel& kernel, SearchJob const& job) {
+  int count = kernel.QoQoCount();
   std::vector<int> masks(static_cast<size_t>(std::max(count, 0)), 0);
   for (int t = 0; t < count; ++t) {
-    unsigned mask = t < static_cast<int>(doc.type_masks.size()) ? doc.type_masks[t]
+    bool enabled = job.enable_mask.empty() ||
+                   (t < static_cast<int>(job.enable_mask.size()) && job.enable_mask[t] != 0);
+    unsigned mask = t < static_cast<int>(job.type_masks.size()) ? job.type_masks[t]
                                                                 : CConnDoc::kDefaultTypeMask;
-    masks[t] = doc.IsEnabled(t) ? static_cast<int>(mask) : 0;
+    masks[t] = enabled ? static_cast<int>(mask) : 0;
   }
   return masks;
-}
-
-// The position in the document of the connection the kernel lists at
-// `index` of the current search, -1 when the document lacks it.
-int PositionOfKernelIndex(CConnDoc& doc, int index) {
-  CONNHEAD_REC head;
-  if (!doc.kernel().QoGetConnection(doc.handle, index, &head, nullptr)) {
-    doc.kernel().QoError();
-    return -1;
-  }
-  for (size_t i = 0; i < doc.connections.size(); ++i)
-    if (doc.connections[i]->kept_from == 0 && doc.connections[i]->head.id == head.id)
-      return static_cast<int>(i);
-  return -1;
 }
 
 }  // namespace
@@ -98,34 +88,36 @@ FormVerdict CheckSearchForm(CConnDoc const& doc, std::string const& required_tex
   return verdict;
 }
 
-SearchOutcome RunSearch(CConnDoc& doc, SearchJob const& job) {
-  IKernel& kernel = doc.kernel();
+SearchOutcome RunSearch(IKernel& kernel, SearchJob const& job) {
   SearchOutcome outcome;
+  PlaceRecordSource places{&kernel, job.object_stations,
+                           job.enable_mask.empty() ? nullptr : job.enable_mask.data(),
+                           job.via_type};
   try {
-    kernel.QoSetConnHandle(&doc.handle);
-    kernel.QoSetConnectionParms(&doc.parameters.rec());
-    doc.SetFixedCodes(true);
+    void* handle = job.handle;
+    kernel.QoSetConnHandle(&handle);
+    if (job.parameters) kernel.QoSetConnectionParms(job.parameters);
+    ApplyFixedCodes(kernel, job.fixed_codes_on, job.fixed_codes, true);
     kernel.QoError();
     int found = 0;
     switch (job.mode) {
       case SearchMode::kNew: {
-        std::vector<int> masks = TypeMasks(doc);
-        doc.BuildPlaceRecords(false);
-        KernelPlaceSet const &from = doc.from_set, &to = doc.to_set, &via = doc.via_set;
-        int changes = doc.direct_only ? 0 : 1;
-        if (doc.via_type_value == 1) {
-          kernel.QoConnectionExt2(
-              from.items.data(), from.lists.data(), from.timetables.data(), from.count(),
-              to.items.data(), to.lists.data(), to.timetables.data(), to.count(), nullptr, nullptr,
-              nullptr, 0, via.items.data(), via.lists.data(), via.timetables.data(), via.count(),
-              doc.time, doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), changes,
-              doc.by_departure, masks.data(), &found);
+        std::vector<int> masks = TypeMasks(kernel, job);
+        KernelPlaceSet from, to, via;
+        BuildPlaceRecords(places, job.from, job.to, job.via, job.via_list, false, &from, &to, &via);
+        if (job.via_type == 1) {
+          kernel.QoConnectionExt2(from.items.data(), from.lists.data(), from.timetables.data(),
+                                  from.count(), to.items.data(), to.lists.data(),
+                                  to.timetables.data(), to.count(), nullptr, nullptr, nullptr, 0,
+                                  via.items.data(), via.lists.data(), via.timetables.data(),
+                                  via.count(), job.time, job.day, job.month, job.year, job.changes,
+                                  job.by_departure, masks.data(), &found);
         } else {
           kernel.QoConnection(from.items.data(), from.lists.data(), from.timetables.data(),
                               from.count(), to.items.data(), to.lists.data(), to.timetables.data(),
                               to.count(), via.items.data(), via.lists.data(), via.timetables.data(),
-                              via.count(), doc.time, doc.GetQueryDay(), doc.GetQueryMonth(),
-                              doc.GetQueryYear(), changes, doc.by_departure, masks.data(), &found);
+                              via.count(), job.time, job.day, job.month, job.year, job.changes,
+                              job.by_departure, masks.data(), &found);
         }
         break;
       }
@@ -134,20 +126,20 @@ SearchOutcome RunSearch(CConnDoc& doc, SearchJob const& job) {
         kernel.QoNextConnection(job.mode == SearchMode::kEarlier, &outcome.first_new, &found);
         break;
       case SearchMode::kStrategy: {
-        std::vector<int> masks = TypeMasks(doc);
-        int change_count = doc.change_strategy ? 0 : static_cast<int>(doc.change_items.size());
-        int changes = change_count > 0 || doc.change_strategy ? 1 : 0;
-        doc.BuildPlaceRecordsFromSnapshot(false);
-        KernelPlaceSet const &from = doc.from_set, &to = doc.to_set, &via = doc.via_set;
-        kernel.QoConnectionExt2(
-            from.items.data(), from.lists.data(), from.timetables.data(), from.count(),
-            to.items.data(), to.lists.data(), to.timetables.data(), to.count(), via.items.data(),
-            via.lists.data(), via.timetables.data(), via.count(),
-            change_count ? doc.change_items.data() : nullptr,
-            change_count ? doc.change_lists.data() : nullptr,
-            change_count ? doc.change_timetables.data() : nullptr, change_count, doc.result_time,
-            doc.GetResultDay(), doc.GetResultMonth(), doc.GetResultYear(), changes,
-            doc.result_by_departure, masks.data(), &found);
+        std::vector<int> masks = TypeMasks(kernel, job);
+        KernelPlaceSet from, to, via;
+        BuildPlaceRecords(places, job.from, job.to, job.via, job.via_list, false, &from, &to, &via);
+        size_t change_count = std::min(
+            {job.change_items.size(), job.change_lists.size(), job.change_timetables.size()});
+        kernel.QoConnectionExt2(from.items.data(), from.lists.data(), from.timetables.data(),
+                                from.count(), to.items.data(), to.lists.data(),
+                                to.timetables.data(), to.count(), via.items.data(),
+                                via.lists.data(), via.timetables.data(), via.count(),
+                                change_count ? job.change_items.data() : nullptr,
+                                change_count ? job.change_lists.data() : nullptr,
+                                change_count ? job.change_timetables.data() : nullptr,
+                                static_cast<int>(change_count), job.time, job.day, job.month,
+                                job.year, job.changes, job.by_departure, masks.data(), &found);
         break;
       }
     }
@@ -160,71 +152,13 @@ SearchOutcome RunSearch(CConnDoc& doc, SearchJob const& job) {
     outcome.exception_code = kCxxExceptionCode;
   }
   try {
-    doc.SetFixedCodes(false);
+    ApplyFixedCodes(kernel, job.fixed_codes_on, job.fixed_codes, false);
     kernel.QoSearchAllowed(&outcome.earlier_allowed, &outcome.later_allowed);
     outcome.handle = kernel.QoGetConnHandle();
   } catch (...) {
     if (!outcome.exception_code) outcome.exception_code = kCxxExceptionCode;
   }
   return outcome;
-}
-
-int FirstDepartureMinute(CConn const& conn) {
-  return conn.legs.empty() ? -1 : conn.legs.front().leg.departure;
-}
-
-bool FinishSearch(CConnDoc& doc, SearchJob const& job, SearchOutcome const& outcome) {
-  doc.handle = outcome.handle;
-  doc.earlier_allowed = outcome.earlier_allowed != 0;
-  doc.later_allowed = outcome.later_allowed != 0;
-  bool rebuilt = false;
-  int found = outcome.found;
-  if (found > 0 && !outcome.exception_code) {
-    rebuilt = true;
-    switch (job.mode) {
-      case SearchMode::kNew:
-        doc.SnapshotQuery();
-        doc.result_from = doc.from;
-        doc.result_to = doc.to;
-        doc.result_via = doc.via;
-        doc.result_via_list = doc.via_list;
-        doc.change_strategy = false;
-        doc.result_direct_only = doc.direct_only;
-        doc.RebuildResults(job.from_text, job.to_text);
-        doc.selected_row = doc.by_departure ? 0 : found - 1;
-        break;
-      case SearchMode::kLater:
-      case SearchMode::kEarlier: {
-        doc.MergeResults(job.from_text, job.to_text);
-        int at = PositionOfKernelIndex(doc, outcome.first_new);
-        if (at >= 0) doc.selected_row = at;
-        break;
-      }
-      case SearchMode::kStrategy: {
-        doc.change_strategy = !doc.change_strategy;
-        doc.MergeResults(job.from_text, job.to_text);
-        int at = PositionOfKernelIndex(doc, doc.result_by_departure ? 0 : found - 1);
-        if (at >= 0) doc.selected_row = at;
-        if (job.reference_minute >= 0) {
-          int count = static_cast<int>(doc.connections.size());
-          for (int k = 0; k < count; ++k) {
-            int i = doc.result_by_departure ? k : count - 1 - k;
-            CConn const& conn = *doc.connections[i];
-            if (conn.kept_from == 0 && FirstDepartureMinute(conn) == job.reference_minute) {
-              doc.selected_row = i;
-              break;
-            }
-          }
-        }
-        break;
-      }
-    }
-  }
-  // The list holds the kept connections too, whatever the kernel found.
-  doc.connection_count = static_cast<int>(doc.connections.size());
-  if (doc.selected_row >= doc.connection_count) doc.selected_row = doc.connection_count - 1;
-  if (doc.selected_row < 0) doc.selected_row = 0;
-  return rebuilt;
 }
 
 SearchReport ReportOf(SearchMode mode, SearchOutcome const& outcome) {
@@ -303,12 +237,12 @@ int PhaseTextId(int phase) {
   }
 }
 
-void SearchWorker::Start(CConnDoc& doc, SearchJob job, Deliver deliver) {
+void SearchWorker::Start(IKernel& kernel, SearchJob job, Deliver deliver) {
   Join();
   SearchGate::Instance().AddPending();
-  thread_ = std::thread([&doc, job = std::move(job), deliver = std::move(deliver)] {
+  thread_ = std::thread([&kernel, job = std::move(job), deliver = std::move(deliver)] {
     SearchGate::Instance().Acquire();
-    deliver(RunSearch(doc, job));
+    deliver(RunSearch(kernel, job));
   });
 }
 

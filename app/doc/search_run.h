@@ -1,17 +1,19 @@
 #pragma once
 // One connection search of a connection window, apart from the window: the
-// form check, the kernel calls a worker thread makes, and what the GUI
-// thread does with their outcome.
+// form check, the kernel calls a worker thread makes, and the process-wide
+// gate that keeps the kernel to one thread at a time.
 //
-// The threads: the window builds a SearchJob from its inputs on the GUI
-// thread and starts a SearchWorker. The worker waits for the process-wide
-// SearchGate, then only calls the kernel (RunSearch): it touches no window
-// and reads the kernel's error right after the search call, before any
-// other call can set it. The outcome goes back to the GUI thread, which
-// builds the connections and fills the list (FinishSearch) while the gate is
-// still held, and only then releases it. So exactly one thread uses the
-// kernel at a time, apart from the progress record and the stop request,
-// which the progress dialog reads and sends from the GUI thread.
+// The threads: the window takes a SearchJob from its search state on the
+// GUI thread and starts a SearchWorker with it. The worker waits for the
+// process-wide SearchGate, then only calls the kernel with the job
+// (RunSearch): it touches no window and no search state, and reads the
+// kernel's error right after the search call, before any other call can set
+// it. The outcome goes back to the GUI thread, where the state takes it
+// (CConnDoc::TakeSearchOutcome: the connections built) and the list is
+// filled while the gate is still held; only then is it released. So
+// exactly one thread uses the kernel at a time, apart from the progress
+// record and the stop request, which the progress dialog reads and sends
+// from the GUI thread.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -20,33 +22,9 @@
 #include <thread>
 
 #include "conn_doc.h"
+#include "search_job.h"
 
 namespace vemo {
-
-enum class SearchMode { kNew = 0, kLater = 1, kEarlier = 2, kStrategy = 3 };
-
-// What a search is started with, taken from the window on the GUI thread.
-struct SearchJob {
-  SearchMode mode = SearchMode::kNew;
-  // The texts of the From and To inputs: the titles of what is found.
-  std::string from_text, to_text;
-  // A strategy search keeps the selection on the connection that leaves
-  // at this minute (-1: none selected).
-  int reference_minute = -1;
-};
-
-// What the worker brings back.
-struct SearchOutcome {
-  int found = 0;
-  // The kernel's error as the search call left it.
-  int error = 0;
-  // An exception escaped the kernel calls (its code, else 0).
-  unsigned exception_code = 0;
-  int earlier_allowed = 0, later_allowed = 0;
-  // Later and earlier connections: the kernel's index of the first new one.
-  int first_new = 0;
-  void* handle = nullptr;
-};
 
 // The one gate of the process: a worker takes it before its first kernel
 // call; the GUI thread gives it back once it has built the results. A
@@ -83,13 +61,7 @@ FormVerdict CheckSearchForm(CConnDoc const& doc, std::string const& required_tex
                             std::string const& from_text, std::string const& to_text);
 
 // The worker's kernel calls for the job; the gate must be held.
-SearchOutcome RunSearch(CConnDoc& doc, SearchJob const& job);
-
-// On the GUI thread, gate held: the document takes the handle and the
-// flags, and, when something was found, the query's snapshot and the
-// connections; the selected connection follows the mode. True when the
-// connections were rebuilt (the list is to be filled).
-bool FinishSearch(CConnDoc& doc, SearchJob const& job, SearchOutcome const& outcome);
+SearchOutcome RunSearch(IKernel& kernel, SearchJob const& job);
 
 // What the window tells after a search.
 struct SearchReport {
@@ -104,10 +76,6 @@ SearchReport ReportOf(SearchMode mode, SearchOutcome const& outcome);
 // change arrays (list -1): the points a strategy search goes through.
 void TakeChangeStations(CConnDoc& doc, int index);
 
-// The departure minute at the boarding stop of the connection's first leg
-// (-1 when it has none).
-int FirstDepartureMinute(CConn const& conn);
-
 // The progress record as the progress dialog reads it from the GUI thread
 // while the worker's search writes it: each field with an atomic load.
 struct SearchProgress {
@@ -120,9 +88,10 @@ void ResetProgress(SEARCHPROGRESS_REC* record);
 int PhaseTextId(int phase);
 inline constexpr int kPreparingSearchText = 289, kFillingListText = 292;
 
-// The worker thread of one window: started on the GUI thread, it takes the
-// gate, runs the search and hands the outcome to `deliver` (on the worker;
-// `deliver` only queues it to the GUI thread).
+// The worker thread of one window: started on the GUI thread with its own
+// copy of the job, it takes the gate, runs the search and hands the
+// outcome to `deliver` (on the worker; `deliver` only queues it to the GUI
+// thread).
 class SearchWorker {
  public:
   using Deliver = std::function<void(SearchOutcome)>;
@@ -132,14 +101,14 @@ class SearchWorker {
   SearchWorker& operator=(SearchWorker const&) = delete;
 
   // Counts the search as pending and starts the thread.
-  void Start(CConnDoc& doc, SearchJob job, Deliver deliver);
+  void Start(IKernel& kernel, SearchJob job, Deliver deliver);
   void Join();
 
  private:
   std::thread thread_;
 };
 
-// The GUI thread's end of a search, after FinishSearch: gives the gate back
+// The GUI thread's end of a search, once the state took its outcome: gives the gate back
 // and counts the search done; true when no other search is pending (the
 // windows may be enabled again).
 bool EndSearch();

@@ -85,7 +85,8 @@ void BM_KernelSearch(benchmark::State& state) {
   int i = 0, found = 0;
   for (auto _ : state) {
     feed.Query(i++);
-    vemo::SearchOutcome outcome = vemo::RunSearch(*feed.doc, {});
+    vemo::SearchOutcome outcome =
+        vemo::RunSearch(*feed.kernel, feed.doc->TakeSearchJob(vemo::SearchMode::kNew));
     found += outcome.found;
     feed.kernel->QoSetConnHandle(&outcome.handle);
   }
@@ -102,9 +103,8 @@ void BM_SearchToRows(benchmark::State& state) {
   for (auto _ : state) {
     feed.Query(i++);
     feed.doc->DeleteAllConnections();
-    vemo::SearchJob job;
-    vemo::SearchOutcome outcome = vemo::RunSearch(*feed.doc, job);
-    vemo::FinishSearch(*feed.doc, job, outcome);
+    vemo::SearchJob job = feed.doc->TakeSearchJob(vemo::SearchMode::kNew);
+    feed.doc->TakeSearchOutcome(job, vemo::RunSearch(*feed.kernel, job));
     rows += vemo::BuildConnRows(*feed.doc, vemo::FormatDayMonth(feed.doc->result_date)).rows.size();
   }
   state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
@@ -125,9 +125,8 @@ void BM_ClickToFilledList(benchmark::State& state) {
   for (auto _ : state) {
     feed.Query(i++);
     feed.doc->DeleteAllConnections();
-    vemo::SearchJob job;
-    vemo::SearchOutcome outcome = vemo::RunSearch(*feed.doc, job);
-    vemo::FinishSearch(*feed.doc, job, outcome);
+    vemo::SearchJob job = feed.doc->TakeSearchJob(vemo::SearchMode::kNew);
+    feed.doc->TakeSearchOutcome(job, vemo::RunSearch(*feed.kernel, job));
     list->Fill(-1, 1, false);
     list->Update();
   }

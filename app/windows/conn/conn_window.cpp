@@ -285,10 +285,13 @@ CConnView::~CConnView() {
     map_->Close(true);
   }
   // A window closed without a veto while its search ran (the program
-  // ends): the worker is waited for, and its handle kept for freeing.
+  // ends): the worker is waited for, and only its handle is kept, for
+  // freeing; no connections are built for a window that goes.
   if (searching_) {
     worker_.Join();
-    doc_.handle = outcome_.handle;
+    SearchOutcome handle_only;
+    handle_only.handle = outcome_.handle;
+    doc_.TakeSearchOutcome(job_, handle_only);
     if (EndSearch()) EnableDocumentFrames(true);
   }
   worker_.Join();
@@ -650,8 +653,7 @@ void CConnView::OnSearch() {
 void CConnView::StartSearch(SearchMode mode) {
   if (searching_ || progress_->IsModal()) return;
   searching_ = true;
-  job_ = SearchJob{};
-  job_.mode = mode;
+  job_ = doc_.TakeSearchJob(mode);
   if (mode == SearchMode::kNew) {
     job_.from_text = FromWx(from_->GetValue());
     job_.to_text = FromWx(to_->GetValue());
@@ -667,7 +669,7 @@ void CConnView::StartSearch(SearchMode mode) {
   // shows the phase of a search before.
   if (SearchGate::Instance().pending() == 0) ResetProgress(doc_.kernel().QoGetSearchProgress());
   EnableDocumentFrames(false);
-  worker_.Start(doc_, job_, [this](SearchOutcome outcome) {
+  worker_.Start(doc_.kernel(), job_, [this](SearchOutcome outcome) {
     // Written before the event is queued; read after the thread is joined.
     outcome_ = outcome;
     wxQueueEvent(this, new wxThreadEvent(EVT_SEARCH_DONE));
@@ -697,7 +699,7 @@ void CConnView::StartSearch(SearchMode mode) {
 
 void CConnView::OnSearchDone() {
   worker_.Join();
-  if (FinishSearch(doc_, job_, outcome_)) {
+  if (doc_.TakeSearchOutcome(job_, outcome_)) {
     progress_->SetPhaseText(kFillingText);
     ClearMap();
     list()->Fill(-1, 1, false);

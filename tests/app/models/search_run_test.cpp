@@ -63,11 +63,20 @@ class SearchFixture {
     return doc;
   }
 
+  // The job as the window takes it from the document.
+  static SearchJob JobOf(CConnDoc& doc, SearchMode mode, int reference_minute = -1) {
+    SearchJob job = doc.TakeSearchJob(mode);
+    job.from_text = "Aston";
+    job.to_text = "Brill";
+    job.reference_minute = reference_minute;
+    return job;
+  }
+
   // The whole run on one thread, as the window makes it.
   SearchOutcome Search(CConnDoc& doc, SearchMode mode, int reference_minute = -1) {
-    SearchJob job{mode, "Aston", "Brill", reference_minute};
-    SearchOutcome outcome = RunSearch(doc, job);
-    FinishSearch(doc, job, outcome);
+    SearchJob job = JobOf(doc, mode, reference_minute);
+    SearchOutcome outcome = RunSearch(kernel_, job);
+    doc.TakeSearchOutcome(job, outcome);
     return outcome;
   }
 
@@ -83,6 +92,68 @@ class SearchFixture {
 };
 
 class SearchRunTest : public SearchFixture, public ::testing::Test {};
+
+// The worker needs nothing but the job and the kernel: the handle it is
+// given goes back to the kernel first, the query reaches the search call
+// as the job has it, and the kernel's new handle comes back.
+TEST_F(SearchRunTest, TheWorkerSearchesAJobWithoutADocument) {
+  kernel_.SetSearchResult({Connection(1, 600)});
+  SearchJob job;
+  job.from = Place{0, 0, 0};
+  job.to = Place{0, 0, 2};
+  job.via = Place{0, 0, 1};
+  job.time = 615;
+  job.day = 2;
+  job.month = 3;
+  job.year = 2026;
+  job.by_departure = false;
+  job.changes = 0;
+  job.type_masks = {0x3};
+  job.handle = kernel_.QoGetConnHandle();
+  ASSERT_NE(job.handle, nullptr);
+  SearchOutcome outcome = RunSearch(kernel_, job);
+  EXPECT_EQ(outcome.error, 0);
+  EXPECT_EQ(outcome.found, 1);
+  EXPECT_NE(outcome.handle, nullptr);
+  EXPECT_EQ(kernel_.handles_given_back(), std::vector<void*>{job.handle});
+  ASSERT_EQ(kernel_.search_calls().size(), 1u);
+  auto call = kernel_.search_calls().back();
+  EXPECT_EQ(call.name, "QoConnection");
+  EXPECT_EQ(call.via_count, 1);
+  EXPECT_EQ(std::vector<int>({call.time, call.day, call.month, call.year}),
+            std::vector<int>({615, 2, 3, 2026}));
+  EXPECT_EQ(call.by_departure, 0);
+  EXPECT_EQ(call.changes_allowed, 0);
+  EXPECT_EQ(call.masks, std::vector<int>{0x3});
+}
+
+// A job is the document's query as it was when taken: the document gives
+// up its handle to it, and what the form changes afterwards is not
+// searched; the document takes the outcome back, handle and all.
+TEST_F(SearchRunTest, AJobIsTheQueryAsItWasTaken) {
+  auto doc = NewDoc();
+  doc->time = 600;
+  kernel_.SetSearchResult({Connection(1, 600)});
+  Search(*doc, SearchMode::kNew);
+  void* handle = doc->handle;
+  ASSERT_NE(handle, nullptr);
+
+  SearchJob job = JobOf(*doc, SearchMode::kNew);
+  EXPECT_EQ(job.handle, handle);
+  EXPECT_EQ(doc->handle, nullptr);
+  doc->time = 1000;
+  doc->to = Place{0, 0, 2};
+  doc->direct_only = 1;
+  kernel_.SetSearchResult({Connection(2, 660)});
+  SearchOutcome outcome = RunSearch(kernel_, job);
+  EXPECT_EQ(kernel_.handles_given_back().back(), handle);
+  auto call = kernel_.search_calls().back();
+  EXPECT_EQ(call.time, 600);
+  EXPECT_EQ(call.changes_allowed, 1);
+  EXPECT_TRUE(doc->TakeSearchOutcome(job, outcome));
+  EXPECT_EQ(doc->handle, outcome.handle);
+  EXPECT_EQ(Ids(*doc), (std::vector<int>{2}));
+}
 
 TEST_F(SearchRunTest, TheFormIsCheckedBeforeAnySearch) {
   Place a{0, 0, 0}, b{0, 0, 1}, c{0, 0, 2};
@@ -365,10 +436,9 @@ class Threads : public SearchFixture, public ::testing::Test {
     });
   }
   void Start(SearchWorker& worker, CConnDoc& doc, int window) {
-    worker.Start(doc, {SearchMode::kNew, "Aston", "Brill", -1},
-                 [this, window](SearchOutcome outcome) {
-                   inbox_.Post({window, outcome});
-                 });
+    worker.Start(kernel_, JobOf(doc, SearchMode::kNew), [this, window](SearchOutcome outcome) {
+      inbox_.Post({window, outcome});
+    });
   }
   Inbox inbox_;
   Latch latch_;
@@ -390,13 +460,13 @@ TEST_F(Threads, TwoWindowsSearchOneAfterTheOther) {
   CConnDoc& done = window == 1 ? *first : *second;
   // The other worker waits at the gate, not in the kernel.
   EXPECT_EQ(latch_.entered(), 1);
-  FinishSearch(done, {}, outcome);
+  done.TakeSearchOutcome({}, outcome);
   EXPECT_EQ(done.connection_count, 1);
   EXPECT_FALSE(EndSearch());
   auto [other, later] = inbox_.Take();
   EXPECT_NE(other, window);
   EXPECT_EQ(latch_.entered(), 2);
-  FinishSearch(other == 1 ? *first : *second, {}, later);
+  (other == 1 ? *first : *second).TakeSearchOutcome({}, later);
   EXPECT_TRUE(EndSearch());
   one.Join();
   two.Join();
@@ -417,7 +487,7 @@ TEST_F(Threads, StornoStopsTheRunningSearch) {
   kernel_.QoStopSearch();
   latch_.Open();
   auto [window, outcome] = inbox_.Take();
-  FinishSearch(*doc, {}, outcome);
+  doc->TakeSearchOutcome({}, outcome);
   EXPECT_TRUE(EndSearch());
   worker.Join();
   EXPECT_EQ(kernel_.stop_requests(), 1);
