@@ -675,26 +675,8 @@ void CConnView::StartSearch(SearchMode mode) {
     wxQueueEvent(this, new wxThreadEvent(EVT_SEARCH_DONE));
   });
   frame_->SetStatusText(U8(Text(kSearchingText)), 0);
+  // Modal until OnSearchDone has finished the search.
   progress_->StartProgress();
-
-  // This window's search is over.
-  SearchMode done = job_.mode;
-  searching_ = false;
-  frame_->SetStatusText(U8(IdleStatus()), 0);
-  Report(done, outcome_);
-  if (list()->GetItemCount() > 0) list()->FocusList();
-  if (outcome_.found > 0 && done == SearchMode::kNew) {
-    from_text_ = job_.from_text;
-    to_text_ = job_.to_text;
-    doc_.AddPlacesToHistory();
-    for (CComboObj* input : {from_, to_, via_}) input->input().FillFromHistory();
-    if (map_) {
-      map_host_->from_ = from_text_;
-      map_host_->to_ = to_text_;
-      map_->UpdateMapTitle();
-    }
-  }
-  frame_->UpdateTitle();
 }
 
 void CConnView::OnSearchDone() {
@@ -707,6 +689,24 @@ void CConnView::OnSearchDone() {
   progress_->StopProgress();
   // The windows stay disabled while another window's search is pending.
   if (EndSearch()) EnableDocumentFrames(true);
+
+  // This window's search is over.
+  searching_ = false;
+  frame_->SetStatusText(U8(IdleStatus()), 0);
+  Report(job_.mode, outcome_);
+  if (list()->GetItemCount() > 0) list()->FocusList();
+  if (outcome_.found > 0 && job_.mode == SearchMode::kNew) {
+    from_text_ = job_.from_text;
+    to_text_ = job_.to_text;
+    doc_.AddPlacesToHistory();
+    for (CComboObj* input : {from_, to_, via_}) input->input().FillFromHistory();
+    if (map_) {
+      map_host_->from_ = from_text_;
+      map_host_->to_ = to_text_;
+      map_->UpdateMapTitle();
+    }
+  }
+  frame_->UpdateTitle();
 }
 
 void CConnView::Report(SearchMode mode, SearchOutcome const& outcome) {

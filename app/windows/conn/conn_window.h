@@ -2,9 +2,10 @@
 // The connection window: the frame, its view with the search form (From,
 // To and Via, date or day type, time, departure or arrival) above the
 // result pane, the progress dialog of a running search and the fare
-// dialog. A search runs on a worker thread (doc/search_run.h); the
-// view starts it, shows the progress modally, and finishes it on the GUI
-// thread.
+// dialog. A search runs on a worker thread (doc/search_run.h); the view
+// starts it with a job taken from its search state, shows the progress
+// modally, and finishes it on the GUI thread when the worker's outcome
+// comes (OnSearchDone).
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -103,7 +104,10 @@ class CConnView : public wxPanel {
 
   // The form's check, then a new search.
   void OnSearch();
-  // Returns when the search is over; at once when one runs here.
+  // Starts a search (nothing when one runs here): the worker takes the
+  // job, and the progress dialog's modal loop runs until the worker's
+  // outcome has come and OnSearchDone has finished the search, so that
+  // this returns once the search is over.
   void StartSearch(SearchMode mode);
   // "From->To" of the last new search; empty without rows.
   std::string GetTitleText() const;
@@ -143,6 +147,9 @@ class CConnView : public wxPanel {
   // The options changed which timetables take part.
   void TimetablesChanged();
   void Focus(FormVerdict::Field field);
+  // The worker's outcome: the state takes it and the list is filled (the
+  // gate still held), the progress dialog ends, and the window tells what
+  // the search found.
   void OnSearchDone();
   void Report(SearchMode mode, SearchOutcome const& outcome);
   void ChoosePlace(int field);

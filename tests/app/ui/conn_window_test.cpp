@@ -11,6 +11,7 @@
 #include <wx/dcclient.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
@@ -32,6 +33,7 @@
 #include "print/print_test_support.h"
 #include "shell/command_ids.h"
 #include "shell/profile.h"
+#include "shell/string_table.h"
 #include "shell/text_formats.h"
 #include "windows/timetable/arrdep_window.h"
 #include "windows/timetable/remarks_list.h"
@@ -1122,6 +1124,34 @@ TEST_F(ConnWindowFakeTest, ALongSearchShowsItsProgressAndStornoEndsIt) {
   EXPECT_TRUE(other_->IsEnabled());
   ASSERT_EQ(messages_.statuses.size(), 1u);
   EXPECT_EQ(messages_.statuses[0], kernel_.QoErrorText(11, 'C'));
+}
+
+// A search that found nothing says so in a box once the progress dialog is
+// gone; with the box closed the search is over and the windows are enabled.
+TEST_F(ConnWindowFakeTest, NothingFoundIsToldInABoxAfterTheProgress) {
+  kernel_.SetSearchResult({});
+  blocking_.Release();
+  view_->set_messages(nullptr);
+  std::string told;
+  bool progress_gone = false;
+  test::expected_modal = [&](wxDialog*) {
+    // The progress runs; the next modal dialog is the box.
+    test::expected_modal = [&](wxDialog* box) {
+      if (auto* message = dynamic_cast<wxMessageDialogBase*>(box))
+        told = FromWx(message->GetMessage());
+      progress_gone = !view_->progress()->IsShown();
+      box->CallAfter([box] { box->EndModal(wxID_OK); });
+      return wxID_NONE;
+    };
+    return wxID_NONE;
+  };
+  view_->OnSearch();
+  EXPECT_EQ(told, LoadResString(195));
+  EXPECT_TRUE(progress_gone);
+  EXPECT_FALSE(view_->searching());
+  EXPECT_FALSE(view_->progress()->IsShown());
+  EXPECT_TRUE(frame_->IsEnabled());
+  EXPECT_TRUE(other_->IsEnabled());
 }
 
 // A search that found connections: a later call's error (the fare) is not
