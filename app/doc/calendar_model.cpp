@@ -15,9 +15,9 @@ int GridStart(int day, int first_weekday) {
 bool CalendarModel::SetDate(int day) {
   // Without a validity range a date still stays among the day numbers.
   day = std::clamp(doc_.ClampDate(day), 1, kLastDayNumber);
-  doc_.date = day;
+  doc_.SetDate(day);
   shown_ = DayNumberToDmy(day);
-  int start = GridStart(day, doc_.first_weekday);
+  int start = GridStart(day, doc_.first_weekday());
   if (start == grid_.start) return false;
   grid_.start = start;
   return true;
@@ -29,21 +29,21 @@ CalendarModel::Cell CalendarModel::GetItemDay(int item) const {
   Cell cell;
   cell.day_of_month = date.day;
   cell.outside = date.month != shown_.month || date.year != shown_.year ||
-                 (doc_.validity_start && day < doc_.validity_start) ||
-                 (doc_.validity_end && day > doc_.validity_end);
+                 (doc_.validity_start() && day < doc_.validity_start()) ||
+                 (doc_.validity_end() && day > doc_.validity_end());
   return cell;
 }
 
 int CalendarModel::DayForKey(Key key) const {
   switch (key) {
     case Key::kLeft:
-      return doc_.date - 1;
+      return doc_.date() - 1;
     case Key::kRight:
-      return doc_.date + 1;
+      return doc_.date() + 1;
     case Key::kUp:
-      return doc_.date - 7;
+      return doc_.date() - 7;
     case Key::kDown:
-      return doc_.date + 7;
+      return doc_.date() + 7;
     case Key::kHome:
       return DmyToDayNumber(1, shown_.month, shown_.year);
     case Key::kEnd:
@@ -53,29 +53,25 @@ int CalendarModel::DayForKey(Key key) const {
     case Key::kPageDown:
       return NextMonth();
   }
-  return doc_.date;
+  return doc_.date();
 }
 
 int CalendarModel::MonthShifted(int months) const {
-  Dmy date = DayNumberToDmy(doc_.date);
+  Dmy date = DayNumberToDmy(doc_.date());
   int month = date.month + months, year = date.year;
   if (month < 1) month += 12, --year;
   if (month > 12) month -= 12, ++year;
   int day = std::min(date.day, DaysInMonth(month, year));
   int shifted = DmyToDayNumber(day, month, year);
   // Past the last representable month the date stays.
-  return shifted ? shifted : doc_.date;
+  return shifted ? shifted : doc_.date();
 }
 
 int CalendarModel::PreviousMonth() const { return MonthShifted(-1); }
 int CalendarModel::NextMonth() const { return MonthShifted(1); }
 
-void CalendarModel::SetDayType(int day_type) { doc_.day_type = day_type; }
+void CalendarModel::SetDayType(int day_type) { doc_.SetDayType(day_type); }
 
-void CalendarModel::SetWeekday(int weekday, bool on) {
-  if (weekday < 0 || weekday > 6) return;
-  int bit = 1 << weekday;
-  doc_.weekday_mask = on ? doc_.weekday_mask | bit : doc_.weekday_mask & ~bit;
-}
+void CalendarModel::SetWeekday(int weekday, bool on) { doc_.SetWeekday(weekday, on); }
 
 }  // namespace vemo

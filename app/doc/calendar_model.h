@@ -40,7 +40,7 @@ class CalendarModel {
   bool SetDate(int day);
   CalendarGrid const& grid() const { return grid_; }
   // The grid's item of the date.
-  int SelectedItem() const { return grid_.ItemOf(doc_.date); }
+  int SelectedItem() const { return grid_.ItemOf(doc_.date()); }
 
   // A cell: its day of the month, and whether it lies outside the shown
   // month or the validity range (drawn grey).
@@ -63,7 +63,7 @@ class CalendarModel {
   void SetDayType(int day_type);
   void SetWeekday(int weekday, bool on);
   // Week days are chosen one by one only for day type 2.
-  bool WeekdaysEnabled() const { return doc_.day_type == 2; }
+  bool WeekdaysEnabled() const { return doc_.day_type() == 2; }
 
   CConnDoc& doc() const { return doc_; }
 

@@ -50,8 +50,8 @@ CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_se
   single_timetable = timetable >= 0;
   InitTimetableMask(timetable);
   LoadGlobalLists(false);
-  by_departure = true;
-  time = context_.minutes_now ? context_.minutes_now() : MinutesNow();
+  by_departure_ = true;
+  time_ = context_.minutes_now ? context_.minutes_now() : MinutesNow();
   LoadDateSettings();
   LoadParameters();
   if (history_section != 0) {
@@ -442,23 +442,23 @@ std::span<const uint8_t> CConnDoc::LoadItemStations(Place const& place, bool fro
 // ---- Results ----
 
 void CConnDoc::SnapshotQuery() {
-  result_by_departure = by_departure;
-  result_time = time;
-  result_date = date;
-  result_day_type = day_type;
-  result_weekday_mask = weekday_mask;
-  result_day_type_mode = day_type_mode;
+  result_by_departure = by_departure_;
+  result_time = time_;
+  result_date = date_;
+  result_day_type = day_type_;
+  result_weekday_mask = weekday_mask_;
+  result_day_type_mode = day_type_mode_;
   result_day = GetQueryDay();
   result_month = GetQueryMonth();
   result_year = GetQueryYear();
 }
 
 void CConnDoc::CopyDateFrom(CConnDoc const& other, bool result, int days) {
-  date = result ? other.result_date : other.date;
-  day_type = result ? other.result_day_type : other.day_type;
-  weekday_mask = result ? other.result_weekday_mask : other.weekday_mask;
-  day_type_mode = result ? other.result_day_type_mode : other.day_type_mode;
-  ShiftSearchDay(&date, day_type_mode ? day_type : -1, &weekday_mask, day_type_mode, days);
+  date_ = result ? other.result_date : other.date_;
+  day_type_ = result ? other.result_day_type : other.day_type_;
+  weekday_mask_ = result ? other.result_weekday_mask : other.weekday_mask_;
+  day_type_mode_ = result ? other.result_day_type_mode : other.day_type_mode_;
+  ShiftSearchDay(&date_, day_type_mode_ ? day_type_ : -1, &weekday_mask_, day_type_mode_, days);
 }
 
 bool CConnDoc::FillConnection(CConn& conn, int connection) {

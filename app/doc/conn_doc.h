@@ -161,7 +161,9 @@ class CConnDoc : public MultiPlaceOwner {
   // validity (0 in day-type mode): `date` differs from it when it lay
   // outside.
   int ParseDateText(std::string_view text, bool empty_allowed);
-  void UpdateValidityRange();
+  // The validity of the enabled timetables, with the date kept in it;
+  // true when the date had to move.
+  bool UpdateValidityRange();
   int ClampDate(int day) const;
   int GetQueryDay() const;
   int GetQueryMonth() const;
@@ -169,6 +171,37 @@ class CConnDoc : public MultiPlaceOwner {
   int GetResultDay() const { return result_day; }
   int GetResultMonth() const { return result_month; }
   int GetResultYear() const { return result_year; }
+
+  // What the user sets. A date is kept within the validity.
+  void SetDate(int day);
+  // Today, leaving day-type mode.
+  void SetToday();
+  // The date's arrows: in day-type mode the first step leaves the mode and
+  // keeps the date, the next ones move it.
+  void StepDate(int days);
+  void SetDayTypeMode(bool on) { day_type_mode_ = on; }
+  void SetDayType(int day_type) { day_type_ = day_type; }
+  // `weekday` 0 Sunday to 6 Saturday.
+  void SetWeekday(int weekday, bool on);
+  void SetWeekdayMask(int mask) { weekday_mask_ = mask; }
+  // The day of a query the window kept, taken as it was.
+  void RestoreDay(int date, int day_type, int weekday_mask, bool day_type_mode);
+  void SetTime(int minute) { time_ = minute; }
+  void SetTimeNow();
+  void SetByDeparture(bool on) { by_departure_ = on; }
+  // Whether a typed date gives the month first (the program's texts say).
+  void SetMonthFirst(bool on) { month_first_ = on; }
+
+  int date() const { return date_; }
+  int day_type() const { return day_type_; }
+  int weekday_mask() const { return weekday_mask_; }
+  bool day_type_mode() const { return day_type_mode_; }
+  bool month_first() const { return month_first_; }
+  int validity_start() const { return validity_start_; }
+  int validity_end() const { return validity_end_; }
+  int first_weekday() const { return first_weekday_; }
+  int time() const { return time_; }
+  bool by_departure() const { return by_departure_; }
 
   // ---- Results ----
   void SnapshotQuery();
@@ -252,16 +285,6 @@ class CConnDoc : public MultiPlaceOwner {
   bool change_strategy = false;
   std::vector<int> change_timetables, change_lists, change_items;
 
-  int date = 0;
-  int day_type = 0;
-  int weekday_mask = 32;
-  bool day_type_mode = false;
-  bool month_first = false;
-  int validity_start = 0, validity_end = 0;
-  int first_weekday = 1;
-  int time = 0;
-  bool by_departure = true;
-
   int selected_row = 0;
   int connection_count = 0;
   void* handle = nullptr;
@@ -300,6 +323,16 @@ class CConnDoc : public MultiPlaceOwner {
                            std::span<const Place> vias, bool expand);
 
   DocContext& context_;
+
+  int date_ = 0;
+  int day_type_ = 0;
+  int weekday_mask_ = 32;
+  bool day_type_mode_ = false;
+  bool month_first_ = false;
+  int validity_start_ = 0, validity_end_ = 0;
+  int first_weekday_ = 1;
+  int time_ = 0;
+  bool by_departure_ = true;
 
   struct StationCache {
     int timetable = -1, list = -1, item = -1, target = -1;

@@ -40,11 +40,11 @@ SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
       job.to = to;
       job.via = via;
       job.via_list = via_list;
-      job.time = time;
+      job.time = time_;
       job.day = GetQueryDay();
       job.month = GetQueryMonth();
       job.year = GetQueryYear();
-      job.by_departure = by_departure;
+      job.by_departure = by_departure_;
       job.changes = direct_only ? 0 : 1;
       break;
     case SearchMode::kStrategy:
@@ -91,7 +91,7 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
         change_strategy = false;
         result_direct_only = direct_only;
         RebuildResults(job.from_text, job.to_text);
-        selected_row = by_departure ? 0 : found - 1;
+        selected_row = by_departure_ ? 0 : found - 1;
         break;
       case SearchMode::kLater:
       case SearchMode::kEarlier: {

@@ -158,8 +158,8 @@ std::string CConnDoc::Text(int id, int language) const {
 std::string CConnDoc::WeekdayText(int mask_bits, int language) const {
   std::string text, single;
   for (int i = 0; i < 7; ++i) {
-    int weekday = (first_weekday + i) % 7;  // 0 Sunday
-    int bit = (weekday + 6) % 7;            // 0 Monday
+    int weekday = (first_weekday_ + i) % 7;  // 0 Sunday
+    int bit = (weekday + 6) % 7;             // 0 Monday
     if (!(mask_bits >> bit & 1)) continue;
     single = Text(kMonday + bit, language);
     if (!text.empty()) text += ',';
@@ -169,9 +169,9 @@ std::string CConnDoc::WeekdayText(int mask_bits, int language) const {
 }
 
 std::string CConnDoc::FormatDateText(int language, bool result) {
-  bool mode = result ? result_day_type_mode : day_type_mode;
-  int& type = result ? result_day_type : day_type;
-  int& bits = result ? result_weekday_mask : weekday_mask;
+  bool mode = result ? result_day_type_mode : day_type_mode_;
+  int& type = result ? result_day_type : day_type_;
+  int& bits = result ? result_weekday_mask : weekday_mask_;
   if (mode) {
     if (type == 0) return Text(kWorkingDays, language);
     if (type == 1) return Text(kHolidays, language);
@@ -182,7 +182,7 @@ std::string CConnDoc::FormatDateText(int language, bool result) {
     if (bits == 0) return Text(kNotGiven, language);
     return WeekdayText(bits, language);
   }
-  int day = result ? result_date : date;
+  int day = result ? result_date : date_;
   Dmy dmy = DayNumberToDmy(day);
   std::string weekday = Text(kMonday + (DayOfWeek(day) + 6) % 7, language);
   return FormatInserts(Text(kDateFormat, language), {dmy.day, dmy.month, dmy.year, weekday});
@@ -190,8 +190,8 @@ std::string CConnDoc::FormatDateText(int language, bool result) {
 
 int CConnDoc::ParseDateText(std::string_view text, bool empty_allowed) {
   if (text.empty() && empty_allowed) {
-    day_type_mode = true;
-    day_type = 3;
+    day_type_mode_ = true;
+    day_type_ = 3;
     return 0;
   }
   // Up to three numbers; a run of more than two digits in the day or the
@@ -216,17 +216,17 @@ int CConnDoc::ParseDateText(std::string_view text, bool empty_allowed) {
   int day = count > 0 ? numbers[0] : now.day;
   int month = count > 1 ? numbers[1] : now.month;
   int year = count > 2 ? numbers[2] : now.year;
-  if (month_first && count >= 2) std::swap(day, month);
+  if (month_first_ && count >= 2) std::swap(day, month);
   if (count > 2 && year < 100) year = ExpandYear(year);
   int parsed = too_long ? 0 : DmyToDayNumber(day, month, year);
   int asked = parsed ? parsed : today;
-  date = ClampDate(asked);
-  day_type_mode = false;
+  date_ = ClampDate(asked);
+  day_type_mode_ = false;
   return asked;
 }
 
-void CConnDoc::UpdateValidityRange() {
-  validity_start = validity_end = 0;
+bool CConnDoc::UpdateValidityRange() {
+  validity_start_ = validity_end_ = 0;
   for (int t = 0; t < TimetableCount(); ++t) {
     if (!IsEnabled(t)) continue;
     auto info = kernel().QoQoInfo(t);
@@ -236,48 +236,83 @@ void CConnDoc::UpdateValidityRange() {
     }
     int first = DmyToDayNumber(info->first_day.day, info->first_day.month, info->first_day.year);
     int last = DmyToDayNumber(info->last_day.day, info->last_day.month, info->last_day.year);
-    if (first && (!validity_start || first < validity_start)) validity_start = first;
-    if (last > validity_end) validity_end = last;
+    if (first && (!validity_start_ || first < validity_start_)) validity_start_ = first;
+    if (last > validity_end_) validity_end_ = last;
   }
+  int clamped = ClampDate(date_);
+  if (clamped == date_) return false;
+  date_ = clamped;
+  return true;
 }
 
 int CConnDoc::ClampDate(int day) const {
-  if (validity_start && day < validity_start) return validity_start;
-  if (validity_end && day > validity_end) return validity_end;
+  if (validity_start_ && day < validity_start_) return validity_start_;
+  if (validity_end_ && day > validity_end_) return validity_end_;
   return day;
 }
 
-int CConnDoc::GetQueryDay() const { return day_type_mode ? day_type : DayNumberToDmy(date).day; }
-int CConnDoc::GetQueryMonth() const {
-  return day_type_mode ? weekday_mask : DayNumberToDmy(date).month;
+void CConnDoc::SetDate(int day) { date_ = ClampDate(day); }
+
+void CConnDoc::SetToday() {
+  day_type_mode_ = false;
+  SetDate(Today());
 }
-int CConnDoc::GetQueryYear() const { return day_type_mode ? 0 : DayNumberToDmy(date).year; }
+
+void CConnDoc::StepDate(int days) {
+  if (day_type_mode_)
+    day_type_mode_ = false;
+  else
+    SetDate(date_ + days);
+}
+
+void CConnDoc::SetWeekday(int weekday, bool on) {
+  if (weekday < 0 || weekday > 6) return;
+  int bit = 1 << weekday;
+  weekday_mask_ = on ? weekday_mask_ | bit : weekday_mask_ & ~bit;
+}
+
+void CConnDoc::RestoreDay(int date, int day_type, int weekday_mask, bool day_type_mode) {
+  date_ = date;
+  day_type_ = day_type;
+  weekday_mask_ = weekday_mask;
+  day_type_mode_ = day_type_mode;
+}
+
+void CConnDoc::SetTimeNow() {
+  time_ = context_.minutes_now ? context_.minutes_now() : MinutesNow();
+}
+
+int CConnDoc::GetQueryDay() const { return day_type_mode_ ? day_type_ : DayNumberToDmy(date_).day; }
+int CConnDoc::GetQueryMonth() const {
+  return day_type_mode_ ? weekday_mask_ : DayNumberToDmy(date_).month;
+}
+int CConnDoc::GetQueryYear() const { return day_type_mode_ ? 0 : DayNumberToDmy(date_).year; }
 
 // ---- Profile ----
 
 void CConnDoc::LoadDateSettings() {
   bool arrdep = date_section == kArrDepDate;
-  day_type_mode = arrdep;
-  day_type = arrdep ? 3 : 0;
-  weekday_mask = 32;
+  day_type_mode_ = arrdep;
+  day_type_ = arrdep ? 3 : 0;
+  weekday_mask_ = 32;
   if (Profile const* profile = context_.profile; profile && date_section) {
     std::string section = Name(date_section);
-    day_type_mode = profile->GetInt(section, Name(kUseSpecialDate), day_type_mode) != 0;
-    day_type = profile->GetInt(section, Name(kDayType), day_type);
-    weekday_mask = profile->GetInt(section, Name(kWeekDays), weekday_mask);
+    day_type_mode_ = profile->GetInt(section, Name(kUseSpecialDate), day_type_mode_) != 0;
+    day_type_ = profile->GetInt(section, Name(kDayType), day_type_);
+    weekday_mask_ = profile->GetInt(section, Name(kWeekDays), weekday_mask_);
   }
-  month_first = ResInt(kMonthFirst) != 0;
-  first_weekday = ((ResInt(kFirstWeekday) % 7) + 7) % 7;
+  month_first_ = ResInt(kMonthFirst) != 0;
+  first_weekday_ = ((ResInt(kFirstWeekday) % 7) + 7) % 7;
   UpdateValidityRange();
-  date = ClampDate(Today());
+  date_ = ClampDate(Today());
 }
 
 void CConnDoc::SaveDateSettings() {
   std::string section = Name(date_section);
   Profile* profile = context_.profile;
-  profile->WriteInt(section, Name(kUseSpecialDate), day_type_mode ? 1 : 0);
-  profile->WriteInt(section, Name(kDayType), day_type);
-  profile->WriteInt(section, Name(kWeekDays), weekday_mask);
+  profile->WriteInt(section, Name(kUseSpecialDate), day_type_mode_ ? 1 : 0);
+  profile->WriteInt(section, Name(kDayType), day_type_);
+  profile->WriteInt(section, Name(kWeekDays), weekday_mask_);
 }
 
 void CConnDoc::ReadGlobalValues(std::string const& section) {

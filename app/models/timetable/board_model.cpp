@@ -63,14 +63,14 @@ BoardOutcome ComputeBoard(CConnDoc& doc, Place const& from, Place const& to, boo
   std::vector<int> from_stations = BoardStations(doc, from);
   std::vector<int> to_stations = BoardStations(doc, to);
   int t = doc.current_timetable;
-  unsigned mask = unfiltered ? 0xFFFFFFFFu : doc.GetTypeMask(doc.day_type_mode);
+  unsigned mask = unfiltered ? 0xFFFFFFFFu : doc.GetTypeMask(doc.day_type_mode());
   ARRDEP_REC* entries = nullptr;
   int count = kernel.QoArrDepExt(t, from_stations.data(), static_cast<int>(from_stations.size()),
                                  to_stations.data(), static_cast<int>(to_stations.size()),
                                  departures ? 1 : 0, mask, 0xFFFFFFFFu, &entries);
   if ((outcome.error = kernel.QoError()) != 0 || count <= 0 || !entries) return outcome;
   if (!unfiltered) {
-    if (!doc.day_type_mode || doc.day_type != 3) {
+    if (!doc.day_type_mode() || doc.day_type() != 3) {
       count = kernel.QoArrDepDate(t, departures ? 1 : 0, doc.GetQueryDay(), doc.GetQueryMonth(),
                                   doc.GetQueryYear(), count, &entries);
       if ((outcome.error = kernel.QoError()) != 0 || count <= 0 || !entries) return outcome;

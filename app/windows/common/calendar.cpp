@@ -189,7 +189,7 @@ CDateCl::CDateCl(wxWindow* parent, CDateFr* frame) : COptionsTab(parent, 158), f
   grid_ = new CDateLB(this, kGridId, frame);
   // The week days over the grid's columns, from the first week day.
   auto* labels = new wxGridSizer(1, CalendarGrid::kColumns, 0, 0);
-  int first = frame->doc().first_weekday;
+  int first = frame->doc().first_weekday();
   for (int column = 0; column < CalendarGrid::kColumns; ++column)
     labels->Add(new wxStaticText(this, wxID_ANY, U8(kDayLabels[(first + column + 6) % 7])), 0,
                 wxALIGN_CENTER);
@@ -232,7 +232,7 @@ CDateSp::CDateSp(wxWindow* parent, CDateFr* frame) : COptionsTab(parent, 159), f
   }
   SetSizer(column);
   ShowWeekdays();
-  SetDayType(std::clamp(frame->doc().day_type, 0, 3));
+  SetDayType(std::clamp(frame->doc().day_type(), 0, 3));
   // A double-click anywhere on the page accepts.
   std::function<void(wxWindow*)> bind = [&](wxWindow* window) {
     window->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { frame_->OnOK(); });
@@ -243,7 +243,7 @@ CDateSp::CDateSp(wxWindow* parent, CDateFr* frame) : COptionsTab(parent, 159), f
 
 void CDateSp::ShowWeekdays() {
   for (int day = 0; day < 7; ++day)
-    weekdays_[day]->SetValue((frame_->doc().weekday_mask >> day) & 1);
+    weekdays_[day]->SetValue((frame_->doc().weekday_mask() >> day) & 1);
 }
 
 void CDateSp::SetDayType(int day_type) {
@@ -263,7 +263,7 @@ void CDateSp::SaveWeekdays() {
 }
 
 void CDateSp::FocusDayType() {
-  int day_type = frame_->doc().day_type;
+  int day_type = frame_->doc().day_type();
   radios_[day_type >= 1 && day_type <= 3 ? day_type : 0]->SetFocus();
 }
 
@@ -286,9 +286,9 @@ CDateFr::CDateFr(CConnDoc& doc, int section_id, wxWindow* owner, bool date_only)
   column->Add(tabs_, 1, wxEXPAND | wxALL, 5);
   SetSizerAndFit(column);
 
-  if (date_only) doc.day_type_mode = false;
-  model_.SetDate(doc.date);
-  if (doc.day_type_mode && day_page_) tabs_->ChangeSelection(1);
+  if (date_only) doc.SetDayTypeMode(false);
+  model_.SetDate(doc.date());
+  if (doc.day_type_mode() && day_page_) tabs_->ChangeSelection(1);
   ShowSelectedPage();
   wxIcon icon;
   icon.CopyFromBitmap(CommandBitmap(cmd::kCalendar));
@@ -364,10 +364,10 @@ void CDateFr::UpdateCaption() {
 
 void CDateFr::ShowSelectedPage() {
   if (tabs_->GetSelection() == 1 && day_page_) {
-    doc().day_type_mode = true;
+    doc().SetDayTypeMode(true);
     day_page_->FocusDayType();
   } else {
-    doc().day_type_mode = false;
+    doc().SetDayTypeMode(false);
     date_page_->grid()->SetFocus();
   }
   UpdateCaption();
@@ -398,20 +398,20 @@ void CDateFr::OnCharHook(wxKeyEvent& event) {
 void CDateFr::OnSync(wxCommandEvent&) {
   Disable();
   CConnDoc& state = doc();
-  if (state.day_type_mode && day_page_) {
+  if (state.day_type_mode() && day_page_) {
     if (tabs_->GetSelection() == 1)
       day_page_->FocusDayType();
     else {
       tabs_->ChangeSelection(1);
       ShowSelectedPage();
     }
-    day_page_->SetDayType(state.day_type);
+    day_page_->SetDayType(state.day_type());
   } else {
     if (tabs_->GetSelection() != 0) {
       tabs_->ChangeSelection(0);
       ShowSelectedPage();
     }
-    date_page_->grid()->SetDate(state.date);
+    date_page_->grid()->SetDate(state.date());
   }
   Enable();
 }

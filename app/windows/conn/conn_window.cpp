@@ -447,7 +447,7 @@ void CConnView::BuildForm() {
     });
   });
 
-  (doc_.by_departure ? departure_ : arrival_)->SetValue(true);
+  (doc_.by_departure() ? departure_ : arrival_)->SetValue(true);
   ShowDate();
   ShowTime();
   ShowViaLabel();
@@ -458,8 +458,8 @@ void CConnView::BuildForm() {
     calendar_->ShowSelectedPage();
     calendar_->Raise();
   });
-  departure_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { doc_.by_departure = true; });
-  arrival_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { doc_.by_departure = false; });
+  departure_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { doc_.SetByDeparture(true); });
+  arrival_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { doc_.SetByDeparture(false); });
   date_edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
     event.Skip();
     TakeDate();
@@ -479,20 +479,17 @@ void CConnView::BuildForm() {
   // In day-type mode the first turn of the arrows leaves the mode and shows
   // the date it had; the next ones move it.
   auto spin_date = [this](int delta) {
-    if (doc_.day_type_mode)
-      doc_.day_type_mode = false;
-    else
-      doc_.date = doc_.ClampDate(doc_.date + delta);
+    doc_.StepDate(delta);
     ShowDate();
     date_edit_->SelectAll();
   };
   date_spin_->Bind(wxEVT_SPIN_UP, [spin_date](wxSpinEvent&) { spin_date(1); });
   date_spin_->Bind(wxEVT_SPIN_DOWN, [spin_date](wxSpinEvent&) { spin_date(-1); });
   auto spin_time = [this](int delta) {
-    int time = (doc_.time / 60 + delta) * 60;
+    int time = (doc_.time() / 60 + delta) * 60;
     if (time < 0) time = 1380;
     if (time >= 1440) time = 0;
-    doc_.time = time;
+    doc_.SetTime(time);
     ShowTime();
     time_edit_->SelectAll();
   };
@@ -501,12 +498,11 @@ void CConnView::BuildForm() {
   // A double-click puts in today or now.
   Bind(EVT_EDIT_DBLCLK, [this](wxCommandEvent& event) {
     if (event.GetEventObject() == date_edit_) {
-      doc_.day_type_mode = false;
-      doc_.date = doc_.ClampDate(doc_.context().today ? doc_.context().today() : TodayDayNumber());
+      doc_.SetToday();
       ShowDate();
       date_edit_->SelectAll();
     } else if (event.GetEventObject() == time_edit_) {
-      doc_.time = doc_.context().minutes_now ? doc_.context().minutes_now() : MinutesNow();
+      doc_.SetTimeNow();
       ShowTime();
       time_edit_->SelectAll();
     }
@@ -521,7 +517,7 @@ void CConnView::ShowDate() {
   }
 }
 
-void CConnView::ShowTime() { time_edit_->ChangeValue(U8(FormatTimeOfDay(doc_.time))); }
+void CConnView::ShowTime() { time_edit_->ChangeValue(U8(FormatTimeOfDay(doc_.time()))); }
 
 void CConnView::TakeDate() {
   std::string text = FromWx(date_edit_->GetValue());
@@ -530,14 +526,14 @@ void CConnView::TakeDate() {
   ShowDate();
   // A day outside the timetables is searched on the nearest they hold: the
   // user is told which.
-  if (asked != doc_.date) {
+  if (asked != doc_.date()) {
     auto dmy = [](int day) {
       Dmy d = DayNumberToDmy(day);
       return FormatText("%d.%d.%d", {int64_t{d.day}, int64_t{d.month}, int64_t{d.year}});
     };
-    messages().Status(
-        FormatText("Datum %s leží mimo platnost jízdních řádů (%s - %s), použije se %s.",
-                   {dmy(asked), dmy(doc_.validity_start), dmy(doc_.validity_end), dmy(doc_.date)}));
+    messages().Status(FormatText(
+        "Datum %s leží mimo platnost jízdních řádů (%s - %s), použije se %s.",
+        {dmy(asked), dmy(doc_.validity_start()), dmy(doc_.validity_end()), dmy(doc_.date())}));
   }
 }
 
@@ -545,9 +541,10 @@ void CConnView::TakeTime() {
   std::string text = FromWx(time_edit_->GetValue());
   if (text.empty()) return;
   int minute = ParseTimeText(text);
-  doc_.time = minute >= 0
-                  ? minute
-                  : (doc_.context().minutes_now ? doc_.context().minutes_now() : MinutesNow());
+  if (minute >= 0)
+    doc_.SetTime(minute);
+  else
+    doc_.SetTimeNow();
   ShowTime();
 }
 
@@ -557,7 +554,6 @@ void CConnView::ShowViaLabel() {
 
 void CConnView::TimetablesChanged() {
   doc_.UpdateValidityRange();
-  doc_.date = doc_.ClampDate(doc_.date);
   ShowDate();
   // Other timetables offer other lists, with other places in them.
   doc_.LoadGlobalLists(true);
@@ -646,7 +642,7 @@ void CConnView::OnSearch() {
     Focus(verdict.focus);
     return;
   }
-  doc_.by_departure = departure_->GetValue();
+  doc_.SetByDeparture(departure_->GetValue());
   StartSearch(SearchMode::kNew);
 }
 
@@ -738,13 +734,10 @@ void CConnView::LoadQuery(ConnQuery const& query) {
   doc_.to = query.to;
   doc_.via = query.via;
   doc_.via_list = query.via_list;
-  doc_.by_departure = query.by_departure;
-  doc_.time = query.time;
-  doc_.date = query.date;
-  doc_.day_type = query.day_type;
-  doc_.weekday_mask = query.weekday_mask;
-  doc_.day_type_mode = query.day_type_mode;
-  (doc_.by_departure ? departure_ : arrival_)->SetValue(true);
+  doc_.SetByDeparture(query.by_departure);
+  doc_.SetTime(query.time);
+  doc_.RestoreDay(query.date, query.day_type, query.weekday_mask, query.day_type_mode);
+  (doc_.by_departure() ? departure_ : arrival_)->SetValue(true);
   ShowPlaces();
   ShowTime();
   ShowDate();
@@ -795,13 +788,12 @@ bool CConnView::ResetFocusedField(bool dry_run) {
       doc_.via.item = -1;
       break;
     case 3:
-      doc_.day_type_mode = false;
-      doc_.date = doc_.ClampDate(doc_.context().today ? doc_.context().today() : TodayDayNumber());
+      doc_.SetToday();
       ShowDate();
       date_edit_->SelectAll();
       return true;
     case 4:
-      doc_.time = doc_.context().minutes_now ? doc_.context().minutes_now() : MinutesNow();
+      doc_.SetTimeNow();
       ShowTime();
       time_edit_->SelectAll();
       return true;
@@ -818,9 +810,8 @@ void CConnView::ResetAll() {
   doc_.to.item = -1;
   doc_.via.item = -1;
   doc_.via_list.clear();
-  doc_.day_type_mode = false;
-  doc_.date = doc_.ClampDate(doc_.context().today ? doc_.context().today() : TodayDayNumber());
-  doc_.time = doc_.context().minutes_now ? doc_.context().minutes_now() : MinutesNow();
+  doc_.SetToday();
+  doc_.SetTimeNow();
   ShowPlaces();
   ShowDate();
   ShowTime();

@@ -131,10 +131,7 @@ void CArrDepView::BuildForm() {
     // Up is the next day.
     int delta = event.GetPosition() > 0 ? 1 : -1;
     spin_->SetValue(0);
-    if (doc_->day_type_mode)
-      doc_->day_type_mode = false;
-    else
-      doc_->date = doc_->ClampDate(doc_->date + delta);
+    doc_->StepDate(delta);
     WriteDateText();
     date_->SelectAll();
   });
@@ -156,10 +153,7 @@ void CArrDepView::BuildForm() {
     date_->SelectAll();
   });
   Bind(EVT_EDIT_DBLCLK, [this](wxCommandEvent&) {
-    doc_->day_type_mode = false;
-    doc_->date = doc_->ClampDate(App().window_services().context().today
-                                     ? App().window_services().context().today()
-                                     : TodayDayNumber());
+    doc_->SetToday();
     WriteDateText();
     date_->SelectAll();
   });
@@ -316,8 +310,8 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
   if (selection.train >= 0) AddTrainTypeToMask(*doc_, selection.train);
   frame_->UpdateToolbarButtons();
   if (every_day) {
-    doc_->day_type_mode = true;
-    doc_->day_type = 3;
+    doc_->SetDayTypeMode(true);
+    doc_->SetDayType(3);
     WriteDateText();
   }
   Search();
@@ -390,7 +384,6 @@ void CArrDepView::SelectTimetable(int timetable) {
   pane_->SaveState();
   doc_->SelectTimetable(timetable);
   doc_->UpdateValidityRange();
-  doc_->date = doc_->ClampDate(doc_->date);
   WriteDateText();
   Reset(true);
   doc_->LoadGlobalLists(true);
@@ -414,11 +407,10 @@ void CArrDepView::Reset(bool keep_items) {
     doc_->from = best;
     doc_->to.item = -1;
     if (doc_->kernel().QoTrCategory(doc_->current_timetable, nullptr) == kKindCity) {
-      doc_->day_type_mode = false;
-      doc_->date = doc_->ClampDate(TodayDayNumber());
+      doc_->SetToday();
     } else {
-      doc_->day_type_mode = true;
-      doc_->day_type = 3;
+      doc_->SetDayTypeMode(true);
+      doc_->SetDayType(3);
     }
     WriteDateText();
     ShowPlaces();
@@ -486,7 +478,7 @@ CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool rand
   GetMenuBar()->Insert(1, MakeMenu(search, context), U8("Vy&hledat"));
   Bind(EVT_ACTIVE_ONLY_CHANGED, [this](wxCommandEvent& event) {
     event.Skip();
-    if (view_->doc().day_type_mode) view_->Refresh();
+    if (view_->doc().day_type_mode()) view_->Refresh();
   });
   Bind(EVT_NODES_CHANGED, [this](wxCommandEvent& event) {
     event.Skip();

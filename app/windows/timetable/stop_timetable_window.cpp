@@ -287,8 +287,7 @@ void CZJRView::BuildForm() {
     OnDateKillFocus();
   });
   Bind(EVT_EDIT_DBLCLK, [this](wxCommandEvent&) {
-    doc_->day_type_mode = false;
-    doc_->date = doc_->ClampDate(TodayDayNumber());
+    doc_->SetToday();
     UpdateDateText();
     date_edit_->SelectAll();
   });
@@ -405,7 +404,7 @@ void CZJRView::OnSearch() {
     Beep();
     return;
   }
-  if (doc_->result_date != doc_->date) pane_->MarkChanged();
+  if (doc_->result_date != doc_->date()) pane_->MarkChanged();
   doc_->SnapshotQuery();
   stops->SetDirection(choice_.directions()[choice_.direction()], choice_.line_train(),
                       doc_->GetTypeMask(false), week_, choice_.line_name());
@@ -415,8 +414,7 @@ void CZJRView::OnReset() {
   pane_->EmptyTabs();
   pane_->stops()->DeleteAllRows();
   pane_->MarkChanged();
-  doc_->day_type_mode = false;
-  doc_->date = TodayDayNumber();
+  doc_->SetToday();
   UpdateDateText();
   date_edit_->SelectAll();
   line_combo_->SetFocus();
@@ -426,8 +424,8 @@ void CZJRView::OnReset() {
 void CZJRView::OnWholeWeek() {
   pane_->MarkChanged();
   week_ = !week_;
-  if (week_ && doc_->day_type_mode) {
-    doc_->day_type_mode = false;
+  if (week_ && doc_->day_type_mode()) {
+    doc_->SetDayTypeMode(false);
     UpdateDateText();
   }
   OnLineChange();
@@ -450,8 +448,8 @@ void CZJRView::UpdateDateText() {
 }
 
 void CZJRView::OnDateChanged() {
-  if (doc_->day_type_mode && week_)
-    doc_->day_type_mode = false;
+  if (doc_->day_type_mode() && week_)
+    doc_->SetDayTypeMode(false);
   else
     calendar_sync_ = false;
   UpdateDateText();
@@ -467,11 +465,7 @@ void CZJRView::OnDateKillFocus() {
 }
 
 void CZJRView::StepDate(int days) {
-  if (doc_->day_type_mode) {
-    doc_->day_type_mode = false;
-  } else {
-    doc_->date = doc_->ClampDate(doc_->date + days);
-  }
+  doc_->StepDate(days);
   UpdateDateText();
   date_edit_->SelectAll();
 }
@@ -560,12 +554,7 @@ void CZJRView::OnSelectTimetable(int timetable) {
   SaveSettings();
   OnReset();
   doc_->SelectTimetable(timetable);
-  doc_->UpdateValidityRange();
-  int clamped = doc_->ClampDate(doc_->date);
-  if (clamped != doc_->date) {
-    doc_->date = clamped;
-    UpdateDateText();
-  }
+  if (doc_->UpdateValidityRange()) UpdateDateText();
   LoadSettings();
   pane_->LoadLayout();
   FillLineCombo();

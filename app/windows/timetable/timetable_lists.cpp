@@ -198,7 +198,7 @@ std::unique_ptr<wxMenu> CListAD::GetContextMenu() {
   std::unique_ptr<wxMenu> menu = RowMenu({{cmd::kShowTrain, EscapeMnemonics(title)}}, false);
   if (VemoApp* app = Program())
     app->PrepareInfoPageItems(menu.get(), rows.timetable(), entry.train, entry.station,
-                              doc_.day_type_mode ? 0 : doc_.date);
+                              doc_.day_type_mode() ? 0 : doc_.date());
   else if (wxMenuItem* item = menu->FindChildItem(cmd::ToWxId(cmd::kTrainFormation)))
     menu->Destroy(item);
   return menu;

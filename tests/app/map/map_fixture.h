@@ -108,8 +108,8 @@ class MappedDocBed : public ::testing::Test {
   // it.
   void Search(int from_timetable, std::string const& from, int to_timetable, std::string const& to,
               int time) {
-    doc_->date = FixtureDay();
-    doc_->time = time;
+    doc_->SetDate(FixtureDay());
+    doc_->SetTime(time);
     doc_->SnapshotQuery();
     int from_station = FixtureStation(kernel_, from_timetable, from);
     int to_station = FixtureStation(kernel_, to_timetable, to);

@@ -51,8 +51,8 @@ class BoardTest : public ::testing::Test {
     context_.settings = &settings_;
     context_.today = [] { return test::FixtureDay(); };
     doc_ = std::make_unique<CConnDoc>(context_, kArrDepParameters, 0, kArrDepDate, timetable_);
-    doc_->date = test::FixtureDay();
-    doc_->day_type_mode = false;
+    doc_->SetDate(test::FixtureDay());
+    doc_->SetDayTypeMode(false);
     model_ = std::make_unique<ArrDepModel>(*doc_, messages_);
   }
   void LoadFixture() {
@@ -78,9 +78,9 @@ class BoardTest : public ::testing::Test {
     auto list = [](Place const& p) { return static_cast<int>(p.list); };
     int count = Export<decltype(::QoArrDepVL)>("QoArrDepVL")(
         timetable_, from.item, list(from), to.item, list(to), departures,
-        doc_->GetTypeMask(doc_->day_type_mode), 0xFFFFFFFF, &entries);
+        doc_->GetTypeMask(doc_->day_type_mode()), 0xFFFFFFFF, &entries);
     EXPECT_EQ(api.QoError(), 0);
-    if (count > 0 && !(doc_->day_type_mode && doc_->day_type == 3))
+    if (count > 0 && !(doc_->day_type_mode() && doc_->day_type() == 3))
       count = api.QoArrDepDate(timetable_, departures, doc_->GetQueryDay(), doc_->GetQueryMonth(),
                                doc_->GetQueryYear(), count, &entries);
     Place const& side = departures ? from : to;
@@ -179,8 +179,8 @@ TEST_F(BoardTest, TheBoardIsTheKernelsForADateAndADayType) {
       {Town("Ashford"), Town("Carlton")},
   };
   for (bool day_type : {false, true}) {
-    doc_->day_type_mode = day_type;
-    doc_->day_type = 0;
+    doc_->SetDayTypeMode(day_type);
+    doc_->SetDayType(0);
     for (Case const& c : cases) {
       doc_->from = c.from;
       doc_->to = c.to;
@@ -194,8 +194,8 @@ TEST_F(BoardTest, TheBoardIsTheKernelsForADateAndADayType) {
     }
   }
   // Day type 3 is every day: nothing is left out by the calendar.
-  doc_->day_type_mode = true;
-  doc_->day_type = 3;
+  doc_->SetDayTypeMode(true);
+  doc_->SetDayType(3);
   doc_->from = Town("Carlton");
   doc_->to = kNoPlace;
   ASSERT_EQ(model_->Search("Carlton", ""), ArrDepModel::Searched::kShown);
@@ -325,7 +325,7 @@ TEST_F(BoardTest, ThePlzenFeedsBusiestStop) {
   ASSERT_GE(busiest, 0);
   // The feed's days are its own: a day within its calendar.
   TimetableInfo info = *kernel_.QoQoInfo(timetable_);
-  doc_->date = DmyToDayNumber(info.first_day.day, info.first_day.month, info.first_day.year) + 2;
+  doc_->SetDate(DmyToDayNumber(info.first_day.day, info.first_day.month, info.first_day.year) + 2);
   int list = -1;
   int item = kernel_.QoMapStation(timetable_, busiest, &list);
   ASSERT_GE(item, 0);
@@ -335,8 +335,8 @@ TEST_F(BoardTest, ThePlzenFeedsBusiestStop) {
     // today, from which the kernel counts the other day types and which
     // "Active only" keeps: it is off, as for an ended timetable.
     settings_.active_only = false;
-    doc_->day_type_mode = mode == 1;
-    doc_->day_type = 3;
+    doc_->SetDayTypeMode(mode == 1);
+    doc_->SetDayType(3);
     doc_->from = stop;
     SCOPED_TRACE(mode ? "by day type" : "by date");
     ASSERT_EQ(model_->Search("stop", ""), ArrDepModel::Searched::kShown)

@@ -14,8 +14,8 @@ int Day(int day, int month, int year) { return DmyToDayNumber(day, month, year);
 class CalendarModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(doc_->validity_start, Day(10, 1, 2026));
-    ASSERT_EQ(doc_->first_weekday, 1);
+    ASSERT_EQ(doc_->validity_start(), Day(10, 1, 2026));
+    ASSERT_EQ(doc_->first_weekday(), 1);
   }
 
   test::CalendarState state_;
@@ -79,24 +79,24 @@ TEST_F(CalendarModelTest, MonthsAndKeysStayWithinTheValidity) {
   for (Case const& c : cases) {
     model.SetDate(c.from);
     model.SetDate(model.DayForKey(c.key));
-    Dmy got = DayNumberToDmy(doc_->date);
-    EXPECT_EQ(doc_->date, c.expected) << got.day << "." << got.month << "." << got.year;
+    Dmy got = DayNumberToDmy(doc_->date());
+    EXPECT_EQ(doc_->date(), c.expected) << got.day << "." << got.month << "." << got.year;
   }
 }
 
 TEST_F(CalendarModelTest, DayTypesKeepTheWeekdays) {
   CalendarModel model(*doc_);
-  doc_->weekday_mask = 32;
+  doc_->SetWeekdayMask(32);
   model.SetDayType(2);
   EXPECT_TRUE(model.WeekdaysEnabled());
   model.SetWeekday(0, true);
   model.SetWeekday(6, true);
   model.SetWeekday(5, false);
-  EXPECT_EQ(doc_->weekday_mask, 1 + 64);
+  EXPECT_EQ(doc_->weekday_mask(), 1 + 64);
   model.SetDayType(0);
   EXPECT_FALSE(model.WeekdaysEnabled());
-  EXPECT_EQ(doc_->weekday_mask, 1 + 64);
-  EXPECT_EQ(doc_->day_type, 0);
+  EXPECT_EQ(doc_->weekday_mask(), 1 + 64);
+  EXPECT_EQ(doc_->day_type(), 0);
 }
 
 }  // namespace

@@ -126,44 +126,44 @@ TEST_F(ConnDocTest, DateTexts) {
       {true, 9, 0x1C0, 0, "Neděle"},
   };
   for (Case const& c : cases) {
-    doc->day_type_mode = c.mode;
-    doc->day_type = c.day_type;
-    doc->weekday_mask = c.mask;
+    doc->SetDayTypeMode(c.mode);
+    doc->SetDayType(c.day_type);
+    doc->SetWeekdayMask(c.mask);
     EXPECT_EQ(doc->FormatDateText(c.language, false), c.text) << c.day_type << " " << c.mask;
   }
-  EXPECT_EQ(doc->day_type, 2);
-  EXPECT_EQ(doc->weekday_mask, 0x40);
+  EXPECT_EQ(doc->day_type(), 2);
+  EXPECT_EQ(doc->weekday_mask(), 0x40);
 }
 
 // Another window opens on this one's last search or its query, moved to a
 // later day: a date moves on, chosen weekdays turn with it.
 TEST_F(ConnDocTest, AnotherWindowTakesTheDate) {
   auto doc = Connections();
-  doc->date = DmyToDayNumber(2, 3, 2026);
+  doc->SetDate(DmyToDayNumber(2, 3, 2026));
   doc->SnapshotQuery();
-  doc->date = DmyToDayNumber(9, 3, 2026);
+  doc->SetDate(DmyToDayNumber(9, 3, 2026));
   auto other = Connections();
   other->CopyDateFrom(*doc, true, 1);
-  EXPECT_EQ(other->date, DmyToDayNumber(3, 3, 2026));
-  EXPECT_FALSE(other->day_type_mode);
+  EXPECT_EQ(other->date(), DmyToDayNumber(3, 3, 2026));
+  EXPECT_FALSE(other->day_type_mode());
   other->CopyDateFrom(*doc, false);
-  EXPECT_EQ(other->date, DmyToDayNumber(9, 3, 2026));
+  EXPECT_EQ(other->date(), DmyToDayNumber(9, 3, 2026));
 
-  doc->day_type_mode = true;
-  doc->day_type = 2;
-  doc->weekday_mask = 0x41;  // the first and the last day of the week
+  doc->SetDayTypeMode(true);
+  doc->SetDayType(2);
+  doc->SetWeekdayMask(0x41);  // the first and the last day of the week
   doc->SnapshotQuery();
   other->CopyDateFrom(*doc, true, 1);
-  EXPECT_TRUE(other->day_type_mode);
-  EXPECT_EQ(other->day_type, 2);
-  EXPECT_EQ(other->weekday_mask, 0x03);
+  EXPECT_TRUE(other->day_type_mode());
+  EXPECT_EQ(other->day_type(), 2);
+  EXPECT_EQ(other->weekday_mask(), 0x03);
 }
 
 TEST_F(ConnDocTest, TypedDates) {
   auto doc = Connections();
   // Validity over the enabled timetables: 1.1.2026 to 30.6.2027.
-  EXPECT_EQ(doc->validity_start, DmyToDayNumber(1, 1, 2026));
-  EXPECT_EQ(doc->validity_end, DmyToDayNumber(30, 6, 2027));
+  EXPECT_EQ(doc->validity_start(), DmyToDayNumber(1, 1, 2026));
+  EXPECT_EQ(doc->validity_end(), DmyToDayNumber(30, 6, 2027));
   struct Case {
     const char* text;
     bool month_first;
@@ -176,21 +176,21 @@ TEST_F(ConnDocTest, TypedDates) {
       {"1.1.1999", false, 1, 1, 2026}, {"1.1.20266", false, 2, 3, 2026},
   };
   for (Case const& c : cases) {
-    doc->day_type_mode = true;
-    doc->month_first = c.month_first;
+    doc->SetDayTypeMode(true);
+    doc->SetMonthFirst(c.month_first);
     doc->ParseDateText(c.text, true);
-    EXPECT_FALSE(doc->day_type_mode) << c.text;
-    EXPECT_EQ(DayNumberToDmy(doc->date), (Dmy{c.day, c.month, c.year})) << c.text;
+    EXPECT_FALSE(doc->day_type_mode()) << c.text;
+    EXPECT_EQ(DayNumberToDmy(doc->date()), (Dmy{c.day, c.month, c.year})) << c.text;
   }
   doc->ParseDateText("", true);
-  EXPECT_TRUE(doc->day_type_mode);
-  EXPECT_EQ(doc->day_type, 3);
+  EXPECT_TRUE(doc->day_type_mode());
+  EXPECT_EQ(doc->day_type(), 3);
   // The kernel's arguments of the query and of its snapshot.
-  doc->day_type = 2;
-  doc->weekday_mask = 0x1F;
+  doc->SetDayType(2);
+  doc->SetWeekdayMask(0x1F);
   doc->SnapshotQuery();
-  doc->day_type_mode = false;
-  doc->date = DmyToDayNumber(24, 12, 2026);
+  doc->SetDayTypeMode(false);
+  doc->SetDate(DmyToDayNumber(24, 12, 2026));
   EXPECT_EQ((std::vector<int>{doc->GetQueryDay(), doc->GetQueryMonth(), doc->GetQueryYear()}),
             (std::vector<int>{24, 12, 2026}));
   EXPECT_EQ((std::vector<int>{doc->GetResultDay(), doc->GetResultMonth(), doc->GetResultYear()}),
@@ -374,9 +374,9 @@ TEST_F(ConnDocTest, ProfileValuesThatDoNotFit) {
   EXPECT_FALSE(profile_.ProfileKeyExists("Connection\\Parameters\\1\\0\\     3e9"));
   // The board's date starts on any day of the week by default.
   CConnDoc board(context_, kArrDepParameters, kArrDepHistory, kArrDepDate, rail_);
-  EXPECT_TRUE(board.day_type_mode);
-  EXPECT_EQ(board.day_type, 3);
-  EXPECT_EQ(board.weekday_mask, 32);
+  EXPECT_TRUE(board.day_type_mode());
+  EXPECT_EQ(board.day_type(), 3);
+  EXPECT_EQ(board.weekday_mask(), 32);
 }
 
 TEST_F(ConnDocTest, DefaultParameters) {

@@ -84,7 +84,7 @@ TEST_F(FixtureRoadTest, PlacesFromHistoryToTheSearch) {
   CConnDoc doc(context_, kConnParameters, kConnHistory, kConnDate, -1);
   EXPECT_EQ(doc.from_history.GetEntryText(0, &doc), "Castle Street");
   EXPECT_EQ(kernel_.QoItemName(doc.to.timetable, doc.to.list, 0, doc.to.item), "Dover");
-  EXPECT_EQ(DayNumberToDmy(doc.date), (Dmy{2, 3, 2026}));
+  EXPECT_EQ(DayNumberToDmy(doc.date()), (Dmy{2, 3, 2026}));
 
   // Dover Town switched off: the search goes to Dover Priory alone.
   auto stations = ObjectStationMemory::StationsOf(kernel_, doc.to, doc.mask());
@@ -111,7 +111,7 @@ TEST_F(FixtureRoadTest, PlacesFromHistoryToTheSearch) {
   unsigned char* buffer = nullptr;
   search(doc.from_set.items.data(), doc.from_set.lists.data(), doc.from_set.timetables.data(),
          doc.from_set.count(), doc.to_set.items.data(), doc.to_set.lists.data(),
-         doc.to_set.timetables.data(), doc.to_set.count(), nullptr, nullptr, nullptr, 0, doc.time,
+         doc.to_set.timetables.data(), doc.to_set.count(), nullptr, nullptr, nullptr, 0, doc.time(),
          doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), 1, 1, nullptr, &count,
          &buffer);
   ASSERT_GT(count, 0) << "error " << kernel_.QoError();

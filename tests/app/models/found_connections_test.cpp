@@ -69,8 +69,8 @@ class FoundConnectionsTest : public ::testing::Test {
   // window's list rebuilt from it.
   int Search(int from_timetable, std::string const& from, int to_timetable, std::string const& to,
              int time, int day = test::FixtureDay()) {
-    doc_->date = day;
-    doc_->time = time;
+    doc_->SetDate(day);
+    doc_->SetTime(time);
     doc_->SnapshotQuery();
     int from_station = Station(from_timetable, from), to_station = Station(to_timetable, to);
     int list = -1, count = 0;
@@ -240,8 +240,8 @@ TEST_F(FoundConnectionsTest, PartlyPricedAcrossTimetables) {
 
 // By day type the dates are offsets from the day of the search.
 TEST_F(FoundConnectionsTest, DayTypeShowsOffsets) {
-  doc_->day_type_mode = true;
-  doc_->day_type = 0;
+  doc_->SetDayTypeMode(true);
+  doc_->SetDayType(0);
   Search(rail_, "Carlton North", rail_, "Folkestone", 23 * 60 + 30);
   ASSERT_FALSE(doc_->connections.empty());
   CConn& conn = *doc_->connections[0];

@@ -132,7 +132,7 @@ TEST_F(SearchRunTest, TheWorkerSearchesAJobWithoutADocument) {
 // searched; the document takes the outcome back, handle and all.
 TEST_F(SearchRunTest, AJobIsTheQueryAsItWasTaken) {
   auto doc = NewDoc();
-  doc->time = 600;
+  doc->SetTime(600);
   kernel_.SetSearchResult({Connection(1, 600)});
   Search(*doc, SearchMode::kNew);
   void* handle = doc->handle;
@@ -141,7 +141,7 @@ TEST_F(SearchRunTest, AJobIsTheQueryAsItWasTaken) {
   SearchJob job = JobOf(*doc, SearchMode::kNew);
   EXPECT_EQ(job.handle, handle);
   EXPECT_EQ(doc->handle, nullptr);
-  doc->time = 1000;
+  doc->SetTime(1000);
   doc->to = Place{0, 0, 2};
   doc->direct_only = 1;
   kernel_.SetSearchResult({Connection(2, 660)});
@@ -309,11 +309,11 @@ TEST_F(SearchRunTest, LaterConnectionsSelectTheFirstNewOne) {
 // changes (none: direct only), and back without them with changes allowed.
 TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   auto doc = NewDoc();
-  doc->time = 600;
+  doc->SetTime(600);
   doc->direct_only = 1;
   kernel_.SetSearchResult({Connection(1, 600), Connection(2, 660)});
   Search(*doc, SearchMode::kNew);
-  doc->time = 1000;
+  doc->SetTime(1000);
   doc->from = Place{0, 0, 2};
 
   TakeChangeStations(*doc, 1);

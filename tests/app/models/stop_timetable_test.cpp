@@ -156,8 +156,8 @@ class StopTimetableTest : public ::testing::Test {
     context_.profile = &profile_;
     context_.today = [] { return Wednesday(); };
     doc_ = std::make_unique<CConnDoc>(context_, kZjrParameters, kArrDepHistory, kZjrDate, 0);
-    doc_->date = Wednesday();
-    doc_->day_type_mode = false;
+    doc_->SetDate(Wednesday());
+    doc_->SetDayTypeMode(false);
     choice_ = std::make_unique<LineChoice>(*doc_);
     stops_ = std::make_unique<StopListModel>(*doc_);
   }
@@ -553,8 +553,8 @@ TEST_F(PlzenStopTimetableTest, TimesListMinutesEqualTheKernels) {
   ASSERT_GT(choice.lines().size(), 10u);
   int checked_hours = 0;
   for (bool week : {false, true}) {
-    doc_->day_type_mode = false;
-    doc_->date = day;
+    doc_->SetDayTypeMode(false);
+    doc_->SetDate(day);
     doc_->SnapshotQuery();
     for (int line : {0, 3, 7}) {
       ASSERT_TRUE(choice.SelectLine(line));

@@ -44,8 +44,8 @@ class TimetablePrintTest : public ::testing::Test {
     context_.today = [] { return FixtureDay(); };
     context_.minutes_now = [] { return 7 * 60; };
     doc_ = std::make_unique<CConnDoc>(context_, 4051, 0, 4061, rail_);
-    doc_->date = FixtureDay();
-    doc_->day_type_mode = false;
+    doc_->SetDate(FixtureDay());
+    doc_->SetDayTypeMode(false);
     PrintServices services;
     services.kernel = &kernel_;
     services.messages = &messages_;
@@ -155,8 +155,8 @@ train Tram 9 line=L9 days=sundays
 TEST_F(TimetablePrintTest, EachBlockOfAStopTimetableRunsFromHourZeroTo23) {
   LoadFixtureTimetables({Compile(dir_, "trams", kTramSource)});
   CConnDoc doc(context_, 4086, 4050, 4085, 0);
-  doc.date = FixtureDay();
-  doc.day_type_mode = false;
+  doc.SetDate(FixtureDay());
+  doc.SetDayTypeMode(false);
   LineChoice choice(doc);
   choice.set_line_name("9");
   choice.FillLines();

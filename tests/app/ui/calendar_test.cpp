@@ -56,7 +56,7 @@ class CalendarWindowTest : public ::testing::Test {
 TEST_F(CalendarWindowTest, TheGridTellsItsView) {
   CDateFr calendar(*doc_, CDateFr::kConnectionCalendar, view_, false);
   EXPECT_FALSE(calendar.IsShown());
-  EXPECT_EQ(doc_->date, Day(2, 3, 2026));
+  EXPECT_EQ(doc_->date(), Day(2, 3, 2026));
   calendar.Show();
   ASSERT_TRUE(test::WaitForWindows());
   CDateLB* grid = calendar.date_page()->grid();
@@ -65,11 +65,11 @@ TEST_F(CalendarWindowTest, TheGridTellsItsView) {
   changed_ = 0;
 
   Press(WXK_PAGEDOWN);
-  ASSERT_TRUE(test::WaitFor([&] { return doc_->date == Day(2, 4, 2026); }));
+  ASSERT_TRUE(test::WaitFor([&] { return doc_->date() == Day(2, 4, 2026); }));
   Press(WXK_END);
-  ASSERT_TRUE(test::WaitFor([&] { return doc_->date == Day(30, 4, 2026); }));
+  ASSERT_TRUE(test::WaitFor([&] { return doc_->date() == Day(30, 4, 2026); }));
   Press(WXK_DOWN);
-  ASSERT_TRUE(test::WaitFor([&] { return doc_->date == Day(7, 5, 2026); }));
+  ASSERT_TRUE(test::WaitFor([&] { return doc_->date() == Day(7, 5, 2026); }));
   ASSERT_TRUE(test::WaitFor([&] { return changed_ >= 3; }));
   EXPECT_EQ(FromWx(calendar.GetTitle()), " 7.5.2026 Čtvrtek");
 
@@ -80,7 +80,7 @@ TEST_F(CalendarWindowTest, TheGridTellsItsView) {
   click.SetPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
   click.SetEventObject(grid);
   grid->GetEventHandler()->ProcessEvent(click);
-  EXPECT_EQ(doc_->date, Day(27, 4, 2026));
+  EXPECT_EQ(doc_->date(), Day(27, 4, 2026));
 
   ASSERT_TRUE(test::FocusForKeys(grid));
   Press(WXK_RETURN);
@@ -91,7 +91,7 @@ TEST_F(CalendarWindowTest, TheGridTellsItsView) {
   grid->SetDate(Day(31, 3, 2026));
   wxCommandEvent previous(wxEVT_BUTTON, kPreviousMonthId);
   calendar.date_page()->FindWindow(kPreviousMonthId)->GetEventHandler()->ProcessEvent(previous);
-  EXPECT_EQ(doc_->date, Day(28, 2, 2026));
+  EXPECT_EQ(doc_->date(), Day(28, 2, 2026));
 }
 
 // The day-type page: "Dny v týdnu:" enables the week days, another choice
@@ -108,38 +108,38 @@ TEST_F(CalendarWindowTest, DayTypesSyncAndPageKeys) {
 
   Press(WXK_TAB, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return calendar.tabs()->GetSelection() == 1; }));
-  EXPECT_TRUE(doc_->day_type_mode);
+  EXPECT_TRUE(doc_->day_type_mode());
   days->radio(2)->SetValue(true);
   days->SetDayType(2);
   EXPECT_TRUE(days->weekday(0)->IsEnabled());
   days->weekday(0)->SetValue(true);
   days->SaveWeekdays();
-  EXPECT_EQ(doc_->weekday_mask, 1 + 32);
+  EXPECT_EQ(doc_->weekday_mask(), 1 + 32);
   EXPECT_EQ(FromWx(calendar.GetTitle()), " Po,So");
   days->SetDayType(1);
   EXPECT_FALSE(days->weekday(0)->IsEnabled());
-  EXPECT_EQ(doc_->weekday_mask, 1 + 32);
-  EXPECT_EQ(doc_->day_type, 1);
+  EXPECT_EQ(doc_->weekday_mask(), 1 + 32);
+  EXPECT_EQ(doc_->day_type(), 1);
 
   days->weekday(0)->Enable();
   ASSERT_TRUE(test::FocusForKeys(days->weekday(0)));
   Press(WXK_PAGEUP, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return calendar.tabs()->GetSelection() == 0; }));
-  EXPECT_FALSE(doc_->day_type_mode);
+  EXPECT_FALSE(doc_->day_type_mode());
   Press(WXK_PAGEDOWN, wxMOD_CONTROL);
   ASSERT_TRUE(test::WaitFor([&] { return calendar.tabs()->GetSelection() == 1; }));
 
   // The window changes the date from outside and asks the calendar to show
   // it: the date page with the date's month.
-  doc_->day_type_mode = false;
-  doc_->date = Day(15, 8, 2027);
+  doc_->SetDayTypeMode(false);
+  doc_->SetDate(Day(15, 8, 2027));
   calendar.GetEventHandler()->QueueEvent(new wxCommandEvent(EVT_DATE_SYNC));
   ASSERT_TRUE(test::WaitFor([&] { return calendar.tabs()->GetSelection() == 0; }));
   EXPECT_EQ(calendar.model().grid().start, Day(26, 7, 2027));
   EXPECT_TRUE(calendar.IsEnabled());
   // A day type from outside: its page and its radio.
-  doc_->day_type_mode = true;
-  doc_->day_type = 3;
+  doc_->SetDayTypeMode(true);
+  doc_->SetDayType(3);
   calendar.GetEventHandler()->QueueEvent(new wxCommandEvent(EVT_DATE_SYNC));
   ASSERT_TRUE(test::WaitFor([&] { return calendar.tabs()->GetSelection() == 1; }));
   EXPECT_TRUE(days->radio(3)->GetValue());

@@ -453,31 +453,31 @@ TEST_F(ConnWindowTest, TheDateArrowsAndADoubleClick) {
   CConnView* view = frame->view();
   CConnDoc& doc = view->doc();
   int date = DmyToDayNumber(2, 3, 2026);
-  doc.date = date;
-  doc.day_type_mode = true;
+  doc.SetDate(date);
+  doc.SetDayTypeMode(true);
   auto spin = [&] {
     wxSpinEvent up(wxEVT_SPIN_UP, view->date_spin()->GetId());
     up.SetEventObject(view->date_spin());
     view->date_spin()->GetEventHandler()->ProcessEvent(up);
   };
   spin();
-  EXPECT_FALSE(doc.day_type_mode);
-  EXPECT_EQ(doc.date, date);
+  EXPECT_FALSE(doc.day_type_mode());
+  EXPECT_EQ(doc.date(), date);
   EXPECT_EQ(FromWx(view->date_edit()->GetValue()), doc.FormatDateText(0, false));
   spin();
-  EXPECT_EQ(doc.date, date + 1);
+  EXPECT_EQ(doc.date(), date + 1);
 
-  doc.day_type_mode = true;
-  doc.time = 3;
+  doc.SetDayTypeMode(true);
+  doc.SetTime(3);
   wxUIActionSimulator mouse;
   for (wxTextCtrl* edit : {view->date_edit(), view->time_edit()}) {
     ASSERT_TRUE(test::ActivateForInput(edit));
     mouse.MouseMove(edit->GetScreenRect().GetPosition() + wxPoint(10, edit->GetSize().y / 2));
     mouse.MouseDblClick();
   }
-  ASSERT_TRUE(test::WaitFor([&] { return doc.date == TodayDayNumber() && doc.time != 3; }));
-  EXPECT_FALSE(doc.day_type_mode);
-  EXPECT_EQ(FromWx(view->time_edit()->GetValue()), FormatTimeOfDay(doc.time));
+  ASSERT_TRUE(test::WaitFor([&] { return doc.date() == TodayDayNumber() && doc.time() != 3; }));
+  EXPECT_FALSE(doc.day_type_mode());
+  EXPECT_EQ(FromWx(view->time_edit()->GetValue()), FormatTimeOfDay(doc.time()));
 }
 
 // The reset of one item resets the field with the focus and leaves the
@@ -503,12 +503,12 @@ TEST_F(ConnWindowTest, ResetItemResetsTheFocusedField) {
   EXPECT_EQ(FromWx(view->place_input(1)->GetValue()), "");
   EXPECT_TRUE(SamePlace(doc.from, from));
 
-  doc.date = DmyToDayNumber(2, 3, 2026);
-  doc.day_type_mode = true;
+  doc.SetDate(DmyToDayNumber(2, 3, 2026));
+  doc.SetDayTypeMode(true);
   ASSERT_TRUE(test::FocusForKeys(view->date_edit()));
   Command(frame, cmd::kResetItem);
-  EXPECT_FALSE(doc.day_type_mode);
-  EXPECT_EQ(doc.date, TodayDayNumber());
+  EXPECT_FALSE(doc.day_type_mode());
+  EXPECT_EQ(doc.date(), TodayDayNumber());
 
   ASSERT_TRUE(test::FocusForKeys(view->list()));
   EXPECT_FALSE(enabled());
@@ -534,7 +534,7 @@ TEST_F(ConnWindowTest, AnUnknownPlaceAndADateOutsideTheTimetablesAreTold) {
   Type(view->date_edit(), "1.1.2030");
   keys.Char(WXK_TAB);
   ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() != view->date_edit(); }));
-  EXPECT_EQ(view->doc().date, DmyToDayNumber(31, 12, 2027));
+  EXPECT_EQ(view->doc().date(), DmyToDayNumber(31, 12, 2027));
   ASSERT_FALSE(messages_.statuses.empty());
   EXPECT_EQ(messages_.statuses.back(),
             "Datum 1.1.2030 leží mimo platnost jízdních řádů (1.1.2026 - 31.12.2027), použije se "
@@ -698,8 +698,8 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   auto* board = OpenFrameOf<CArrDepFrame>();
   ASSERT_NE(board, nullptr);
   CArrDepView* board_view = board->view();
-  EXPECT_EQ(board_view->doc().date, doc.result_date);
-  EXPECT_FALSE(board_view->doc().day_type_mode);
+  EXPECT_EQ(board_view->doc().date(), doc.result_date);
+  EXPECT_FALSE(board_view->doc().day_type_mode());
   EXPECT_EQ(FromWx(board_view->from_input()->GetValue()), "Ashford");
   ASSERT_GT(board_view->board()->GetItemCount(), 0);
   EXPECT_EQ(board_view->board()->GetSelectedTrain(), train.dated_train);
@@ -726,7 +726,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   auto* stops = OpenFrameOf<CZJRFrame>();
   ASSERT_NE(stops, nullptr);
   CZJRView* stops_view = stops->view();
-  EXPECT_EQ(stops_view->doc().date, doc.result_date);
+  EXPECT_EQ(stops_view->doc().date(), doc.result_date);
   EXPECT_EQ(stops_view->lines().line_name(), "1");
   CListZJR* stop_list = stops_view->pane()->stops();
   int selected = stop_list->GetSelectedItem();
@@ -754,7 +754,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   Command(frame, cmd::conn::kDepartures);
   Settle();
   EXPECT_EQ(OpenFrameOf<CArrDepFrame>(), board);
-  EXPECT_EQ(board_view->doc().date, doc.result_date + 1);
+  EXPECT_EQ(board_view->doc().date(), doc.result_date + 1);
   EXPECT_EQ(board_view->board()->GetSelectedTrain(), train.dated_train);
   EXPECT_TRUE(messages.boxes.empty());
 }
@@ -1190,7 +1190,7 @@ TEST_F(ConnWindowFakeTest, ReturnAndOnwardSearchesStartFromTheResult) {
   view_->OnSearch();
   ASSERT_EQ(doc.connections.size(), 1u);
   int searched = doc.result_date;
-  doc.date += 10;  // the form, edited after the search
+  doc.SetDate(doc.date() + 10);  // the form, edited after the search
 
   ConnQuery back = ReturnQuery(doc, 0);
   EXPECT_EQ(int{back.from.item}, 1);

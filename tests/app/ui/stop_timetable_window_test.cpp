@@ -49,8 +49,8 @@ class StopTimetableWindowTest : public ::testing::Test {
     view_ = frame_->view();
     // A Wednesday: working days and both weekend days have groups of
     // their own.
-    view_->doc().date = DmyToDayNumber(4, 3, 2026);
-    view_->doc().day_type_mode = false;
+    view_->doc().SetDate(DmyToDayNumber(4, 3, 2026));
+    view_->doc().SetDayTypeMode(false);
   }
   void TearDown() override {
     App().CloseAllFrames();
@@ -168,7 +168,7 @@ TEST_F(StopTimetableWindowTest, TabChangeRefillsOnlyTheTimesList) {
   EXPECT_EQ(pane->stops()->GetItemCount(), 0);
   ASSERT_EQ(pane->tabs()->GetPageCount(), 1u);
   EXPECT_EQ(FromWx(pane->tabs()->GetPageText(0)), " ... ");
-  view_->doc().date = DmyToDayNumber(4, 3, 2026);
+  view_->doc().SetDate(DmyToDayNumber(4, 3, 2026));
   view_->OnSearch();
   ASSERT_TRUE(WaitForFollowers(3, 2));
   EXPECT_EQ(pane->tabs()->GetPageCount(), 3u);

@@ -178,7 +178,7 @@ TEST_F(TimetableWindowsTest, ACityBoardShowsItsRowAsAStopTimetable) {
   CZJRFrame* stops = stop_timetable();
   ASSERT_NE(stops, nullptr);
   CZJRView* stops_view = stops->view();
-  EXPECT_EQ(stops_view->doc().date, view->doc().result_date);
+  EXPECT_EQ(stops_view->doc().date(), view->doc().result_date);
   EXPECT_EQ(stops_view->lines().line_name(), "1");
   int selected = stops_view->pane()->stops()->GetSelectedItem();
   ASSERT_GE(selected, 0);
@@ -201,8 +201,8 @@ TEST_F(TimetableWindowsTest, AStopTimetablesStopShowsItsDepartures) {
   ASSERT_NE(stops, nullptr);
   ASSERT_TRUE(test::WaitForWindows());
   CZJRView* view = stops->view();
-  view->doc().date = DmyToDayNumber(4, 3, 2026);
-  view->doc().day_type_mode = false;
+  view->doc().SetDate(DmyToDayNumber(4, 3, 2026));
+  view->doc().SetDayTypeMode(false);
   view->OnSearch();
   CListZJR* stop_list = view->pane()->stops();
   ASSERT_TRUE(test::WaitFor([&] { return stop_list->GetItemCount() == 3; }));
@@ -233,8 +233,8 @@ TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
   EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
   EXPECT_EQ(board->GetSelectedItem(), 0);
   EXPECT_EQ(FromWx(frame->GetTitle()), "Bexley - odjezdy");
-  EXPECT_EQ(view->doc().date, test::FixtureDay());
-  EXPECT_FALSE(view->doc().day_type_mode);
+  EXPECT_EQ(view->doc().date(), test::FixtureDay());
+  EXPECT_FALSE(view->doc().day_type_mode());
   EXPECT_EQ(board->GetItemText(0, 1), "8:16");
   EXPECT_EQ(board->GetItemText(0, 3), "1001");
 

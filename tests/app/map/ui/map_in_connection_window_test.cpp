@@ -56,15 +56,15 @@ TEST_F(MapInConnectionWindowTest, TheMapOfTheResultList) {
   // Connections from Castle Street as a search leaves them in the list.
   IKernel& kernel = doc.kernel();
   int city = test::FixtureIndex(3), rail = test::FixtureIndex(1);
-  doc.date = test::FixtureDay();
-  doc.time = 7 * 60 + 25;
+  doc.SetDate(test::FixtureDay());
+  doc.SetTime(7 * 60 + 25);
   doc.SnapshotQuery();
   int from = test::FixtureStation(kernel, city, "Castle Street");
   int to = test::FixtureStation(kernel, rail, "Dover Priory");
   int list = -1, count = 0;
   kernel.QoSetConnHandle(&doc.handle);
   kernel.QoConnection(&from, &list, &city, 1, &to, &list, &rail, 1, nullptr, nullptr, nullptr, 0,
-                      doc.time, doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), 1, 1,
+                      doc.time(), doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), 1, 1,
                       nullptr, &count);
   ASSERT_GE(count, 3);
   doc.handle = kernel.QoGetConnHandle();
