@@ -223,8 +223,7 @@ class EnginePass {
                                  ? EndLimits{held->Bound, held->By}
                                  : WorkOutLimits(originDeparture, held);
     // The lower bounds are worth their search once the pass has grown.
-    if (limits.By != kNoBound && toEndWanted_ && !toEndKnown_ &&
-        s_.Labels.size() > lowerBoundsAfter_)
+    if (limits.By != kNoBound && toEndWanted_ && !toEndKnown_ && s_.LabelCount > lowerBoundsAfter_)
       PrepareLowerBounds();
     return limits;
   }

@@ -376,7 +376,7 @@ template <bool kBackward>
 void EnginePass<kBackward>::LookAhead() {
   if (!aheadWanted_ || stopped_) return;
   if (!toEndKnown_) {
-    if (s_.Labels.size() <= lowerBoundsAfter_) return;
+    if (s_.LabelCount <= lowerBoundsAfter_) return;
     if (!endTimesKnown_) CollectEndTimes();
     if (!endsByTimes_) return;
     PrepareLowerBounds();

@@ -40,7 +40,7 @@ int EnginePass<kBackward>::Run() {
   // reach an end (see WindowReachesEnd); the first pass of a search starts
   // the count.
   s_.LargestPass =
-      call_.LateLabels || call_.EmptyBefore ? std::max(s_.LargestPass, s_.Labels.size()) : 0;
+      call_.LateLabels || call_.EmptyBefore ? std::max(s_.LargestPass, s_.LabelCount) : 0;
   s_.ResetLabels();
   PrepareTimetables();
   distanceMode_ = run_.DistanceMode;
@@ -91,7 +91,7 @@ int EnginePass<kBackward>::Run() {
     LookAhead();
     // A grown pass leaves the stations too many rides from an end.
     if (rideLevelsWanted_ && !viaRideLevelsKnown_ &&
-        s_.Labels.size() > context_.LabelsBeforeLowerBounds)
+        s_.LabelCount > context_.LabelsBeforeLowerBounds)
       PrepareRideLevels();
     WalkOnFromKept();
     const int ridesLeft = maxChanges_ - round_ + 1;

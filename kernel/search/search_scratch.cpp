@@ -98,14 +98,17 @@ void BuildWalksIn(TimetableRecord const& t, EngineScratch& s) {
 }
 
 int32_t LabelPool::TakeLabel() {
+  int32_t label = 0;
   if (!FreeLabels.empty()) {
-    const int32_t label = FreeLabels.back();
+    label = FreeLabels.back();
     FreeLabels.pop_back();
-    Labels[static_cast<size_t>(label)] = Label{};
-    return label;
+  } else {
+    if (LabelCount == LabelBlocks.size() * kLabelBlock)
+      LabelBlocks.push_back(std::make_unique<Label[]>(kLabelBlock));
+    label = static_cast<int32_t>(LabelCount++);
   }
-  Labels.emplace_back();
-  return static_cast<int32_t>(Labels.size()) - 1;
+  At(label) = Label{};
+  return label;
 }
 
 namespace {
@@ -123,7 +126,8 @@ void KeepRoomFor(std::vector<T>& v, size_t kept) {
 }  // namespace
 
 void LabelPool::ReleaseSpare() {
-  KeepRoomFor(Labels, KeptLabels);
+  const size_t blocks = (KeptLabels + kLabelBlock - 1) / kLabelBlock;
+  if (LabelBlocks.size() > blocks) LabelBlocks.resize(blocks);
   KeepRoomFor(FreeLabels, KeptLabels);
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -350,8 +351,17 @@ struct SetBounds {
   bool RideLevelsBackward = false;
 };
 
+// The label pool's blocks: 16,384 labels, 640 KB each.
+inline constexpr size_t kLabelBlockBits = 14;
+inline constexpr size_t kLabelBlock = size_t{1} << kLabelBlockBits;
+
 struct LabelPool {
-  std::vector<Label> Labels;
+  // The labels of the pass, kLabelBlock to a block: a pass that grows
+  // takes a block more and never moves the labels it made, where one array
+  // that doubled held the old and the new copy, and twice the room the
+  // labels needed, at the largest pass's peak.
+  std::vector<std::unique_ptr<Label[]>> LabelBlocks;
+  size_t LabelCount = 0;                // the labels made in the pass, taken back or not
   std::vector<int32_t> FreeLabels;      // labels a chain gave back, to be used again
   std::vector<int32_t> FromTimetables;  // distinct, in the order named
   std::vector<int32_t> TakingPart;      // loaded-set indexes
@@ -443,7 +453,7 @@ struct LabelPool {
 
   // Makes the pool empty again; its memory stays for the next pass.
   void ResetLabels() {
-    Labels.clear();
+    LabelCount = 0;
     FreeLabels.clear();
     Walkers.clear();
     WalkersBefore.clear();
@@ -456,7 +466,10 @@ struct LabelPool {
   // Between passes: the memory of a pass larger than most goes back.
   void ReleaseSpare();
   void ReturnLabel(int32_t label) { FreeLabels.push_back(label); }
-  Label& At(int32_t label) { return Labels[static_cast<size_t>(label)]; }
+  Label& At(int32_t label) {
+    return LabelBlocks[static_cast<size_t>(label) >> kLabelBlockBits]
+                      [static_cast<size_t>(label) & (kLabelBlock - 1)];
+  }
 };
 
 }  // namespace qo

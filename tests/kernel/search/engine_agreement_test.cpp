@@ -68,7 +68,7 @@ TEST_F(EngineAgreementTest, PassesAfterTheirScratchWasGivenBackAgree) {
           std::set<Journey> engine = Journeys(RunForward(q, {.LateLabels = true}));
           EXPECT_EQ(engine, reference)
               << "engine:" << Describe(engine) << "\nrouter:" << Describe(reference);
-          EXPECT_EQ(pool.Labels.capacity(), 0u);
+          EXPECT_TRUE(pool.LabelBlocks.empty());
         }
       });
   pool.KeptLabels = kKeptLabels;
