@@ -108,9 +108,9 @@ class SearchWorker {
   std::thread thread_;
 };
 
-// The GUI thread's end of a search, once the state took its outcome: gives the gate back
-// and counts the search done; true when no other search is pending (the
-// windows may be enabled again).
+// The GUI thread's end of a search, once the state took its outcome: gives
+// the gate back and counts the search done; true when no other search is
+// pending (the windows may be enabled again).
 bool EndSearch();
 
 }  // namespace vemo
