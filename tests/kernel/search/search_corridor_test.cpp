@@ -7,6 +7,7 @@
 
 #include "api/search_instance.h"
 #include "kernel/search/engine_test_support.h"
+#include "kernel/search/kernel_connections.h"
 #include "load/loaded_set.h"
 #include "search/search_marks.h"
 #include "search/search_state.h"
@@ -47,8 +48,10 @@ class SearchCorridorTest : public EngineTest {
  protected:
   void LoadModel(w::TimetableModel const& m) {
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
-    SetSearchDay(static_cast<uint16_t>(TheLoaded().At(0)->FirstDay + 10));
+    SetSearchDay(SearchDay());
   }
+  // The day the tests search, ten days into the validity.
+  static uint16_t SearchDay() { return static_cast<uint16_t>(TheLoaded().At(0)->FirstDay + 10); }
   // The corridor from station 0 to `to` under the detour settings.
   SearchMarks const& Corridor(int type, int percent, uint16_t to = 4) {
     ConnParms& p = TheSearch().Settings.Parms;
@@ -196,13 +199,9 @@ TEST_F(SearchCorridorTest, AChangeAFewStreetsOffTheStraightLineIsFound) {
       {-820000, -1070000, 100}, {-819164, -1070000, 200}, {-819582, -1069400, 300}};
   dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
   LoadModel(m);
-  int from = 0, to = 1, list = -1, timetable = 0, count = 0;
-  int day = 0, month = 0, year = 0;
-  QoDateToDMY(static_cast<int>(TheLoaded().At(0)->FirstDay) + 10, &day, &month, &year);
-  QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0,
-               415, day, month, year, 1, 1, nullptr, &count, nullptr);
-  EXPECT_EQ(QoError(), 0);
-  EXPECT_EQ(count, 1);
+  const KernelAnswer answer = AskPlaces(0, 1, SearchDay(), 415, true, -1);
+  EXPECT_EQ(answer.error, 0);
+  EXPECT_EQ(answer.connections.size(), 1u);
 }
 
 // A journey that changes at a junction far off the straight line between
@@ -231,16 +230,12 @@ TEST_F(SearchCorridorTest, AJourneyThatChangesFarOffTheStraightLineIsFound) {
         {-820000, -1070000, 100}, {c.to[0], c.to[1], 200}, {c.junction[0], c.junction[1], 300}};
     dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
     ASSERT_NO_FATAL_FAILURE(LoadModel(m));
-    int day = 0, month = 0, year = 0;
-    QoDateToDMY(static_cast<int>(TheLoaded().At(0)->FirstDay) + 10, &day, &month, &year);
-    for (const int byDeparture : {1, 0}) {
+    for (const bool byDeparture : {true, false}) {
       SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
-      int from = 0, to = 1, list = -1, timetable = 0, count = 0;
-      QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
-                   nullptr, 0, byDeparture ? 415 : 555, day, month, year, 1, byDeparture, nullptr,
-                   &count, nullptr);
-      EXPECT_EQ(QoError(), 0);
-      EXPECT_EQ(count, 1);
+      const KernelAnswer answer =
+          AskPlaces(0, 1, SearchDay(), byDeparture ? 415 : 555, byDeparture, -1);
+      EXPECT_EQ(answer.error, 0);
+      EXPECT_EQ(answer.connections.size(), 1u);
     }
     Clear();
   }
@@ -265,13 +260,10 @@ TEST_F(SearchCorridorTest, TheNextConnectionAlsoChangesFarOffTheLine) {
       {-820000, -1070000, 100}, {-800000, -1070000, 200}, {-810000, -1030000, 300}};
   dir_.Save("a.gis", w::WriteExtension({.type = w::ExtensionType::kGis, .gis = gis}).bytes);
   ASSERT_NO_FATAL_FAILURE(LoadModel(m));
-  int day = 0, month = 0, year = 0;
-  QoDateToDMY(static_cast<int>(TheLoaded().At(0)->FirstDay) + 10, &day, &month, &year);
-  int from = 0, to = 1, list = -1, timetable = 0, count = 0, first = -1;
+  const KernelAnswer answer = AskPlaces(0, 1, SearchDay(), 415, true, -1);
+  ASSERT_EQ(answer.connections.size(), 1u) << answer.error;
+  int first = -1, count = 0;
   unsigned char* buffer = nullptr;
-  QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr, 0,
-               415, day, month, year, 1, 1, nullptr, &count, nullptr);
-  ASSERT_EQ(count, 1) << QoError();
   // The first window (6 hours) holds only the morning's first journey.
   EXPECT_EQ(QoNextConnection(0, &first, &count, &buffer), 2) << QoError();
   EXPECT_EQ(first, 1);
