@@ -1211,7 +1211,6 @@ void EnginePass<kBackward>::WalkOnFromKept() {
   s_.Walkers.clear();
   if (round_ >= maxChanges_ || (!kBackward && run_.Settings.ChangeFun)) return;
   for (int32_t walker : s_.WalkersBefore) {
-    // Read before walking: the walks' labels may move the pool.
     const int32_t tt = s_.At(walker).Timetable;
     const int32_t station = s_.At(walker).Station;
     RelaxWalks(tt, station, walker, parms_.ArcLength);
