@@ -228,6 +228,13 @@ class EnginePass {
     return limits;
   }
   EndLimits WorkOutLimits(int32_t originDeparture, LabelPool::HeldLimits* held);
+  // The last departure from the station that may still reach an end
+  // within the limits.
+  int32_t LatestUseful(EndLimits const& limits, int32_t tt, int32_t station, int via) {
+    const int32_t byBound =
+        limits.Bound != kNoBound ? limits.Bound - Alighting(tt, station) : kNoBound;
+    return std::min(byBound, LeaveBy(limits.By, Place(tt, station), via));
+  }
   void PrepareEndTimes();
   void CollectEndTimes();
   int32_t EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead);

@@ -377,9 +377,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
     patterns.NextLabel();
     int32_t latestUseful = kNoBound;
     if (parms_.LimitOnTarget && (round_ > 0 || label.ViaLevel < viaCount_)) {
-      const EndLimits limits = LimitsFor(label.OriginDeparture);
-      if (limits.Bound != kNoBound) latestUseful = limits.Bound - Alighting(tt, station);
-      latestUseful = std::min(latestUseful, LeaveBy(limits.By, place, label.ViaLevel));
+      latestUseful = LatestUseful(LimitsFor(label.OriginDeparture), tt, station, label.ViaLevel);
       if (label.Arrival > latestUseful) continue;
       if (Target(tt, station) && label.ViaLevel == viaCount_) continue;
     }
@@ -515,6 +513,10 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   if (parms_.LimitOnTarget) {
     const EndLimits limits = LimitsFor(from.OriginDeparture);
     if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, Place(tt, station), via))
+      return false;
+    // A walk's arrival walks no further: kept late, it is of use only
+    // where a departure it may board can still reach an end in time.
+    if (boardFrom != kAnyDeparture && boardFrom > LatestUseful(limits, tt, station, via))
       return false;
   }
   InsertLabel(tt, station, via, arrival, distance, from.OriginDeparture, from.Station, -1, label,
