@@ -134,6 +134,38 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The Wednesday on which the most of a feed's trains leave their first
+// stop (the earliest of equals). A feed's validity may begin months before
+// most of its trips run (a few services of the Amtrak feed start a year
+// early), where the Wednesday of its second week finds nothing to search.
+int BusiestWednesday(w::TimetableModel const& model) {
+  const int first = model.first_day;
+  const int last = std::max(first, static_cast<int>(model.last_day));
+  std::vector<int64_t> perCalendar(model.calendars.size(), 0);
+  int64_t everyDay = 0;
+  for (w::Train const& train : model.trains) {
+    if (train.calendar >= 0 && static_cast<size_t>(train.calendar) < perCalendar.size())
+      ++perCalendar[static_cast<size_t>(train.calendar)];
+    else
+      ++everyDay;
+  }
+  std::vector<int64_t> running(static_cast<size_t>(last - first + 1), everyDay);
+  for (size_t c = 0; c < model.calendars.size(); ++c)
+    for (uint16_t d : model.calendars[c].days)
+      if (d >= first && d <= last) running[static_cast<size_t>(d - first)] += perCalendar[c];
+  int best = -1;
+  for (int d = first; d <= last; ++d)
+    if ((d + 1) % 7 == 3 && (best < 0 || running[static_cast<size_t>(d - first)] >
+                                             running[static_cast<size_t>(best - first)]))
+      best = d;
+  if (best < 0) {
+    // Shorter than a week: the first Wednesday on from its first day.
+    best = first;
+    while ((best + 1) % 7 != 3) ++best;
+  }
+  return best;
+}
+
 // A figure of /proc/self/status in MB: VmRSS, the resident memory now,
 // or VmHWM, its peak since the process began or since ResetPeak.
 double StatusMegabytes(char const* field) {
@@ -740,10 +772,7 @@ int main(int argc, char** argv) {
     options = imported.options;
     name = std::filesystem::path(o.feed).filename().string();
     if (o.network != "plzen") {
-      // Another feed is searched on the Wednesday of its second week.
-      int d = models.front().first_day + 7;
-      while ((d + 1) % 7 != 3) ++d;
-      QoDateToDMY(static_cast<uint16_t>(d), &day, &month, &year);
+      QoDateToDMY(BusiestWednesday(models.front()), &day, &month, &year);
     }
   } else if (o.network == "country") {
     // Imported as a user imports a feed, with the map the import makes.
@@ -784,8 +813,9 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "%s network: %zu timetables, %zu stations, %zu trains, %zu stops; built and loaded "
-      "in %.1f s\n",
-      name.c_str(), static_cast<size_t>(QoQoCount()), stations, trains, stops, Seconds(start));
+      "in %.1f s; searched on %04d-%02d-%02d\n",
+      name.c_str(), static_cast<size_t>(QoQoCount()), stations, trains, stops, Seconds(start), year,
+      month, day);
 
   std::vector<Query> queries;
   std::vector<int> numbers;
