@@ -32,13 +32,13 @@ void ConnParms::CopyFrom(const CONNPARMS_REC* source) {
 CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_section_id,
                    int date_section_id, int timetable)
     : parameters(*context.kernel),
-      from_history(*context.kernel, context.profile, context.language_letter),
-      to_history(*context.kernel, context.profile, context.language_letter),
-      via_history(*context.kernel, context.profile, context.language_letter),
       parameter_section(parameter_section_id),
       history_section(history_section_id),
       date_section(date_section_id),
-      context_(context) {
+      context_(context),
+      from_history_(*context.kernel, context.profile, context.language_letter),
+      to_history_(*context.kernel, context.profile, context.language_letter),
+      via_history_(*context.kernel, context.profile, context.language_letter) {
   if (timetable == kCurrentTimetable) timetable = context_.current_timetable;
   if (parameter_section == kZjrParameters && (timetable < 0 || Kind(timetable) != kKindCity)) {
     timetable = -1;
@@ -60,19 +60,19 @@ CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_se
       int value;
       Place* place;
       int* list_id;
-    } const fields[] = {{&from_history, kFromValue, &from, &from_list_id},
-                        {&to_history, kToValue, &to, &to_list_id},
-                        {&via_history, kViaValue, &via, &via_list_id}};
+    } const fields[] = {{&from_history_, kFromValue, &from_, &from_list_id_},
+                        {&to_history_, kToValue, &to_, &to_list_id_},
+                        {&via_history_, kViaValue, &via_, &via_list_id_}};
     for (auto const& field : fields) {
       field.history->section_id = history_section;
       field.history->value_id = field.value;
       field.history->Load(mask());
       field.history->GetFirst(field.place, field.list_id,
-                              field.history == &via_history ? this : nullptr);
+                              field.history == &via_history_ ? this : nullptr);
     }
   }
-  expand_list_loaded = expand_list;
-  via_type_loaded = via_type_value;
+  expand_list_loaded = expand_list_;
+  via_type_loaded = via_type_value_;
 }
 
 CConnDoc::~CConnDoc() {
@@ -289,12 +289,61 @@ CConnDoc::TimetableDates CConnDoc::GetTimetableDates(std::span<const int> timeta
 // ---- Places ----
 
 void CConnDoc::SwapFromTo() {
-  std::swap(from, to);
-  std::swap(from_list_id, to_list_id);
+  std::swap(from_, to_);
+  std::swap(from_list_id_, to_list_id_);
+}
+
+Place const& CConnDoc::place(PlaceField field) const {
+  return field == PlaceField::kFrom ? from_ : field == PlaceField::kTo ? to_ : via_;
+}
+
+int CConnDoc::list_id(PlaceField field) const {
+  return field == PlaceField::kFrom ? from_list_id_
+         : field == PlaceField::kTo ? to_list_id_
+                                    : via_list_id_;
+}
+
+CHistory const& CConnDoc::history(PlaceField field) const {
+  return field == PlaceField::kFrom ? from_history_
+         : field == PlaceField::kTo ? to_history_
+                                    : via_history_;
+}
+
+void CConnDoc::SetPlace(PlaceField field, Place const& place) {
+  (field == PlaceField::kFrom ? from_ : field == PlaceField::kTo ? to_ : via_) = place;
+}
+
+void CConnDoc::SetListId(PlaceField field, int list_id) {
+  (field == PlaceField::kFrom ? from_list_id_
+   : field == PlaceField::kTo ? to_list_id_
+                              : via_list_id_) = list_id;
+}
+
+void CConnDoc::EmptyPlace(PlaceField field) {
+  (field == PlaceField::kFrom ? from_ : field == PlaceField::kTo ? to_ : via_).item = -1;
+  if (field == PlaceField::kVia) via_list_.clear();
+}
+
+void CConnDoc::AddToHistory(PlaceField field, Place const& place) {
+  (field == PlaceField::kFrom ? from_history_
+   : field == PlaceField::kTo ? to_history_
+                              : via_history_)
+      .AddPlace(place);
+}
+
+void CConnDoc::ResetFrom() {
+  from_ = context_.best_preset ? context_.best_preset(*this) : kNoPlace;
+}
+
+void CConnDoc::TakeFirstBoardPlaces() {
+  if (IsPlace(from_) || IsPlace(to_)) return;
+  int list = 0;
+  from_history_.GetFirst(&from_, &list, nullptr);
+  to_history_.GetFirst(&to_, &list, nullptr);
 }
 
 void CConnDoc::SetViaList(std::span<const Place> places) {
-  via_list.assign(places.begin(), places.begin() + std::min<size_t>(places.size(), kMaxVia));
+  via_list_.assign(places.begin(), places.begin() + std::min<size_t>(places.size(), kMaxVia));
 }
 
 void CConnDoc::MapPlaceToEnabled(Place* place, int* list_id) const {
@@ -324,45 +373,45 @@ void CConnDoc::LoadGlobalLists(bool keep) {
   }
   current_global_list = global_lists.empty() ? -1 : default_type;
   if (keep) {
-    MapPlaceToEnabled(&from, &from_list_id);
-    MapPlaceToEnabled(&to, &to_list_id);
-    MapPlaceToEnabled(&via, &via_list_id);
+    MapPlaceToEnabled(&from_, &from_list_id_);
+    MapPlaceToEnabled(&to_, &to_list_id_);
+    MapPlaceToEnabled(&via_, &via_list_id_);
     std::vector<Place> kept;
-    for (Place place : via_list) {
+    for (Place place : via_list_) {
       int ignored = 0;
       MapPlaceToEnabled(&place, &ignored);
       if (IsPlace(place)) kept.push_back(place);
     }
-    via_list = kept;
+    via_list_ = kept;
     return;
   }
-  from_list_id = to_list_id = via_list_id = current_global_list;
-  from = to = via = kNoPlace;
-  via_list.clear();
-  if (context_.best_preset) from = context_.best_preset(*this);
+  from_list_id_ = to_list_id_ = via_list_id_ = current_global_list;
+  from_ = to_ = via_ = kNoPlace;
+  via_list_.clear();
+  if (context_.best_preset) from_ = context_.best_preset(*this);
 }
 
 void CConnDoc::AddPlacesToHistory() {
-  from_history.AddPlace(from);
-  to_history.AddPlace(to);
-  if (!via_list.empty()) {
-    via_history.AddPlaceGroup(via_list);
+  from_history_.AddPlace(from_);
+  to_history_.AddPlace(to_);
+  if (!via_list_.empty()) {
+    via_history_.AddPlaceGroup(via_list_);
   } else {
-    via_history.AddPlace(via);
+    via_history_.AddPlace(via_);
   }
 }
 
 void CConnDoc::ReloadHistories() {
-  from_history.ResolveAll(mask());
-  to_history.ResolveAll(mask());
-  via_history.ResolveAll(mask());
+  from_history_.ResolveAll(mask());
+  to_history_.ResolveAll(mask());
+  via_history_.ResolveAll(mask());
 }
 
 void CConnDoc::TakeFirstHistoryEntries() {
-  if (IsPlace(from) || IsPlace(to) || IsPlace(via)) return;
-  from_history.GetFirst(&from, &from_list_id, nullptr);
-  to_history.GetFirst(&to, &to_list_id, nullptr);
-  via_history.GetFirst(&via, &via_list_id, this);
+  if (IsPlace(from_) || IsPlace(to_) || IsPlace(via_)) return;
+  from_history_.GetFirst(&from_, &from_list_id_, nullptr);
+  to_history_.GetFirst(&to_, &to_list_id_, nullptr);
+  via_history_.GetFirst(&via_, &via_list_id_, this);
 }
 
 void CConnDoc::BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool expand, int j) {
@@ -372,16 +421,16 @@ void CConnDoc::BuildPlaceRecord(Place const& place, KernelPlaceSet* set, bool ex
 void CConnDoc::BuildPlaceRecordsOf(Place const& from_place, Place const& to_place,
                                    Place const& via_place, std::span<const Place> vias,
                                    bool expand) {
-  vemo::BuildPlaceRecords(PlaceSource(), from_place, to_place, via_place, vias, expand, &from_set,
-                          &to_set, &via_set);
+  vemo::BuildPlaceRecords(PlaceSource(), from_place, to_place, via_place, vias, expand, &from_set_,
+                          &to_set_, &via_set_);
 }
 
 PlaceRecordSource CConnDoc::PlaceSource() const {
-  return {&kernel(), context_.object_stations, mask(), via_type_value};
+  return {&kernel(), context_.object_stations, mask(), via_type_value_};
 }
 
 void CConnDoc::BuildPlaceRecords(bool expand) {
-  BuildPlaceRecordsOf(from, to, via, via_list, expand);
+  BuildPlaceRecordsOf(from_, to_, via_, via_list_, expand);
 }
 
 void CConnDoc::BuildPlaceRecordsFromSnapshot(bool expand) {
@@ -394,10 +443,10 @@ std::string CConnDoc::FormatViaText() const {
                                kernel().QoGetLangIndex(place.timetable, context_.language_letter),
                                place.item);
   };
-  if (via_list.empty()) return IsPlace(via) ? name(via) : std::string();
+  if (via_list_.empty()) return IsPlace(via_) ? name(via_) : std::string();
   std::string text;
-  for (Place const& place : via_list) {
-    if (!text.empty()) text += via_type_value == 1 ? "; " : " > ";
+  for (Place const& place : via_list_) {
+    if (!text.empty()) text += via_type_value_ == 1 ? "; " : " > ";
     text += name(place);
   }
   return text;

@@ -149,8 +149,49 @@ class CConnDoc : public MultiPlaceOwner {
   // reaching it); empty unless a single timetable is chosen.
   std::span<const uint8_t> LoadItemStations(Place const& place, bool from, int target_list);
 
+  // From, To and Via, numbered as the windows number their fields.
+  enum class PlaceField { kFrom, kTo, kVia };
+  Place const& place(PlaceField field) const;
+  int list_id(PlaceField field) const;
+  CHistory const& history(PlaceField field) const;
+  // What the user puts in a field. Setting Via keeps the via list; emptying
+  // Via empties the list too, so that no place hidden from the field is
+  // searched.
+  void SetPlace(PlaceField field, Place const& place);
+  void SetListId(PlaceField field, int list_id);
+  void EmptyPlace(PlaceField field);
+  void ClearViaList() { via_list_.clear(); }
+  // The From a new query starts with: the best preset, or none.
+  void ResetFrom();
+  // A board's places: when From and To are both empty, each takes its
+  // history's first entry.
+  void TakeFirstBoardPlaces();
+  // A place, or a group of via places, joins the field's history as a
+  // search's places do.
+  void AddToHistory(PlaceField field, Place const& place);
+  void AddViaGroupToHistory(std::span<const Place> places) { via_history_.AddPlaceGroup(places); }
+  void SetViaType(int type) { via_type_value_ = type; }
+  void SetExpandList(bool on) { expand_list_ = on ? 1 : 0; }
+
+  Place const& from() const { return from_; }
+  Place const& to() const { return to_; }
+  Place const& via() const { return via_; }
+  std::vector<Place> const& via_list() const { return via_list_; }
+  int from_list_id() const { return from_list_id_; }
+  int to_list_id() const { return to_list_id_; }
+  int via_list_id() const { return via_list_id_; }
+  CHistory const& from_history() const { return from_history_; }
+  CHistory const& to_history() const { return to_history_; }
+  CHistory const& via_history() const { return via_history_; }
+  // The places as the kernel takes them (BuildPlaceRecords).
+  KernelPlaceSet const& from_set() const { return from_set_; }
+  KernelPlaceSet const& to_set() const { return to_set_; }
+  KernelPlaceSet const& via_set() const { return via_set_; }
+  // Whether the result list shows every leg (1) or only the connections.
+  int expand_list() const { return expand_list_; }
+
   // MultiPlaceOwner.
-  int via_type() const override { return via_type_value; }
+  int via_type() const override { return via_type_value_; }
   void SetViaList(std::span<const Place> places) override;
 
   // ---- Date ----
@@ -274,12 +315,7 @@ class CConnDoc : public MultiPlaceOwner {
   std::vector<GlobalList> global_lists;
   int current_global_list = -1;
 
-  int from_list_id = 0, to_list_id = 0, via_list_id = 0;
-  Place from = kNoPlace, to = kNoPlace, via = kNoPlace;
   Place result_from = kNoPlace, result_to = kNoPlace, result_via = kNoPlace;
-  CHistory from_history, to_history, via_history;
-  KernelPlaceSet from_set, to_set, via_set;
-  std::vector<Place> via_list;  // at most kMaxVia
   std::vector<Place> result_via_list;
 
   bool change_strategy = false;
@@ -297,8 +333,8 @@ class CConnDoc : public MultiPlaceOwner {
   bool result_day_type_mode = false;
   int result_day = 0, result_month = 0, result_year = 0;
 
-  int expand_list = 1, expand_list_loaded = 1;
-  int via_type_value = 0, via_type_loaded = 0;
+  int expand_list_loaded = 1;
+  int via_type_loaded = 0;
   int parameter_section = 0, history_section = 0, date_section = 0;
 
  private:
@@ -324,6 +360,13 @@ class CConnDoc : public MultiPlaceOwner {
 
   DocContext& context_;
 
+  int from_list_id_ = 0, to_list_id_ = 0, via_list_id_ = 0;
+  Place from_ = kNoPlace, to_ = kNoPlace, via_ = kNoPlace;
+  CHistory from_history_, to_history_, via_history_;
+  KernelPlaceSet from_set_, to_set_, via_set_;
+  std::vector<Place> via_list_;  // at most kMaxVia
+  int expand_list_ = 1;
+  int via_type_value_ = 0;
   int date_ = 0;
   int day_type_ = 0;
   int weekday_mask_ = 32;

@@ -33,13 +33,13 @@ SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
   job.fixed_codes_on = fixed_codes_on;
   job.fixed_codes = fixed_codes;
   job.object_stations = context_.object_stations;
-  job.via_type = via_type_value;
+  job.via_type = via_type_value_;
   switch (mode) {
     case SearchMode::kNew:
-      job.from = from;
-      job.to = to;
-      job.via = via;
-      job.via_list = via_list;
+      job.from = from_;
+      job.to = to_;
+      job.via = via_;
+      job.via_list = via_list_;
       job.time = time_;
       job.day = GetQueryDay();
       job.month = GetQueryMonth();
@@ -84,10 +84,10 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
     switch (job.mode) {
       case SearchMode::kNew:
         SnapshotQuery();
-        result_from = from;
-        result_to = to;
-        result_via = via;
-        result_via_list = via_list;
+        result_from = from_;
+        result_to = to_;
+        result_via = via_;
+        result_via_list = via_list_;
         change_strategy = false;
         result_direct_only = direct_only;
         RebuildResults(job.from_text, job.to_text);

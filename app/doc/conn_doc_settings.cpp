@@ -417,8 +417,8 @@ void CConnDoc::LoadParameters() {
   if (!profile || !parameter_section) return;
   std::string section = Name(parameter_section);
   if (!profile->ProfileKeyExists(section)) return;
-  expand_list = profile->GetInt(section, Name(kExpandList), expand_list);
-  via_type_value = profile->GetInt(section, Name(kViaType), via_type_value);
+  expand_list_ = profile->GetInt(section, Name(kExpandList), expand_list_);
+  via_type_value_ = profile->GetInt(section, Name(kViaType), via_type_value_);
   bool over_all = !single_timetable;
   bool alike = AllTimetablesAlike();
   if (over_all && !alike) ReadGlobalValues(section);
@@ -467,13 +467,13 @@ void CConnDoc::SaveSettings() {
   }
   if (date_section && (over_all || date_section == kArrDepDate || date_section == kZjrDate))
     SaveDateSettings();
-  if (parameter_section && expand_list != expand_list_loaded)
-    profile->WriteInt(section, Name(kExpandList), expand_list);
-  if (parameter_section && via_type_value != via_type_loaded)
-    profile->WriteInt(section, Name(kViaType), via_type_value);
+  if (parameter_section && expand_list_ != expand_list_loaded)
+    profile->WriteInt(section, Name(kExpandList), expand_list_);
+  if (parameter_section && via_type_value_ != via_type_loaded)
+    profile->WriteInt(section, Name(kViaType), via_type_value_);
   // Histories are written only when they changed: one read from a hand-made
   // profile keeps whatever it had that did not parse.
-  for (CHistory* history : {&from_history, &to_history, &via_history})
+  for (CHistory* history : {&from_history_, &to_history_, &via_history_})
     if (history->changed()) history->Save();
 }
 

@@ -133,7 +133,7 @@ void ShowChangesForAll(CConnDoc& doc, bool on) {
     conn->CollapseLegs();
     conn->show_legs = on;
   }
-  doc.expand_list = on ? 1 : 0;
+  doc.SetExpandList(on);
 }
 
 CSelTrainRec SelectedTrainRecord(CConnDoc const& doc, ConnRows const& rows, int selected_row) {

@@ -267,7 +267,7 @@ ViaSelection::ViaSelection(CConnDoc& doc, CGICache& cache, IMessages& messages, 
     : PlaceSelection(doc, cache, messages, result, list_id, nullptr, true),
       list_part_flag_(list_part_flag),
       mode_(mode),
-      places_(doc.via_list) {
+      places_(doc.via_list().begin(), doc.via_list().end()) {
   if (places_.empty() && IsPlace(*result)) places_.push_back(*result);
 }
 
@@ -413,7 +413,7 @@ bool ViaSelection::OnOk() {
     return true;
   }
   if (list_part_flag_) *list_part_flag_ = list_part_shown_;
-  doc_.via_list.clear();
+  doc_.ClearViaList();
   return PlaceSelection::OnOk();
 }
 

@@ -12,8 +12,11 @@ constexpr int kDistrictShown = 3, kDefaultRegions = 0;
 
 }  // namespace
 
-PlaceInput::PlaceInput(CConnDoc& doc, Place* place, CHistory* history, bool via_owner)
-    : doc_(doc), place_(place), history_(history), via_owner_(via_owner) {}
+PlaceInput::PlaceInput(CConnDoc& doc, CConnDoc::PlaceField field)
+    : doc_(doc),
+      field_(field),
+      history_(&doc.history(field)),
+      via_owner_(field == CConnDoc::PlaceField::kVia) {}
 
 void PlaceInput::Wire(IPlaceInputView* view, QuickSelectModel* popup) {
   view_ = view;
@@ -27,15 +30,16 @@ int PlaceInput::Language(int timetable) const {
 
 std::string PlaceInput::PlaceName() const {
   if (!has_place()) return {};
-  std::string name = kernel().QoItemName(place_->timetable, place_->list,
-                                         Language(place_->timetable), place_->item);
+  Place const& place = doc_.place(field_);
+  std::string name =
+      kernel().QoItemName(place.timetable, place.list, Language(place.timetable), place.item);
   if (name.empty()) kernel().QoError();
   return name;
 }
 
 void PlaceInput::SetPlace(Place place, bool clear_via) {
-  *place_ = place;
-  if (via_owner_ && clear_via) doc_.via_list.clear();
+  doc_.SetPlace(field_, place);
+  if (via_owner_ && clear_via) doc_.ClearViaList();
   UpdateText();
 }
 
@@ -62,10 +66,10 @@ void PlaceInput::FillFromHistory() {
 }
 
 void PlaceInput::FindPlace(int list_id) {
-  if (via_owner_) doc_.via_list.clear();
+  if (via_owner_) doc_.ClearViaList();
   if (!has_place()) return;
   IKernel& k = kernel();
-  Place& place = *place_;
+  Place place = doc_.place(field_);
   int target = k.QoSearchVirtList(place.timetable, Language(place.timetable), list_id, {});
   if (target >= 0) {
     place.item = k.QoMapVirtListItem(place.timetable, place.list, place.item, target);
@@ -84,6 +88,7 @@ void PlaceInput::FindPlace(int list_id) {
     place.item = found.item;
     if (IsPlace(found)) place = found;
   }
+  doc_.SetPlace(field_, place);
   if (!IsPlace(place)) k.QoError();
   UpdateText();
 }
@@ -132,8 +137,7 @@ void PlaceInput::OnKillFocus() {
   std::string text = view_ ? view_->GetText() : std::string();
   if (!text.empty() && popup_ && !popup_->search_text().empty()) AcceptInput();
   if (text.empty()) {
-    place_->item = -1;
-    if (via_owner_) doc_.via_list.clear();
+    doc_.EmptyPlace(field_);
   }
   UpdateText();
   if (popup_) popup_->BindInput(false, nullptr);
@@ -160,7 +164,7 @@ void PlaceInput::OnSelchange(int k) {
   if (index < 0) return;
   bool group = index + 1 < history_->record_count() && records[index + 1].continuation;
   if (via_owner_ && group) {
-    *place_ = records[index].place;
+    doc_.SetPlace(field_, records[index].place);
     std::vector<Place> places{records[index].place};
     for (int i = index + 1; i < history_->record_count() && records[i].continuation; ++i)
       places.push_back(records[i].place);

@@ -44,9 +44,9 @@ enum class PlaceKey {
 
 class PlaceInput {
  public:
-  // `place` and `history` belong to the search state; `via_owner`: this
-  // input also shows and edits the state's via list.
-  PlaceInput(CConnDoc& doc, Place* place, CHistory* history, bool via_owner);
+  // The input of one place of the search state, with that place's history;
+  // the Via input also shows and edits the state's via list.
+  PlaceInput(CConnDoc& doc, CConnDoc::PlaceField field);
   PlaceInput(PlaceInput const&) = delete;
   PlaceInput& operator=(PlaceInput const&) = delete;
 
@@ -54,8 +54,8 @@ class PlaceInput {
   // drop-down list is filled and the text shown.
   void Wire(IPlaceInputView* view, QuickSelectModel* popup);
 
-  Place place() const { return *place_; }
-  bool has_place() const { return IsPlace(*place_); }
+  Place place() const { return doc_.place(field_); }
+  bool has_place() const { return IsPlace(doc_.place(field_)); }
   // The place's name in the program's language; empty without a place.
   std::string PlaceName() const;
 
@@ -88,8 +88,8 @@ class PlaceInput {
   int Language(int timetable) const;
 
   CConnDoc& doc_;
-  Place* place_;
-  CHistory* history_;
+  CConnDoc::PlaceField field_;
+  CHistory const* history_;
   bool via_owner_;
   IPlaceInputView* view_ = nullptr;
   QuickSelectModel* popup_ = nullptr;

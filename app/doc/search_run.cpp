@@ -23,7 +23,7 @@ std::string UpperTrimmed(std::string text) {
   return text;
 }
 
-bool HasVia(CConnDoc const& doc) { return IsPlace(doc.via) || !doc.via_list.empty(); }
+bool HasVia(CConnDoc const& doc) { return IsPlace(doc.via()) || !doc.via_list().empty(); }
 
 // The type mask per loaded timetable as the search takes it: 0 for one
 // that takes no part.
@@ -70,13 +70,13 @@ FormVerdict CheckSearchForm(CConnDoc const& doc, std::string const& required_tex
     verdict.focus = focus;
     return verdict;
   };
-  if (!IsPlace(doc.from)) return refuse(kEnterFrom, FormVerdict::kFrom);
-  if (!IsPlace(doc.to)) return refuse(kEnterTo, FormVerdict::kTo);
+  if (!IsPlace(doc.from())) return refuse(kEnterFrom, FormVerdict::kFrom);
+  if (!IsPlace(doc.to())) return refuse(kEnterTo, FormVerdict::kTo);
   bool via_set = HasVia(doc);
-  if (!via_set && CConnDoc::PlacesEqual(doc.from, doc.to))
+  if (!via_set && CConnDoc::PlacesEqual(doc.from(), doc.to()))
     return refuse(kSamePlaces, FormVerdict::kTo);
-  if (IsPlace(doc.via) && doc.via_list.size() < 2 &&
-      (CConnDoc::PlacesEqual(doc.from, doc.via) || CConnDoc::PlacesEqual(doc.to, doc.via)))
+  if (IsPlace(doc.via()) && doc.via_list().size() < 2 &&
+      (CConnDoc::PlacesEqual(doc.from(), doc.via()) || CConnDoc::PlacesEqual(doc.to(), doc.via())))
     return refuse(kSamePlaces, FormVerdict::kVia);
   if (!required_text.empty()) {
     std::string required = UpperTrimmed(required_text);

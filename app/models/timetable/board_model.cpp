@@ -247,8 +247,9 @@ ArrDepModel::Searched ArrDepModel::Search(std::string const& from_text, std::str
       return Searched::kRefused;
     }
   }
-  bool departures = BoardListsDepartures(doc_.from, doc_.to, arrivals);
-  BoardOutcome outcome = ComputeBoard(doc_, doc_.from, doc_.to, departures, false, hide_nodes());
+  bool departures = BoardListsDepartures(doc_.from(), doc_.to(), arrivals);
+  BoardOutcome outcome =
+      ComputeBoard(doc_, doc_.from(), doc_.to(), departures, false, hide_nodes());
   last_error_ = outcome.error;
   doc_.AddPlacesToHistory();
   if (outcome.error) {
@@ -258,15 +259,15 @@ ArrDepModel::Searched ArrDepModel::Search(std::string const& from_text, std::str
   }
   messages_.Status("");
   if (outcome.records.empty()) {
-    BoardOutcome all = ComputeBoard(doc_, doc_.from, doc_.to, departures, true, false);
+    BoardOutcome all = ComputeBoard(doc_, doc_.from(), doc_.to(), departures, true, false);
     int id = all.records.empty() ? 212 : 211;
     messages_.Box(id, Text(id), MessageIcon::kExclamation);
     return Searched::kNothing;
   }
   board_from_text_ = from_text;
   board_to_text_ = to_text;
-  stored_from_ = doc_.from;
-  stored_to_ = doc_.to;
+  stored_from_ = doc_.from();
+  stored_to_ = doc_.to();
   stored_departures_ = departures;
   doc_.SnapshotQuery();
   rows_.Fill(doc_, std::move(outcome.records), !board_from_text_.empty() && !board_to_text_.empty(),
@@ -309,7 +310,7 @@ void ArrDepModel::Clear() {
 }
 
 bool ArrDepModel::CanToggle() const {
-  if (IsPlace(doc_.from) && IsPlace(doc_.to)) return true;
+  if (IsPlace(doc_.from()) && IsPlace(doc_.to())) return true;
   return HasRows() && IsPlace(stored_from_) && IsPlace(stored_to_);
 }
 

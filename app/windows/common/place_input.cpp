@@ -60,11 +60,10 @@ CComboPan::CComboPan(CPanel* panel, wxWindowID id, ListChooserModel& model)
 
 // ---- CComboObj ----
 
-CComboObj::CComboObj(wxWindow* parent, wxWindowID id, CConnDoc& doc, Place* place,
-                     CHistory* history, bool via_owner)
+CComboObj::CComboObj(wxWindow* parent, wxWindowID id, CConnDoc& doc, CConnDoc::PlaceField field)
     : wxComboBox(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                  wxTE_PROCESS_ENTER),
-      input_(std::make_unique<PlaceInput>(doc, place, history, via_owner)) {
+      input_(std::make_unique<PlaceInput>(doc, field)) {
   KeepArrowOutOfTabs(this);
   Bind(wxEVT_KEY_DOWN, &CComboObj::OnKeyDown, this);
   Bind(wxEVT_CHAR, &CComboObj::OnChar, this);

@@ -6,13 +6,13 @@
 // A search window wires its inputs once, when its view is first shown:
 //
 //   popup_ = new CPanel(view, doc, messages, global_index_cache);
-//   from_ = new CComboObj(view, id, doc, &doc.from, &doc.from_history, false);
-//   via_ = new CComboObj(view, id, doc, &doc.via, &doc.via_history, true);
+//   from_ = new CComboObj(view, id, doc, CConnDoc::PlaceField::kFrom);
+//   via_ = new CComboObj(view, id, doc, CConnDoc::PlaceField::kVia);
 //   for (CComboObj* input : {from_, to_, via_}) input->Wire(popup_);
 //
 // and its layout puts the pop-up beside the inputs with
-// popup_->Reposition(left, top, right). Only the Via input of a connection
-// window passes true: it also shows and edits the search state's via list.
+// popup_->Reposition(left, top, right). The Via input of a connection
+// window also shows and edits the search state's via list.
 // The input writes the place the user takes into the search state's field;
 // the window reads it from there. After a search changed the histories,
 // input().FillFromHistory(); after the window set a place itself,
@@ -55,10 +55,8 @@ class CComboPan : public CComboVL {
 // A place input: From, To or Via.
 class CComboObj : public wxComboBox, public IPlaceInputView {
  public:
-  // `place` and `history` belong to the search state; `via_owner`: the
-  // input also shows the state's via list.
-  CComboObj(wxWindow* parent, wxWindowID id, CConnDoc& doc, Place* place, CHistory* history,
-            bool via_owner);
+  // The input of one place of the search state.
+  CComboObj(wxWindow* parent, wxWindowID id, CConnDoc& doc, CConnDoc::PlaceField field);
   ~CComboObj() override;
 
   // The pop-up that serves the input; then the history and the text.

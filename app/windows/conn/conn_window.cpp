@@ -310,8 +310,6 @@ void CConnView::BuildForm() {
   auto* form = new wxFlexGridSizer(3, 5, 6);
   form->AddGrowableCol(1);
   CComboObj** inputs[] = {&from_, &to_, &via_};
-  Place* places[] = {&doc_.from, &doc_.to, &doc_.via};
-  CHistory* histories[] = {&doc_.from_history, &doc_.to_history, &doc_.via_history};
   const char* labels[] = {"&Z:", "&Do:", "Př&es:"};
   for (int field = 0; field < 3; ++field) {
     // A click on the label opens the place's selection dialog.
@@ -319,8 +317,7 @@ void CConnView::BuildForm() {
     text->Bind(wxEVT_LEFT_DOWN, [this, field](wxMouseEvent&) { ChoosePlace(field); });
     if (field == 2) via_label_ = text;
     form->Add(text, 0, wxALIGN_CENTER_VERTICAL);
-    *inputs[field] =
-        new CComboObj(this, wxID_ANY, doc_, places[field], histories[field], field == 2);
+    *inputs[field] = new CComboObj(this, wxID_ANY, doc_, static_cast<CConnDoc::PlaceField>(field));
     form->Add(*inputs[field], 1, wxEXPAND);
     form->AddSpacer(0);
   }
@@ -549,7 +546,7 @@ void CConnView::TakeTime() {
 }
 
 void CConnView::ShowViaLabel() {
-  via_label_->SetLabel(U8(Text(doc_.via_type_value == 1 ? kViaChangeText : kViaPassText)));
+  via_label_->SetLabel(U8(Text(doc_.via_type() == 1 ? kViaChangeText : kViaPassText)));
 }
 
 void CConnView::TimetablesChanged() {
@@ -564,7 +561,7 @@ void CConnView::TimetablesChanged() {
 }
 
 void CConnView::SetViaType(int type) {
-  doc_.via_type_value = type;
+  doc_.SetViaType(type);
   ShowViaLabel();
   // Its entries and its text join the via places as the type has them.
   via_->input().FillFromHistory();
@@ -575,25 +572,24 @@ void CConnView::ShowPlaces() {
 }
 
 void CConnView::ChoosePlace(int field) {
-  Place* places[] = {&doc_.from, &doc_.to, &doc_.via};
-  int* list_ids[] = {&doc_.from_list_id, &doc_.to_list_id, &doc_.via_list_id};
+  auto which = static_cast<CConnDoc::PlaceField>(field);
   CComboObj* input = place_input(field);
-  Place result = *places[field];
-  int list_id = *list_ids[field];
+  Place result = doc_.place(which);
+  int list_id = doc_.list_id(which);
   std::unique_ptr<CSelObj> dialog;
   if (field == 2)
     dialog = std::make_unique<CSelObjVia>(frame_, doc_, global_index_, messages(), &result,
-                                          &list_id, doc_.via_type_value, &ViaListPartShown());
+                                          &list_id, doc_.via_type(), &ViaListPartShown());
   else
     dialog = std::make_unique<CSelObj>(frame_, doc_, global_index_, messages(), &result, &list_id,
-                                       field == 0 ? &doc_.to : &doc_.from, field == 1,
+                                       field == 0 ? &doc_.to() : &doc_.from(), field == 1,
                                        kPlaceCaption + field);
   if (dialog->ShowModal() != wxID_OK) return;
-  *list_ids[field] = list_id;
+  doc_.SetListId(which, list_id);
   input->input().SetPlace(result, field != 2);
   // The dialog's choice of via places or change places is the window's.
   if (auto* via = dynamic_cast<CSelObjVia*>(dialog.get());
-      via && via->via().mode() != doc_.via_type_value)
+      via && via->via().mode() != doc_.via_type())
     SetViaType(via->via().mode());
   input->SetFocus();
 }
@@ -712,7 +708,7 @@ void CConnView::Report(SearchMode mode, SearchOutcome const& outcome) {
       break;
     case SearchReport::kBox:
       messages().Box(report.message_id, Text(report.message_id), MessageIcon::kExclamation);
-      if (report.focus_via && (IsPlace(doc_.via) || !doc_.via_list.empty()))
+      if (report.focus_via && (IsPlace(doc_.via()) || !doc_.via_list().empty()))
         via_->SetFocus();
       else if (report.focus_via)
         to_->SetFocus();
@@ -730,10 +726,10 @@ void CConnView::Report(SearchMode mode, SearchOutcome const& outcome) {
 }
 
 void CConnView::LoadQuery(ConnQuery const& query) {
-  doc_.from = query.from;
-  doc_.to = query.to;
-  doc_.via = query.via;
-  doc_.via_list = query.via_list;
+  doc_.SetPlace(CConnDoc::PlaceField::kFrom, query.from);
+  doc_.SetPlace(CConnDoc::PlaceField::kTo, query.to);
+  doc_.SetPlace(CConnDoc::PlaceField::kVia, query.via);
+  doc_.SetViaList(query.via_list);
   doc_.SetByDeparture(query.by_departure);
   doc_.SetTime(query.time);
   doc_.RestoreDay(query.date, query.day_type, query.weekday_mask, query.day_type_mode);
@@ -779,13 +775,13 @@ bool CConnView::ResetFocusedField(bool dry_run) {
   if (field < 0 || dry_run) return field >= 0;
   switch (field) {
     case 0:
-      doc_.from = doc_.context().best_preset ? doc_.context().best_preset(doc_) : kNoPlace;
+      doc_.ResetFrom();
       break;
     case 1:
-      doc_.to.item = -1;
+      doc_.EmptyPlace(CConnDoc::PlaceField::kTo);
       break;
     case 2:
-      doc_.via.item = -1;
+      doc_.EmptyPlace(CConnDoc::PlaceField::kVia);
       break;
     case 3:
       doc_.SetToday();
@@ -806,16 +802,15 @@ void CConnView::ResetAll() {
   if (map_) map_->view()->ClearConnection();
   list()->Clear();
   pane_->remarks()->DeleteAllRows();
-  doc_.from = doc_.context().best_preset ? doc_.context().best_preset(doc_) : kNoPlace;
-  doc_.to.item = -1;
-  doc_.via.item = -1;
-  doc_.via_list.clear();
+  doc_.ResetFrom();
+  doc_.EmptyPlace(CConnDoc::PlaceField::kTo);
+  doc_.EmptyPlace(CConnDoc::PlaceField::kVia);
   doc_.SetToday();
   doc_.SetTimeNow();
   ShowPlaces();
   ShowDate();
   ShowTime();
-  Focus(IsPlace(doc_.from) ? FormVerdict::kTo : FormVerdict::kFrom);
+  Focus(IsPlace(doc_.from()) ? FormVerdict::kTo : FormVerdict::kFrom);
   frame_->UpdateTitle();
   frame_->SetStatusText(U8(IdleStatus()), 0);
 }
@@ -1064,9 +1059,9 @@ void CConnView::BindCommands() {
   }
   on(conn_cmd::kViaPass, [this] { SetViaType(0); });
   on(conn_cmd::kViaChange, [this] { SetViaType(1); });
-  on(conn_cmd::kViaToggle, [this] { SetViaType(1 - doc_.via_type_value); });
-  update(conn_cmd::kViaPass, [this](wxUpdateUIEvent& e) { e.Check(doc_.via_type_value == 0); });
-  update(conn_cmd::kViaChange, [this](wxUpdateUIEvent& e) { e.Check(doc_.via_type_value == 1); });
+  on(conn_cmd::kViaToggle, [this] { SetViaType(1 - doc_.via_type()); });
+  update(conn_cmd::kViaPass, [this](wxUpdateUIEvent& e) { e.Check(doc_.via_type() == 0); });
+  update(conn_cmd::kViaChange, [this](wxUpdateUIEvent& e) { e.Check(doc_.via_type() == 1); });
   on(cmd::kPrint, [this] { Print(false, false); });
   on(cmd::kPrintFromToolbar, [this] { Print(true, false); });
   on(cmd::kCopy, [this] { Print(false, true); });

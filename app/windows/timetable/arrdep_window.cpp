@@ -81,10 +81,10 @@ void CArrDepView::BuildForm() {
     form->Add(l, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
   };
   label("&Z:", cmd::conn::kChooseFrom);
-  from_ = new CComboObj(this, wxID_ANY, *doc_, &doc_->from, &doc_->from_history, false);
+  from_ = new CComboObj(this, wxID_ANY, *doc_, CConnDoc::PlaceField::kFrom);
   form->Add(from_, 2, wxALIGN_CENTER_VERTICAL);
   label("&Do:", cmd::conn::kChooseTo);
-  to_ = new CComboObj(this, wxID_ANY, *doc_, &doc_->to, &doc_->to_history, false);
+  to_ = new CComboObj(this, wxID_ANY, *doc_, CConnDoc::PlaceField::kTo);
   form->Add(to_, 2, wxALIGN_CENTER_VERTICAL);
   label("Da&tum:", cmd::kCalendar);
   date_ = new CEditDbl(this, wxID_ANY);
@@ -244,7 +244,7 @@ void CArrDepView::Search() {
   ArrDepModel::Searched searched;
   {
     wxBusyCursor busy;
-    bool departures = BoardListsDepartures(doc_->from, doc_->to, model_->arrivals);
+    bool departures = BoardListsDepartures(doc_->from(), doc_->to(), model_->arrivals);
     ShowStatus(std::string(LoadResString(departures ? 301 : 300)));
     wxWindowDisabler disabled(frame_);
     searched = model_->Search(from_->GetText(), to_->GetText(), App().options().required_from_to);
@@ -252,7 +252,7 @@ void CArrDepView::Search() {
   from_->input().FillFromHistory();
   to_->input().FillFromHistory();
   if (searched == ArrDepModel::Searched::kKernelError) {
-    (IsPlace(doc_->to) ? to_ : from_)->SetFocus();
+    (IsPlace(doc_->to()) ? to_ : from_)->SetFocus();
     return;
   }
   if (searched != ArrDepModel::Searched::kShown) return;
@@ -301,8 +301,8 @@ void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_d
     if (item < 0) return kNoPlace;
     return Place{static_cast<uint8_t>(selection.timetable), static_cast<uint8_t>(list), item};
   };
-  doc_->from = place_of(selection.station);
-  doc_->to = place_of(selection.partner);
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, place_of(selection.station));
+  doc_->SetPlace(CConnDoc::PlaceField::kTo, place_of(selection.partner));
   model_->arrivals = selection.reserved == 0;
   ShowPlaces();
   // The filter takes the train's type for this request; the window's own
@@ -325,15 +325,15 @@ void CArrDepView::CopyDateFrom(CConnDoc const& other, bool result, int days) {
 
 void CArrDepView::ChoosePlace(int field) {
   constexpr int kPlaceCaption = 162;
-  Place* places[] = {&doc_->from, &doc_->to};
-  int* list_ids[] = {&doc_->from_list_id, &doc_->to_list_id};
+  auto which = static_cast<CConnDoc::PlaceField>(field);
   CComboObj* input = field == 0 ? from_ : to_;
-  Place result = *places[field];
-  int list_id = *list_ids[field];
+  Place result = doc_->place(which);
+  int list_id = doc_->list_id(which);
   CSelObj dialog(frame_, *doc_, App().window_services().global_index(), messages(), &result,
-                 &list_id, field == 0 ? &doc_->to : &doc_->from, field == 1, kPlaceCaption + field);
+                 &list_id, field == 0 ? &doc_->to() : &doc_->from(), field == 1,
+                 kPlaceCaption + field);
   if (dialog.ShowModal() != wxID_OK) return;
-  *list_ids[field] = list_id;
+  doc_->SetListId(which, list_id);
   input->input().SetPlace(result, true);
   input->SetFocus();
 }
@@ -388,24 +388,19 @@ void CArrDepView::SelectTimetable(int timetable) {
   Reset(true);
   doc_->LoadGlobalLists(true);
   doc_->ReloadHistories();
-  if (!IsPlace(doc_->from) && !IsPlace(doc_->to)) {
-    int list = 0;
-    doc_->from_history.GetFirst(&doc_->from, &list, nullptr);
-    doc_->to_history.GetFirst(&doc_->to, &list, nullptr);
-  }
+  doc_->TakeFirstBoardPlaces();
   ShowPlaces();
   board_->SetupColumns(BoardColumnSpecId(doc_->current_kind),
                        HasMarksColumn(doc_->kernel(), doc_->current_timetable));
   pane_->OnTimetableChanged(BoardColumnSpecId(doc_->current_kind));
   frame_->UpdateToolbarButtons();
-  (IsPlace(doc_->from) ? to_ : from_)->SetFocus();
+  (IsPlace(doc_->from()) ? to_ : from_)->SetFocus();
 }
 
 void CArrDepView::Reset(bool keep_items) {
   if (!keep_items) {
-    Place best = doc_->context().best_preset ? doc_->context().best_preset(*doc_) : kNoPlace;
-    doc_->from = best;
-    doc_->to.item = -1;
+    doc_->ResetFrom();
+    doc_->EmptyPlace(CConnDoc::PlaceField::kTo);
     if (doc_->kernel().QoTrCategory(doc_->current_timetable, nullptr) == kKindCity) {
       doc_->SetToday();
     } else {
@@ -415,7 +410,7 @@ void CArrDepView::Reset(bool keep_items) {
     WriteDateText();
     ShowPlaces();
   }
-  (IsPlace(doc_->from) ? to_ : from_)->SetFocus();
+  (IsPlace(doc_->from()) ? to_ : from_)->SetFocus();
   model_->Clear();
   board_->Empty();
   pane_->ClearFollowers();

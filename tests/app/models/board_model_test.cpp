@@ -182,8 +182,8 @@ TEST_F(BoardTest, TheBoardIsTheKernelsForADateAndADayType) {
     doc_->SetDayTypeMode(day_type);
     doc_->SetDayType(0);
     for (Case const& c : cases) {
-      doc_->from = c.from;
-      doc_->to = c.to;
+      doc_->SetPlace(CConnDoc::PlaceField::kFrom, c.from);
+      doc_->SetPlace(CConnDoc::PlaceField::kTo, c.to);
       SCOPED_TRACE(std::to_string(c.from.item) + "/" + std::to_string(c.to.item) +
                    (day_type ? " by day type" : " by date"));
       ASSERT_EQ(model_->Search("from", IsPlace(c.to) ? "to" : ""), ArrDepModel::Searched::kShown)
@@ -196,16 +196,16 @@ TEST_F(BoardTest, TheBoardIsTheKernelsForADateAndADayType) {
   // Day type 3 is every day: nothing is left out by the calendar.
   doc_->SetDayTypeMode(true);
   doc_->SetDayType(3);
-  doc_->from = Town("Carlton");
-  doc_->to = kNoPlace;
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, Town("Carlton"));
+  doc_->SetPlace(CConnDoc::PlaceField::kTo, kNoPlace);
   ASSERT_EQ(model_->Search("Carlton", ""), ArrDepModel::Searched::kShown);
-  EXPECT_EQ(Shown(), KernelBoard(doc_->from, kNoPlace, true));
+  EXPECT_EQ(Shown(), KernelBoard(doc_->from(), kNoPlace, true));
   EXPECT_TRUE(messages_.boxes.empty());
 }
 
 TEST_F(BoardTest, RowsCarryTheTrainsTextsAndTheRecordForTheFollowers) {
   LoadFixture();
-  doc_->from = Town("Bexley");
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, Town("Bexley"));
   ASSERT_EQ(model_->Search("Bexley", ""), ArrDepModel::Searched::kShown);
   BoardRows const& rows = model_->rows();
   ASSERT_GT(rows.count(), 2);
@@ -232,7 +232,7 @@ TEST_F(BoardTest, RowsCarryTheTrainsTextsAndTheRecordForTheFollowers) {
   EXPECT_EQ(model_->TitleSuffix(), " - odjezdy");
 
   // A board between two places names the other one.
-  doc_->to = Town("Carlton");
+  doc_->SetPlace(CConnDoc::PlaceField::kTo, Town("Carlton"));
   ASSERT_EQ(model_->Search("Bexley", "Carlton"), ArrDepModel::Searched::kShown);
   EXPECT_EQ(model_->rows().SelTrain(0).second_station, StationOf("Carlton"));
   EXPECT_EQ(model_->BoardName(), "Bexley->Carlton");
@@ -240,7 +240,7 @@ TEST_F(BoardTest, RowsCarryTheTrainsTextsAndTheRecordForTheFollowers) {
 
 TEST_F(BoardTest, NothingFoundSaysWhetherTheFiltersHidIt) {
   LoadFixture();
-  doc_->from = Town("Bexley");
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, Town("Bexley"));
   ASSERT_EQ(model_->Search("Bexley", ""), ArrDepModel::Searched::kShown);
   auto shown = Shown();
   // No type passes the filter, but trains are there: 211.
@@ -250,8 +250,8 @@ TEST_F(BoardTest, NothingFoundSaysWhetherTheFiltersHidIt) {
   EXPECT_EQ(messages_.boxes[0].substr(0, 4), "211:");
   // Nothing arrives where the line begins: 212.
   doc_->type_masks[timetable_] = CConnDoc::kDefaultTypeMask;
-  doc_->from = kNoPlace;
-  doc_->to = Town("Ashford");
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, kNoPlace);
+  doc_->SetPlace(CConnDoc::PlaceField::kTo, Town("Ashford"));
   ASSERT_EQ(model_->Search("", "Ashford"), ArrDepModel::Searched::kNothing);
   EXPECT_EQ(messages_.boxes.back().substr(0, 4), "212:");
   // The board on show stays as it was.
@@ -262,15 +262,15 @@ TEST_F(BoardTest, NothingFoundSaysWhetherTheFiltersHidIt) {
 TEST_F(BoardTest, RefreshTurnsTheStoredBoardNotTheEditedForm) {
   LoadFixture();
   Place bexley = Town("Bexley"), carlton = Town("Carlton");
-  doc_->from = bexley;
-  doc_->to = carlton;
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, bexley);
+  doc_->SetPlace(CConnDoc::PlaceField::kTo, carlton);
   ASSERT_EQ(model_->Search("Bexley", "Carlton"), ArrDepModel::Searched::kShown);
   auto departures = Shown();
   ASSERT_EQ(std::get<0>(departures[0]), StationOf("Bexley"));
 
   // The user empties From without searching; an option change refreshes.
   // The board stays the departures of Bexley, as its title says.
-  doc_->from = kNoPlace;
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, kNoPlace);
   ASSERT_TRUE(model_->Refresh());
   EXPECT_EQ(Shown(), departures);
   EXPECT_TRUE(model_->rows().departures());
@@ -296,7 +296,7 @@ TEST_F(BoardTest, RefreshTurnsTheStoredBoardNotTheEditedForm) {
 
 TEST_F(BoardTest, TheRequiredPlaceTextMustBeInAnInput) {
   LoadFixture();
-  doc_->from = Town("Bexley");
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, Town("Bexley"));
   EXPECT_EQ(model_->Search("Bexley", "", "ASHFORD"), ArrDepModel::Searched::kRefused);
   ASSERT_EQ(messages_.boxes.size(), 1u);
   EXPECT_EQ(model_->rows().count(), 0);
@@ -337,7 +337,7 @@ TEST_F(BoardTest, ThePlzenFeedsBusiestStop) {
     settings_.active_only = false;
     doc_->SetDayTypeMode(mode == 1);
     doc_->SetDayType(3);
-    doc_->from = stop;
+    doc_->SetPlace(CConnDoc::PlaceField::kFrom, stop);
     SCOPED_TRACE(mode ? "by day type" : "by date");
     ASSERT_EQ(model_->Search("stop", ""), ArrDepModel::Searched::kShown)
         << (messages_.boxes.empty() ? "" : messages_.boxes.back());

@@ -212,84 +212,84 @@ TEST_F(ConnDocTest, PlacesHandedToTheKernel) {
   using Entries = std::vector<std::string>;
   // A place as it is, or expanded into its stations over the enabled
   // timetables (Dover is a town of the rail and the bus timetable).
-  doc->from = kDoverRail;
-  doc->to = kSquare;
+  doc->SetPlace(CConnDoc::PlaceField::kFrom, kDoverRail);
+  doc->SetPlace(CConnDoc::PlaceField::kTo, kSquare);
   doc->BuildPlaceRecords(false);
-  EXPECT_EQ(entries(doc->from_set), (Entries{"0/0/0"}));
-  EXPECT_EQ(entries(doc->to_set), (Entries{"2/0/0"}));
-  EXPECT_EQ(entries(doc->via_set), Entries{});
+  EXPECT_EQ(entries(doc->from_set()), (Entries{"0/0/0"}));
+  EXPECT_EQ(entries(doc->to_set()), (Entries{"2/0/0"}));
+  EXPECT_EQ(entries(doc->via_set()), Entries{});
   doc->BuildPlaceRecords(true);
-  EXPECT_EQ(entries(doc->from_set), (Entries{"0/-1/0", "0/-1/1", "1/-1/0", "1/-1/1"}));
+  EXPECT_EQ(entries(doc->from_set()), (Entries{"0/-1/0", "0/-1/1", "1/-1/0", "1/-1/1"}));
 
   // Stations switched off are left out, also of a place not expanded.
   auto stations = ObjectStationMemory::StationsOf(kernel_, kDoverRail, doc->mask());
   object_stations_.Store(kDoverRail, stations, std::vector<int>{1, 0, 1, 1});
   doc->BuildPlaceRecords(false);
-  EXPECT_EQ(entries(doc->from_set), (Entries{"0/-1/0", "1/-1/0", "1/-1/1"}));
+  EXPECT_EQ(entries(doc->from_set()), (Entries{"0/-1/0", "1/-1/0", "1/-1/1"}));
 
   // A via list of mixed places: each expanded; entries after the first
   // start a new via point, unless the Via places are change stations.
   doc->SetViaList(std::vector<Place>{kAshfordRail, kSquare, kDoverBus});
   doc->BuildPlaceRecords(false);
-  EXPECT_EQ(entries(doc->via_set),
+  EXPECT_EQ(entries(doc->via_set()),
             (Entries{"0/-1/2", "1/-1/2", "+2/-1/0", "+0/-1/0", "0/-1/1", "1/-1/0", "1/-1/1"}));
-  doc->via_type_value = 1;
+  doc->SetViaType(1);
   doc->BuildPlaceRecords(false);
-  EXPECT_EQ(entries(doc->via_set)[2], "2/-1/0");
+  EXPECT_EQ(entries(doc->via_set())[2], "2/-1/0");
   // Fifteen places at most, each of them expanded.
   std::vector<Place> many(20, kAshfordRail);
-  doc->via_type_value = 0;
+  doc->SetViaType(0);
   doc->SetViaList(many);
-  ASSERT_EQ(doc->via_list.size(), 15u);
+  ASSERT_EQ(doc->via_list().size(), 15u);
   doc->BuildPlaceRecords(false);
-  EXPECT_EQ(doc->via_set.count(), 30);
-  EXPECT_EQ(doc->via_set.timetables[2], KernelPlaceSet::kNewViaPoint | 0);
-  EXPECT_EQ(doc->via_set.timetables[3], 1);
+  EXPECT_EQ(doc->via_set().count(), 30);
+  EXPECT_EQ(doc->via_set().timetables[2], KernelPlaceSet::kNewViaPoint | 0);
+  EXPECT_EQ(doc->via_set().timetables[3], 1);
   EXPECT_EQ(doc->FormatViaText().substr(0, 19), "Ashford > Ashford >");
 
   // The snapshot's places are what a repeated search hands over.
   doc->result_from = kSquare;
   doc->BuildPlaceRecordsFromSnapshot(false);
-  EXPECT_EQ(entries(doc->from_set), (Entries{"2/0/0"}));
-  EXPECT_EQ(entries(doc->via_set), Entries{});
+  EXPECT_EQ(entries(doc->from_set()), (Entries{"2/0/0"}));
+  EXPECT_EQ(entries(doc->via_set()), Entries{});
 }
 
 TEST_F(ConnDocTest, PlacesFollowTheChoiceOfTimetables) {
   auto doc = Connections();
-  doc->from = kDoverBus;
-  doc->to = kSquare;
+  doc->SetPlace(CConnDoc::PlaceField::kFrom, kDoverBus);
+  doc->SetPlace(CConnDoc::PlaceField::kTo, kSquare);
   doc->SwapFromTo();
   doc->SwapFromTo();
-  EXPECT_TRUE(CConnDoc::PlacesEqual(doc->from, kDoverBus));
+  EXPECT_TRUE(CConnDoc::PlacesEqual(doc->from(), kDoverBus));
   // Dover moves into the first enabled timetable that has it; the city's
   // stop has nowhere to go.
   doc->enable_mask = {1, 0, 0};
   doc->LoadGlobalLists(true);
-  EXPECT_TRUE(SamePlace(doc->from, kDoverRail));
-  EXPECT_EQ(int{doc->to.item}, -1);
-  EXPECT_EQ(doc->to_list_id, doc->current_global_list);
+  EXPECT_TRUE(SamePlace(doc->from(), kDoverRail));
+  EXPECT_EQ(int{doc->to().item}, -1);
+  EXPECT_EQ(doc->to_list_id(), doc->current_global_list);
   // Without keeping, the places start empty and From takes the preset.
   context_.best_preset = [](CConnDoc const&) { return kAshfordRail; };
   doc->LoadGlobalLists(false);
-  EXPECT_TRUE(SamePlace(doc->from, kAshfordRail));
-  EXPECT_FALSE(IsPlace(doc->to));
+  EXPECT_TRUE(SamePlace(doc->from(), kAshfordRail));
+  EXPECT_FALSE(IsPlace(doc->to()));
 }
 
 TEST_F(ConnDocTest, HistoriesOpenTheNextWindow) {
   {
     auto doc = Connections();
-    doc->from = kDoverRail;
-    doc->to = kSquare;
+    doc->SetPlace(CConnDoc::PlaceField::kFrom, kDoverRail);
+    doc->SetPlace(CConnDoc::PlaceField::kTo, kSquare);
     doc->SetViaList(std::vector<Place>{kAshfordRail, kDoverBus});
     doc->AddPlacesToHistory();
   }
   auto doc = Connections();
-  EXPECT_TRUE(SamePlace(doc->from, kDoverRail));
-  EXPECT_TRUE(SamePlace(doc->to, kSquare));
-  ASSERT_EQ(doc->via_list.size(), 2u);
+  EXPECT_TRUE(SamePlace(doc->from(), kDoverRail));
+  EXPECT_TRUE(SamePlace(doc->to(), kSquare));
+  ASSERT_EQ(doc->via_list().size(), 2u);
   // A stored place is found again in the first timetable that holds it.
-  EXPECT_TRUE(SamePlace(doc->via_list[1], kDoverRail));
-  EXPECT_EQ(doc->via_history.GetEntryText(0, doc.get()), "Ashford > Dover");
+  EXPECT_TRUE(SamePlace(doc->via_list()[1], kDoverRail));
+  EXPECT_EQ(doc->via_history().GetEntryText(0, doc.get()), "Ashford > Dover");
 }
 
 TEST_F(ConnDocTest, ParametersRoundTripThroughTheProfile) {
@@ -308,7 +308,7 @@ TEST_F(ConnDocTest, ParametersRoundTripThroughTheProfile) {
     doc->fixed_codes[rail_] = 0x5;
     doc->fixed_codes_on[bus_] = 1;  // the bus timetable has no filter letters
     doc->direct_only = 1;
-    doc->expand_list = 0;
+    doc->SetExpandList(false);
     doc->settings_changed = true;
   }
   ASSERT_TRUE(profile_.Flush());
@@ -332,7 +332,7 @@ TEST_F(ConnDocTest, ParametersRoundTripThroughTheProfile) {
   EXPECT_EQ(doc->fixed_codes[rail_], 0x5u);
   EXPECT_EQ(doc->fixed_codes_on[bus_], 0);
   EXPECT_EQ(doc->direct_only, 1);
-  EXPECT_EQ(doc->expand_list, 0);
+  EXPECT_EQ(doc->expand_list(), 0);
   // The filter letters of the bits set go to the kernel around a search.
   doc->SetFixedCodes(true);
   EXPECT_EQ(kernel_.enabled_filters().at(rail_), "KJ");

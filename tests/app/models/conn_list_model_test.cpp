@@ -126,7 +126,7 @@ TEST_F(ConnListModelTest, ExpandingGoesFromLegsToStopsAndBack) {
   EXPECT_TRUE(DiffersFromState(*doc_, true));
   ShowChangesForAll(*doc_, true);
   EXPECT_FALSE(DiffersFromState(*doc_, true));
-  EXPECT_EQ(doc_->expand_list, 1);
+  EXPECT_EQ(doc_->expand_list(), 1);
 }
 
 TEST_F(ConnListModelTest, FollowersGetTheSelectedLegOrTheEmptyList) {

@@ -72,33 +72,33 @@ TEST_F(FixtureRoadTest, PlacesFromHistoryToTheSearch) {
   {
     CConnDoc doc(context_, kConnParameters, kConnHistory, kConnDate, -1);
     EXPECT_FALSE(doc.global_lists.empty());
-    doc.from = Find(2, "Castle");
-    doc.to = Find(1, "Dover");
-    ASSERT_TRUE(IsPlace(doc.from) && IsPlace(doc.to));
-    EXPECT_EQ(doc.from.timetable, city_);
+    doc.SetPlace(CConnDoc::PlaceField::kFrom, Find(2, "Castle"));
+    doc.SetPlace(CConnDoc::PlaceField::kTo, Find(1, "Dover"));
+    ASSERT_TRUE(IsPlace(doc.from()) && IsPlace(doc.to()));
+    EXPECT_EQ(doc.from().timetable, city_);
     doc.AddPlacesToHistory();
   }
   EXPECT_EQ(profile_.GetString("Connection\\History", "To", ""), "0|1|0|Towns|1|Dover|9004");
 
   // The next window opens with them, found again in the loaded data.
   CConnDoc doc(context_, kConnParameters, kConnHistory, kConnDate, -1);
-  EXPECT_EQ(doc.from_history.GetEntryText(0, &doc), "Castle Street");
-  EXPECT_EQ(kernel_.QoItemName(doc.to.timetable, doc.to.list, 0, doc.to.item), "Dover");
+  EXPECT_EQ(doc.from_history().GetEntryText(0, &doc), "Castle Street");
+  EXPECT_EQ(kernel_.QoItemName(doc.to().timetable, doc.to().list, 0, doc.to().item), "Dover");
   EXPECT_EQ(DayNumberToDmy(doc.date()), (Dmy{2, 3, 2026}));
 
   // Dover Town switched off: the search goes to Dover Priory alone.
-  auto stations = ObjectStationMemory::StationsOf(kernel_, doc.to, doc.mask());
+  auto stations = ObjectStationMemory::StationsOf(kernel_, doc.to(), doc.mask());
   ASSERT_EQ(stations.size(), 2u);
   std::vector<int> flags;
   for (ObjectStation const& s : stations)
     flags.push_back(kernel_.QoStName(s.timetable, s.station) == "Dover Priory");
-  object_stations_.Store(doc.to, stations, flags);
+  object_stations_.Store(doc.to(), stations, flags);
   doc.BuildPlaceRecords(false);
-  ASSERT_EQ(doc.from_set.count(), 1);
-  EXPECT_EQ(doc.from_set.lists[0], doc.from.list);
-  ASSERT_EQ(doc.to_set.count(), 1);
-  EXPECT_EQ(doc.to_set.lists[0], -1);
-  EXPECT_EQ(doc.to_set.items[0], Station(rail_, "Dover Priory"));
+  ASSERT_EQ(doc.from_set().count(), 1);
+  EXPECT_EQ(doc.from_set().lists[0], doc.from().list);
+  ASSERT_EQ(doc.to_set().count(), 1);
+  EXPECT_EQ(doc.to_set().lists[0], -1);
+  EXPECT_EQ(doc.to_set().items[0], Station(rail_, "Dover Priory"));
 
   // The search: tram, the walk to the train, Os, a change with a walk at
   // Carlton, R.
@@ -109,11 +109,11 @@ TEST_F(FixtureRoadTest, PlacesFromHistoryToTheSearch) {
   doc.SnapshotQuery();
   int count = 0;
   unsigned char* buffer = nullptr;
-  search(doc.from_set.items.data(), doc.from_set.lists.data(), doc.from_set.timetables.data(),
-         doc.from_set.count(), doc.to_set.items.data(), doc.to_set.lists.data(),
-         doc.to_set.timetables.data(), doc.to_set.count(), nullptr, nullptr, nullptr, 0, doc.time(),
-         doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), 1, 1, nullptr, &count,
-         &buffer);
+  search(doc.from_set().items.data(), doc.from_set().lists.data(), doc.from_set().timetables.data(),
+         doc.from_set().count(), doc.to_set().items.data(), doc.to_set().lists.data(),
+         doc.to_set().timetables.data(), doc.to_set().count(), nullptr, nullptr, nullptr, 0,
+         doc.time(), doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), 1, 1, nullptr,
+         &count, &buffer);
   ASSERT_GT(count, 0) << "error " << kernel_.QoError();
   CONNHEAD_REC head;
   std::memcpy(&head, buffer, sizeof head);

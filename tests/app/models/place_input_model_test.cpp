@@ -41,7 +41,7 @@ class PlaceInputModelTest : public ::testing::Test, protected test::PlaceWorld {
 
   std::unique_ptr<CConnDoc> doc_ = std::make_unique<CConnDoc>(context, 0, 0, 0, -1);
   QuickSelectModel popup_{*doc_, messages};
-  PlaceInput input_{*doc_, &doc_->from, &doc_->from_history, false};
+  PlaceInput input_{*doc_, CConnDoc::PlaceField::kFrom};
   FakeBox box_;
 };
 
@@ -53,10 +53,10 @@ TEST_F(PlaceInputModelTest, EachDigitTakesItsSlot) {
   } const cases[] = {{1, "Alfa 01"}, {5, "Alfa 05"}, {9, "Alfa 09"}, {0, ""}, {10, ""}};
   for (Case const& c : cases) {
     SCOPED_TRACE(c.digit);
-    doc_->from = kNoPlace;
+    doc_->SetPlace(CConnDoc::PlaceField::kFrom, kNoPlace);
     Type("Alfa");
     input_.OnDigit(c.digit, false);
-    EXPECT_EQ(Name(doc_->from), c.place);
+    EXPECT_EQ(Name(doc_->from()), c.place);
   }
 }
 
@@ -64,28 +64,28 @@ TEST_F(PlaceInputModelTest, EachDigitTakesItsSlot) {
 // the k-th item chosen is the k-th offered, whatever the history keeps
 // between them.
 TEST_F(PlaceInputModelTest, TheHistoryOffersWhatResolves) {
-  CHistory& history = doc_->from_history;
-  history.AddPlace(places.Town("Kolín", kernel));
-  history.AddPlace(test::FakePlaces::Find(kernel, places.bus, places.bus_towns, "Lhota"));
-  history.AddPlace(places.Town("Ostrov", kernel));
+  auto from = CConnDoc::PlaceField::kFrom;
+  doc_->AddToHistory(from, places.Town("Kolín", kernel));
+  doc_->AddToHistory(from, test::FakePlaces::Find(kernel, places.bus, places.bus_towns, "Lhota"));
+  doc_->AddToHistory(from, places.Town("Ostrov", kernel));
   // Without the bus timetable Lhota is kept, but not offered.
   doc_->enable_mask = {1, 0};
-  history.ResolveAll(doc_->mask());
+  doc_->ReloadHistories();
   input_.FillFromHistory();
   ASSERT_EQ(box_.items.size(), 2u);
   input_.OnSelchange(1);
-  EXPECT_EQ(Name(doc_->from), "Kolín");
+  EXPECT_EQ(Name(doc_->from()), "Kolín");
   input_.OnSelchange(0);
-  EXPECT_EQ(Name(doc_->from), "Ostrov");
+  EXPECT_EQ(Name(doc_->from()), "Ostrov");
 }
 
 // A box whose text the user emptied stands for no place once left.
 TEST_F(PlaceInputModelTest, LeavingAnEmptiedBoxClearsItsPlace) {
   Type("Ostrov");
-  ASSERT_EQ(Name(doc_->from), "Ostrov");
+  ASSERT_EQ(Name(doc_->from()), "Ostrov");
   box_.text.clear();
   input_.OnKillFocus();
-  EXPECT_FALSE(IsPlace(doc_->from));
+  EXPECT_FALSE(IsPlace(doc_->from()));
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ class SearchFixture {
 
   std::unique_ptr<CConnDoc> NewDoc() {
     auto doc = std::make_unique<CConnDoc>(context_, 4017, 0, 4009, -1);
-    doc->from = Place{0, 0, 0};
-    doc->to = Place{0, 0, 1};
+    doc->SetPlace(CConnDoc::PlaceField::kFrom, Place{0, 0, 0});
+    doc->SetPlace(CConnDoc::PlaceField::kTo, Place{0, 0, 1});
     return doc;
   }
 
@@ -142,7 +142,7 @@ TEST_F(SearchRunTest, AJobIsTheQueryAsItWasTaken) {
   EXPECT_EQ(job.handle, handle);
   EXPECT_EQ(doc->handle, nullptr);
   doc->SetTime(1000);
-  doc->to = Place{0, 0, 2};
+  doc->SetPlace(CConnDoc::PlaceField::kTo, Place{0, 0, 2});
   doc->direct_only = 1;
   kernel_.SetSearchResult({Connection(2, 660)});
   SearchOutcome outcome = RunSearch(kernel_, job);
@@ -174,17 +174,17 @@ TEST_F(SearchRunTest, TheFormIsCheckedBeforeAnySearch) {
   auto doc = NewDoc();
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    doc->from = c.from;
-    doc->to = c.to;
-    doc->via = c.via;
-    doc->via_list = c.via_list;
+    doc->SetPlace(CConnDoc::PlaceField::kFrom, c.from);
+    doc->SetPlace(CConnDoc::PlaceField::kTo, c.to);
+    doc->SetPlace(CConnDoc::PlaceField::kVia, c.via);
+    doc->SetViaList(c.via_list);
     FormVerdict verdict = CheckSearchForm(*doc, "", "", "");
     EXPECT_EQ(verdict.ok, c.message == 0);
     EXPECT_EQ(verdict.message_id, c.message);
     EXPECT_EQ(verdict.focus, c.focus);
   }
-  doc->via = kNoPlace;
-  doc->via_list.clear();
+  doc->SetPlace(CConnDoc::PlaceField::kVia, kNoPlace);
+  doc->ClearViaList();
   // A place text required from the command line: either input, any case.
   EXPECT_TRUE(CheckSearchForm(*doc, "BRILL", "Aston", " brill ").ok);
   FormVerdict refused = CheckSearchForm(*doc, "CORBY", "Aston", "Brill");
@@ -213,7 +213,7 @@ TEST_F(SearchRunTest, ANewSearchKeepsLockedConnectionsAndItsOwnError) {
   EXPECT_GT(doc->connections[1]->kept_from, 0);
   EXPECT_EQ(doc->connection_count, 2);
   EXPECT_EQ(doc->selected_row, 0);
-  EXPECT_EQ(doc->result_from.item, 0);
+  EXPECT_EQ(int{doc->result_from.item}, 0);
   EXPECT_EQ(doc->connections[0]->from_text, "Aston");
 
   // Deleting the kept one leaves the kernel's handle alone.
@@ -314,7 +314,7 @@ TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   kernel_.SetSearchResult({Connection(1, 600), Connection(2, 660)});
   Search(*doc, SearchMode::kNew);
   doc->SetTime(1000);
-  doc->from = Place{0, 0, 2};
+  doc->SetPlace(CConnDoc::PlaceField::kFrom, Place{0, 0, 2});
 
   TakeChangeStations(*doc, 1);
   EXPECT_TRUE(doc->change_items.empty());
@@ -339,20 +339,20 @@ TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   EXPECT_EQ(call.change_count, 0);
   EXPECT_EQ(call.changes_allowed, 1);
   EXPECT_FALSE(doc->change_strategy);
-  EXPECT_EQ(doc->result_from.item, 0);
+  EXPECT_EQ(int{doc->result_from.item}, 0);
 }
 
 TEST_F(SearchRunTest, ViaAsChangeStationsGoesAsChangePoints) {
   auto doc = NewDoc();
-  doc->via = Place{0, 0, 2};
-  doc->via_type_value = 1;
+  doc->SetPlace(CConnDoc::PlaceField::kVia, Place{0, 0, 2});
+  doc->SetViaType(1);
   kernel_.SetSearchResult({Connection(1, 600)});
   Search(*doc, SearchMode::kNew);
   auto call = kernel_.search_calls().back();
   EXPECT_EQ(call.name, "QoConnectionExt2");
   EXPECT_EQ(call.via_count, 0);
   EXPECT_EQ(call.change_count, 1);
-  doc->via_type_value = 0;
+  doc->SetViaType(0);
   Search(*doc, SearchMode::kNew);
   call = kernel_.search_calls().back();
   EXPECT_EQ(call.name, "QoConnection");

@@ -83,7 +83,8 @@ class TimetablePrintTest : public ::testing::Test {
 
 TEST_F(TimetablePrintTest, TheBoardPrintsEveryRowWithItsRoute) {
   ArrDepModel model(*doc_, messages_);
-  doc_->from = {static_cast<uint8_t>(rail_), 0, kernel_.QoSearchStation2(rail_, 0, 0, 0, "Bexley")};
+  doc_->SetPlace(CConnDoc::PlaceField::kFrom, {static_cast<uint8_t>(rail_), 0,
+                                               kernel_.QoSearchStation2(rail_, 0, 0, 0, "Bexley")});
   ASSERT_EQ(model.Search("Bexley", ""), ArrDepModel::Searched::kShown);
   BoardPrintSource source(model, *doc_);
   std::string out = Print(source, "board.txt");

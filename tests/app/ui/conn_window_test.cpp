@@ -101,8 +101,8 @@ void Type(wxWindow* field, std::string const& text) {
 // Ashford to Dover on a Monday, searched by the button.
 void SearchAshfordToDover(CConnView* view, std::string const& time = "7:25",
                           std::string const& date = "2.3.2026") {
-  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
-  PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
+  PickPlace(view, 0, "Ash", &view->doc().from(), "Ashford");
+  PickPlace(view, 1, "Dov", &view->doc().to(), "Dover");
   Type(view->date_edit(), date);
   Type(view->time_edit(), time);
   LetTheProgressRun();
@@ -162,8 +162,8 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   CConnView* view = frame->view();
   test::RecordingMessages& messages = messages_;
 
-  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
-  PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
+  PickPlace(view, 0, "Ash", &view->doc().from(), "Ashford");
+  PickPlace(view, 1, "Dov", &view->doc().to(), "Dover");
   Type(view->date_edit(), "2.3.2026");
   Type(view->time_edit(), "7:25");
   LetTheProgressRun();
@@ -172,7 +172,7 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   mouse.MouseMove(view->search_button()->GetScreenRect().GetPosition() + wxPoint(5, 5));
   mouse.MouseClick();
   ASSERT_TRUE(test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); }))
-      << int{view->doc().from.item} << " " << int{view->doc().to.item} << " "
+      << int{view->doc().from().item} << " " << int{view->doc().to().item} << " "
       << messages.boxes.size() << " " << (messages.statuses.empty() ? "" : messages.statuses.back())
       << " " << messages.beeps << " " << FromWx(view->place_input(0)->GetValue());
   EXPECT_TRUE(messages.boxes.empty());
@@ -242,7 +242,7 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
 
   // The negative run: no To, no search.
   size_t connections = doc.connections.size();
-  view->doc().to = kNoPlace;
+  view->doc().SetPlace(CConnDoc::PlaceField::kTo, kNoPlace);
   view->place_input(1)->input().UpdateText();
   messages.statuses.clear();
   Command(frame, cmd::conn::kSearch);
@@ -272,8 +272,8 @@ TEST_F(ConnWindowTest, TabGoesFromFieldToFieldPastAHistory) {
   CConnView* view = frame->view();
   CConnDoc& doc = view->doc();
   auto rail = static_cast<uint8_t>(RailTimetable());
-  doc.from_history.AddPlace(Place{rail, 0, 0});
-  doc.to_history.AddPlace(Place{rail, 0, 1});
+  doc.AddToHistory(CConnDoc::PlaceField::kFrom, Place{rail, 0, 0});
+  doc.AddToHistory(CConnDoc::PlaceField::kTo, Place{rail, 0, 1});
   for (int field : {0, 1}) view->place_input(field)->input().FillFromHistory();
   ASSERT_TRUE(test::FocusForKeys(view->place_input(0)));
   wxUIActionSimulator keys;
@@ -323,7 +323,7 @@ TEST_F(ConnWindowTest, TheTitleNamesTheJourneyFound) {
   SearchAshfordToDover(view);
   EXPECT_EQ(FromWx(frame->GetTitle()), "Ashford->Dover - Jízdní řád Ek 2009/2010 ");
   // Ashford to Ashford: the kernel refuses it.
-  PickPlace(view, 1, "Ash", &view->doc().to, "Ashford");
+  PickPlace(view, 1, "Ash", &view->doc().to(), "Ashford");
   messages_.statuses.clear();
   Command(view, cmd::conn::kSearch);
   ASSERT_TRUE(test::WaitFor([&] { return !view->searching(); }));
@@ -384,10 +384,10 @@ TEST_F(ConnWindowTest, TheWholeRoadByKeyboard) {
   };
 
   ASSERT_TRUE(test::FocusForKeys(view->place_input(0)));
-  type_place(0, "Ash", &doc.from, "Ashford");
+  type_place(0, "Ash", &doc.from(), "Ashford");
   keys.Char(WXK_TAB);
   ASSERT_TRUE(test::WaitFor(focused(view->place_input(1))));
-  type_place(1, "Dov", &doc.to, "Dover");
+  type_place(1, "Dov", &doc.to(), "Dover");
   // Tab by Tab to the date, past the empty Via, then on to the time past
   // the date's arrows and calendar button; each takes what is typed in
   // place of what it showed.
@@ -487,9 +487,9 @@ TEST_F(ConnWindowTest, ResetItemResetsTheFocusedField) {
   ASSERT_NE(frame, nullptr);
   CConnView* view = frame->view();
   CConnDoc& doc = view->doc();
-  PickPlace(view, 0, "Ash", &doc.from, "Ashford");
-  PickPlace(view, 1, "Dov", &doc.to, "Dover");
-  Place from = doc.from;
+  PickPlace(view, 0, "Ash", &doc.from(), "Ashford");
+  PickPlace(view, 1, "Dov", &doc.to(), "Dover");
+  Place from = doc.from();
   auto enabled = [&] {
     wxUpdateUIEvent event(cmd::ToWxId(cmd::kResetItem));
     event.SetEventObject(frame);
@@ -499,9 +499,17 @@ TEST_F(ConnWindowTest, ResetItemResetsTheFocusedField) {
   ASSERT_TRUE(test::FocusForKeys(view->place_input(1)));
   EXPECT_TRUE(enabled());
   Command(frame, cmd::kResetItem);
-  EXPECT_FALSE(IsPlace(doc.to));
+  EXPECT_FALSE(IsPlace(doc.to()));
   EXPECT_EQ(FromWx(view->place_input(1)->GetValue()), "");
-  EXPECT_TRUE(SamePlace(doc.from, from));
+  EXPECT_TRUE(SamePlace(doc.from(), from));
+  // Via takes its via list with it: no place hidden from the field is
+  // searched.
+  doc.SetPlace(CConnDoc::PlaceField::kVia, from);
+  doc.SetViaList(std::vector<Place>{from, Place{from.timetable, from.list, 1}});
+  ASSERT_TRUE(test::FocusForKeys(view->place_input(2)));
+  Command(frame, cmd::kResetItem);
+  EXPECT_FALSE(IsPlace(doc.via()));
+  EXPECT_TRUE(doc.via_list().empty());
 
   doc.SetDate(DmyToDayNumber(2, 3, 2026));
   doc.SetDayTypeMode(true);
@@ -528,7 +536,7 @@ TEST_F(ConnWindowTest, AnUnknownPlaceAndADateOutsideTheTimetablesAreTold) {
   ASSERT_TRUE(test::WaitFor([&] { return view->popup()->model().search_text() == "xyzzy"; }));
   keys.Char(WXK_TAB);
   ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == view->place_input(1); }));
-  EXPECT_FALSE(IsPlace(view->doc().from));
+  EXPECT_FALSE(IsPlace(view->doc().from()));
   EXPECT_EQ(Status(frame), "Místo „xyzzy“ nebylo nalezeno.");
 
   Type(view->date_edit(), "1.1.2030");
@@ -546,8 +554,8 @@ TEST_F(ConnWindowTest, TheFareDialogDescribesTheFare) {
   CConnFrame* frame = StartOnFixtures();
   ASSERT_NE(frame, nullptr);
   CConnView* view = frame->view();
-  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
-  PickPlace(view, 1, "Dov", &view->doc().to, "Dover");
+  PickPlace(view, 0, "Ash", &view->doc().from(), "Ashford");
+  PickPlace(view, 1, "Dov", &view->doc().to(), "Dover");
   Type(view->date_edit(), "2.3.2026");
   Type(view->time_edit(), "7:25");
   LetTheProgressRun();
@@ -595,18 +603,18 @@ TEST_F(ConnWindowTest, AHistoryChoiceSetsOnlyItsOwnInput) {
   CConnDoc& doc = view->doc();
   auto rail = static_cast<uint8_t>(RailTimetable());
   Place ashford{rail, 0, 0}, dover{rail, 0, 3};
-  doc.from_history.AddPlace(ashford);
-  doc.to_history.AddPlace(dover);
+  doc.AddToHistory(CConnDoc::PlaceField::kFrom, ashford);
+  doc.AddToHistory(CConnDoc::PlaceField::kTo, dover);
   for (int field : {0, 1}) view->place_input(field)->input().FillFromHistory();
   ASSERT_TRUE(test::FocusForKeys(view->place_input(0)));
   ASSERT_TRUE(
       test::WaitFor([&] { return view->popup()->IsShown() && view->popup()->timers_idle(); }));
   ChooseFirstHistoryEntry(view->place_input(0));
-  ASSERT_TRUE(test::WaitFor([&] { return CConnDoc::PlacesEqual(doc.from, ashford); }));
+  ASSERT_TRUE(test::WaitFor([&] { return CConnDoc::PlacesEqual(doc.from(), ashford); }));
   ChooseFirstHistoryEntry(view->place_input(1));
-  ASSERT_TRUE(test::WaitFor([&] { return CConnDoc::PlacesEqual(doc.to, dover); }));
+  ASSERT_TRUE(test::WaitFor([&] { return CConnDoc::PlacesEqual(doc.to(), dover); }));
   test::WaitForWindows();
-  EXPECT_TRUE(CConnDoc::PlacesEqual(doc.from, ashford)) << int{doc.from.item};
+  EXPECT_TRUE(CConnDoc::PlacesEqual(doc.from(), ashford)) << int{doc.from().item};
   EXPECT_EQ(FromWx(view->place_input(0)->GetValue()), "Ashford");
   EXPECT_EQ(FromWx(view->place_input(1)->GetValue()), "Dover");
 }
@@ -623,7 +631,7 @@ TEST_F(ConnWindowTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
   CConnFrame* frame = StartOnFixtures();
   ASSERT_NE(frame, nullptr);
   CConnView* view = frame->view();
-  PickPlace(view, 1, "Carl", &view->doc().to, "Carlton");
+  PickPlace(view, 1, "Carl", &view->doc().to(), "Carlton");
   EXPECT_EQ(test::PlaceStationsOnCtrlI(view->place_input(1)), "Carlton");
 }
 
@@ -660,8 +668,8 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
     (App().kernel().QoTrCategory(t, nullptr) == 3 ? city : rail) = t;
   ASSERT_GE(city, 0);
   ASSERT_GE(rail, 0);
-  view->doc().from = Place{static_cast<uint8_t>(city), 0, 0};
-  view->doc().to = Place{static_cast<uint8_t>(rail), 0, 3};
+  view->doc().SetPlace(CConnDoc::PlaceField::kFrom, Place{static_cast<uint8_t>(city), 0, 0});
+  view->doc().SetPlace(CConnDoc::PlaceField::kTo, Place{static_cast<uint8_t>(rail), 0, 3});
   for (int field : {0, 1}) view->place_input(field)->input().UpdateText();
   ASSERT_EQ(FromWx(view->place_input(0)->GetValue()), "Castle Street");
   ASSERT_EQ(FromWx(view->place_input(1)->GetValue()), "Dover");
@@ -740,7 +748,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   // morning, and so does the board it opens.
   frame->Raise();
   Settle();
-  doc.from = Place{static_cast<uint8_t>(rail), 0, 2};
+  doc.SetPlace(CConnDoc::PlaceField::kFrom, Place{static_cast<uint8_t>(rail), 0, 2});
   view->place_input(0)->input().UpdateText();
   Type(view->time_edit(), "23:45");
   LetTheProgressRun();
@@ -851,7 +859,7 @@ TEST_F(ConnWindowTest, TypingFindsPlacesOfTheTimetablesChosenInTheOptions) {
   ASSERT_FALSE(view->doc().IsEnabled(city));
   EXPECT_EQ(chooser.count(), 1);
   EXPECT_FALSE(view->popup()->chooser()->IsEnabled());
-  PickPlace(view, 0, "Ash", &view->doc().from, "Ashford");
+  PickPlace(view, 0, "Ash", &view->doc().from(), "Ashford");
 }
 
 // The connection options with several timetables loaded show their three
@@ -1014,8 +1022,8 @@ class ConnWindowFakeTest : public ::testing::Test {
     Settle();
     view_ = frame_->view();
     view_->set_messages(&messages_);
-    view_->doc().from = Place{0, 0, 0};
-    view_->doc().to = Place{0, 0, 1};
+    view_->doc().SetPlace(CConnDoc::PlaceField::kFrom, Place{0, 0, 0});
+    view_->doc().SetPlace(CConnDoc::PlaceField::kTo, Place{0, 0, 1});
     kernel_.SetSearchHook([this] { blocking_.Enter(); });
   }
   void TearDown() override {
@@ -1184,8 +1192,8 @@ TEST_F(ConnWindowFakeTest, ReturnAndOnwardSearchesStartFromTheResult) {
   blocking_.Release();
   CConnDoc& doc = view_->doc();
   std::vector<Place> vias = {Place{0, 0, 0}, Place{0, 0, 1}, Place{0, 0, 2}};
-  doc.via_list = vias;
-  doc.via = vias[0];
+  doc.SetViaList(vias);
+  doc.SetPlace(CConnDoc::PlaceField::kVia, vias[0]);
   LetTheProgressRun();
   view_->OnSearch();
   ASSERT_EQ(doc.connections.size(), 1u);
@@ -1223,7 +1231,7 @@ TEST_F(ConnWindowFakeTest, OnwardSearchLeavesOutAViaPassed) {
   kernel_.SetMappedStation(0, 1, 1, 0);
   blocking_.Release();
   CConnDoc& doc = view_->doc();
-  doc.via = Place{0, 0, 2};
+  doc.SetPlace(CConnDoc::PlaceField::kVia, Place{0, 0, 2});
   LetTheProgressRun();
   view_->OnSearch();
   ASSERT_EQ(doc.connections.size(), 1u);
@@ -1279,7 +1287,7 @@ TEST_F(ConnWindowFakeTest, ChangePlacesOfTheViaDialogAreSearchedAsChanges) {
     return wxID_NONE;
   };
   Command(frame_, cmd::conn::kChooseVia);
-  ASSERT_EQ(int{view_->doc().via.item}, 2);
+  ASSERT_EQ(int{view_->doc().via().item}, 2);
   EXPECT_EQ(FromWx(view_->via_label()->GetLabel()), "Př&estup:");
   LetTheProgressRun();
   view_->OnSearch();

@@ -234,9 +234,9 @@ TEST_F(PlaceDialogTest, ViaPlacesTheirRulesAndTheLimit) {
   EXPECT_TRUE(dialog->FindWindow(kAddId)->IsEnabled());
 
   Press(dialog, wxID_OK);
-  ASSERT_EQ(doc_->via_list.size(), 14u);
-  EXPECT_EQ(Name(doc_->via_list[0]), "Beta 01");
-  EXPECT_TRUE(SamePlace(result, doc_->via_list.back()));
+  ASSERT_EQ(doc_->via_list().size(), 14u);
+  EXPECT_EQ(Name(doc_->via_list()[0]), "Beta 01");
+  EXPECT_TRUE(SamePlace(result, doc_->via_list().back()));
   EXPECT_TRUE(list_part);
   EXPECT_EQ(via.mode(), 1);
   dialog->Destroy();
@@ -251,7 +251,7 @@ TEST_F(PlaceDialogTest, OneViaPlaceInTheShownListIsAListOfOne) {
   Pick(dialog, "Ostrava");
   Press(dialog, kAddId);
   Press(dialog, wxID_OK);
-  ASSERT_EQ(doc_->via_list.size(), 1u);
+  ASSERT_EQ(doc_->via_list().size(), 1u);
   EXPECT_EQ(Name(result), "Ostrava");
   dialog->Destroy();
 }

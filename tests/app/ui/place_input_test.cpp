@@ -43,9 +43,9 @@ struct SearchWindow {
     doc = std::make_unique<CConnDoc>(context, 0, 0, 0, -1);
     frame = new wxFrame(nullptr, wxID_ANY, U8("Spojení"), wxPoint(x, 40), wxSize(560, 360));
     auto* view = new wxPanel(frame);
-    from = new CComboObj(view, wxID_ANY, *doc, &doc->from, &doc->from_history, false);
-    to = new CComboObj(view, wxID_ANY, *doc, &doc->to, &doc->to_history, false);
-    via = new CComboObj(view, wxID_ANY, *doc, &doc->via, &doc->via_history, true);
+    from = new CComboObj(view, wxID_ANY, *doc, CConnDoc::PlaceField::kFrom);
+    to = new CComboObj(view, wxID_ANY, *doc, CConnDoc::PlaceField::kTo);
+    via = new CComboObj(view, wxID_ANY, *doc, CConnDoc::PlaceField::kVia);
     away = new wxButton(view, wxID_ANY, U8("Hledat"));
     int y = 10;
     for (wxWindow* input : std::initializer_list<wxWindow*>{from, to, via, away}) {
@@ -197,7 +197,7 @@ TEST_F(PlaceInputTest, OneHitIsTakenAndTypingGoesOn) {
   Focus(window_->from);
   // "Ostra" has one hit: taken at once, the pop-up back to the presets.
   keys_.Text("Ostra");
-  ASSERT_TRUE(test::WaitFor([&] { return Name(window_->doc->from) == "Ostrava"; }));
+  ASSERT_TRUE(test::WaitFor([&] { return Name(window_->doc->from()) == "Ostrava"; }));
   EXPECT_EQ(Text(window_->from), "Ostrava");
   EXPECT_EQ(window_->popup->model().search_text(), "");
   // The whole name is selected: "v" replaces it, and "Ostrav" still has
@@ -206,7 +206,7 @@ TEST_F(PlaceInputTest, OneHitIsTakenAndTypingGoesOn) {
   Key('v');
   ASSERT_TRUE(test::WaitFor([&] { return kernel.calls("QoInitGlobalSearch") >= before + 2; }));
   ASSERT_TRUE(test::WaitFor([&] { return Text(window_->from) == "Ostrava"; }));
-  EXPECT_EQ(Name(window_->doc->from), "Ostrava");
+  EXPECT_EQ(Name(window_->doc->from()), "Ostrava");
   EXPECT_EQ(window_->popup->model().search_text(), "");
   // "Ostravx" has none: the key stands on its own.
   ASSERT_TRUE(Type("x", "x"));
@@ -215,7 +215,7 @@ TEST_F(PlaceInputTest, OneHitIsTakenAndTypingGoesOn) {
   Key(WXK_ESCAPE);
   ASSERT_TRUE(test::WaitFor([&] { return Text(window_->from) == "Ostrava"; }));
   EXPECT_EQ(window_->popup->model().search_text(), "");
-  EXPECT_EQ(Name(window_->doc->from), "Ostrava");
+  EXPECT_EQ(Name(window_->doc->from()), "Ostrava");
 }
 
 TEST_F(PlaceInputTest, DigitsTakeStoreAndEscapeRestores) {
@@ -223,13 +223,13 @@ TEST_F(PlaceInputTest, DigitsTakeStoreAndEscapeRestores) {
   ASSERT_TRUE(Type("Alfa", "Alfa"));
   // Digit 2 takes slot 2 and never reaches the text.
   Key('2');
-  ASSERT_TRUE(test::WaitFor([&] { return Name(window_->doc->from) == "Alfa 02"; }));
+  ASSERT_TRUE(test::WaitFor([&] { return Name(window_->doc->from()) == "Alfa 02"; }));
   EXPECT_EQ(Text(window_->from), "Alfa 02");
   EXPECT_EQ(window_->popup->model().search_text(), "");
   // With the presets shown and slot 5 empty, 5 does nothing.
   Key('5');
   ASSERT_TRUE(test::WaitFor([&] { return Text(window_->from) == "Alfa 02"; }));
-  EXPECT_EQ(Name(window_->doc->from), "Alfa 02");
+  EXPECT_EQ(Name(window_->doc->from()), "Alfa 02");
 
   // Ctrl+4 with the presets shown stores the place as preset 4.
   Key('4', wxMOD_CONTROL);
@@ -246,7 +246,7 @@ TEST_F(PlaceInputTest, DigitsTakeStoreAndEscapeRestores) {
   // The preset is taken with its digit.
   Key('4');
   ASSERT_TRUE(test::WaitFor([&] { return Text(window_->from) == "Alfa 02"; }));
-  EXPECT_EQ(Name(window_->doc->from), "Alfa 02");
+  EXPECT_EQ(Name(window_->doc->from()), "Alfa 02");
 }
 
 TEST_F(PlaceInputTest, RegionDisplayAndListKeys) {
@@ -274,7 +274,7 @@ TEST_F(PlaceInputTest, RegionDisplayAndListKeys) {
   ASSERT_EQ(chooser.GetSelectedVL(), 1);
   Key(WXK_PAGEDOWN, wxMOD_SHIFT);
   ASSERT_TRUE(test::WaitFor([&] { return chooser.GetSelectedVL() == 2; }));
-  EXPECT_TRUE(SamePlace(window_->doc->from, places.Stop("Kolín", kernel)));
+  EXPECT_TRUE(SamePlace(window_->doc->from(), places.Stop("Kolín", kernel)));
   EXPECT_EQ(Text(window_->from), "Kolín");
   Key(WXK_PAGEDOWN, wxMOD_CONTROL);
   wxTheApp->Yield();
@@ -282,11 +282,11 @@ TEST_F(PlaceInputTest, RegionDisplayAndListKeys) {
   // Back in towns the stop is the town again; a town with no stop empties.
   Key(WXK_PAGEUP, wxMOD_SHIFT);
   ASSERT_TRUE(test::WaitFor([&] { return chooser.GetSelectedVL() == 1; }));
-  EXPECT_TRUE(SamePlace(window_->doc->from, places.Town("Kolín", kernel)));
-  window_->doc->from = places.Town("Ostrava", kernel);
+  EXPECT_TRUE(SamePlace(window_->doc->from(), places.Town("Kolín", kernel)));
+  window_->doc->SetPlace(CConnDoc::PlaceField::kFrom, places.Town("Ostrava", kernel));
   Key(WXK_PAGEDOWN, wxMOD_SHIFT);
   ASSERT_TRUE(test::WaitFor([&] { return chooser.GetSelectedVL() == 2; }));
-  EXPECT_FALSE(IsPlace(window_->doc->from));
+  EXPECT_FALSE(IsPlace(window_->doc->from()));
   EXPECT_EQ(Text(window_->from), "");
   // The focus stays in the input throughout.
   EXPECT_EQ(wxWindow::FindFocus(), window_->from);
@@ -298,13 +298,14 @@ TEST_F(PlaceInputTest, LeavingAnInput) {
   // Leaving with hits shown takes the first.
   Key(WXK_TAB);
   ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == window_->to; }));
-  ASSERT_TRUE(test::WaitFor([&] { return Name(window_->doc->from) == "Alfa 01"; }));
+  ASSERT_TRUE(test::WaitFor([&] { return Name(window_->doc->from()) == "Alfa 01"; }));
   EXPECT_EQ(Text(window_->from), "Alfa 01");
 
   // Leaving an input whose text was emptied clears its place, and for
   // Via its via list.
-  window_->doc->via = places.Town("Alfa 03", kernel);
-  window_->doc->via_list = {places.Town("Alfa 03", kernel), places.Town("Beta 03", kernel)};
+  window_->doc->SetPlace(CConnDoc::PlaceField::kVia, places.Town("Alfa 03", kernel));
+  window_->doc->SetViaList(
+      std::vector<Place>{places.Town("Alfa 03", kernel), places.Town("Beta 03", kernel)});
   window_->via->input().UpdateText();
   EXPECT_EQ(Text(window_->via), "Alfa 03 > Beta 03");
   Focus(window_->via);
@@ -312,8 +313,8 @@ TEST_F(PlaceInputTest, LeavingAnInput) {
   Key(WXK_BACK);
   ASSERT_TRUE(test::WaitFor([&] { return Text(window_->via).empty(); }));
   Focus(window_->from);
-  EXPECT_FALSE(IsPlace(window_->doc->via));
-  EXPECT_TRUE(window_->doc->via_list.empty());
+  EXPECT_FALSE(IsPlace(window_->doc->via()));
+  EXPECT_TRUE(window_->doc->via_list().empty());
 }
 
 TEST_F(PlaceInputTest, ThePopUpStaysWhileTheFocusMovesBetweenInputs) {
@@ -337,8 +338,8 @@ TEST_F(PlaceInputTest, ThePopUpStaysWhileTheFocusMovesBetweenInputs) {
 
 TEST_F(PlaceInputTest, AViaGroupFromTheHistoryFillsTheViaList) {
   std::vector<Place> group = {places.Town("Alfa 05", kernel), places.Town("Kolín", kernel)};
-  window_->doc->via_history.AddPlace(places.Town("Ostrov", kernel));
-  window_->doc->via_history.AddPlaceGroup(group);
+  window_->doc->AddToHistory(CConnDoc::PlaceField::kVia, places.Town("Ostrov", kernel));
+  window_->doc->AddViaGroupToHistory(group);
   window_->via->input().FillFromHistory();
   ASSERT_EQ(window_->via->GetCount(), 2u);
   EXPECT_EQ(FromWx(window_->via->GetString(0)), "Alfa 05 > Kolín");
@@ -346,13 +347,13 @@ TEST_F(PlaceInputTest, AViaGroupFromTheHistoryFillsTheViaList) {
   chosen.SetInt(0);
   chosen.SetEventObject(window_->via);
   window_->via->GetEventHandler()->ProcessEvent(chosen);
-  EXPECT_EQ(window_->doc->via_list.size(), 2u);
-  EXPECT_TRUE(SamePlace(window_->doc->via, group[0]));
+  EXPECT_EQ(window_->doc->via_list().size(), 2u);
+  EXPECT_TRUE(SamePlace(window_->doc->via(), group[0]));
   EXPECT_EQ(Text(window_->via), "Alfa 05 > Kolín");
   // A single entry clears the via list.
   chosen.SetInt(1);
   window_->via->GetEventHandler()->ProcessEvent(chosen);
-  EXPECT_TRUE(window_->doc->via_list.empty());
+  EXPECT_TRUE(window_->doc->via_list().empty());
   EXPECT_EQ(Text(window_->via), "Ostrov");
 }
 
@@ -396,7 +397,7 @@ TEST(PlaceInputRealKernelTest, CzechLettersReachTheKernel) {
   CConnDoc doc(context, 0, 0, 0, -1);
   auto* frame = new wxFrame(nullptr, wxID_ANY, U8("Spojení"), wxPoint(40, 40), wxSize(560, 300));
   auto* view = new wxPanel(frame);
-  auto* from = new CComboObj(view, wxID_ANY, doc, &doc.from, &doc.from_history, false);
+  auto* from = new CComboObj(view, wxID_ANY, doc, CConnDoc::PlaceField::kFrom);
   from->SetSize(10, 10, 300, -1);
   auto* popup = new CPanel(view, doc, messages, cache);
   popup->Reposition(10, 60, 540);
@@ -414,8 +415,8 @@ TEST(PlaceInputRealKernelTest, CzechLettersReachTheKernel) {
   EXPECT_EQ(popup->slot_window(2)->shown().text, "&3.");
   from->SetValue(U8("Choc"));
   EXPECT_EQ(FromWx(from->GetValue()), "Choceň");
-  ASSERT_TRUE(IsPlace(doc.from));
-  EXPECT_EQ(kernel.QoItemName(doc.from.timetable, doc.from.list, 0, doc.from.item), "Choceň");
+  ASSERT_TRUE(IsPlace(doc.from()));
+  EXPECT_EQ(kernel.QoItemName(doc.from().timetable, doc.from().list, 0, doc.from().item), "Choceň");
   frame->Destroy();
   test::WaitForWindows();
   test::CloseAllTimetables();

@@ -123,7 +123,7 @@ class TimetableWindowsTest : public ::testing::Test {
     if (!frame) return nullptr;
     CArrDepView* view = frame->view();
     view->date_input()->ChangeValue(U8("2.3.2026"));
-    PickPlace(view, view->from_input(), "Bex", &view->doc().from, "Bexley");
+    PickPlace(view, view->from_input(), "Bex", &view->doc().from(), "Bexley");
     Command(frame, cmd::kSearch);
     EXPECT_TRUE(test::WaitFor([&] { return view->board()->GetItemCount() > 0; }));
     return frame;
@@ -139,8 +139,8 @@ TEST_F(TimetableWindowsTest, CtrlIShowsTheStationsOfTheFocusedPlace) {
   CArrDepFrame* frame = OpenBoardWindow(rail_);
   ASSERT_NE(frame, nullptr);
   CArrDepView* view = frame->view();
-  PickPlace(view, view->from_input(), "Ash", &view->doc().from, "Ashford");
-  EXPECT_EQ(int{view->doc().from.item}, 0);
+  PickPlace(view, view->from_input(), "Ash", &view->doc().from(), "Ashford");
+  EXPECT_EQ(int{view->doc().from().item}, 0);
   EXPECT_EQ(test::PlaceStationsOnCtrlI(view->from_input()), "Ashford");
 }
 
@@ -167,7 +167,7 @@ TEST_F(TimetableWindowsTest, ACityBoardShowsItsRowAsAStopTimetable) {
   ASSERT_NE(frame, nullptr);
   CArrDepView* view = frame->view();
   view->date_input()->ChangeValue(U8("3.3.2026"));
-  PickPlace(view, view->from_input(), "Mark", &view->doc().from, "Market Square");
+  PickPlace(view, view->from_input(), "Mark", &view->doc().from(), "Market Square");
   Command(frame, cmd::kSearch);
   ASSERT_TRUE(test::WaitFor([&] { return view->board()->GetItemCount() > 2; }));
   view->board()->SelectItem(2, 0, false);
@@ -267,7 +267,7 @@ TEST_F(TimetableWindowsTest, RouteAndRemarksFollowTheBoard) {
   Key(WXK_UP);
   int first = board->GetSelectedTrain();
   int rows = board->GetItemCount();
-  PickPlace(view, view->to_input(), "Carl", &view->doc().to, "Carlton");
+  PickPlace(view, view->to_input(), "Carl", &view->doc().to(), "Carlton");
   Command(frame, cmd::kSearch);
   ASSERT_TRUE(test::WaitFor([&] { return board->GetItemCount() < rows; }));
   EXPECT_EQ(board->GetItemCount(), view->model().rows().count());
