@@ -38,6 +38,7 @@
 #include "search/connection_order.h"
 #include "search/event_finder.h"
 #include "search/floor_math.h"
+#include "search/line_gaps.h"
 #include "search/reset_listed.h"
 #include "search/search_control.h"
 #include "search/search_limits.h"
@@ -353,8 +354,12 @@ class EnginePass {
   // night line once in hours): the first time it may board, or kNoBound
   // when nothing is left to it. `key` and `originDeparture` are the later
   // journey's; `dominating` the arrival of the last such earlier one.
-  bool LateLabels() const { return call_.LateLabels && viaCount_ == 0; }
+  // Every pass keeps them for the departures of lines that leave seldom
+  // (see LateBoardFrom); a late pass for every departure.
+  bool LateLabels() const { return viaCount_ == 0; }
   int32_t LateBoardFrom(int32_t tt, int32_t station, int32_t dominating, int32_t arrival);
+  int32_t FirstSeldom(int32_t tt, int32_t station, int32_t from, int32_t upTo, int32_t ready,
+                      int32_t wait);
   int32_t LateBoardFromProfile(int32_t tt, int32_t station, int32_t key, int32_t originDeparture,
                                int32_t arrival) {
     const int32_t dominating =

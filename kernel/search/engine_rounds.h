@@ -282,7 +282,9 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   chain.clear();
   departure.clear();
   level.clear();
-  const bool late = LateLabels() && !Target(tt, station);
+  // A late pass works out what its labels may still board here; other
+  // passes, where a label of the same round beat one (see InsertLabel).
+  const bool late = call_.LateLabels && LateLabels() && !Target(tt, station);
   for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
     if (late) KeepLate(tt, station, s_.At(l.Label));
     chain.push_back(l.Label);
@@ -724,7 +726,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   // of others it covers stay covered. With late labels it may still wait
   // longer at a stop than the earlier run's journey could.
   const int32_t pattern =
-      plain && !ahead && !distanceMode_ && !call_.LateLabels && context_.PatternRides
+      plain && !ahead && !distanceMode_ && !LateLabels() && context_.PatternRides
           ? ts.Decoded[train].Pattern
           : -1;
   if (ts.Patterns.Covers(pattern, board, boarding)) {
@@ -814,14 +816,12 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
         } else if (!ahead && !target && round_ < maxChanges_) {
           int32_t from = kNoBound;
           if (viaCount_ == 0) {
-            if (call_.LateLabels) {
-              from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
-              if (from != kNoBound)
-                InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
-                            static_cast<int32_t>(train), parent, tt, from);
-            } else {
+            from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
+            if (from != kNoBound)
+              InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
+                          static_cast<int32_t>(train), parent, tt, from);
+            else if (!call_.LateLabels)
               lateMayHelp_ = true;
-            }
           }
           // Beaten here only by a walk, the arrival may still walk on.
           if (from == kNoBound && ts.RideProfile(via, e).Improves(key, originDeparture))
@@ -981,6 +981,59 @@ bool EnginePass<kBackward>::BetterTargetLater(int32_t tt, StopList const& stops,
   return false;
 }
 
+// The first departure (by arrival: arrival) at the station from `from` to
+// `upTo` on the pass's scale whose line last left (next arrives) before
+// `ready`, kNoBound when none: a departure has to wait longer than the
+// longest wait less the change time for the line's run before, so only
+// the seldom ones with a gap of half the longest wait are looked at, unless
+// a change takes longer than that.
+template <bool kBackward>
+int32_t EnginePass<kBackward>::FirstSeldom(int32_t tt, int32_t station, int32_t from, int32_t upTo,
+                                           int32_t ready, int32_t wait) {
+  TimetableRecord& t = Record(tt);
+  const int32_t floor = wait / 2;
+  if (from - ready < floor) {
+    // A change longer than half the longest wait: every event may count.
+    SeldomEventsOf(t, kBackward, floor);
+    LineGaps const& lines = SearchStateOf(t).Gaps;
+    std::vector<uint16_t> const& gaps = kBackward ? lines.UntilArrival : lines.SinceDeparture;
+    const StationEventList events = SelectStationEvents(t, static_cast<uint16_t>(station));
+    const int32_t firstEvent = FirstEvent(tt, events);
+    int32_t found = kNoBound;
+    ScanEvents(events, from, upTo, [&](StationEvent const&, int32_t, int32_t time, int32_t at) {
+      const auto event = static_cast<size_t>(firstEvent + at);
+      if (event < gaps.size() && time - gaps[event] >= ready) return true;
+      found = time;
+      return false;
+    });
+    return found;
+  }
+  SeldomEvents const& seldom = SeldomEventsOf(t, kBackward, floor);
+  if (static_cast<size_t>(station) + 1 >= seldom.Offsets.size()) return kNoBound;
+  const int32_t lo = seldom.Offsets[static_cast<size_t>(station)];
+  const int32_t n = seldom.Offsets[static_cast<size_t>(station) + 1] - lo;
+  if (n <= 0) return kNoBound;
+  uint16_t const* minutes = seldom.Minutes.data() + lo;
+  uint16_t const* gaps = seldom.Gaps.data() + lo;
+  // Days on the clock of the day searched, as the event scans count them.
+  const int32_t clock = kBackward ? kMirror - from : from;
+  int32_t day = Div1440(clock);
+  const int32_t minute = clock - day * 1440;
+  int32_t k =
+      kBackward ? static_cast<int32_t>(std::upper_bound(minutes, minutes + n, minute) - minutes) - 1
+                : static_cast<int32_t>(std::lower_bound(minutes, minutes + n, minute) - minutes);
+  for (;; kBackward ? --k : ++k) {
+    if (k < 0 || k >= n) {
+      k = kBackward ? n - 1 : 0;
+      day += kBackward ? -1 : 1;
+    }
+    const int32_t at = day * 1440 + minutes[k];
+    const int32_t time = kBackward ? kMirror - at : at;
+    if (time > upTo) return kNoBound;
+    if (time - gaps[k] < ready) return time;
+  }
+}
+
 template <bool kBackward>
 int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_t dominating,
                                              int32_t arrival) {
@@ -988,18 +1041,32 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   const int32_t from = dominating + wait + 1;
   const int32_t last = std::min(arrival + wait, int32_t{kLatestTime});
   if (from > last || Target(tt, station)) return kNoBound;
+  // Outside a late pass only a departure the earlier journey has no run of
+  // its line for counts: one whose line last left before that journey
+  // could board (by arrival: next arrives after it must have left). Where
+  // lines run every few minutes that keeps next to nothing.
+  const bool seldom = !call_.LateLabels;
+  const int32_t ready = seldom
+                            ? dominating + GetChangeTime(Record(tt), static_cast<uint16_t>(station),
+                                                         Scaled(dominating))
+                            : 0;
   // The late labels of a station mostly share their dominating arrival,
   // so the same question comes again and again: the first departure found
-  // answers every later one from up to it.
+  // answers every later one from up to it (with only seldom lines, every
+  // one from the same earlier journey's arrival).
   EngineScratch& ts = Scratch(tt);
   EngineScratch::LateDeparture& held = ts.LateDepartures[static_cast<size_t>(station)];
-  if (held.Stamp == ts.PassStamp && held.From <= from &&
+  if (held.Stamp == ts.PassStamp && held.From <= from && (!seldom || held.From == from) &&
       (held.First != kNoBound ? from <= held.First : last <= held.UpTo))
     return held.First != kNoBound && held.First <= last ? from : kNoBound;
   int32_t first = kNoBound;
   auto look = [&](int32_t scanTt, int32_t scanStation) {
     const int32_t upTo = first == kNoBound ? last : first - 1;
     if (upTo < from) return;
+    if (seldom) {
+      first = std::min(first, FirstSeldom(scanTt, scanStation, from, upTo, ready, wait));
+      return;
+    }
     ScanEvents(SelectStationEvents(Record(scanTt), static_cast<uint16_t>(scanStation)), from, upTo,
                [&](StationEvent const&, int32_t, int32_t time, int32_t) {
                  first = time;
@@ -1066,13 +1133,16 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // With late labels every later arrival that left no later stays, unless
   // it is this ride's own: a late pass's chains are long with them, so the
   // walk steps over such a run of entries at once.
-  const bool lateStay = front && LateLabels() && !Target(tt, station);
+  const bool lateStay = front && call_.LateLabels && LateLabels() && !Target(tt, station);
   auto stays = [&](ChainEntry const& n) {
     return n.OriginDeparture < originDeparture ||
            (n.OriginDeparture == originDeparture &&
             !(n.ViaLevel == via && n.Train == train && n.Timetable == boardTt));
   };
+  // Outside a late pass a journey kept for late departures beats nothing:
+  // those it follows may board before it.
   int32_t c = at;
+  if (late && !call_.LateLabels) c = kept = size;
   for (; c < size; ++c) {
     if (lateStay && KeyArrival(chain[c].Key) > arrival) {
       int32_t end = c;
@@ -1128,7 +1198,17 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       // is worked out when its chain is taken up (see KeepLate).
       if (!keepTargets && !shorter && viaCount_ == 0 && KeyArrival(n.Key) > arrival &&
           !Target(tt, station)) {
-        if (LateLabels()) {
+        if (call_.LateLabels) {
+          chain[kept++] = n;
+          continue;
+        }
+        // Outside a late pass, kept for the seldom lines it may still catch
+        // after this one's longest wait, and for those alone: a journey
+        // with more changes, found later, never takes its departures.
+        const int32_t from = LateBoardFrom(tt, station, arrival, KeyArrival(n.Key));
+        if (from != kNoBound) {
+          Label& l = s_.At(n.Label);
+          l.BoardFrom = std::max(l.BoardFrom, from);
           chain[kept++] = n;
           continue;
         }

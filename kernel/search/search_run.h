@@ -74,9 +74,10 @@ struct EngineCall {
   bool ReportProgress = true;
   // Keep the journeys that others beat but that may wait for a departure
   // after those others' longest wait (see the engine's LateBoardFrom).
-  // They cost a pass a good deal and matter only where departures are
-  // hours apart: an engine that finds no journey of its window without
-  // them runs the window again with them.
+  // Every pass keeps them for the departures of a line that leaves seldom
+  // (a night train once a day); for every departure they cost a pass a
+  // good deal, so an engine that finds no journey of its window runs the
+  // window again with them.
   bool LateLabels = false;
   // An earlier window of the search found nothing: before its rounds the
   // pass looks whether a departure of its window can reach an end at all.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "load/timetable_record.h"
+#include "search/line_gaps.h"
 
 namespace qo {
 
@@ -85,6 +86,9 @@ struct TimetableSearchState {
   // Per station, the events of the stations of its name (-1: not yet
   // counted), which decide between two change places.
   std::vector<int32_t> NameEventCounts;
+  // How seldom each event's line calls, for the journeys a pass keeps for
+  // the departures after the longest wait (built on first use).
+  LineGaps Gaps;
 };
 
 // The timetable's state, made on first use.

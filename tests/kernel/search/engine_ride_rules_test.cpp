@@ -415,6 +415,30 @@ TEST_F(EngineRideRulesTest, ARideIsCoveredOnlyByJourneysOnTheSameRunOfTheTrain) 
   Check({"tomorrow's run", twoRuns, nullptr, {{2}, 360, 1}, " 360-1950/2 400-1990/2"});
 }
 
+// Train 1 passes 1 at 6:20 on its way to 2; train 3 leaves 1 for the end
+// at 15:00, after the longest wait (4 hours) from 6:20. Riding out to 2
+// and back to 1 by train 2 (12:40) catches it: that later arrival at 1
+// for the same departure is kept for the train its line runs but once,
+// although the slow direct train of 6:10 is found too.
+TEST_F(EngineRideRulesTest, ALaterArrivalIsKeptForATrainTheEarlierOneCannotWaitFor) {
+  auto outAndBack = [](w::TimetableModel& m) {
+    m.search.max_change_time = 240;
+    m.trains = {Trip({Dep(0, 600), Call(1, 620), Arr(2, 650)}, "1"),
+                Trip({Dep(2, 700), Arr(1, 760)}, "2"), Trip({Dep(1, 900), Arr(3, 960)}, "3"),
+                Trip({Dep(0, 610), Arr(3, 1300)}, "4")};
+  };
+  Check({"out and back", outAndBack, nullptr, {{3}, 590, 2}, " 600-960/3 610-1300/1"});
+  // With the end's line leaving 1 every two hours, the arrival of 6:20
+  // boards its run of 11:30, and the later arrival is kept for nothing.
+  auto frequent = [&](w::TimetableModel& m) {
+    outAndBack(m);
+    m.trains.push_back(Trip({Dep(1, 570), Arr(3, 630)}, "5"));
+    m.trains.push_back(Trip({Dep(1, 690), Arr(3, 750)}, "6"));
+    m.trains.push_back(Trip({Dep(1, 810), Arr(3, 870)}, "7"));
+  };
+  Check({"a frequent line", frequent, nullptr, {{3}, 590, 2}, " 600-750/2 610-1300/1"});
+}
+
 // Two ways from 0 to 3: changing at 1 (two journeys) or at 2 (one). The
 // automatic strategy searches each way on its own and keeps the list with
 // more connections.
