@@ -24,15 +24,6 @@ namespace {
 
 std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
 
-std::string Clock(int t) {
-  const int day = t >= 0 ? t / 1440 : -((1439 - t) / 1440);
-  const int minute = t - day * 1440;
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%02d:%02d", day ? (std::to_string(day) + "d ").c_str() : "",
-                minute / 60, minute % 60);
-  return text;
-}
-
 class EngineFeedTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -94,13 +85,13 @@ class EngineFeedTest : public ::testing::Test {
         const int leaves = byDeparture ? want.Other : want.Best;
         const int arrives = byDeparture ? want.Best : want.Other;
         const std::string kernel =
-            any ? "got " + Clock(best) : "error " + std::to_string(got.error);
+            any ? "got " + FeedClock(best) : "error " + std::to_string(got.error);
         char line[256];
         std::snprintf(
             line, sizeof line,
             "\n  %d.%d.%d %s place %d -> %d (stations %d, %d): want %s-%s (window %d), %s", d, mo,
-            y, Clock(time).c_str(), from, to, q.From[0], q.To[0], Clock(leaves).c_str(),
-            Clock(arrives).c_str(), want.Window, kernel.c_str());
+            y, FeedClock(time).c_str(), from, to, q.From[0], q.To[0], FeedClock(leaves).c_str(),
+            FeedClock(arrives).c_str(), want.Window, kernel.c_str());
         if (verbose || misses.size() < 4000) misses += line;
       }
     }

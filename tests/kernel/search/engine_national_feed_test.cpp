@@ -10,14 +10,19 @@
 // - no journey arrives earlier (by arrival: leaves later) than the best
 //   the feed allows over all the windows the search looks at (feed_router.h
 //   with one window from the asked time to the end of the last retry's
-//   slack), with the runs of the days around it.
-// That the kernel finds every journey of the feed is not asked here: on
-// this network a station passed early in the night often cannot be left
-// again within the longest wait, and the feed's journeys ride out to
-// another station and back to wait the night away. The search keeps the
-// first arrival at a station for a departure, not a later one, and drops
-// a journey whose train passes a station where it changes, so it answers
-// such a query later, or not at all.
+//   slack), with the runs of the days around it;
+// - it agrees with the feed as the Plzeň feed test asks (feed_router.h
+//   with the search's own windows and a week of runs around the day): of
+//   the queries the feed answers, the kernel answers 99 % and gives the
+//   feed's best time in 98 %. On this network a station reached early in
+//   the night often cannot be left within the longest wait, and the feed's
+//   journeys ride out to another station and back to wait the night away:
+//   the search keeps such a later arrival at a station for a train of a
+//   line that leaves it seldom (whose run before leaves before the earlier
+//   arrival could board it). Where that line runs again within the longest
+//   wait of the journey that beat it there, the later one is not kept,
+//   though the rest of it may not reach that other run: such a query is
+//   answered a day later (by arrival: earlier), or not at all.
 //
 // QO_FEED_QUERIES=N runs N queries per direction.
 #include <gtest/gtest.h>
@@ -106,6 +111,14 @@ class EngineNationalFeedTest : public ::testing::Test {
     all.Retries = 0;
     all.Days = 8;
     FeedRouter router(m, all);
+    // The search's own windows (360 minutes, two retries, the slack), with
+    // the runs of a week around the day: what the kernel must answer.
+    FeedRules windows;
+    windows.Days = 8;
+    FeedRouter agreed(m, windows);
+    const bool verbose = std::getenv("QO_FEED_QUERIES") != nullptr;
+    int answered = 0, equal = 0, foundOfAnswered = 0;
+    std::string misses;
     const uint16_t days[] = {w::DayNumberOf(2021, 11, 17), w::DayNumberOf(2022, 5, 30)};
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -118,6 +131,32 @@ class EngineNationalFeedTest : public ::testing::Test {
         while (to == from) to = pick(0, static_cast<int>(places.size()) - 1);
         const int time = pick(240, 1380);
         const KernelAnswer got = AskPlaces(from, to, day, time, byDeparture);
+        const FeedQuery q{places[static_cast<size_t>(from)].stations,
+                          places[static_cast<size_t>(to)].stations, day, time, byDeparture};
+        const FeedAnswer want = agreed.Answer(q);
+        if (want.Window >= 0) {
+          ++answered;
+          const bool any = !got.connections.empty();
+          const int best = got.Best(byDeparture);
+          foundOfAnswered += any;
+          equal += any && best == want.Best;
+          if (!any || best != want.Best) {
+            int d = 0, mo = 0, y = 0;
+            QoDateToDMY(day, &d, &mo, &y);
+            const int leaves = byDeparture ? want.Other : want.Best;
+            const int arrives = byDeparture ? want.Best : want.Other;
+            const std::string kernel =
+                any ? "got " + FeedClock(best) : "error " + std::to_string(got.error);
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "\n  %d.%d.%d %s place %d -> %d (stations %d, %d): want %s-%s (window "
+                          "%d), %s",
+                          d, mo, y, FeedClock(time).c_str(), from, to, q.From[0], q.To[0],
+                          FeedClock(leaves).c_str(), FeedClock(arrives).c_str(), want.Window,
+                          kernel.c_str());
+            if (verbose || misses.size() < 4000) misses += line;
+          }
+        }
         if (got.connections.empty()) continue;
         ++found;
         int d = 0, mo = 0, y = 0;
@@ -145,9 +184,16 @@ class EngineNationalFeedTest : public ::testing::Test {
                     (best.Window < 0 ? std::string("none") : std::to_string(best.Best));
       }
     }
+    if (verbose)
+      std::printf("%s: %d answered, %d found, %d equal%s\n",
+                  byDeparture ? "by departure" : "by arrival", answered, foundOfAnswered, equal,
+                  misses.c_str());
     // Most random pairs of this network are answerable.
     EXPECT_GT(found, queries / 2);
     EXPECT_TRUE(faults.empty()) << faults;
+    ASSERT_GT(answered, queries / 2);
+    EXPECT_GE(foundOfAnswered * 100, answered * 99) << misses;
+    EXPECT_GE(equal * 100, answered * 98) << misses;
   }
 
   static int Queries() {
@@ -162,11 +208,11 @@ class EngineNationalFeedTest : public ::testing::Test {
 TempDir* EngineNationalFeedTest::dir_ = nullptr;
 gtfs::ImportResult* EngineNationalFeedTest::feed_ = nullptr;
 
-TEST_F(EngineNationalFeedTest, ByDepartureRidesTheFeedAndArrivesNoEarlierThanItAllows) {
+TEST_F(EngineNationalFeedTest, ByDepartureRidesTheFeedAndFindsTheEarliestArrivalItAllows) {
   Check(true, Queries(), 72);
 }
 
-TEST_F(EngineNationalFeedTest, ByArrivalRidesTheFeedAndLeavesNoLaterThanItAllows) {
+TEST_F(EngineNationalFeedTest, ByArrivalRidesTheFeedAndFindsTheLatestDepartureItAllows) {
   Check(false, Queries(), 73);
 }
 

@@ -22,7 +22,9 @@
 //   window on (earlier, by arrival) is tried, up to the number of retries,
 //   and the last one tried answers with its slack alone.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "writer/timetable_model.h"
@@ -62,6 +64,16 @@ struct FeedAnswer {
 };
 
 struct FeedNetwork;
+
+// A time of the answers as "[day d ]hh:mm", days from the day searched.
+inline std::string FeedClock(int t) {
+  const int day = t >= 0 ? t / 1440 : -((1439 - t) / 1440);
+  const int minute = t - day * 1440;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%02d:%02d", day ? (std::to_string(day) + "d ").c_str() : "",
+                minute / 60, minute % 60);
+  return text;
+}
 
 class FeedRouter {
  public:
