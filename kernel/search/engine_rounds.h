@@ -817,11 +817,17 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
           int32_t from = kNoBound;
           if (viaCount_ == 0) {
             from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
-            if (from != kNoBound)
+            if (from != kNoBound && parms_.LimitOnTarget &&
+                from > LatestUseful(LimitsFor(originDeparture), tt, e, via)) {
+              // Nothing it may board can still reach an end in time: it
+              // is kept for its walks alone, as below.
+              from = kNoBound;
+            } else if (from != kNoBound) {
               InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
                           static_cast<int32_t>(train), parent, tt, from);
-            else if (!call_.LateLabels)
+            } else if (!call_.LateLabels) {
               lateMayHelp_ = true;
+            }
           }
           // Beaten here only by a walk, the arrival may still walk on.
           if (from == kNoBound && ts.RideProfile(via, e).Improves(key, originDeparture))
