@@ -82,7 +82,7 @@ bool CConnTr::IsSeparateChange(CConnTr const& previous, CConnDoc& doc) const {
   marks.FormatStationWithMarks(leg.timetable, leg.from, &departing, kOpen, kClose);
   if (arriving != departing) return true;
   return kernel.QoGetLinkDistExt(previous.leg.timetable, previous.leg.to, leg.timetable, leg.from,
-                                 doc.parameters.rec().low_floor_only) > 0;
+                                 doc.parameters().rec().low_floor_only) > 0;
 }
 
 int CConnTr::StopAtRow(int row, bool compact) const {
@@ -499,7 +499,7 @@ std::string CConn::FormatTransferText(int leg, int format_id, int language) cons
   CONNLEG_REC const &from = legs[leg].leg, &to = legs[leg + 1].leg;
   IKernel& kernel = doc_->kernel();
   int minutes = kernel.QoGetLinkDistExt(from.timetable, from.to, to.timetable, to.from,
-                                        doc_->parameters.rec().low_floor_only);
+                                        doc_->parameters().rec().low_floor_only);
   if (minutes < 1) return {};
   return FormatResString(format_id, {GetDisplayStationName(kernel, to.timetable, to.from),
                                      FormatDuration(minutes, false, language)});

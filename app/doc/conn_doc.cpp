@@ -31,11 +31,11 @@ void ConnParms::CopyFrom(const CONNPARMS_REC* source) {
 
 CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_section_id,
                    int date_section_id, int timetable)
-    : parameters(*context.kernel),
-      parameter_section(parameter_section_id),
+    : parameter_section(parameter_section_id),
       history_section(history_section_id),
       date_section(date_section_id),
       context_(context),
+      parameters_(*context.kernel),
       from_history_(*context.kernel, context.profile, context.language_letter),
       to_history_(*context.kernel, context.profile, context.language_letter),
       via_history_(*context.kernel, context.profile, context.language_letter) {
@@ -45,9 +45,9 @@ CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_se
     for (int t = 0; t < TimetableCount() && timetable < 0; ++t)
       if (Kind(t) == kKindCity) timetable = t;
   }
-  parameters.CopyFrom(kernel().QoGetConnectionParms());
+  parameters_.CopyFrom(kernel().QoGetConnectionParms());
   change_strategy = false;
-  single_timetable = timetable >= 0;
+  single_timetable_ = timetable >= 0;
   InitTimetableMask(timetable);
   LoadGlobalLists(false);
   by_departure_ = true;
@@ -93,37 +93,37 @@ int CConnDoc::Today() const { return context_.today ? context_.today() : TodayDa
 
 void CConnDoc::InitTimetableMask(int timetable) {
   size_t count = TimetableCount();
-  enable_mask.assign(count, 1);
-  if (single_timetable)
-    for (size_t t = 0; t < count; ++t) enable_mask[t] = static_cast<int>(t) == timetable;
-  type_masks.assign(count, kDefaultTypeMask);
-  fixed_codes_on.assign(count, 0);
-  fixed_codes.resize(count, 0);
-  direct_only = context_.direct_default;
-  if (single_timetable && timetable >= 0 && timetable < static_cast<int>(count))
+  enable_mask_.assign(count, 1);
+  if (single_timetable_)
+    for (size_t t = 0; t < count; ++t) enable_mask_[t] = static_cast<int>(t) == timetable;
+  type_masks_.assign(count, kDefaultTypeMask);
+  fixed_codes_on_.assign(count, 0);
+  fixed_codes_.resize(count, 0);
+  direct_only_ = context_.direct_default;
+  if (single_timetable_ && timetable >= 0 && timetable < static_cast<int>(count))
     SelectTimetable(timetable);
 }
 
 void CConnDoc::SelectTimetable(int timetable) {
   if (timetable < 0 || timetable >= TimetableCount()) return;
-  std::fill(enable_mask.begin(), enable_mask.end(), 0);
-  enable_mask[timetable] = 1;
+  std::fill(enable_mask_.begin(), enable_mask_.end(), 0);
+  enable_mask_[timetable] = 1;
   int area = 0;
   int kind = kernel().QoTrCategory(timetable, &area);
-  bool old_codes = current_timetable >= 0 && kernel().QoFCCount(current_timetable) > 0;
+  bool old_codes = current_timetable_ >= 0 && kernel().QoFCCount(current_timetable_) > 0;
   bool new_codes = kernel().QoFCCount(timetable) > 0;
-  kind_changed = kind != current_kind || area != current_area || old_codes != new_codes;
-  current_kind = kind;
-  current_area = area;
-  current_timetable = timetable;
+  kind_changed_ = kind != current_kind_ || area != current_area_ || old_codes != new_codes;
+  current_kind_ = kind;
+  current_area_ = area;
+  current_timetable_ = timetable;
   context_.current_timetable = timetable;
 }
 
 int CConnDoc::GetSingleTimetable() const {
-  if (enable_mask.empty()) return TimetableCount() == 1 ? 0 : -1;
+  if (enable_mask_.empty()) return TimetableCount() == 1 ? 0 : -1;
   int single = -1;
-  for (size_t t = 0; t < enable_mask.size(); ++t) {
-    if (!enable_mask[t]) continue;
+  for (size_t t = 0; t < enable_mask_.size(); ++t) {
+    if (!enable_mask_[t]) continue;
     if (single >= 0) return -1;
     single = static_cast<int>(t);
   }
@@ -131,65 +131,110 @@ int CConnDoc::GetSingleTimetable() const {
 }
 
 int CConnDoc::CountEnabledTimetables() const {
-  if (enable_mask.empty()) return TimetableCount();
+  if (enable_mask_.empty()) return TimetableCount();
   return static_cast<int>(
-      std::count_if(enable_mask.begin(), enable_mask.end(), [](int on) { return on != 0; }));
+      std::count_if(enable_mask_.begin(), enable_mask_.end(), [](int on) { return on != 0; }));
 }
 
 bool CConnDoc::IsEnabled(int timetable) const {
   if (timetable < 0 || timetable >= TimetableCount()) return false;
-  return enable_mask.empty() || enable_mask[timetable] != 0;
+  return enable_mask_.empty() || enable_mask_[timetable] != 0;
 }
 
 unsigned CConnDoc::GetTypeMask(bool apply) const {
-  unsigned mask = current_timetable >= 0 && current_timetable < static_cast<int>(type_masks.size())
-                      ? type_masks[current_timetable]
-                      : kDefaultTypeMask;
+  unsigned mask =
+      current_timetable_ >= 0 && current_timetable_ < static_cast<int>(type_masks_.size())
+          ? type_masks_[current_timetable_]
+          : kDefaultTypeMask;
   if (apply && context_.ActiveOnly()) mask &= ~kActiveOnlyBit;
   return mask;
 }
 
 void CConnDoc::SaveTimetableMask() {
-  mask_aside = enable_mask;
-  direct_only_aside = direct_only;
+  mask_aside_ = enable_mask_;
+  direct_only_aside_ = direct_only_;
   has_mask_aside_ = true;
   ResetToDefaults();
 }
 
 void CConnDoc::RestoreTimetableMask() {
   if (!has_mask_aside_) return;
-  enable_mask = mask_aside;
-  direct_only = direct_only_aside;
-  mask_aside.clear();
+  enable_mask_ = mask_aside_;
+  direct_only_ = direct_only_aside_;
+  mask_aside_.clear();
   has_mask_aside_ = false;
 }
 
 void CConnDoc::ResetToDefaults() {
   InitTimetableMask(GetSingleTimetable());
-  parameters.CopyFrom(context_.app_parameters ? context_.app_parameters
-                                              : kernel().QoGetConnectionParms());
+  parameters_.CopyFrom(context_.app_parameters ? context_.app_parameters
+                                               : kernel().QoGetConnectionParms());
 }
 
 bool CConnDoc::IsDefaultParameters() {
   // Bits outside these are not the user's choice of train types.
-  unsigned compared = single_timetable ? kDefaultTypeMask : 0xE3FFFFFFu;
+  unsigned compared = single_timetable_ ? kDefaultTypeMask : 0xE3FFFFFFu;
   for (int t = 0; t < TimetableCount(); ++t) {
     if (!IsEnabled(t)) {
-      if (!single_timetable) return false;
+      if (!single_timetable_) return false;
       continue;
     }
     int types = kernel().QoTrTypeCount(t);
     unsigned wanted = types >= 32 ? 0xFFFFFFFFu : (1u << types) - 1;
-    if (single_timetable) wanted |= kVariantBits;
-    unsigned mask = t < static_cast<int>(type_masks.size()) ? type_masks[t] : kDefaultTypeMask;
+    if (single_timetable_) wanted |= kVariantBits;
+    unsigned mask = t < static_cast<int>(type_masks_.size()) ? type_masks_[t] : kDefaultTypeMask;
     if ((mask & wanted & compared) != (wanted & compared)) return false;
   }
-  for (int on : fixed_codes_on)
+  for (int on : fixed_codes_on_)
     if (on) return false;
-  if (single_timetable) return true;
+  if (single_timetable_) return true;
   const CONNPARMS_REC* defaults =
       context_.app_parameters ? context_.app_parameters : kernel().QoGetConnectionParms();
-  return kernel().QoParmsEqual(&parameters.rec(), defaults);
+  return kernel().QoParmsEqual(&parameters_.rec(), defaults);
+}
+
+void CConnDoc::SetTypeMask(int timetable, unsigned mask) {
+  if (timetable >= 0 && timetable < static_cast<int>(type_masks_.size()))
+    type_masks_[timetable] = mask;
+}
+
+void CConnDoc::SetFixedCodesOn(int timetable, bool on) {
+  if (timetable >= 0 && timetable < static_cast<int>(fixed_codes_on_.size()))
+    fixed_codes_on_[timetable] = on ? 1 : 0;
+}
+
+void CConnDoc::SetFixedCodes(int timetable, uint64_t codes) {
+  if (timetable >= 0 && timetable < static_cast<int>(fixed_codes_.size()))
+    fixed_codes_[timetable] = codes;
+}
+
+bool CConnDoc::AllowTypes(unsigned types) {
+  int t = current_timetable_;
+  if (t < 0 || t >= static_cast<int>(type_masks_.size())) return false;
+  if ((types & ~type_masks_[t]) == 0) return false;
+  type_masks_[t] |= types;
+  return true;
+}
+
+bool CConnDoc::SetTimetableEnabled(int timetable, bool on) {
+  if (timetable < 0) return false;
+  if (enable_mask_.size() <= static_cast<size_t>(timetable)) enable_mask_.resize(timetable + 1, 1);
+  if ((enable_mask_[timetable] != 0) == on) return false;
+  enable_mask_[timetable] = on ? 1 : 0;
+  return true;
+}
+
+void CConnDoc::RestoreOptions(CONNPARMS_REC const& parameters,
+                              std::vector<unsigned> const& type_masks,
+                              std::vector<int> const& fixed_codes_on,
+                              std::vector<uint64_t> const& fixed_codes,
+                              std::vector<int> const& enable_mask, int direct_only) {
+  parameters_.CopyFrom(&parameters);
+  type_masks_ = type_masks;
+  fixed_codes_on_ = fixed_codes_on;
+  fixed_codes_ = fixed_codes;
+  enable_mask_ = enable_mask;
+  direct_only_ = direct_only;
 }
 
 bool CConnDoc::HasRailTimetable() const {
@@ -233,7 +278,7 @@ bool CConnDoc::HasLineRemarks() const {
 
 bool CConnDoc::AllTimetablesAlike() const {
   int count = TimetableCount();
-  if (single_timetable || count <= 1) return true;
+  if (single_timetable_ || count <= 1) return true;
   int area0 = 0;
   int kind0 = kernel().QoTrCategory(0, &area0);
   for (int t = 1; t < count; ++t) {
@@ -360,18 +405,18 @@ void CConnDoc::MapPlaceToEnabled(Place* place, int* list_id) const {
     kernel().QoError();
   }
   place->item = -1;
-  *list_id = current_global_list;
+  *list_id = current_global_list_;
 }
 
 void CConnDoc::LoadGlobalLists(bool keep) {
   int default_type = 0;
   int count =
-      kernel().QoGlobalLists(mask(), context_.language_letter, &global_lists, &default_type);
+      kernel().QoGlobalLists(mask(), context_.language_letter, &global_lists_, &default_type);
   if (count <= 0) {
     kernel().QoError();
-    global_lists.clear();
+    global_lists_.clear();
   }
-  current_global_list = global_lists.empty() ? -1 : default_type;
+  current_global_list_ = global_lists_.empty() ? -1 : default_type;
   if (keep) {
     MapPlaceToEnabled(&from_, &from_list_id_);
     MapPlaceToEnabled(&to_, &to_list_id_);
@@ -385,7 +430,7 @@ void CConnDoc::LoadGlobalLists(bool keep) {
     via_list_ = kept;
     return;
   }
-  from_list_id_ = to_list_id_ = via_list_id_ = current_global_list;
+  from_list_id_ = to_list_id_ = via_list_id_ = current_global_list_;
   from_ = to_ = via_ = kNoPlace;
   via_list_.clear();
   if (context_.best_preset) from_ = context_.best_preset(*this);
@@ -456,7 +501,7 @@ std::span<const uint8_t> CConnDoc::LoadItemStations(Place const& place, bool fro
                                                     int target_list) {
   if (GetSingleTimetable() < 0 || !IsPlace(place)) return {};
   int t = place.timetable;
-  unsigned type_mask = t < static_cast<int>(type_masks.size()) ? type_masks[t] : kDefaultTypeMask;
+  unsigned type_mask = t < static_cast<int>(type_masks_.size()) ? type_masks_[t] : kDefaultTypeMask;
   if (context_.ActiveOnly()) type_mask &= ~kActiveOnlyBit;
   StationCache& cache = station_cache_;
   bool same = cache.timetable == t && cache.list == place.list && cache.item == place.item &&
@@ -664,7 +709,7 @@ void CConnDoc::CollectTitleTexts(int index, std::string* from_text, std::string*
 }
 
 bool CConnDoc::IsChangeTimeAllowed(int timetable, int station, int minute, int value) {
-  CONNPARMS_REC const& rec = parameters.rec();
+  CONNPARMS_REC const& rec = parameters_.rec();
   if (timetable < 0 || timetable >= TimetableCount()) return false;
   if (rec.default_min_times && rec.default_min_times[timetable])
     return value >= kernel().QoGetDefaultMinTimeExt(timetable, station, minute);
@@ -672,7 +717,7 @@ bool CConnDoc::IsChangeTimeAllowed(int timetable, int station, int minute, int v
 }
 
 void CConnDoc::SetFixedCodes(bool on) {
-  ApplyFixedCodes(kernel(), fixed_codes_on, fixed_codes, on);
+  ApplyFixedCodes(kernel(), fixed_codes_on_, fixed_codes_, on);
 }
 
 }  // namespace vemo

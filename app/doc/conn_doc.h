@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conn.h"
@@ -101,7 +102,7 @@ class CConnDoc : public MultiPlaceOwner {
   int GetSingleTimetable() const;
   int CountEnabledTimetables() const;
   // The enable mask for the kernel (nullptr before it exists: all).
-  const int* mask() const { return enable_mask.empty() ? nullptr : enable_mask.data(); }
+  const int* mask() const { return enable_mask_.empty() ? nullptr : enable_mask_.data(); }
   bool IsEnabled(int timetable) const;
   // The current timetable's type mask; with `apply` and "Active only" on,
   // without bit 29.
@@ -128,6 +129,48 @@ class CConnDoc : public MultiPlaceOwner {
     Dmy created, data_from, data_to;
   };
   TimetableDates GetTimetableDates(std::span<const int> timetables) const;
+
+  // ---- Options and the timetables taking part ----
+  std::vector<int> const& enable_mask() const { return enable_mask_; }
+  ConnParms const& parameters() const { return parameters_; }
+  int direct_only() const { return direct_only_; }
+  std::vector<unsigned> const& type_masks() const { return type_masks_; }
+  std::vector<int> const& fixed_codes_on() const { return fixed_codes_on_; }
+  std::vector<uint64_t> const& fixed_codes() const { return fixed_codes_; }
+  // The window's parameters differ from what its profile holds.
+  bool settings_changed() const { return settings_changed_; }
+  bool single_timetable() const { return single_timetable_; }
+  int current_timetable() const { return current_timetable_; }
+  int current_kind() const { return current_kind_; }
+  int current_area() const { return current_area_; }
+  bool kind_changed() const { return kind_changed_; }
+  std::vector<GlobalList> const& global_lists() const { return global_lists_; }
+  int current_global_list() const { return current_global_list_; }
+
+  // What the option sheets and the windows' commands change.
+  void SetDirectOnly(bool on) { direct_only_ = on ? 1 : 0; }
+  // The values of the parameter record, which the option pages write in
+  // place; ApplyParameters hands them to the kernel.
+  CONNPARMS_REC& EditParameters() { return parameters_.rec(); }
+  // Out of range timetables are left alone.
+  void SetTypeMask(int timetable, unsigned mask);
+  void SetFixedCodesOn(int timetable, bool on);
+  void SetFixedCodes(int timetable, uint64_t codes);
+  // The current timetable's type mask takes these type bits (a train asked
+  // for shows whatever the filter said); false when it had them all.
+  bool AllowTypes(unsigned types);
+  // True when the timetable's state changed.
+  bool SetTimetableEnabled(int timetable, bool on);
+  // The timetables taking part, a flag for each.
+  void SetEnableMask(std::vector<int> mask) { enable_mask_ = std::move(mask); }
+  // Every option back as a copy kept before the sheets changed them.
+  void RestoreOptions(CONNPARMS_REC const& parameters, std::vector<unsigned> const& type_masks,
+                      std::vector<int> const& fixed_codes_on,
+                      std::vector<uint64_t> const& fixed_codes, std::vector<int> const& enable_mask,
+                      int direct_only);
+  // The window's parameters now differ from its profile's: they are saved
+  // when it closes.
+  void MarkSettingsChanged() { settings_changed_ = true; }
 
   // ---- Places ----
   void SwapFromTo();
@@ -299,21 +342,6 @@ class CConnDoc : public MultiPlaceOwner {
   void SaveSettings();
 
   // ---- The state (read and changed through the view that owns it) ----
-  std::vector<int> enable_mask;
-  std::vector<int> mask_aside;
-  ConnParms parameters;
-  int direct_only = 0;
-  int direct_only_aside = 0;
-  std::vector<unsigned> type_masks;
-  bool settings_changed = false;
-  bool single_timetable = false;
-  int current_kind = 0, current_area = 0;
-  bool kind_changed = false;
-  int current_timetable = -1;
-  std::vector<int> fixed_codes_on;
-  std::vector<uint64_t> fixed_codes;
-  std::vector<GlobalList> global_lists;
-  int current_global_list = -1;
 
   Place result_from = kNoPlace, result_to = kNoPlace, result_via = kNoPlace;
   std::vector<Place> result_via_list;
@@ -360,6 +388,21 @@ class CConnDoc : public MultiPlaceOwner {
 
   DocContext& context_;
 
+  std::vector<int> enable_mask_;
+  std::vector<int> mask_aside_;
+  ConnParms parameters_;
+  int direct_only_ = 0;
+  int direct_only_aside_ = 0;
+  std::vector<unsigned> type_masks_;
+  bool settings_changed_ = false;
+  bool single_timetable_ = false;
+  int current_kind_ = 0, current_area_ = 0;
+  bool kind_changed_ = false;
+  int current_timetable_ = -1;
+  std::vector<int> fixed_codes_on_;
+  std::vector<uint64_t> fixed_codes_;
+  std::vector<GlobalList> global_lists_;
+  int current_global_list_ = -1;
   int from_list_id_ = 0, to_list_id_ = 0, via_list_id_ = 0;
   Place from_ = kNoPlace, to_ = kNoPlace, via_ = kNoPlace;
   CHistory from_history_, to_history_, via_history_;

@@ -27,11 +27,11 @@ SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
   SearchJob job;
   job.mode = mode;
   job.handle = std::exchange(handle, nullptr);
-  job.parameters = &parameters.rec();
-  job.enable_mask = enable_mask;
-  job.type_masks = type_masks;
-  job.fixed_codes_on = fixed_codes_on;
-  job.fixed_codes = fixed_codes;
+  job.parameters = &parameters_.rec();
+  job.enable_mask = enable_mask_;
+  job.type_masks = type_masks_;
+  job.fixed_codes_on = fixed_codes_on_;
+  job.fixed_codes = fixed_codes_;
   job.object_stations = context_.object_stations;
   job.via_type = via_type_value_;
   switch (mode) {
@@ -45,7 +45,7 @@ SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
       job.month = GetQueryMonth();
       job.year = GetQueryYear();
       job.by_departure = by_departure_;
-      job.changes = direct_only ? 0 : 1;
+      job.changes = direct_only_ ? 0 : 1;
       break;
     case SearchMode::kStrategy:
       job.from = result_from;
@@ -89,7 +89,7 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
         result_via = via_;
         result_via_list = via_list_;
         change_strategy = false;
-        result_direct_only = direct_only;
+        result_direct_only = direct_only_;
         RebuildResults(job.from_text, job.to_text);
         selected_row = by_departure_ ? 0 : found - 1;
         break;

@@ -318,8 +318,8 @@ void CConnDoc::SaveDateSettings() {
 void CConnDoc::ReadGlobalValues(std::string const& section) {
   Profile const& profile = *context_.profile;
   if (!context_.direct_default)
-    direct_only = profile.GetInt(section, Name(kDirectConnection), direct_only) != 0;
-  CONNPARMS_REC& rec = parameters.rec();
+    direct_only_ = profile.GetInt(section, Name(kDirectConnection), direct_only_) != 0;
+  CONNPARMS_REC& rec = parameters_.rec();
   CONNPARMSLIMITS_REC limits = kernel().QoGetConnectionParmsLimits();
   for (GlobalValue const& value : kGlobalValues) {
     int stored = profile.GetInt(section, Name(value.name_id), rec.*value.field);
@@ -330,9 +330,9 @@ void CConnDoc::ReadGlobalValues(std::string const& section) {
 
 void CConnDoc::WriteGlobalValues(std::string const& section) {
   Profile& profile = *context_.profile;
-  if (!context_.direct_default) profile.WriteInt(section, Name(kDirectConnection), direct_only);
+  if (!context_.direct_default) profile.WriteInt(section, Name(kDirectConnection), direct_only_);
   bool rail = HasRailTimetable();
-  CONNPARMS_REC const& rec = parameters.rec();
+  CONNPARMS_REC const& rec = parameters_.rec();
   for (GlobalValue const& value : kGlobalValues) {
     // Beds are a matter of rail timetables only.
     if (value.name_id == kUseBeds && !rail) continue;
@@ -366,7 +366,7 @@ std::string CConnDoc::TimetableKeyToRead(int timetable) const {
 
 void CConnDoc::ReadTimetableValues(int timetable, std::string const& key) {
   Profile const& profile = *context_.profile;
-  CONNPARMS_REC& rec = parameters.rec();
+  CONNPARMS_REC& rec = parameters_.rec();
   CONNPARMSLIMITS_REC limits = kernel().QoGetConnectionParmsLimits();
   bool times = rec.min_change_times && rec.max_change_times;
   int old_min = times ? rec.min_change_times[timetable] : 0;
@@ -395,7 +395,7 @@ void CConnDoc::ReadTimetableValues(int timetable, std::string const& key) {
 
 void CConnDoc::WriteTimetableValues(int timetable, std::string const& key) {
   Profile& profile = *context_.profile;
-  CONNPARMS_REC const& rec = parameters.rec();
+  CONNPARMS_REC const& rec = parameters_.rec();
   for (TimetableValue const& value : kTimetableValues) {
     int const* array = rec.*value.array;
     if (array) profile.WriteInt(key, Name(value.name_id), array[timetable]);
@@ -419,26 +419,26 @@ void CConnDoc::LoadParameters() {
   if (!profile->ProfileKeyExists(section)) return;
   expand_list_ = profile->GetInt(section, Name(kExpandList), expand_list_);
   via_type_value_ = profile->GetInt(section, Name(kViaType), via_type_value_);
-  bool over_all = !single_timetable;
+  bool over_all = !single_timetable_;
   bool alike = AllTimetablesAlike();
   if (over_all && !alike) ReadGlobalValues(section);
   for (int t = 0; t < TimetableCount(); ++t) {
     std::string key = TimetableKeyToRead(t);
     if (!key.empty()) {
-      type_masks[t] = static_cast<unsigned>(
-          profile->GetInt(key, Name(kTypeMask), static_cast<int>(type_masks[t])));
+      type_masks_[t] = static_cast<unsigned>(
+          profile->GetInt(key, Name(kTypeMask), static_cast<int>(type_masks_[t])));
       if (over_all) {
         if (t == 0 && alike) ReadGlobalValues(key);
         ReadTimetableValues(t, key);
       }
-      fixed_codes_on[t] = profile->GetInt(key, Name(kDoFc), fixed_codes_on[t]) != 0;
+      fixed_codes_on_[t] = profile->GetInt(key, Name(kDoFc), fixed_codes_on_[t]) != 0;
       std::string codes = profile->GetString(key, Name(kFc), "");
-      if (!codes.empty()) fixed_codes[t] = std::strtoull(codes.c_str(), nullptr, 16);
+      if (!codes.empty()) fixed_codes_[t] = std::strtoull(codes.c_str(), nullptr, 16);
     }
     if (kernel().QoFCConn(t, nullptr) <= 0) {
       kernel().QoError();
-      fixed_codes_on[t] = 0;
-      fixed_codes[t] = 0;
+      fixed_codes_on_[t] = 0;
+      fixed_codes_[t] = 0;
     }
   }
 }
@@ -447,21 +447,21 @@ void CConnDoc::SaveSettings() {
   Profile* profile = context_.profile;
   if (!profile) return;
   std::string section = parameter_section ? Name(parameter_section) : std::string();
-  bool over_all = !single_timetable;
-  if (settings_changed && parameter_section) {
+  bool over_all = !single_timetable_;
+  if (settings_changed_ && parameter_section) {
     bool alike = AllTimetablesAlike();
     if (over_all && !alike) WriteGlobalValues(section);
     for (int t = 0; t < TimetableCount(); ++t) {
       std::string key = TimetableKey(t);
       if (key.empty()) continue;
-      profile->WriteInt(key, Name(kTypeMask), static_cast<int>(type_masks[t]));
+      profile->WriteInt(key, Name(kTypeMask), static_cast<int>(type_masks_[t]));
       if (over_all) {
         if (t == 0 && alike) WriteGlobalValues(key);
         WriteTimetableValues(t, key);
       }
-      profile->WriteInt(key, Name(kDoFc), fixed_codes_on[t]);
+      profile->WriteInt(key, Name(kDoFc), fixed_codes_on_[t]);
       char codes[24];
-      std::snprintf(codes, sizeof codes, "%llx", static_cast<unsigned long long>(fixed_codes[t]));
+      std::snprintf(codes, sizeof codes, "%llx", static_cast<unsigned long long>(fixed_codes_[t]));
       profile->WriteString(key, Name(kFc), codes);
     }
   }

@@ -56,9 +56,9 @@ std::string TimetableName(IKernel& kernel, int timetable, char language_letter) 
 // ---- "Spojení" ----
 
 ConnectionPage ConnectionPage::Load(CConnDoc& doc) {
-  CONNPARMS_REC const& rec = doc.parameters.rec();
+  CONNPARMS_REC const& rec = doc.parameters().rec();
   ConnectionPage page;
-  page.direct_only = doc.direct_only ? 1 : 0;
+  page.direct_only = doc.direct_only() ? 1 : 0;
   page.stops_in_via = rec.stops_in_via != 0;
   page.beds = rec.use_beds;
   page.prefer_trains = rec.prefer_trains != 0;
@@ -80,9 +80,9 @@ ConnectionPage ConnectionPage::Load(CConnDoc& doc) {
 }
 
 void ConnectionPage::Save(CConnDoc& doc) const {
-  CONNPARMS_REC& rec = doc.parameters.rec();
+  CONNPARMS_REC& rec = doc.EditParameters();
   CONNPARMS_REC const& defaults = DefaultRecord(doc);
-  doc.direct_only = direct_only;
+  doc.SetDirectOnly(direct_only);
   rec.use_beds = beds;
   rec.auto_strategy = auto_strategy;
   rec.stops_in_via = via_enabled ? stops_in_via : defaults.stops_in_via;
@@ -93,7 +93,7 @@ void ConnectionPage::Save(CConnDoc& doc) const {
 // ---- "Parametry" ----
 
 ParametersPage ParametersPage::Load(CConnDoc& doc) {
-  CONNPARMS_REC const& rec = doc.parameters.rec();
+  CONNPARMS_REC const& rec = doc.parameters().rec();
   CONNPARMSLIMITS_REC limits = doc.kernel().QoGetConnectionParmsLimits();
   ParametersPage page;
   // A stored value outside a field's range is shown at the nearer end, so
@@ -124,7 +124,7 @@ ParametersPage ParametersPage::Load(CConnDoc& doc) {
 }
 
 void ParametersPage::Save(CConnDoc& doc) const {
-  CONNPARMS_REC& rec = doc.parameters.rec();
+  CONNPARMS_REC& rec = doc.EditParameters();
   rec.max_changes = max_changes.value;
   rec.window_changes = interval_changes.value * 60;
   rec.retries_changes = retries_changes.value;
@@ -147,7 +147,7 @@ void ParametersPage::Save(CConnDoc& doc) const {
 // ---- "Další parametry" ----
 
 ChangeTimesPage ChangeTimesPage::Load(CConnDoc& doc, int timetable) {
-  CONNPARMS_REC const& rec = doc.parameters.rec();
+  CONNPARMS_REC const& rec = doc.parameters().rec();
   IKernel& kernel = doc.kernel();
   ChangeTimesPage page;
   page.timetable = timetable;
@@ -177,7 +177,7 @@ ChangeTimesPage ChangeTimesPage::Load(CConnDoc& doc, int timetable) {
 }
 
 int ChangeTimesPage::Validate(CConnDoc const& doc) const {
-  CONNPARMS_REC const& rec = doc.parameters.rec();
+  CONNPARMS_REC const& rec = doc.parameters().rec();
   int* stored_max = Entry(rec.max_change_times, timetable);
   int* stored_min = Entry(rec.min_change_times, timetable);
   int max =
@@ -188,7 +188,7 @@ int ChangeTimesPage::Validate(CConnDoc const& doc) const {
 }
 
 void ChangeTimesPage::Save(CConnDoc& doc) const {
-  CONNPARMS_REC& rec = doc.parameters.rec();
+  CONNPARMS_REC& rec = doc.EditParameters();
   if (int* max = Entry(rec.max_change_times, timetable); max && max_change >= 0)
     *max = Selected(kMaxChangeEntries, max_change, *max, EntryRule::kMinutes);
   if (int* min = Entry(rec.min_change_times, timetable); min && min_change >= 0)
@@ -212,15 +212,15 @@ MeansPage MeansPage::Load(CConnDoc& doc, int timetable) {
   MeansPage page;
   page.timetable = timetable;
   page.rail = kernel.QoTrCategory(timetable, nullptr) == kKindRail;
-  page.single_document = doc.single_timetable;
+  page.single_document = doc.single_timetable();
   std::string letters;
-  page.codes_offered = !doc.single_timetable && kernel.QoFCConn(timetable, &letters) > 0;
-  bool in_arrays = timetable >= 0 && timetable < static_cast<int>(doc.type_masks.size()) &&
-                   timetable < static_cast<int>(doc.fixed_codes_on.size()) &&
-                   timetable < static_cast<int>(doc.fixed_codes.size());
-  if (!page.codes_offered && in_arrays) doc.fixed_codes_on[timetable] = 0;
+  page.codes_offered = !doc.single_timetable() && kernel.QoFCConn(timetable, &letters) > 0;
+  bool in_arrays = timetable >= 0 && timetable < static_cast<int>(doc.type_masks().size()) &&
+                   timetable < static_cast<int>(doc.fixed_codes_on().size()) &&
+                   timetable < static_cast<int>(doc.fixed_codes().size());
+  if (!page.codes_offered && in_arrays) doc.SetFixedCodesOn(timetable, false);
   kernel.QoError();
-  unsigned mask = in_arrays ? doc.type_masks[timetable] : CConnDoc::kDefaultTypeMask;
+  unsigned mask = in_arrays ? doc.type_masks()[timetable] : CConnDoc::kDefaultTypeMask;
   int language = kernel.QoGetLangIndex(timetable, doc.context().language_letter);
   int n = std::max(kernel.QoTrTypeCount(timetable), 0);
   for (int type = 0; type < n; ++type) {
@@ -230,8 +230,8 @@ MeansPage MeansPage::Load(CConnDoc& doc, int timetable) {
   page.variants = (mask & kTrainVariantsBit) != 0;
   page.direct_coaches = (mask & kDirectCoachesBit) != 0;
   if (!page.codes_offered) return page;
-  page.code_filter = in_arrays && doc.fixed_codes_on[timetable] != 0;
-  uint64_t codes = in_arrays ? doc.fixed_codes[timetable] : 0;
+  page.code_filter = in_arrays && doc.fixed_codes_on()[timetable] != 0;
+  uint64_t codes = in_arrays ? doc.fixed_codes()[timetable] : 0;
   for (size_t i = 0; i < letters.size(); ++i) {
     // A letter that names a code of the timetable shows the code's name;
     // any other shows itself.
@@ -258,36 +258,35 @@ int MeansPage::Validate() const {
 }
 
 void MeansPage::Save(CConnDoc& doc) const {
-  if (timetable < 0 || timetable >= static_cast<int>(doc.type_masks.size())) return;
+  if (timetable < 0 || timetable >= static_cast<int>(doc.type_masks().size())) return;
   bool chosen[32] = {};
   size_t rows = std::min<size_t>(types.size(), 32);
   for (size_t i = 0; i < rows; ++i) chosen[i] = types[i];
   TypeMaskChoice choice{std::span<const bool>(chosen, rows), rail, single_document, variants,
                         direct_coaches};
-  doc.type_masks[timetable] = SaveTypeMask(doc.type_masks[timetable], choice);
+  doc.SetTypeMask(timetable, SaveTypeMask(doc.type_masks()[timetable], choice));
   if (!codes_offered) return;
-  if (timetable < static_cast<int>(doc.fixed_codes_on.size()))
-    doc.fixed_codes_on[timetable] = code_filter;
-  if (timetable >= static_cast<int>(doc.fixed_codes.size())) return;
-  uint64_t mask = doc.fixed_codes[timetable];
+  doc.SetFixedCodesOn(timetable, code_filter);
+  if (timetable >= static_cast<int>(doc.fixed_codes().size())) return;
+  uint64_t mask = doc.fixed_codes()[timetable];
   for (size_t i = 0; i < codes.size() && i < 64; ++i) {
     uint64_t bit = uint64_t{1} << i;
     mask = codes[i] ? mask | bit : mask & ~bit;
   }
-  doc.fixed_codes[timetable] = mask;
+  doc.SetFixedCodes(timetable, mask);
 }
 
 // ---- "Jízdní řády" ----
 
 TimetablesPage TimetablesPage::Load(CConnDoc& doc) {
   TimetablesPage page;
-  page.single_document = doc.single_timetable;
+  page.single_document = doc.single_timetable();
   int count = doc.kernel().QoQoCount();
   for (int t = 0; t < count; ++t) {
     page.names.push_back(TimetableName(doc.kernel(), t, doc.context().language_letter));
     page.checked.push_back(doc.IsEnabled(t));
   }
-  page.selected = page.single_document ? doc.current_timetable : (count > 0 ? 0 : -1);
+  page.selected = page.single_document ? doc.current_timetable() : (count > 0 ? 0 : -1);
   return page;
 }
 
@@ -298,17 +297,13 @@ int TimetablesPage::Validate() const {
 
 bool TimetablesPage::Save(CConnDoc& doc) const {
   if (single_document) {
-    if (selected < 0 || selected == doc.current_timetable) return false;
+    if (selected < 0 || selected == doc.current_timetable()) return false;
     doc.SelectTimetable(selected);
     return true;
   }
   bool changed = false;
-  if (doc.enable_mask.size() < checked.size()) doc.enable_mask.resize(checked.size(), 1);
-  for (size_t t = 0; t < checked.size(); ++t) {
-    if ((doc.enable_mask[t] != 0) == checked[t]) continue;
-    doc.enable_mask[t] = checked[t] ? 1 : 0;
-    changed = true;
-  }
+  for (size_t t = 0; t < checked.size(); ++t)
+    changed |= doc.SetTimetableEnabled(static_cast<int>(t), checked[t]);
   return changed;
 }
 
@@ -316,37 +311,32 @@ bool TimetablesPage::Save(CConnDoc& doc) const {
 
 ConnDocCopy::ConnDocCopy(CConnDoc const& doc)
     : parameters_(doc.kernel()),
-      type_masks_(doc.type_masks),
-      fixed_codes_on_(doc.fixed_codes_on),
-      fixed_codes_(doc.fixed_codes),
-      enable_mask_(doc.enable_mask),
-      direct_only_(doc.direct_only) {
-  parameters_.CopyFrom(&doc.parameters.rec());
+      type_masks_(doc.type_masks()),
+      fixed_codes_on_(doc.fixed_codes_on()),
+      fixed_codes_(doc.fixed_codes()),
+      enable_mask_(doc.enable_mask()),
+      direct_only_(doc.direct_only()) {
+  parameters_.CopyFrom(&doc.parameters().rec());
 }
 
 void ConnDocCopy::Restore(CConnDoc& doc) const {
-  doc.parameters.CopyFrom(&parameters_.rec());
-  doc.type_masks = type_masks_;
-  doc.fixed_codes_on = fixed_codes_on_;
-  doc.fixed_codes = fixed_codes_;
-  doc.enable_mask = enable_mask_;
-  doc.direct_only = direct_only_;
+  doc.RestoreOptions(parameters_.rec(), type_masks_, fixed_codes_on_, fixed_codes_, enable_mask_,
+                     direct_only_);
 }
 
 TimetableEntriesCopy::TimetableEntriesCopy(CConnDoc const& doc, int timetable)
     : timetable_(timetable) {
   if (timetable < 0) return;
   size_t t = static_cast<size_t>(timetable);
-  if ((has_type_mask_ = t < doc.type_masks.size())) type_mask_ = doc.type_masks[t];
-  if ((has_code_filter_ = t < doc.fixed_codes_on.size())) code_filter_ = doc.fixed_codes_on[t];
-  if ((has_codes_ = t < doc.fixed_codes.size())) codes_ = doc.fixed_codes[t];
+  if ((has_type_mask_ = t < doc.type_masks().size())) type_mask_ = doc.type_masks()[t];
+  if ((has_code_filter_ = t < doc.fixed_codes_on().size())) code_filter_ = doc.fixed_codes_on()[t];
+  if ((has_codes_ = t < doc.fixed_codes().size())) codes_ = doc.fixed_codes()[t];
 }
 
 void TimetableEntriesCopy::Restore(CConnDoc& doc) const {
-  size_t t = static_cast<size_t>(timetable_);
-  if (has_type_mask_ && t < doc.type_masks.size()) doc.type_masks[t] = type_mask_;
-  if (has_code_filter_ && t < doc.fixed_codes_on.size()) doc.fixed_codes_on[t] = code_filter_;
-  if (has_codes_ && t < doc.fixed_codes.size()) doc.fixed_codes[t] = codes_;
+  if (has_type_mask_) doc.SetTypeMask(timetable_, type_mask_);
+  if (has_code_filter_) doc.SetFixedCodesOn(timetable_, code_filter_ != 0);
+  if (has_codes_) doc.SetFixedCodes(timetable_, codes_);
 }
 
 void ShowDefaults(CConnDoc& doc, std::function<void()> const& load_pages) {
@@ -366,8 +356,9 @@ void ShowTimetableDefaults(CConnDoc& doc, int timetable, std::function<void()> c
 
 int ApplyParameters(CConnDoc& doc) {
   int error = 0;
-  if (doc.kernel().QoSetConnectionParms(&doc.parameters.rec()) != 0) error = doc.kernel().QoError();
-  doc.settings_changed = true;
+  if (doc.kernel().QoSetConnectionParms(&doc.parameters().rec()) != 0)
+    error = doc.kernel().QoError();
+  doc.MarkSettingsChanged();
   return error;
 }
 

@@ -4,9 +4,9 @@ namespace vemo {
 
 void ListChooserModel::FillLists(CConnDoc& doc) {
   doc_ = &doc;
-  lists_ = doc.global_lists;
+  lists_ = doc.global_lists();
   selection_ = -1;
-  SelectVL(doc.current_global_list);
+  SelectVL(doc.current_global_list());
   if (shown_changed) shown_changed();
 }
 

@@ -35,7 +35,7 @@ int PresetsChoice::ListIdFor(int row) const {
       doc_.kernel().QoVirtListInfo(place.timetable, place.list, 0, &id, nullptr, nullptr))
     return id;
   doc_.kernel().QoError();
-  return doc_.current_global_list;
+  return doc_.current_global_list();
 }
 
 void PresetsChoice::Confirm() {

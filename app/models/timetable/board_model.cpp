@@ -50,7 +50,7 @@ std::vector<int> BoardStations(CConnDoc& doc, Place const& place) {
   doc.BuildPlaceRecord(place, &set, true, 0);
   for (int i = 0; i < set.count(); ++i) {
     int timetable = set.timetables[i] & ~KernelPlaceSet::kNewViaPoint;
-    if (timetable == doc.current_timetable && set.lists[i] < 0) stations.push_back(set.items[i]);
+    if (timetable == doc.current_timetable() && set.lists[i] < 0) stations.push_back(set.items[i]);
   }
   return stations;
 }
@@ -62,7 +62,7 @@ BoardOutcome ComputeBoard(CConnDoc& doc, Place const& from, Place const& to, boo
   kernel.QoError();
   std::vector<int> from_stations = BoardStations(doc, from);
   std::vector<int> to_stations = BoardStations(doc, to);
-  int t = doc.current_timetable;
+  int t = doc.current_timetable();
   unsigned mask = unfiltered ? 0xFFFFFFFFu : doc.GetTypeMask(doc.day_type_mode());
   ARRDEP_REC* entries = nullptr;
   int count = kernel.QoArrDepExt(t, from_stations.data(), static_cast<int>(from_stations.size()),
@@ -130,7 +130,7 @@ void BoardRows::Fill(CConnDoc& doc, std::vector<ARRDEP_REC> records, bool both_s
   records_ = std::move(records);
   both_sides_ = both_sides;
   departures_ = departures;
-  timetable_ = doc.current_timetable;
+  timetable_ = doc.current_timetable();
   kind_ = kernel.QoTrCategory(timetable_, nullptr);
   first_day_base_ = doc.result_day_type_mode ? 0 : doc.result_date;
   MakeTexts(doc);
@@ -235,7 +235,7 @@ bool ArrDepModel::hide_nodes() const {
 }
 
 bool ArrDepModel::IsAir() const {
-  return doc_.kernel().QoTrCategory(doc_.current_timetable, nullptr) == kKindAir;
+  return doc_.kernel().QoTrCategory(doc_.current_timetable(), nullptr) == kKindAir;
 }
 
 ArrDepModel::Searched ArrDepModel::Search(std::string const& from_text, std::string const& to_text,

@@ -441,7 +441,7 @@ void LineChoice::FillLines() {
   lines_.clear();
   line_ = -1;
   IKernel& kernel = doc_.kernel();
-  int timetable = doc_.current_timetable;
+  int timetable = doc_.current_timetable();
   if (timetable < 0) return;
   int language = std::max(0, kernel.QoGetLangIndex(timetable, doc_.context().language_letter));
   for (int train : kernel.QoLineTrains(timetable, doc_.GetTypeMask(false))) {
@@ -476,7 +476,7 @@ bool LineChoice::OnLineChange(bool week) {
   std::string const& text = lines_[line_].text;
   line_name_ = text.substr(0, text.find(' '));
   IKernel& kernel = doc_.kernel();
-  int timetable = doc_.current_timetable;
+  int timetable = doc_.current_timetable();
   std::vector<LineDirection> found =
       kernel.QoLineDirections(timetable, doc_.GetTypeMask(false), lines_[line_].train,
                               doc_.GetQueryDay(), doc_.GetQueryMonth(), doc_.GetQueryYear(), week);

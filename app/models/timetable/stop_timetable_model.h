@@ -173,7 +173,7 @@ class StopListModel {
   SelectedObject GetSelectedObject(int times_row) const;
 
  private:
-  int Timetable() const { return doc_.current_timetable; }
+  int Timetable() const { return doc_.current_timetable(); }
   int DataLanguage() const;
   void FillStops(std::string const& line_name);
   void Compute();

@@ -107,9 +107,9 @@ PrintJobSource::Job StopTimetablePrint::Prepare(CPrintParam const& engine) {
   bool zones = std::any_of(stops_.rows().begin(), stops_.rows().end(),
                            [](StopRow const& row) { return !row.zone.empty(); });
   int area = 0;
-  doc_.kernel().QoTrCategory(doc_.current_timetable, &area);
+  doc_.kernel().QoTrCategory(doc_.current_timetable(), &area);
   Job job;
-  job.timetables = {doc_.current_timetable};
+  job.timetables = {doc_.current_timetable()};
   job.level_bits = StopTimetableLevelBits(zones, (area & 0xFF) == kCityArea, shared);
   job.title = doc_.FormatDateText(engine.settings().language, true);
   job.steps = std::max(stops_.row_count(), blocks_.size() == 2 ? 50 : 24) + 1;
@@ -118,7 +118,7 @@ PrintJobSource::Job StopTimetablePrint::Prepare(CPrintParam const& engine) {
 
 void StopTimetablePrint::Emit(CPrintParam& engine, std::function<void()> const& step) {
   IKernel& kernel = doc_.kernel();
-  int timetable = doc_.current_timetable;
+  int timetable = doc_.current_timetable();
   int language = engine.settings().language;
   std::string stop, end, number, type;
   stops_.GetStopAndEndNames(&stop, &end);

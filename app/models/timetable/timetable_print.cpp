@@ -33,7 +33,7 @@ PrintJobSource::Job BoardPrintSource::Prepare(CPrintParam const& engine) {
       rows.departures() ? model_.board_to_text() : model_.board_from_text();
   board_kind_ = (rows.departures() ? 1 : 2) + (other_text.empty() ? 0 : 2);
   Job job;
-  job.timetables = {doc_.current_timetable};
+  job.timetables = {doc_.current_timetable()};
   job.level_bits = MakeCategoryBit(board_kind_) | MakeCategoryBit(several_board ? 5 : 6) |
                    MakeCategoryBit(several_other ? 7 : 8) |
                    MakeCategoryBit(board_kind_ >= 3 ? 9 : 10);
@@ -128,7 +128,7 @@ void BoardPrintSource::Emit(CPrintParam& engine, std::function<void()> const& st
 }
 
 PrintJobSource::Job TrainPrintSource::Prepare(CPrintParam const&) {
-  int t = doc_.current_timetable;
+  int t = doc_.current_timetable();
   route_ = RouteOf(doc_.kernel(), t, train_);
   std::vector<int> metres;
   for (ROUTE2_REC const& stop : route_) metres.push_back(stop.distance);
@@ -141,7 +141,7 @@ PrintJobSource::Job TrainPrintSource::Prepare(CPrintParam const&) {
 }
 
 void TrainPrintSource::Emit(CPrintParam& engine, std::function<void()> const& step) {
-  int t = doc_.current_timetable;
+  int t = doc_.current_timetable();
   MarkTexts marks = doc_.Marks();
   int language = engine.GetLangIndex(t);
   std::vector<PrintArg> colour = Colour(engine, t, train_, -1);

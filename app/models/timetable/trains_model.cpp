@@ -35,7 +35,7 @@ void TrainRows::Clear() {
 int TrainRows::Fill(CConnDoc& doc, int keep) {
   IKernel& kernel = doc.kernel();
   doc_ = &doc;
-  timetable_ = doc.current_timetable;
+  timetable_ = doc.current_timetable();
   kind_ = kernel.QoTrCategory(timetable_, nullptr);
   language_ = std::max(kernel.QoGetLangIndex(timetable_, doc.context().language_letter), 0);
   int trains = kernel.QoTrCount(timetable_);
@@ -149,14 +149,11 @@ int TrainRows::Find(int start, std::string const& mask) const {
 }
 
 bool AddTrainTypeToMask(CConnDoc& doc, int train) {
-  int t = doc.current_timetable;
-  if (train < 0 || t < 0 || t >= static_cast<int>(doc.type_masks.size())) return false;
+  int t = doc.current_timetable();
+  if (train < 0 || t < 0 || t >= static_cast<int>(doc.type_masks().size())) return false;
   unsigned word = doc.kernel().QoTrType(t, train) & ~kVariantBit;
   doc.kernel().QoError();
-  unsigned& mask = doc.type_masks[t];
-  if ((word & ~mask) == 0) return false;
-  mask |= word;
-  return true;
+  return doc.AllowTypes(word);
 }
 
 }  // namespace vemo

@@ -528,7 +528,7 @@ COptions5::COptions5(CConnDoc& doc, COptions* sheet, bool* timetables_changed)
       sheet_(sheet),
       timetables_changed_(timetables_changed) {
   list_ = new CListCtr2(this, 1064,
-                        doc.single_timetable
+                        doc.single_timetable()
                             ? CListCtr2::kShowSelectionAlways
                             : CListCtr2::kCheckBoxes | CListCtr2::kShowSelectionAlways);
   list_->SetColumns("<!");
@@ -545,7 +545,7 @@ COptions5::COptions5(CConnDoc& doc, COptions* sheet, bool* timetables_changed)
   column->Add(new wxStaticText(this, wxID_ANY, U8("Vý&běr:")), 0, wxLEFT | wxTOP, 4);
   column->Add(row, 1, wxEXPAND | wxALL, 4);
   SetSizer(column);
-  all_->Show(!doc.single_timetable);
+  all_->Show(!doc.single_timetable());
 
   images_ = std::make_unique<wxImageList>(16, 16, true);
   if (auto const* supports = sheet->services().supports) {
@@ -611,7 +611,7 @@ void COptions5::SaveData() {
 
 void COptions5::OnSettings() {
   int row = list_->GetSelectedItem();
-  if (row < 0 || doc_.single_timetable) return;
+  if (row < 0 || doc_.single_timetable()) return;
   COptions6 sheet(row, doc_, this, sheet_->services());
   sheet.ShowModal();
 }
@@ -682,10 +682,10 @@ void COptions6::OnCancel() {
 COptionsQoSingle::COptionsQoSingle(CConnDoc& doc, wxWindow* parent, int caption_id,
                                    SheetServices services)
     : COptions(parent, &single_last_tab, &doc, true, std::move(services)),
-      kept_(doc, doc.current_timetable) {
+      kept_(doc, doc.current_timetable()) {
   SetTitle(U8(LoadResString(caption_id)));
   HideDefaultButton();
-  AddPage(new COptions4(doc.current_timetable, doc, this));
+  AddPage(new COptions4(doc.current_timetable(), doc, this));
   FinishPages();
 }
 

@@ -158,7 +158,7 @@ void CPanel::UpdateListChooser() {
   bool several = model_.chooser_enabled();
   chooser_->Enable(several);
   // The label only when there is more than one list to choose from.
-  label_->Show(model_.doc().global_lists.size() > 1);
+  label_->Show(model_.doc().global_lists().size() > 1);
   label_->Enable(several);
   LayOut();
 }

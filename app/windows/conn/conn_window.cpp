@@ -961,10 +961,10 @@ void CConnView::BindCommands() {
   update(conn_cmd::kNoStrategy,
          [this, selected](wxUpdateUIEvent& e) { e.Enable(doc_.change_strategy && selected()); });
   on(cmd::kDirectOnly, [this] {
-    doc_.direct_only = 1 - doc_.direct_only;
-    doc_.settings_changed = true;
+    doc_.SetDirectOnly(doc_.direct_only() == 0);
+    doc_.MarkSettingsChanged();
   });
-  update(cmd::kDirectOnly, [this](wxUpdateUIEvent& e) { e.Check(doc_.direct_only != 0); });
+  update(cmd::kDirectOnly, [this](wxUpdateUIEvent& e) { e.Check(doc_.direct_only() != 0); });
   on(conn_cmd::kSwap, [this] {
     doc_.SwapFromTo();
     ShowPlaces();
@@ -1138,9 +1138,9 @@ void CConnFrame::UpdateSettingsPanes() {
   PaneStatusBar* bar = panes();
   if (!view_ || !bar) return;
   CConnDoc& doc = view_->doc();
-  CONNPARMS_REC const& rec = doc.parameters.rec();
+  CONNPARMS_REC const& rec = doc.parameters().rec();
   SearchSettingsPanes settings;
-  settings.direct_only = doc.direct_only != 0;
+  settings.direct_only = doc.direct_only() != 0;
   settings.max_changes = rec.max_changes;
   settings.window_direct = rec.window_direct;
   settings.window_changes = rec.window_changes;
@@ -1154,8 +1154,8 @@ void CConnFrame::UpdateSettingsPanes() {
     settings.max_change_time = entry(rec.max_change_times);
     settings.min_change_time = entry(rec.min_change_times);
     settings.default_min_time = entry(rec.default_min_times) != 0;
-    settings.type_mask = single < static_cast<int>(doc.type_masks.size())
-                             ? doc.type_masks[single]
+    settings.type_mask = single < static_cast<int>(doc.type_masks().size())
+                             ? doc.type_masks()[single]
                              : CConnDoc::kDefaultTypeMask;
   }
   auto show = [bar](int pane_id, PaneText const& pane) {

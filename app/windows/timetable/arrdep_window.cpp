@@ -100,11 +100,11 @@ void CArrDepView::BuildForm() {
 
   pane_ = new CTimetablePane(this, *doc_, FollowerList::kArrDepPane, kArrDepWindow, 0);
   board_ = new CListAD(pane_, *doc_, *model_);
-  board_->SetupColumns(BoardColumnSpecId(doc_->current_kind),
-                       HasMarksColumn(doc_->kernel(), doc_->current_timetable));
+  board_->SetupColumns(BoardColumnSpecId(doc_->current_kind()),
+                       HasMarksColumn(doc_->kernel(), doc_->current_timetable()));
   board_->SetAltLineColour(App().settings().alt_line_colour);
   board_->SetFollowers(pane_->route(), pane_->remarks());
-  pane_->SetSource(board_, BoardColumnSpecId(doc_->current_kind));
+  pane_->SetSource(board_, BoardColumnSpecId(doc_->current_kind()));
   SetList(board_, model_->IsAir());
   sizer->Add(pane_, 1, wxEXPAND);
   SetSizer(sizer);
@@ -203,7 +203,7 @@ void CArrDepView::BindCommands() {
   on(cmd::kShowTrain, [this] { ShowTrainInTrainsWindow(); });
   on(cmd::kShowAsZjr, [this] { ShowAsStopTimetable(); });
   enable(cmd::kShowAsZjr, [this] {
-    return doc_->kernel().QoTrCategory(doc_->current_timetable, nullptr) == kKindCity;
+    return doc_->kernel().QoTrCategory(doc_->current_timetable(), nullptr) == kKindCity;
   });
   enable(cmd::kShowTrain, [this] { return board_->GetSelectedTrain() >= 0; });
   for (int command : {cmd::kToggleArrDep, cmd::kToggleArrDepAir}) {
@@ -231,7 +231,7 @@ void CArrDepView::BindCommands() {
     calendar_->ShowSelectedPage();
   });
   OnTimetableChoice([this](int timetable) { SelectTimetable(timetable); },
-                    [this] { return doc_->current_timetable; });
+                    [this] { return doc_->current_timetable(); });
   on(cmd::kContextMenuKey, [this] {
     if (board_->HasListFocus()) board_->OnContextMenuKey();
   });
@@ -286,12 +286,12 @@ void CArrDepView::AfterBoardChanged() {
 
 void CArrDepView::TimeChanged() {
   if (!App().settings().active_only) return;
-  App().window_services().ForgetInvalidTrains(doc_->current_timetable);
+  App().window_services().ForgetInvalidTrains(doc_->current_timetable());
   Refresh();
 }
 
 void CArrDepView::ShowStationBoard(SelectedObject const& selection, bool every_day) {
-  if (selection.timetable != doc_->current_timetable) SelectTimetable(selection.timetable);
+  if (selection.timetable != doc_->current_timetable()) SelectTimetable(selection.timetable);
   IKernel& kernel = doc_->kernel();
   auto place_of = [&](int station) {
     if (station < 0) return kNoPlace;
@@ -342,13 +342,13 @@ void CArrDepView::ShowTrainInTrainsWindow() {
   int train = board_->GetSelectedTrain();
   if (train < 0) return;
   DocumentFrame* frame =
-      App().FindOrOpen(WindowKind::kTrains, doc_->current_timetable, wxGetKeyState(WXK_CONTROL));
+      App().FindOrOpen(WindowKind::kTrains, doc_->current_timetable(), wxGetKeyState(WXK_CONTROL));
   if (auto* trains = dynamic_cast<CTrainsFrame*>(frame))
-    trains->view()->ShowTrain(doc_->current_timetable, train);
+    trains->view()->ShowTrain(doc_->current_timetable(), train);
 }
 
 void CArrDepView::ShowAsStopTimetable() {
-  int timetable = doc_->current_timetable;
+  int timetable = doc_->current_timetable();
   int row = board_->GetSelectedItem();
   BoardRows const& rows = model_->rows();
   int station = -1, train = -1, minute = 0;
@@ -372,13 +372,13 @@ void CArrDepView::ShowOptions() {
   COptionsQoSingle sheet(*doc_, this, model_->IsAir() ? 363 : 362,
                          {messages_.get(), &app.supports(), {}});
   if (sheet.ShowModal() != wxID_OK) return;
-  doc_->settings_changed = true;
+  doc_->MarkSettingsChanged();
   frame_->UpdateToolbarButtons();
   Refresh();
 }
 
 void CArrDepView::SelectTimetable(int timetable) {
-  if (timetable == doc_->current_timetable || timetable < 0 ||
+  if (timetable == doc_->current_timetable() || timetable < 0 ||
       timetable >= doc_->kernel().QoQoCount())
     return;
   pane_->SaveState();
@@ -390,9 +390,9 @@ void CArrDepView::SelectTimetable(int timetable) {
   doc_->ReloadHistories();
   doc_->TakeFirstBoardPlaces();
   ShowPlaces();
-  board_->SetupColumns(BoardColumnSpecId(doc_->current_kind),
-                       HasMarksColumn(doc_->kernel(), doc_->current_timetable));
-  pane_->OnTimetableChanged(BoardColumnSpecId(doc_->current_kind));
+  board_->SetupColumns(BoardColumnSpecId(doc_->current_kind()),
+                       HasMarksColumn(doc_->kernel(), doc_->current_timetable()));
+  pane_->OnTimetableChanged(BoardColumnSpecId(doc_->current_kind()));
   frame_->UpdateToolbarButtons();
   (IsPlace(doc_->from()) ? to_ : from_)->SetFocus();
 }
@@ -401,7 +401,7 @@ void CArrDepView::Reset(bool keep_items) {
   if (!keep_items) {
     doc_->ResetFrom();
     doc_->EmptyPlace(CConnDoc::PlaceField::kTo);
-    if (doc_->kernel().QoTrCategory(doc_->current_timetable, nullptr) == kKindCity) {
+    if (doc_->kernel().QoTrCategory(doc_->current_timetable(), nullptr) == kKindCity) {
       doc_->SetToday();
     } else {
       doc_->SetDayTypeMode(true);
@@ -493,7 +493,7 @@ int CArrDepFrame::GetOpenCount() { return open_count; }
 
 ToolbarChoice CArrDepFrame::ToolbarChoiceOf() {
   if (!view_) return {};
-  return {view_->doc().current_timetable, view_->doc().IsDefaultParameters()};
+  return {view_->doc().current_timetable(), view_->doc().IsDefaultParameters()};
 }
 
 void CArrDepFrame::ShowStationBoard(SelectedObject const& selection) {

@@ -17,14 +17,14 @@ CListRoute::CListRoute(wxWindow* parent, CConnDoc& doc, int pane_kind)
     // arrivals.
     int station = rows_.route[row].station;
     bool arrivals = event.GetInt() != 0;
-    *record = {1, doc_.current_timetable,  arrivals ? -1 : station, arrivals ? station : -1,
+    *record = {1, doc_.current_timetable(), arrivals ? -1 : station, arrivals ? station : -1,
                0, follower().shown().train};
   });
 }
 
 void CListRoute::SetupList() { LoadColumns(); }
 
-void CListRoute::LoadColumns() { CListCtr2::LoadColumns(RouteColumnSpecId(doc_.current_kind)); }
+void CListRoute::LoadColumns() { CListCtr2::LoadColumns(RouteColumnSpecId(doc_.current_kind())); }
 
 void CListRoute::Refill(CSelTrainRec const& record) {
   SetRedraw(false);
@@ -63,7 +63,7 @@ std::unique_ptr<wxMenu> CListRoute::GetContextMenu() {
   CSelTrainRec const& shown = follower().shown();
   int station = rows_.route[row].station;
   std::string name = GetDisplayStationName(doc_.kernel(), shown.timetable, station);
-  std::unique_ptr<wxMenu> menu(MakeMenu(RouteContextMenu(doc_.current_kind, name), {}));
+  std::unique_ptr<wxMenu> menu(MakeMenu(RouteContextMenu(doc_.current_kind(), name), {}));
   if (prepare_menu_) {
     prepare_menu_(menu.get(), shown.timetable, shown.shown_train, station);
   } else {

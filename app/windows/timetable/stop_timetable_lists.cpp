@@ -30,7 +30,7 @@ CListZJR::CListZJR(wxWindow* parent, wxWindowID id, CConnDoc& doc)
 }
 
 void CListZJR::SetupList() {
-  LoadColumns(doc_.current_area == kCityArea ? kStopsCityArea : kStopsOtherArea);
+  LoadColumns(doc_.current_area() == kCityArea ? kStopsCityArea : kStopsOtherArea);
 }
 
 void CListZJR::SetFollowers(CListZJRT* times, CListZJRR* remarks) {

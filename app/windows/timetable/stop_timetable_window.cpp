@@ -42,8 +42,8 @@ std::string Section() { return std::string(LoadResString(kWindowSection)); }
 
 // A value of the window's section kept per kind and area of timetable.
 std::string KindAreaKey(CConnDoc const& doc, const char* name) {
-  return std::string(name) + "_" + std::to_string(doc.current_kind) + "_" +
-         std::to_string(doc.current_area);
+  return std::string(name) + "_" + std::to_string(doc.current_kind()) + "_" +
+         std::to_string(doc.current_area());
 }
 
 // The stop list's ColumnSpec and the times list's, as the default share of
@@ -107,7 +107,7 @@ std::string CPanelZJR::Key(const char* name) const { return KindAreaKey(doc_, na
 void CPanelZJR::LoadLayout() {
   Profile* profile = doc_.context().profile;
   ratio_h_ = 7500;
-  ratio_v_ = DefaultSplitV(doc_.current_area);
+  ratio_v_ = DefaultSplitV(doc_.current_area());
   if (!profile) return;
   ratio_h_ = profile->GetInt(Section(), Key("SplitH"), ratio_h_);
   ratio_v_ = profile->GetInt(Section(), Key("SplitV"), ratio_v_);
@@ -340,7 +340,7 @@ void CZJRView::BindCommands() {
         int timetable = event.GetId() - first;
         int area = 0;
         event.Enable(doc_->kernel().QoTrCategory(timetable, &area) == kKindCity);
-        event.Check(timetable == doc_->current_timetable);
+        event.Check(timetable == doc_->current_timetable());
       },
       first, first + cmd::kRangeSize - 1);
 }
@@ -483,11 +483,12 @@ void CZJRView::OnOptions() {
   services.supports = &App().supports();
   COptionsQoSingle sheet(*doc_, this, kOptionsCaption, services);
   if (sheet.ShowModal() != wxID_OK) return;
-  doc_->settings_changed = true;
+  doc_->MarkSettingsChanged();
   FillLineCombo();
   StopListModel const& model = pane_->stops()->model();
   if (pane_->stops()->GetItemCount() == 0) return;
-  unsigned type = doc_->kernel().QoTrType(doc_->current_timetable, model.train()) & ~kLeaveTypeBit;
+  unsigned type =
+      doc_->kernel().QoTrType(doc_->current_timetable(), model.train()) & ~kLeaveTypeBit;
   if ((type & doc_->GetTypeMask(false)) != type) pane_->stops()->DeleteAllRows();
 }
 
@@ -497,14 +498,14 @@ void CZJRView::OnShowAsDepartures() {
   bool stop_selected = record.found != 0;
   if (!record.found && choice_.direction() >= 0) {
     CDirectionRec const& direction = choice_.directions()[choice_.direction()];
-    record = {1, doc_->current_timetable, direction.stations.front(), direction.stations.back(), 0,
-              -1};
+    record = {
+        1, doc_->current_timetable(), direction.stations.front(), direction.stations.back(), 0, -1};
   }
   // The board's word after the two stations asks for departures: those
   // from the stop towards the direction's end.
   record.reserved = 1;
   DocumentFrame* board =
-      App().FindOrOpen(WindowKind::kArrDep, doc_->current_timetable, wxGetKeyState(WXK_CONTROL));
+      App().FindOrOpen(WindowKind::kArrDep, doc_->current_timetable(), wxGetKeyState(WXK_CONTROL));
   if (!board) return;
   // On this window's day: the one its stop timetable was made for.
   if (auto* arrdep = dynamic_cast<CArrDepFrame*>(board))
@@ -515,13 +516,9 @@ void CZJRView::OnShowAsDepartures() {
 void CZJRView::ShowTrainLine(int station, int train, int minute) {
   week_ = false;
   IKernel& kernel = doc_->kernel();
-  int timetable = doc_->current_timetable;
+  int timetable = doc_->current_timetable();
   unsigned type = kernel.QoTrType(timetable, train) & ~kLeaveTypeBit;
-  if (timetable >= 0 && timetable < static_cast<int>(doc_->type_masks.size()) &&
-      (doc_->type_masks[timetable] & type) != type) {
-    doc_->type_masks[timetable] |= type;
-    FillLineCombo();
-  }
+  if (doc_->AllowTypes(type)) FillLineCombo();
   std::string number;
   int language = std::max(0, kernel.QoGetLangIndex(timetable, doc_->context().language_letter));
   kernel.QoTrainInfo(timetable, language, train, &number, nullptr, nullptr);
@@ -549,7 +546,7 @@ void CZJRView::CopyDateFrom(CConnDoc const& other, bool result) {
 }
 
 void CZJRView::OnSelectTimetable(int timetable) {
-  if (timetable == doc_->current_timetable) return;
+  if (timetable == doc_->current_timetable()) return;
   pane_->SaveLayout();
   SaveSettings();
   OnReset();
@@ -617,8 +614,8 @@ std::string CZJRView::GetTitleSuffix() const {
   if (model.row_count() == 0 || model.selected_stop() < 0) return {};
   std::string number;
   int language = std::max(
-      0, doc_->kernel().QoGetLangIndex(doc_->current_timetable, doc_->context().language_letter));
-  doc_->kernel().QoTrainInfo(doc_->current_timetable, language, model.train(), &number, nullptr,
+      0, doc_->kernel().QoGetLangIndex(doc_->current_timetable(), doc_->context().language_letter));
+  doc_->kernel().QoTrainInfo(doc_->current_timetable(), language, model.train(), &number, nullptr,
                              nullptr);
   return FormatInserts(LoadResString(kLineSuffix), {number});
 }

@@ -34,7 +34,8 @@ void SetWindowTitle(DocumentFrame* frame, std::string const& name, std::string c
   std::string title = name;
   if (title.empty()) {
     if (CConnDoc* doc = frame->search_state())
-      title = TimetableName(doc->kernel(), doc->current_timetable, doc->context().language_letter);
+      title =
+          TimetableName(doc->kernel(), doc->current_timetable(), doc->context().language_letter);
   }
   if (title.empty()) title = LoadResString(57344);
   title += suffix.empty() ? std::string(LoadResString(static_cast<int>(frame->kind()))) : suffix;
@@ -88,7 +89,7 @@ void CTimetablePane::SetSource(CListCtr2* source, int columns_id) {
 }
 
 std::string CTimetablePane::ValueName(char const* name) const {
-  return PaneValueName(name, doc_.current_kind, doc_.current_area);
+  return PaneValueName(name, doc_.current_kind(), doc_.current_area());
 }
 
 void CTimetablePane::LoadRatios(bool keep_current) {
@@ -97,7 +98,7 @@ void CTimetablePane::LoadRatios(bool keep_current) {
       keep_current
           ? ratio_v_
           : DefaultSplitV(std::string(LoadResString(source_columns_)),
-                          std::string(LoadResString(RouteColumnSpecId(doc_.current_kind))));
+                          std::string(LoadResString(RouteColumnSpecId(doc_.current_kind()))));
   Profile* profile = AppProfile();
   ratio_h_ = profile ? profile->GetInt(section, ValueName("SplitH"), ratio_h_) : ratio_h_;
   ratio_v_ = profile ? profile->GetInt(section, ValueName("SplitV"), split_v) : split_v;
@@ -162,7 +163,7 @@ void CTimetablePane::SaveState() {
 
 void CTimetablePane::OnTimetableChanged(int columns_id) {
   ClearFollowers();
-  if (!doc_.kind_changed) return;
+  if (!doc_.kind_changed()) return;
   // The view has set its list's columns up for the timetable, the marks
   // column only where it has marks.
   source_columns_ = columns_id;

@@ -39,11 +39,11 @@ CTrainsView::CTrainsView(DocumentFrame* frame, int timetable) : CTimetableView(f
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   pane_ = new CTimetablePane(this, *doc_, FollowerList::kTrainsPane, kTrainsWindow, 1666);
   list_ = new CListTrains(pane_, *doc_);
-  list_->SetupColumns(TrainsColumnSpecId(doc_->current_kind),
-                      HasMarksColumn(doc_->kernel(), doc_->current_timetable));
+  list_->SetupColumns(TrainsColumnSpecId(doc_->current_kind()),
+                      HasMarksColumn(doc_->kernel(), doc_->current_timetable()));
   list_->SetAltLineColour(app.settings().alt_line_colour);
   list_->SetFollowers(pane_->route(), pane_->remarks());
-  pane_->SetSource(list_, TrainsColumnSpecId(doc_->current_kind));
+  pane_->SetSource(list_, TrainsColumnSpecId(doc_->current_kind()));
   SetList(list_, IsAir());
   pane_->remarks()->SetRefillNotice([this] { frame_->UpdateTitle(); });
   sizer->Add(pane_, 1, wxEXPAND | wxTOP, 4);
@@ -55,7 +55,7 @@ CTrainsView::CTrainsView(DocumentFrame* frame, int timetable) : CTimetableView(f
 CTrainsView::~CTrainsView() = default;
 
 bool CTrainsView::IsAir() const {
-  return doc_->kernel().QoTrCategory(doc_->current_timetable, nullptr) == kKindAir;
+  return doc_->kernel().QoTrCategory(doc_->current_timetable(), nullptr) == kKindAir;
 }
 
 void CTrainsView::BindCommands() {
@@ -82,7 +82,7 @@ void CTrainsView::BindCommands() {
   for (int command : {cmd::kPrint, cmd::kPrintFromToolbar, cmd::kCopy}) enable(command, selected);
   for (int command : {cmd::kOptions, cmd::kOptionsChanged}) on(command, [this] { ShowOptions(); });
   OnTimetableChoice([this](int timetable) { SelectTimetable(timetable); },
-                    [this] { return doc_->current_timetable; });
+                    [this] { return doc_->current_timetable(); });
   on(cmd::kContextMenuKey, [this] {
     if (list_->HasListFocus()) list_->OnContextMenuKey();
   });
@@ -98,7 +98,8 @@ void CTrainsView::Refill() {
   if (!rows) {
     pane_->ClearFollowers();
     // An ended timetable says so itself while "Active only" hides it all.
-    TimetableInfo info = doc_->kernel().QoQoInfo(doc_->current_timetable).value_or(TimetableInfo{});
+    TimetableInfo info =
+        doc_->kernel().QoQoInfo(doc_->current_timetable()).value_or(TimetableInfo{});
     int last = DmyToDayNumber(info.last_day.day, info.last_day.month, info.last_day.year);
     int today = doc_->context().today ? doc_->context().today() : TodayDayNumber();
     int id = App().settings().active_only && last > 0 && last < today ? 227 : 226;
@@ -111,12 +112,12 @@ void CTrainsView::Refill() {
 
 void CTrainsView::TimeChanged() {
   if (!App().settings().active_only) return;
-  App().window_services().ForgetInvalidTrains(doc_->current_timetable);
+  App().window_services().ForgetInvalidTrains(doc_->current_timetable());
   Refill();
 }
 
 void CTrainsView::ShowTrain(int timetable, int train) {
-  if (timetable != doc_->current_timetable) SelectTimetable(timetable);
+  if (timetable != doc_->current_timetable()) SelectTimetable(timetable);
   // The filter takes the train's type for this request; the window's own
   // settings (in the profile) stay as the user set them.
   if (train >= 0 && AddTrainTypeToMask(*doc_, train)) {
@@ -131,14 +132,14 @@ void CTrainsView::ShowTrain(int timetable, int train) {
 }
 
 void CTrainsView::SelectTimetable(int timetable) {
-  if (timetable == doc_->current_timetable || timetable < 0 ||
+  if (timetable == doc_->current_timetable() || timetable < 0 ||
       timetable >= doc_->kernel().QoQoCount())
     return;
   pane_->SaveState();
   doc_->SelectTimetable(timetable);
-  list_->SetupColumns(TrainsColumnSpecId(doc_->current_kind),
-                      HasMarksColumn(doc_->kernel(), doc_->current_timetable));
-  pane_->OnTimetableChanged(TrainsColumnSpecId(doc_->current_kind));
+  list_->SetupColumns(TrainsColumnSpecId(doc_->current_kind()),
+                      HasMarksColumn(doc_->kernel(), doc_->current_timetable()));
+  pane_->OnTimetableChanged(TrainsColumnSpecId(doc_->current_kind()));
   frame_->UpdateToolbarButtons();
   Refill();
 }
@@ -147,7 +148,7 @@ void CTrainsView::ShowOptions() {
   COptionsQoSingle sheet(*doc_, this, IsAir() ? 361 : 360,
                          {messages_.get(), &App().supports(), {}});
   if (sheet.ShowModal() != wxID_OK) return;
-  doc_->settings_changed = true;
+  doc_->MarkSettingsChanged();
   frame_->UpdateToolbarButtons();
   Refill();
 }
@@ -208,7 +209,7 @@ int CTrainsFrame::GetOpenCount() { return open_count; }
 
 ToolbarChoice CTrainsFrame::ToolbarChoiceOf() {
   if (!view_) return {};
-  return {view_->doc().current_timetable, view_->doc().IsDefaultParameters()};
+  return {view_->doc().current_timetable(), view_->doc().IsDefaultParameters()};
 }
 
 void CTrainsFrame::ShowIdleStatus() {
@@ -221,8 +222,8 @@ std::string CTrainsFrame::GetDocumentName() const {
 }
 
 void CTrainsFrame::UpdateTitle() {
-  bool air = view_ && view_->doc().kernel().QoTrCategory(view_->doc().current_timetable, nullptr) ==
-                          kKindAir;
+  bool air = view_ && view_->doc().kernel().QoTrCategory(view_->doc().current_timetable(),
+                                                         nullptr) == kKindAir;
   SetWindowTitle(this, view_ ? view_->TrainTitle() : std::string(),
                  air ? std::string(LoadResString(5022)) : std::string());
 }

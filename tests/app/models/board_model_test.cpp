@@ -244,12 +244,12 @@ TEST_F(BoardTest, NothingFoundSaysWhetherTheFiltersHidIt) {
   ASSERT_EQ(model_->Search("Bexley", ""), ArrDepModel::Searched::kShown);
   auto shown = Shown();
   // No type passes the filter, but trains are there: 211.
-  doc_->type_masks[timetable_] = 0x20000000;
+  doc_->SetTypeMask(timetable_, 0x20000000);
   ASSERT_EQ(model_->Search("Bexley", ""), ArrDepModel::Searched::kNothing);
   ASSERT_EQ(messages_.boxes.size(), 1u);
   EXPECT_EQ(messages_.boxes[0].substr(0, 4), "211:");
   // Nothing arrives where the line begins: 212.
-  doc_->type_masks[timetable_] = CConnDoc::kDefaultTypeMask;
+  doc_->SetTypeMask(timetable_, CConnDoc::kDefaultTypeMask);
   doc_->SetPlace(CConnDoc::PlaceField::kFrom, kNoPlace);
   doc_->SetPlace(CConnDoc::PlaceField::kTo, Town("Ashford"));
   ASSERT_EQ(model_->Search("", "Ashford"), ArrDepModel::Searched::kNothing);
@@ -287,7 +287,7 @@ TEST_F(BoardTest, RefreshTurnsTheStoredBoardNotTheEditedForm) {
   EXPECT_EQ(model_->TitleSuffix(), " - příjezdy");
 
   // A refresh that finds nothing empties the board without a message.
-  doc_->type_masks[timetable_] = 0x20000000;
+  doc_->SetTypeMask(timetable_, 0x20000000);
   ASSERT_TRUE(model_->Refresh());
   EXPECT_EQ(model_->rows().count(), 0);
   EXPECT_EQ(model_->TitleSuffix(), "");

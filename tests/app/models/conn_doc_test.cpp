@@ -80,28 +80,28 @@ class ConnDocTest : public ::testing::Test {
 
 TEST_F(ConnDocTest, WhichTimetablesADocumentWorksOn) {
   auto all = Connections();
-  EXPECT_FALSE(all->single_timetable);
-  EXPECT_EQ(all->enable_mask, (std::vector<int>{1, 1, 1}));
+  EXPECT_FALSE(all->single_timetable());
+  EXPECT_EQ(all->enable_mask(), (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(all->GetSingleTimetable(), -1);
 
   // A board of the bus timetable: only it, and it becomes the current one.
   CConnDoc board(context_, kArrDepParameters, kArrDepHistory, kArrDepDate, bus_);
-  EXPECT_EQ(board.enable_mask, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(board.enable_mask(), (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(board.GetSingleTimetable(), bus_);
-  EXPECT_EQ(board.current_kind, 2);
+  EXPECT_EQ(board.current_kind(), 2);
   EXPECT_EQ(context_.current_timetable, bus_);
   // A window opened for "the current timetable" takes it.
   CConnDoc trains(context_, 4056, 0, kConnDate, CConnDoc::kCurrentTimetable);
-  EXPECT_EQ(trains.current_timetable, bus_);
+  EXPECT_EQ(trains.current_timetable(), bus_);
   // Stop timetables need a city timetable: the first one stands in.
   CConnDoc zjr(context_, kZjrParameters, kArrDepHistory, kZjrDate, rail_);
-  EXPECT_EQ(zjr.current_timetable, city_);
+  EXPECT_EQ(zjr.current_timetable(), city_);
   // Choosing another timetable tells whether the kind (or the presence of
   // service codes) changed.
   board.SelectTimetable(bus_);
-  EXPECT_FALSE(board.kind_changed);
+  EXPECT_FALSE(board.kind_changed());
   board.SelectTimetable(rail_);
-  EXPECT_TRUE(board.kind_changed);
+  EXPECT_TRUE(board.kind_changed());
 }
 
 TEST_F(ConnDocTest, DateTexts) {
@@ -263,11 +263,11 @@ TEST_F(ConnDocTest, PlacesFollowTheChoiceOfTimetables) {
   EXPECT_TRUE(CConnDoc::PlacesEqual(doc->from(), kDoverBus));
   // Dover moves into the first enabled timetable that has it; the city's
   // stop has nowhere to go.
-  doc->enable_mask = {1, 0, 0};
+  doc->SetEnableMask({1, 0, 0});
   doc->LoadGlobalLists(true);
   EXPECT_TRUE(SamePlace(doc->from(), kDoverRail));
   EXPECT_EQ(int{doc->to().item}, -1);
-  EXPECT_EQ(doc->to_list_id(), doc->current_global_list);
+  EXPECT_EQ(doc->to_list_id(), doc->current_global_list());
   // Without keeping, the places start empty and From takes the preset.
   context_.best_preset = [](CConnDoc const&) { return kAshfordRail; };
   doc->LoadGlobalLists(false);
@@ -295,7 +295,7 @@ TEST_F(ConnDocTest, HistoriesOpenTheNextWindow) {
 TEST_F(ConnDocTest, ParametersRoundTripThroughTheProfile) {
   {
     auto doc = Connections();
-    CONNPARMS_REC& rec = doc->parameters.rec();
+    CONNPARMS_REC& rec = doc->EditParameters();
     rec.max_changes = 3;
     rec.window_direct = 180;
     rec.arc_length_from = 7;
@@ -303,13 +303,13 @@ TEST_F(ConnDocTest, ParametersRoundTripThroughTheProfile) {
     rec.max_change_times[bus_] = 90;
     rec.default_min_times[rail_] = 1;
     rec.penalty_tables[rail_][0][1] = 15;
-    doc->type_masks[rail_] = 0xFBFFFFF1u;
-    doc->fixed_codes_on[rail_] = 1;
-    doc->fixed_codes[rail_] = 0x5;
-    doc->fixed_codes_on[bus_] = 1;  // the bus timetable has no filter letters
-    doc->direct_only = 1;
+    doc->SetTypeMask(rail_, 0xFBFFFFF1u);
+    doc->SetFixedCodesOn(rail_, 1);
+    doc->SetFixedCodes(rail_, 0x5);
+    doc->SetFixedCodesOn(bus_, 1);  // the bus timetable has no filter letters
+    doc->SetDirectOnly(1);
     doc->SetExpandList(false);
-    doc->settings_changed = true;
+    doc->MarkSettingsChanged();
   }
   ASSERT_TRUE(profile_.Flush());
   Profile reopened(profile_.path());
@@ -321,17 +321,17 @@ TEST_F(ConnDocTest, ParametersRoundTripThroughTheProfile) {
   EXPECT_EQ(reopened.GetInt("Connection\\Parameters", "Via type", -1), -1);  // unchanged
   context_.profile = &reopened;
   auto doc = Connections();
-  CONNPARMS_REC const& rec = doc->parameters.rec();
+  CONNPARMS_REC const& rec = doc->parameters().rec();
   EXPECT_EQ(rec.max_changes, 3);
   EXPECT_EQ(rec.window_direct, 180);
   EXPECT_EQ(rec.arc_length_to, 7);
   EXPECT_EQ(rec.max_change_times[bus_], 90);
   EXPECT_EQ(rec.default_min_times[rail_], 1);
   EXPECT_EQ(rec.penalty_tables[rail_][0][1], 15);
-  EXPECT_EQ(doc->type_masks[rail_], 0xFBFFFFF1u);
-  EXPECT_EQ(doc->fixed_codes[rail_], 0x5u);
-  EXPECT_EQ(doc->fixed_codes_on[bus_], 0);
-  EXPECT_EQ(doc->direct_only, 1);
+  EXPECT_EQ(doc->type_masks()[rail_], 0xFBFFFFF1u);
+  EXPECT_EQ(doc->fixed_codes()[rail_], 0x5u);
+  EXPECT_EQ(doc->fixed_codes_on()[bus_], 0);
+  EXPECT_EQ(doc->direct_only(), 1);
   EXPECT_EQ(doc->expand_list(), 0);
   // The filter letters of the bits set go to the kernel around a search.
   doc->SetFixedCodes(true);
@@ -359,7 +359,7 @@ TEST_F(ConnDocTest, ProfileValuesThatDoNotFit) {
   profile_.WriteInt("Connection\\Parameters\\3\\0\\     bb9", "Min time", 45);
   profile_.WriteInt("Connection\\Parameters\\3\\0\\     bb9", "Change penal", 9999);
   auto doc = Connections();
-  CONNPARMS_REC const& rec = doc->parameters.rec();
+  CONNPARMS_REC const& rec = doc->parameters().rec();
   EXPECT_EQ(rec.max_changes, 4);
   EXPECT_EQ(rec.max_change_times[rail_], 50);
   EXPECT_EQ(rec.penalty_tables[rail_][0][0], 0);
@@ -382,33 +382,33 @@ TEST_F(ConnDocTest, ProfileValuesThatDoNotFit) {
 TEST_F(ConnDocTest, DefaultParameters) {
   auto doc = Connections();
   EXPECT_TRUE(doc->IsDefaultParameters());
-  doc->type_masks[rail_] &= ~2u;  // a train type left out
+  doc->SetTypeMask(rail_, doc->type_masks()[rail_] & (~2u));  // a train type left out
   EXPECT_FALSE(doc->IsDefaultParameters());
-  doc->type_masks[rail_] = 0xE3FFFFFF & ~(1u << 27);  // bits 26-28 are not compared
+  doc->SetTypeMask(rail_, 0xE3FFFFFF & ~(1u << 27));  // bits 26-28 are not compared
   EXPECT_TRUE(doc->IsDefaultParameters());
-  doc->parameters.rec().max_changes = 1;
+  doc->EditParameters().max_changes = 1;
   EXPECT_FALSE(doc->IsDefaultParameters());
   doc->ResetToDefaults();
   EXPECT_TRUE(doc->IsDefaultParameters());
-  doc->enable_mask[bus_] = 0;
+  doc->SetTimetableEnabled(bus_, 0);
   EXPECT_FALSE(doc->IsDefaultParameters());
 
   // A board: only its timetable counts, with the variant bits 27 and 28.
   CConnDoc board(context_, kArrDepParameters, kArrDepHistory, kArrDepDate, bus_);
-  board.parameters.rec().max_changes = 1;
+  board.EditParameters().max_changes = 1;
   EXPECT_TRUE(board.IsDefaultParameters());
-  board.type_masks[bus_] &= ~(1u << 28);
+  board.SetTypeMask(bus_, board.type_masks()[bus_] & (~(1u << 28)));
   EXPECT_FALSE(board.IsDefaultParameters());
 
   // The option sheets' defaults and cancel.
-  doc->enable_mask = {1, 0, 1};
-  doc->direct_only = 1;
+  doc->SetEnableMask({1, 0, 1});
+  doc->SetDirectOnly(1);
   doc->SaveTimetableMask();
-  EXPECT_EQ(doc->enable_mask, (std::vector<int>{1, 1, 1}));
-  EXPECT_EQ(doc->direct_only, 0);
+  EXPECT_EQ(doc->enable_mask(), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(doc->direct_only(), 0);
   doc->RestoreTimetableMask();
-  EXPECT_EQ(doc->enable_mask, (std::vector<int>{1, 0, 1}));
-  EXPECT_EQ(doc->direct_only, 1);
+  EXPECT_EQ(doc->enable_mask(), (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(doc->direct_only(), 1);
 }
 
 TEST_F(ConnDocTest, FoundConnections) {
@@ -448,7 +448,7 @@ TEST_F(ConnDocTest, FoundConnections) {
 
 TEST_F(ConnDocTest, ChangeTimesAndReachableItems) {
   auto doc = Connections();
-  CONNPARMS_REC& rec = doc->parameters.rec();
+  CONNPARMS_REC& rec = doc->EditParameters();
   rec.min_change_times[rail_] = 5;
   EXPECT_FALSE(doc->IsChangeTimeAllowed(rail_, 0, 600, 4));
   EXPECT_TRUE(doc->IsChangeTimeAllowed(rail_, 0, 600, 5));

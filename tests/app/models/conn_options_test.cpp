@@ -43,17 +43,20 @@ class ConnOptionsTest : public ::testing::Test {
 
   // The user's own settings, unlike every default.
   void Personalise() {
-    CONNPARMS_REC& r = doc_->parameters.rec();
+    CONNPARMS_REC& r = doc_->EditParameters();
     r.max_changes = 2;
     r.window_changes = 300;
     r.max_change_times[rail_] = 45;
     r.min_change_times[bus_] = 7;
     r.penalty_tables[rail_][1][2] = 9;
-    doc_->type_masks = {0xFBFFFFFA, 0xFBFFFFF0};
-    doc_->fixed_codes_on = {1, 0};
-    doc_->fixed_codes = {2, 0};
-    doc_->enable_mask = {1, 0};
-    doc_->direct_only = 1;
+    doc_->SetTypeMask(0, 0xFBFFFFFA);
+    doc_->SetTypeMask(1, 0xFBFFFFF0);
+    doc_->SetFixedCodesOn(0, true);
+    doc_->SetFixedCodesOn(1, false);
+    doc_->SetFixedCodes(0, 2);
+    doc_->SetFixedCodes(1, 0);
+    doc_->SetEnableMask({1, 0});
+    doc_->SetDirectOnly(1);
   }
 
   std::string State() const { return test::OptionsStateText(*doc_); }
@@ -81,8 +84,8 @@ TEST_F(ConnOptionsTest, DefaultsThenCancelLeaveTheStateAsItWas) {
   EXPECT_FALSE(means.code_filter);
   EXPECT_EQ(parameters.max_changes.value, 5);
   // The choice of timetables and "direct only" come back at once.
-  EXPECT_EQ(doc_->enable_mask, (std::vector<int>{1, 0}));
-  EXPECT_EQ(doc_->direct_only, 1);
+  EXPECT_EQ(doc_->enable_mask(), (std::vector<int>{1, 0}));
+  EXPECT_EQ(doc_->direct_only(), 1);
   EXPECT_NE(State(), before);
   kept.Restore(*doc_);
   EXPECT_EQ(State(), before);
@@ -97,17 +100,17 @@ TEST_F(ConnOptionsTest, TimetableDefaultsTouchOnlyThatTimetable) {
   ChangeTimesPage shown;
   ShowTimetableDefaults(*doc_, bus_, [&] { shown = ChangeTimesPage::Load(*doc_, bus_); });
   EXPECT_EQ(shown.min_change, 0);  // the defaults' "0 min"
-  EXPECT_EQ(doc_->type_masks[rail_], 0xFBFFFFFAu);
-  EXPECT_EQ(doc_->fixed_codes_on[rail_], 1);
-  EXPECT_EQ(doc_->type_masks[bus_], CConnDoc::kDefaultTypeMask);
-  EXPECT_EQ(doc_->parameters.rec().max_changes, 2);
-  EXPECT_EQ(doc_->parameters.rec().min_change_times[bus_], 7);
+  EXPECT_EQ(doc_->type_masks()[rail_], 0xFBFFFFFAu);
+  EXPECT_EQ(doc_->fixed_codes_on()[rail_], 1);
+  EXPECT_EQ(doc_->type_masks()[bus_], CConnDoc::kDefaultTypeMask);
+  EXPECT_EQ(doc_->parameters().rec().max_changes, 2);
+  EXPECT_EQ(doc_->parameters().rec().min_change_times[bus_], 7);
   own.Restore(*doc_);
   EXPECT_EQ(State(), before);
 }
 
 TEST_F(ConnOptionsTest, ParametersPage) {
-  CONNPARMS_REC& r = doc_->parameters.rec();
+  CONNPARMS_REC& r = doc_->EditParameters();
   r.window_changes = 13 * 60;  // above what the field offers
   r.window_direct = 90;
   r.delta_max_metres = 7000;
@@ -139,8 +142,8 @@ TEST_F(ConnOptionsTest, ParametersPage) {
 
 TEST_F(ConnOptionsTest, ConnectionPageKeepsTheDefaultsOfWhatIsNotOffered) {
   app_.rec().prefer_trains = 1;
-  doc_->parameters.rec().prefer_trains = 0;
-  doc_->parameters.rec().low_floor_only = 1;
+  doc_->EditParameters().prefer_trains = 0;
+  doc_->EditParameters().low_floor_only = 1;
   kernel_.SetOffers(false, false, false);
   ConnectionPage page = ConnectionPage::Load(*doc_);
   EXPECT_FALSE(page.via_enabled);
@@ -152,8 +155,8 @@ TEST_F(ConnOptionsTest, ConnectionPageKeepsTheDefaultsOfWhatIsNotOffered) {
   page.direct_only = 1;
   page.beds = 2;
   page.Save(*doc_);
-  CONNPARMS_REC const& r = doc_->parameters.rec();
-  EXPECT_EQ(doc_->direct_only, 1);
+  CONNPARMS_REC const& r = doc_->parameters().rec();
+  EXPECT_EQ(doc_->direct_only(), 1);
   EXPECT_EQ(r.use_beds, 2);
   EXPECT_EQ(r.prefer_trains, 1);
   EXPECT_EQ(r.stops_in_via, app_.rec().stops_in_via);
@@ -187,7 +190,7 @@ TEST_F(ConnOptionsTest, ChangeTimesPage) {
   page.set_minimum = 1;
   page.pair_penalties[1 * 3 + 2] = 7;
   page.Save(*doc_);
-  CONNPARMS_REC const& r = doc_->parameters.rec();
+  CONNPARMS_REC const& r = doc_->parameters().rec();
   EXPECT_EQ(r.max_change_times[rail_], 10);
   EXPECT_EQ(r.min_change_times[rail_], 5);
   EXPECT_EQ(r.default_min_times[rail_], 0);
@@ -197,9 +200,9 @@ TEST_F(ConnOptionsTest, ChangeTimesPage) {
 }
 
 TEST_F(ConnOptionsTest, MeansPage) {
-  doc_->type_masks[rail_] = 0xFBFFFFFD;
-  doc_->fixed_codes_on[rail_] = 1;
-  doc_->fixed_codes[rail_] = 2;
+  doc_->SetTypeMask(rail_, 0xFBFFFFFD);
+  doc_->SetFixedCodesOn(rail_, 1);
+  doc_->SetFixedCodes(rail_, 2);
   MeansPage page = MeansPage::Load(*doc_, rail_);
   EXPECT_EQ(page.type_names,
             (std::vector<std::string>{"Os Osobni vlak", "R Rychlik", "Ex Expres"}));
@@ -218,37 +221,37 @@ TEST_F(ConnOptionsTest, MeansPage) {
   page.codes = {true, false};
   ASSERT_EQ(page.Validate(), 0);
   page.Save(*doc_);
-  EXPECT_EQ(doc_->type_masks[rail_], 0xFBFFFFFAu);
-  EXPECT_EQ(doc_->fixed_codes_on[rail_], 0);
-  EXPECT_EQ(doc_->fixed_codes[rail_], 1u);
+  EXPECT_EQ(doc_->type_masks()[rail_], 0xFBFFFFFAu);
+  EXPECT_EQ(doc_->fixed_codes_on()[rail_], 0);
+  EXPECT_EQ(doc_->fixed_codes()[rail_], 1u);
 
   // The bus timetable's one type: the list cannot be changed, the page is
   // taken, and the type stays allowed though its stored bit was clear; the
   // bits of variants and direct coaches are set.
-  doc_->type_masks[bus_] = 0x00000000;
+  doc_->SetTypeMask(bus_, 0x00000000);
   MeansPage bus = MeansPage::Load(*doc_, bus_);
   EXPECT_FALSE(bus.TypesChangeable());
   EXPECT_FALSE(bus.codes_offered);
   EXPECT_EQ(bus.Validate(), 0);
   bus.Save(*doc_);
-  EXPECT_EQ(doc_->type_masks[bus_], 0xFBFFFFFFu);
+  EXPECT_EQ(doc_->type_masks()[bus_], 0xFBFFFFFFu);
 }
 
 TEST_F(ConnOptionsTest, TheMeansPageOfATimetablesOwnWindow) {
   doc_ = std::make_unique<CConnDoc>(context_, kArrDepParameters, 0, 0, rail_);
-  doc_->fixed_codes_on[rail_] = 1;
-  doc_->type_masks[rail_] = 0xF3FFFFFF;
+  doc_->SetFixedCodesOn(rail_, 1);
+  doc_->SetTypeMask(rail_, 0xF3FFFFFF);
   MeansPage page = MeansPage::Load(*doc_, rail_);
   // No fixed codes outside the connection window.
   EXPECT_FALSE(page.codes_offered);
-  EXPECT_EQ(doc_->fixed_codes_on[rail_], 0);
+  EXPECT_EQ(doc_->fixed_codes_on()[rail_], 0);
   EXPECT_TRUE(page.ShowsVariants());
   EXPECT_TRUE(page.variants);
   EXPECT_FALSE(page.direct_coaches);
   page.variants = false;
   page.direct_coaches = true;
   page.Save(*doc_);
-  EXPECT_EQ(doc_->type_masks[rail_], 0xEBFFFFFFu);
+  EXPECT_EQ(doc_->type_masks()[rail_], 0xEBFFFFFFu);
 }
 
 TEST_F(ConnOptionsTest, TimetablesPage) {
@@ -261,7 +264,7 @@ TEST_F(ConnOptionsTest, TimetablesPage) {
   page.checked = {false, true};
   EXPECT_EQ(page.Validate(), 0);
   EXPECT_TRUE(page.Save(*doc_));
-  EXPECT_EQ(doc_->enable_mask, (std::vector<int>{0, 1}));
+  EXPECT_EQ(doc_->enable_mask(), (std::vector<int>{0, 1}));
 
   // A window of one timetable chooses one.
   auto own = std::make_unique<CConnDoc>(context_, kArrDepParameters, 0, 0, rail_);
@@ -271,17 +274,17 @@ TEST_F(ConnOptionsTest, TimetablesPage) {
   EXPECT_EQ(single.Validate(), kMsgChooseTimetable);
   single.selected = bus_;
   EXPECT_TRUE(single.Save(*own));
-  EXPECT_EQ(own->current_timetable, bus_);
-  EXPECT_EQ(own->enable_mask, (std::vector<int>{0, 1}));
+  EXPECT_EQ(own->current_timetable(), bus_);
+  EXPECT_EQ(own->enable_mask(), (std::vector<int>{0, 1}));
 }
 
 // The kernel refuses a record with a value out of range; the window learns
 // of it instead of taking it as applied.
 TEST_F(ConnOptionsTest, ApplyTellsTheKernelsRefusal) {
   EXPECT_EQ(ApplyParameters(*doc_), 0);
-  EXPECT_TRUE(doc_->settings_changed);
+  EXPECT_TRUE(doc_->settings_changed());
   EXPECT_EQ(kernel_.calls("QoSetConnectionParms"), 1);
-  doc_->parameters.rec().window_direct = 30;
+  doc_->EditParameters().window_direct = 30;
   EXPECT_EQ(ApplyParameters(*doc_), 19);
 }
 

@@ -359,7 +359,7 @@ TEST_F(ConnTest, Fares) {
 // change at two stops or more; never asked for a connection the kernel no
 // longer holds.
 TEST_F(ConnTest, AlternativeChangeStations) {
-  doc_->parameters.rec().min_change_times[rail_] = 3;
+  doc_->parameters().rec().min_change_times[rail_] = 3;
   for (auto [times, offered] : {std::pair{std::vector<int>{-1, 5, 7}, true},
                                 std::pair{std::vector<int>{-1, 5, 2}, false}}) {
     kernel_.SetChangeTimes(9, 1, times);
@@ -380,7 +380,7 @@ TEST_F(ConnTest, AlternativeChangeStations) {
 // change there and copies the connection anew, and a change the kernel
 // does not make leaves the connection as it was.
 TEST_F(ConnTest, ChangeStationMenuMovesTheChange) {
-  doc_->parameters.rec().min_change_times[rail_] = 3;
+  doc_->parameters().rec().min_change_times[rail_] = 3;
   kernel_.SetChangeTimes(9, 1, {4, 5, 2});
   CConn& conn =
       Found({Leg(0, kOs, kAston, 600, kCorby, 640), Leg(0, kR, kCorby, 650, kEton, 700)}, 9);

@@ -71,7 +71,7 @@ TEST_F(FixtureRoadTest, PlacesFromHistoryToTheSearch) {
   // A first window: From a tram stop, To the town Dover, remembered.
   {
     CConnDoc doc(context_, kConnParameters, kConnHistory, kConnDate, -1);
-    EXPECT_FALSE(doc.global_lists.empty());
+    EXPECT_FALSE(doc.global_lists().empty());
     doc.SetPlace(CConnDoc::PlaceField::kFrom, Find(2, "Castle"));
     doc.SetPlace(CConnDoc::PlaceField::kTo, Find(1, "Dover"));
     ASSERT_TRUE(IsPlace(doc.from()) && IsPlace(doc.to()));
@@ -207,14 +207,14 @@ TEST_F(FixtureRoadTest, WindowsStartFromTheApplicationsParameters) {
   WindowServices services(test::RealKernel(), &profile_, &settings, false, 'C');
   CConnDoc doc(services.context(), kConnParameters, kConnHistory, kConnDate, -1);
   EXPECT_TRUE(doc.IsDefaultParameters());
-  EXPECT_EQ(doc.parameters.rec().max_changes, 4);  // the rail timetable's default
-  doc.parameters.rec().max_changes = 2;
+  EXPECT_EQ(doc.parameters().rec().max_changes, 4);  // the rail timetable's default
+  doc.EditParameters().max_changes = 2;
   EXPECT_FALSE(doc.IsDefaultParameters());
   doc.ResetToDefaults();
   EXPECT_TRUE(doc.IsDefaultParameters());
   // A stop-timetable window works on the city timetable.
   CConnDoc zjr(services.context(), 4086, 4050, 4085, rail_);
-  EXPECT_EQ(zjr.current_timetable, city_);
+  EXPECT_EQ(zjr.current_timetable(), city_);
   EXPECT_EQ(services.context().current_timetable, city_);
 }
 

@@ -69,7 +69,7 @@ TEST_F(PlaceInputModelTest, TheHistoryOffersWhatResolves) {
   doc_->AddToHistory(from, test::FakePlaces::Find(kernel, places.bus, places.bus_towns, "Lhota"));
   doc_->AddToHistory(from, places.Town("Ostrov", kernel));
   // Without the bus timetable Lhota is kept, but not offered.
-  doc_->enable_mask = {1, 0};
+  doc_->SetEnableMask({1, 0});
   doc_->ReloadHistories();
   input_.FillFromHistory();
   ASSERT_EQ(box_.items.size(), 2u);

@@ -143,7 +143,7 @@ TEST_F(SearchRunTest, AJobIsTheQueryAsItWasTaken) {
   EXPECT_EQ(doc->handle, nullptr);
   doc->SetTime(1000);
   doc->SetPlace(CConnDoc::PlaceField::kTo, Place{0, 0, 2});
-  doc->direct_only = 1;
+  doc->SetDirectOnly(1);
   kernel_.SetSearchResult({Connection(2, 660)});
   SearchOutcome outcome = RunSearch(kernel_, job);
   EXPECT_EQ(kernel_.handles_given_back().back(), handle);
@@ -228,7 +228,8 @@ TEST_F(SearchRunTest, ASwitchedOffTimetableIsSearchedWithNoTypes) {
   bus.kind = 2;
   kernel_.AddTimetable(bus);
   auto doc = NewDoc();
-  doc->type_masks = {0x7FFF, 0x3};
+  doc->SetTypeMask(0, 0x7FFF);
+  doc->SetTypeMask(1, 0x3);
   kernel_.SetSearchResult({Connection(1, 600)});
   struct Case {
     std::vector<int> enabled;
@@ -239,7 +240,7 @@ TEST_F(SearchRunTest, ASwitchedOffTimetableIsSearchedWithNoTypes) {
       {{0, 1}, {0, 0x3}},
   };
   for (Case const& c : cases) {
-    doc->enable_mask = c.enabled;
+    doc->SetEnableMask(c.enabled);
     Search(*doc, SearchMode::kNew);
     ASSERT_FALSE(kernel_.search_calls().empty());
     EXPECT_EQ(kernel_.search_calls().back().masks, c.masks) << c.enabled[0] << c.enabled[1];
@@ -310,7 +311,7 @@ TEST_F(SearchRunTest, LaterConnectionsSelectTheFirstNewOne) {
 TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   auto doc = NewDoc();
   doc->SetTime(600);
-  doc->direct_only = 1;
+  doc->SetDirectOnly(1);
   kernel_.SetSearchResult({Connection(1, 600), Connection(2, 660)});
   Search(*doc, SearchMode::kNew);
   doc->SetTime(1000);

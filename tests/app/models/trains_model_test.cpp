@@ -105,7 +105,7 @@ TEST_F(TrainsTest, FilterAndSelectionFollowTheTrainNotTheRow) {
   // trains, in the timetable's order.
   unsigned os_types = kernel_.QoTrType(timetable_, 0) & 0xFFFF;
   ASSERT_NE(os_types, 0u);
-  doc_->type_masks[timetable_] &= ~os_types;
+  doc_->SetTypeMask(timetable_, doc_->type_masks()[timetable_] & (~os_types));
   int r_train = -1;
   for (int t = 0; t < trains && r_train < 0; ++t)
     if ((kernel_.QoTrType(timetable_, t) & os_types) == 0) r_train = t;

@@ -119,14 +119,14 @@ TEST_F(OptionSheetTest, NothingIsSavedUntilEveryPageTakesItsValues) {
   Click(&sheet, wxID_OK);
   EXPECT_FALSE(sheet.IsShown());
   EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
-  CONNPARMS_REC const& saved = doc_->parameters.rec();
-  EXPECT_EQ(doc_->direct_only, 1);
+  CONNPARMS_REC const& saved = doc_->parameters().rec();
+  EXPECT_EQ(doc_->direct_only(), 1);
   EXPECT_EQ(saved.max_changes, 3);
   EXPECT_EQ(saved.max_change_times[rail], 10);
   EXPECT_EQ(saved.min_change_times[rail], 5);
   EXPECT_EQ(saved.default_min_times[rail], 0);
-  EXPECT_EQ(doc_->type_masks[rail] & 3u, 2u);
-  EXPECT_TRUE(doc_->settings_changed);
+  EXPECT_EQ(doc_->type_masks()[rail] & 3u, 2u);
+  EXPECT_TRUE(doc_->settings_changed());
   // Applied to the kernel, and the tab shown at OK opens the next sheet.
   EXPECT_EQ(test::RealKernel().QoGetConnectionParms()->max_changes, 3);
   EXPECT_EQ(*COptionsConn::GetLastTab(), 3);
@@ -137,7 +137,7 @@ TEST_F(OptionSheetTest, NothingIsSavedUntilEveryPageTakesItsValues) {
 // would, beeps and takes the number the field had.
 TEST_F(OptionSheetTest, NumberFieldsAreCheckedOnOK) {
   Load({files_.rail});
-  doc_->parameters.rec().window_changes = 13 * 60;  // beyond the field's 12 hours
+  doc_->EditParameters().window_changes = 13 * 60;  // beyond the field's 12 hours
   COptionsConn sheet(*doc_, nullptr, Services());
   COptionsTab* parameters = sheet.pages()[1];
   EXPECT_EQ(Find<CEditNum>(parameters, 1048)->GetNumber(), 12);
@@ -147,8 +147,8 @@ TEST_F(OptionSheetTest, NumberFieldsAreCheckedOnOK) {
   Click(&sheet, wxID_OK);
   EXPECT_EQ(messages_.beeps, 1);
   EXPECT_EQ(changes->GetNumber(), kept);
-  EXPECT_EQ(doc_->parameters.rec().max_changes, kept);
-  EXPECT_EQ(doc_->parameters.rec().window_changes, 12 * 60);
+  EXPECT_EQ(doc_->parameters().rec().max_changes, kept);
+  EXPECT_EQ(doc_->parameters().rec().window_changes, 12 * 60);
 }
 
 // "Výchozí" shows the defaults; "Storno" then leaves the state as it was,
@@ -156,13 +156,13 @@ TEST_F(OptionSheetTest, NumberFieldsAreCheckedOnOK) {
 TEST_F(OptionSheetTest, DefaultsThenCancelLeaveTheStateAsItWas) {
   Load({files_.rail});
   int rail = test::FixtureIndex(1);
-  CONNPARMS_REC& own = doc_->parameters.rec();
+  CONNPARMS_REC& own = doc_->EditParameters();
   own.max_changes = 2;
   own.max_change_times[rail] = 45;
-  doc_->type_masks[rail] = 0xFBFFFFFE;
-  doc_->fixed_codes_on[rail] = 1;
-  doc_->fixed_codes[rail] = 1;
-  doc_->direct_only = 1;
+  doc_->SetTypeMask(rail, 0xFBFFFFFE);
+  doc_->SetFixedCodesOn(rail, 1);
+  doc_->SetFixedCodes(rail, 1);
+  doc_->SetDirectOnly(1);
   std::string before = State();
   COptionsConn sheet(*doc_, nullptr, Services());
   std::vector<COptionsTab*> const& pages = sheet.pages();
@@ -184,9 +184,10 @@ TEST_F(OptionSheetTest, DefaultsThenCancelLeaveTheStateAsItWas) {
 TEST_F(OptionSheetTest, TheTimetableSheetResetsOnlyItsTimetable) {
   Load({files_.rail, files_.city});
   int rail = test::FixtureIndex(1), city = test::FixtureIndex(3);
-  doc_->type_masks = {0xFBFFFFFE, 0xFBFFFFFE};
-  doc_->parameters.rec().max_change_times[city] = 20;
-  doc_->parameters.rec().max_change_times[rail] = 30;
+  doc_->SetTypeMask(0, 0xFBFFFFFE);
+  doc_->SetTypeMask(1, 0xFBFFFFFE);
+  doc_->EditParameters().max_change_times[city] = 20;
+  doc_->EditParameters().max_change_times[rail] = 30;
   std::string before = State();
   COptionsConn sheet(*doc_, nullptr, Services());
   ASSERT_EQ(sheet.pages().size(), 3u);
@@ -204,10 +205,10 @@ TEST_F(OptionSheetTest, TheTimetableSheetResetsOnlyItsTimetable) {
   Click(timetables, 1069);  // "Nastavit ..."
   EXPECT_FALSE(test::expected_modal);
   EXPECT_EQ(title, "Fixture rail");
-  EXPECT_EQ(doc_->type_masks[rail], CConnDoc::kDefaultTypeMask);
-  EXPECT_EQ(doc_->type_masks[city], 0xFBFFFFFEu);
-  EXPECT_EQ(doc_->parameters.rec().max_change_times[city], 20);
-  EXPECT_EQ(doc_->parameters.rec().max_change_times[rail],
+  EXPECT_EQ(doc_->type_masks()[rail], CConnDoc::kDefaultTypeMask);
+  EXPECT_EQ(doc_->type_masks()[city], 0xFBFFFFFEu);
+  EXPECT_EQ(doc_->parameters().rec().max_change_times[city], 20);
+  EXPECT_EQ(doc_->parameters().rec().max_change_times[rail],
             app_parameters_.rec().max_change_times[rail]);
   Click(&sheet, wxID_CANCEL);
   EXPECT_EQ(State(), before);
@@ -304,7 +305,7 @@ TEST(MeansPage, FewerThanTwoTypesAreTaken) {
   test::RecordingMessages messages;
   for (int timetable : {0, 1}) {
     CConnDoc doc(context, kTrainsParameters, 0, 0, timetable);
-    doc.type_masks[timetable] = 0xFBFFFFF0;
+    doc.SetTypeMask(timetable, 0xFBFFFFF0);
     COptionsQoSingle sheet(doc, nullptr, 360, {&messages, nullptr, {}});
     EXPECT_EQ(FromWx(sheet.GetTitle()), "Možnosti - vlaky");
     EXPECT_FALSE(Find<wxButton>(&sheet, COptions::kDefaultsId)->IsShown());
@@ -312,7 +313,7 @@ TEST(MeansPage, FewerThanTwoTypesAreTaken) {
     EXPECT_FALSE(page->type_list()->IsEnabled());
     Click(&sheet, wxID_OK);
     EXPECT_EQ(sheet.GetReturnCode(), wxID_OK) << timetable;
-    EXPECT_EQ(doc.type_masks[timetable], 0xFBFFFFFFu) << timetable;
+    EXPECT_EQ(doc.type_masks()[timetable], 0xFBFFFFFFu) << timetable;
   }
   EXPECT_TRUE(messages.boxes.empty());
 }

@@ -397,7 +397,7 @@ TEST_F(TimetableWindowsTest, NoMarksColumnAfterSwitchingToACityTimetable) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->view()->board()->GetColumnCount(), 5);
   Command(frame, cmd::kSettingsTimetableBase + city);
-  ASSERT_EQ(frame->view()->doc().current_timetable, city);
+  ASSERT_EQ(frame->view()->doc().current_timetable(), city);
   EXPECT_EQ(frame->view()->board()->GetColumnCount(), 4);
 
   auto* trains = dynamic_cast<CTrainsFrame*>(App().OpenFrame(WindowKind::kTrains, rail_));
@@ -405,7 +405,7 @@ TEST_F(TimetableWindowsTest, NoMarksColumnAfterSwitchingToACityTimetable) {
   ASSERT_TRUE(test::WaitForWindows());
   EXPECT_EQ(trains->view()->list()->GetColumnCount(), 4);
   Command(trains, cmd::kSettingsTimetableBase + city);
-  ASSERT_EQ(trains->view()->doc().current_timetable, city);
+  ASSERT_EQ(trains->view()->doc().current_timetable(), city);
   EXPECT_EQ(trains->view()->list()->GetColumnCount(), 3);
 }
 
@@ -470,7 +470,7 @@ TEST_F(TimetableWindowsTest, TheWindowsSwitchTheirTimetableFromTheToolbar) {
     wxMenuItem* entry = bar->FindItem(cmd::ToWxId(cmd::kSettingsTimetableBase + c.to));
     ASSERT_EQ(entry != nullptr, listed) << static_cast<int>(c.kind);
     Command(frame, cmd::kSettingsTimetableBase + c.to);
-    EXPECT_EQ(frame->search_state()->current_timetable, c.to) << static_cast<int>(c.kind);
+    EXPECT_EQ(frame->search_state()->current_timetable(), c.to) << static_cast<int>(c.kind);
     if (!listed) continue;
     frame->UpdateWindowUI();
     EXPECT_TRUE(entry->IsChecked()) << static_cast<int>(c.kind);
@@ -506,7 +506,7 @@ TEST_F(TimetableWindowsTest, ToolbarButtonsFollowTheTimetableAndTheOptions) {
     EXPECT_FALSE(has(frame, cmd::kOptionsChanged));
     // The user leaves the first train type out and confirms.
     test::expected_modal = [&doc, this](wxDialog*) {
-      doc.type_masks[rail_] &= ~1u;
+      doc.SetTypeMask(rail_, doc.type_masks()[rail_] & (~1u));
       return wxID_OK;
     };
     Command(frame, cmd::kOptions);
@@ -526,21 +526,21 @@ TEST_F(TimetableWindowsTest, ATrainAskedForWidensTheFilterOnlyForTheRequest) {
   ARRDEP_REC entry = view->model().rows().records()[0];
   unsigned type = App().kernel().QoTrType(rail_, train) & ~0x4000000u;
   ASSERT_NE(type, 0u);
-  view->doc().type_masks[rail_] &= ~type;
-  view->doc().settings_changed = false;
+  view->doc().SetTypeMask(rail_, view->doc().type_masks()[rail_] & (~type));
+  ASSERT_FALSE(view->doc().settings_changed());
   frame->ShowStationBoard({1, rail_, entry.station, -1, 1, train});
   EXPECT_EQ(view->board()->GetSelectedTrain(), train);
-  EXPECT_FALSE(view->doc().settings_changed);
+  EXPECT_FALSE(view->doc().settings_changed());
 
   auto* trains = dynamic_cast<CTrainsFrame*>(App().OpenFrame(WindowKind::kTrains, rail_));
   ASSERT_NE(trains, nullptr);
   ASSERT_TRUE(test::WaitForWindows());
   CConnDoc& doc = trains->view()->doc();
-  doc.type_masks[rail_] &= ~type;
-  doc.settings_changed = false;
+  doc.SetTypeMask(rail_, doc.type_masks()[rail_] & (~type));
+  ASSERT_FALSE(doc.settings_changed());
   trains->view()->ShowTrain(rail_, train);
   EXPECT_EQ(trains->view()->list()->GetSelectedTrain(), train);
-  EXPECT_FALSE(doc.settings_changed);
+  EXPECT_FALSE(doc.settings_changed());
 }
 
 // A window without a board says which timetable it works on.
