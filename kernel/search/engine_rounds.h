@@ -998,29 +998,24 @@ int32_t EnginePass<kBackward>::FirstSeldom(int32_t tt, int32_t station, int32_t 
                                            int32_t ready, int32_t wait) {
   TimetableRecord& t = Record(tt);
   const int32_t floor = wait / 2;
+  const auto here = static_cast<uint16_t>(station);
   if (from - ready < floor) {
     // A change longer than half the longest wait: every event may count.
-    SeldomEventsOf(t, kBackward, floor);
-    LineGaps const& lines = SearchStateOf(t).Gaps;
-    std::vector<uint16_t> const& gaps = kBackward ? lines.UntilArrival : lines.SinceDeparture;
-    const StationEventList events = SelectStationEvents(t, static_cast<uint16_t>(station));
-    const int32_t firstEvent = FirstEvent(tt, events);
+    uint16_t const* gaps = StationGapsOf(t, kBackward, here);
     int32_t found = kNoBound;
-    ScanEvents(events, from, upTo, [&](StationEvent const&, int32_t, int32_t time, int32_t at) {
-      const auto event = static_cast<size_t>(firstEvent + at);
-      if (event < gaps.size() && time - gaps[event] >= ready) return true;
-      found = time;
-      return false;
-    });
+    ScanEvents(SelectStationEvents(t, here), from, upTo,
+               [&](StationEvent const&, int32_t, int32_t time, int32_t event) {
+                 if (time - gaps[event] >= ready) return true;
+                 found = time;
+                 return false;
+               });
     return found;
   }
-  SeldomEvents const& seldom = SeldomEventsOf(t, kBackward, floor);
-  if (static_cast<size_t>(station) + 1 >= seldom.Offsets.size()) return kNoBound;
-  const int32_t lo = seldom.Offsets[static_cast<size_t>(station)];
-  const int32_t n = seldom.Offsets[static_cast<size_t>(station) + 1] - lo;
+  const SeldomEvents seldom = SeldomEventsOf(t, kBackward, here, floor);
+  const int32_t n = seldom.Count;
   if (n <= 0) return kNoBound;
-  uint16_t const* minutes = seldom.Minutes.data() + lo;
-  uint16_t const* gaps = seldom.Gaps.data() + lo;
+  uint16_t const* minutes = seldom.Minutes;
+  uint16_t const* gaps = seldom.Gaps;
   // Days on the clock of the day searched, as the event scans count them.
   const int32_t clock = kBackward ? kMirror - from : from;
   int32_t day = Div1440(clock);

@@ -13,24 +13,42 @@ namespace {
 
 constexpr uint16_t kDay = 1440;
 
-// Over one station's events in time order, twice round the clock, so that
+// The station a train starts (ends) at, -1 for one without stops.
+int32_t LineOf(TimetableRecord& t, LineGaps& gaps, bool arrivals, uint32_t train) {
+  std::vector<int32_t>& lines = arrivals ? gaps.Starts : gaps.Ends;
+  if (lines.size() != t.TrainCount) {
+    gaps.Starts.assign(t.TrainCount, -2);
+    gaps.Ends.assign(t.TrainCount, -2);
+  }
+  if (train >= lines.size()) return -1;
+  int32_t& line = lines[train];
+  if (line == -2) {
+    const StopList stops = DecodeTrainStops(t, train);
+    gaps.Starts[train] = stops.count > 0 ? stops.Station(0) : -1;
+    gaps.Ends[train] = stops.count > 0 ? stops.Station(stops.count - 1) : -1;
+  }
+  return line;
+}
+
+// Over the station's events in time order, twice round the clock, so that
 // the first events of the day see the last ones of the day before: per
 // event of the kind asked for, the minutes to the nearest event of the
 // same line on the side asked for.
-void StationGaps(StationEventList const& events, int32_t first, bool departures,
-                 std::vector<int32_t> const& lineOf, std::vector<uint16_t>& gaps,
-                 std::vector<std::pair<int32_t, int32_t>>& seen) {
-  seen.clear();
+void WorkOutStation(TimetableRecord& t, LineGaps& gaps, bool arrivals, uint16_t station,
+                    StationLineGaps& out) {
+  const StationEventList events = SelectStationEvents(t, station);
+  const auto begin = static_cast<int32_t>(out.Gaps.size());
+  out.Gaps.resize(out.Gaps.size() + static_cast<size_t>(events.count), kDay);
+  std::vector<std::pair<int32_t, int32_t>> seen;
   for (int lap = 0; lap < 2; ++lap) {
     for (int32_t k = 0; k < events.count; ++k) {
       // Departures look back from the start; arrivals forward from the end.
-      const int32_t i = departures ? k : events.count - 1 - k;
+      const int32_t i = arrivals ? events.count - 1 - k : k;
       const StationEvent ev = events.At(i);
-      if (!(departures ? ev.Departs() : ev.Arrives())) continue;
-      const uint32_t train = ev.Train();
-      if (train >= lineOf.size()) continue;
-      const int32_t line = lineOf[train];
-      const int32_t at = departures ? ev.minute + lap * kDay : lap * kDay - ev.minute;
+      if (!(arrivals ? ev.Arrives() : ev.Departs())) continue;
+      const int32_t line = LineOf(t, gaps, arrivals, ev.Train());
+      if (line < 0) continue;
+      const int32_t at = arrivals ? lap * kDay - ev.minute : ev.minute + lap * kDay;
       auto it =
           std::find_if(seen.begin(), seen.end(), [&](auto const& s) { return s.first == line; });
       if (it == seen.end()) {
@@ -38,68 +56,53 @@ void StationGaps(StationEventList const& events, int32_t first, bool departures,
         continue;
       }
       if (lap == 1)
-        gaps[static_cast<size_t>(first + i)] =
+        out.Gaps[static_cast<size_t>(begin + i)] =
             static_cast<uint16_t>(std::clamp<int32_t>(at - it->second, 0, kDay));
       it->second = at;
     }
   }
-}
-
-void BuildGaps(TimetableRecord& t, LineGaps& gaps) {
-  gaps.Built = true;
-  // Every list first, sorted where loading left it unsorted.
-  for (uint32_t s = 0; s < t.StationCount; ++s) SelectStationEvents(t, static_cast<uint16_t>(s));
-  std::vector<int32_t> ends(t.TrainCount, -1), starts(t.TrainCount, -1);
-  for (uint32_t train = 0; train < t.TrainCount; ++train) {
-    const StopList stops = DecodeTrainStops(t, train);
-    if (stops.count == 0) continue;
-    starts[train] = stops.Station(0);
-    ends[train] = stops.Station(stops.count - 1);
-  }
-  const auto count = static_cast<size_t>(t.StationEvents.size());
-  gaps.SinceDeparture.assign(count, kDay);
-  gaps.UntilArrival.assign(count, kDay);
-  std::vector<std::pair<int32_t, int32_t>> seen;
-  uint8_t const* base = t.StationEvents.At(0);
-  for (uint32_t s = 0; s < t.StationCount; ++s) {
-    const StationEventList events = SelectStationEvents(t, static_cast<uint16_t>(s));
-    if (events.count == 0) continue;
-    const auto first = static_cast<int32_t>((events.data - base) / kStationEventBytes);
-    if (first < 0 || static_cast<size_t>(first) + static_cast<size_t>(events.count) > count)
-      continue;
-    StationGaps(events, first, true, ends, gaps.SinceDeparture, seen);
-    StationGaps(events, first, false, starts, gaps.UntilArrival, seen);
-  }
+  out.Begin[station] = begin;
 }
 
 }  // namespace
 
-SeldomEvents const& SeldomEventsOf(TimetableRecord& t, bool arrivals, int32_t floor) {
+uint16_t const* StationGapsOf(TimetableRecord& t, bool arrivals, uint16_t station) {
   LineGaps& gaps = SearchStateOf(t).Gaps;
-  if (!gaps.Built) BuildGaps(t, gaps);
-  SeldomEvents& seldom = arrivals ? gaps.SeldomArrivals : gaps.SeldomDepartures;
-  if (seldom.Floor == floor) return seldom;
-  seldom.Floor = floor;
-  seldom.Offsets.assign(1, 0);
-  seldom.Minutes.clear();
-  seldom.Gaps.clear();
-  std::vector<uint16_t> const& all = arrivals ? gaps.UntilArrival : gaps.SinceDeparture;
-  uint8_t const* base = t.StationEvents.At(0);
-  for (uint32_t s = 0; s < t.StationCount; ++s) {
-    const StationEventList events = SelectStationEvents(t, static_cast<uint16_t>(s));
-    const size_t first =
-        events.count > 0 ? static_cast<size_t>((events.data - base) / kStationEventBytes) : 0;
+  StationLineGaps& kind = arrivals ? gaps.Arrivals : gaps.Departures;
+  if (kind.Begin.size() != t.StationCount) {
+    kind = StationLineGaps{};
+    kind.Begin.assign(t.StationCount, -1);
+  }
+  if (kind.Begin[station] < 0) WorkOutStation(t, gaps, arrivals, station, kind);
+  return kind.Gaps.data() + kind.Begin[station];
+}
+
+SeldomEvents SeldomEventsOf(TimetableRecord& t, bool arrivals, uint16_t station, int32_t floor) {
+  uint16_t const* all = StationGapsOf(t, arrivals, station);
+  LineGaps& gaps = SearchStateOf(t).Gaps;
+  StationLineGaps& kind = arrivals ? gaps.Arrivals : gaps.Departures;
+  if (kind.Floor != floor || kind.SeldomBegin.size() != t.StationCount) {
+    kind.Floor = floor;
+    kind.SeldomBegin.assign(t.StationCount, -1);
+    kind.SeldomCount.assign(t.StationCount, 0);
+    kind.SeldomMinutes.clear();
+    kind.SeldomGaps.clear();
+  }
+  if (kind.SeldomBegin[station] < 0) {
+    kind.SeldomBegin[station] = static_cast<int32_t>(kind.SeldomMinutes.size());
+    const StationEventList events = SelectStationEvents(t, station);
     for (int32_t i = 0; i < events.count; ++i) {
       const StationEvent ev = events.At(i);
-      const size_t at = first + static_cast<size_t>(i);
-      if (!(arrivals ? ev.Arrives() : ev.Departs()) || at >= all.size() || all[at] < floor)
-        continue;
-      seldom.Minutes.push_back(ev.minute);
-      seldom.Gaps.push_back(all[at]);
+      if (!(arrivals ? ev.Arrives() : ev.Departs()) || all[i] < floor) continue;
+      kind.SeldomMinutes.push_back(ev.minute);
+      kind.SeldomGaps.push_back(all[i]);
     }
-    seldom.Offsets.push_back(static_cast<int32_t>(seldom.Minutes.size()));
+    kind.SeldomCount[station] =
+        static_cast<int32_t>(kind.SeldomMinutes.size()) - kind.SeldomBegin[station];
   }
-  return seldom;
+  const auto begin = static_cast<size_t>(kind.SeldomBegin[station]);
+  return {kind.SeldomMinutes.data() + begin, kind.SeldomGaps.data() + begin,
+          kind.SeldomCount[station]};
 }
 
 }  // namespace qo

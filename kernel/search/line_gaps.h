@@ -4,7 +4,8 @@
 // trains that end (by arrival: start) at the same station. A journey kept
 // waiting past the longest wait misses a departure only where its line
 // leaves that seldom; where it runs every few minutes, the journey boards
-// the run before.
+// the run before. Worked out per station when a search first asks, and
+// kept with the timetable's search state.
 #include <cstdint>
 #include <vector>
 
@@ -12,29 +13,41 @@ namespace qo {
 
 struct TimetableRecord;
 
-// Per station, its events of one kind whose gap is at least `Floor`
-// minutes, in the order of its event list: their minutes and gaps.
-struct SeldomEvents {
-  int32_t Floor = -1;
-  std::vector<int32_t> Offsets;  // per station, and one past the last
-  std::vector<uint16_t> Minutes;
+// One kind of event (departures or arrivals) of every station asked for.
+struct StationLineGaps {
+  // Per station, where its gaps begin in Gaps (one per event of its list,
+  // up to 1440 minutes: a line that runs once a day, or an event of the
+  // other kind); -1 until asked for.
+  std::vector<int32_t> Begin;
   std::vector<uint16_t> Gaps;
+  // Per station, its events of this kind whose gap is at least Floor
+  // minutes, in the order of its list: where they begin (-1 until asked
+  // for) and how many.
+  int32_t Floor = -1;
+  std::vector<int32_t> SeldomBegin;
+  std::vector<int32_t> SeldomCount;
+  std::vector<uint16_t> SeldomMinutes;
+  std::vector<uint16_t> SeldomGaps;
 };
 
 struct LineGaps {
-  bool Built = false;
-  // Per event of the timetable (numbered as in its event lists, station
-  // after station), minutes up to 1440 (a line that runs once a day, or
-  // an event of the other kind).
-  std::vector<uint16_t> SinceDeparture;
-  std::vector<uint16_t> UntilArrival;
-  SeldomEvents SeldomDepartures;
-  SeldomEvents SeldomArrivals;
+  // Per train its last and first station (-2 until asked for).
+  std::vector<int32_t> Ends;
+  std::vector<int32_t> Starts;
+  StationLineGaps Departures;
+  StationLineGaps Arrivals;
 };
 
-// The departures (arrivals) of the timetable whose line left (arrives)
-// `floor` minutes or more before (after) them, worked out on first use (and
-// again for another floor) and kept with its search state.
-SeldomEvents const& SeldomEventsOf(TimetableRecord& t, bool arrivals, int32_t floor);
+// The gaps of the station's events, one per event of its list.
+uint16_t const* StationGapsOf(TimetableRecord& t, bool arrivals, uint16_t station);
+
+struct SeldomEvents {
+  uint16_t const* Minutes = nullptr;
+  uint16_t const* Gaps = nullptr;
+  int32_t Count = 0;
+};
+// The station's departures (arrivals) whose line left (arrives) `floor`
+// minutes or more before (after) them. Valid until the next call.
+SeldomEvents SeldomEventsOf(TimetableRecord& t, bool arrivals, uint16_t station, int32_t floor);
 
 }  // namespace qo
