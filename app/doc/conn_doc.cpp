@@ -31,16 +31,16 @@ void ConnParms::CopyFrom(const CONNPARMS_REC* source) {
 
 CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_section_id,
                    int date_section_id, int timetable)
-    : parameter_section(parameter_section_id),
-      history_section(history_section_id),
-      date_section(date_section_id),
-      context_(context),
+    : context_(context),
+      parameter_section_(parameter_section_id),
+      history_section_(history_section_id),
+      date_section_(date_section_id),
       parameters_(*context.kernel),
       from_history_(*context.kernel, context.profile, context.language_letter),
       to_history_(*context.kernel, context.profile, context.language_letter),
       via_history_(*context.kernel, context.profile, context.language_letter) {
   if (timetable == kCurrentTimetable) timetable = context_.current_timetable;
-  if (parameter_section == kZjrParameters && (timetable < 0 || Kind(timetable) != kKindCity)) {
+  if (parameter_section_ == kZjrParameters && (timetable < 0 || Kind(timetable) != kKindCity)) {
     timetable = -1;
     for (int t = 0; t < TimetableCount() && timetable < 0; ++t)
       if (Kind(t) == kKindCity) timetable = t;
@@ -54,7 +54,7 @@ CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_se
   time_ = context_.minutes_now ? context_.minutes_now() : MinutesNow();
   LoadDateSettings();
   LoadParameters();
-  if (history_section != 0) {
+  if (history_section_ != 0) {
     struct {
       CHistory* history;
       int value;
@@ -64,15 +64,15 @@ CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_se
                         {&to_history_, kToValue, &to_, &to_list_id_},
                         {&via_history_, kViaValue, &via_, &via_list_id_}};
     for (auto const& field : fields) {
-      field.history->section_id = history_section;
+      field.history->section_id = history_section_;
       field.history->value_id = field.value;
       field.history->Load(mask());
       field.history->GetFirst(field.place, field.list_id,
                               field.history == &via_history_ ? this : nullptr);
     }
   }
-  expand_list_loaded = expand_list_;
-  via_type_loaded = via_type_value_;
+  expand_list_loaded_ = expand_list_;
+  via_type_loaded_ = via_type_value_;
 }
 
 CConnDoc::~CConnDoc() {
@@ -235,6 +235,13 @@ void CConnDoc::RestoreOptions(CONNPARMS_REC const& parameters,
   fixed_codes_ = fixed_codes;
   enable_mask_ = enable_mask;
   direct_only_ = direct_only;
+}
+
+void CConnDoc::SetChangeStations(std::span<const int> timetables, std::span<const int> stations) {
+  size_t count = std::min(timetables.size(), stations.size());
+  change_timetables_.assign(timetables.begin(), timetables.begin() + count);
+  change_items_.assign(stations.begin(), stations.begin() + count);
+  change_lists_.assign(count, -1);
 }
 
 bool CConnDoc::HasRailTimetable() const {
@@ -601,7 +608,7 @@ void CConnDoc::RebuildResults(std::string const& from_text, std::string const& t
     conn->to_text = to_text;
     at = connections.insert(at, std::move(conn)) + 1;
   }
-  connection_count = static_cast<int>(connections.size());
+  connection_count_ = static_cast<int>(connections.size());
 }
 
 void CConnDoc::MergeResults(std::string const& from_text, std::string const& to_text) {
@@ -643,7 +650,7 @@ void CConnDoc::MergeResults(std::string const& from_text, std::string const& to_
     else if (conn.kept_from == 0)
       conn.kept_from = kept;
   }
-  connection_count = static_cast<int>(connections.size());
+  connection_count_ = static_cast<int>(connections.size());
 }
 
 bool CConnDoc::MoveChange(int index, int leg, int station) {
@@ -664,7 +671,7 @@ void CConnDoc::DeleteConnection(int index) {
   if (connections[index]->kept_from == 0)
     kernel().QoDeleteConnection(handle, connections[index]->KernelRef());
   connections.erase(connections.begin() + index);
-  connection_count = static_cast<int>(connections.size());
+  connection_count_ = static_cast<int>(connections.size());
 }
 
 MarkTexts CConnDoc::Marks() const {
@@ -674,13 +681,13 @@ MarkTexts CConnDoc::Marks() const {
 
 void CConnDoc::DeleteAllConnections() {
   connections.clear();
-  connection_count = 0;
+  connection_count_ = 0;
 }
 
 void CConnDoc::DeleteUnlockedConnections() {
   for (int i = static_cast<int>(connections.size()) - 1; i >= 0; --i)
     if (!connections[i]->locked) connections.erase(connections.begin() + i);
-  connection_count = static_cast<int>(connections.size());
+  connection_count_ = static_cast<int>(connections.size());
 }
 
 int CConnDoc::CountMarked() const {

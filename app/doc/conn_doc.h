@@ -288,6 +288,22 @@ class CConnDoc : public MultiPlaceOwner {
   bool by_departure() const { return by_departure_; }
 
   // ---- Results ----
+  int connection_count() const { return connection_count_; }
+  int selected_row() const { return selected_row_; }
+  void SelectRow(int row) { selected_row_ = row; }
+  bool later_allowed() const { return later_allowed_; }
+  bool earlier_allowed() const { return earlier_allowed_; }
+  std::vector<int> const& change_timetables() const { return change_timetables_; }
+  std::vector<int> const& change_lists() const { return change_lists_; }
+  std::vector<int> const& change_items() const { return change_items_; }
+  // The change stations of a chosen connection, for a search through the
+  // same changes (none: cleared).
+  void SetChangeStations(std::span<const int> timetables, std::span<const int> stations);
+  // The profile sections of the window.
+  int parameter_section() const { return parameter_section_; }
+  int history_section() const { return history_section_; }
+  int date_section() const { return date_section_; }
+
   void SnapshotQuery();
   // The day (or day type) another window opens on: the other document's
   // last search (`result`) or its query, `days` later.
@@ -341,18 +357,12 @@ class CConnDoc : public MultiPlaceOwner {
   void LoadParameters();
   void SaveSettings();
 
-  // ---- The state (read and changed through the view that owns it) ----
-
+  // ---- The found connections and the query that found them ----
   Place result_from = kNoPlace, result_to = kNoPlace, result_via = kNoPlace;
   std::vector<Place> result_via_list;
 
   bool change_strategy = false;
-  std::vector<int> change_timetables, change_lists, change_items;
-
-  int selected_row = 0;
-  int connection_count = 0;
   void* handle = nullptr;
-  bool later_allowed = false, earlier_allowed = false;
   std::vector<std::unique_ptr<CConn>> connections;
 
   bool result_by_departure = true;
@@ -360,10 +370,6 @@ class CConnDoc : public MultiPlaceOwner {
   int result_time = 0, result_date = 0, result_day_type = 0, result_weekday_mask = 0;
   bool result_day_type_mode = false;
   int result_day = 0, result_month = 0, result_year = 0;
-
-  int expand_list_loaded = 1;
-  int via_type_loaded = 0;
-  int parameter_section = 0, history_section = 0, date_section = 0;
 
  private:
   int Kind(int timetable) const;
@@ -388,6 +394,13 @@ class CConnDoc : public MultiPlaceOwner {
 
   DocContext& context_;
 
+  std::vector<int> change_timetables_, change_lists_, change_items_;
+  int selected_row_ = 0;
+  int connection_count_ = 0;
+  bool later_allowed_ = false, earlier_allowed_ = false;
+  int expand_list_loaded_ = 1;
+  int via_type_loaded_ = 0;
+  int parameter_section_ = 0, history_section_ = 0, date_section_ = 0;
   std::vector<int> enable_mask_;
   std::vector<int> mask_aside_;
   ConnParms parameters_;

@@ -60,9 +60,9 @@ SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
       // Through the chosen connection's changes; with the strategy on, back
       // without them.
       if (!change_strategy) {
-        job.change_timetables = change_timetables;
-        job.change_lists = change_lists;
-        job.change_items = change_items;
+        job.change_timetables = change_timetables_;
+        job.change_lists = change_lists_;
+        job.change_items = change_items_;
       }
       job.changes = !job.change_items.empty() || change_strategy ? 1 : 0;
       break;
@@ -75,8 +75,8 @@ SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
 
 bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outcome) {
   handle = outcome.handle;
-  earlier_allowed = outcome.earlier_allowed != 0;
-  later_allowed = outcome.later_allowed != 0;
+  earlier_allowed_ = outcome.earlier_allowed != 0;
+  later_allowed_ = outcome.later_allowed != 0;
   bool rebuilt = false;
   int found = outcome.found;
   if (found > 0 && !outcome.exception_code) {
@@ -91,27 +91,27 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
         change_strategy = false;
         result_direct_only = direct_only_;
         RebuildResults(job.from_text, job.to_text);
-        selected_row = by_departure_ ? 0 : found - 1;
+        selected_row_ = by_departure_ ? 0 : found - 1;
         break;
       case SearchMode::kLater:
       case SearchMode::kEarlier: {
         MergeResults(job.from_text, job.to_text);
         int at = PositionOfKernelIndex(*this, outcome.first_new);
-        if (at >= 0) selected_row = at;
+        if (at >= 0) selected_row_ = at;
         break;
       }
       case SearchMode::kStrategy: {
         change_strategy = !change_strategy;
         MergeResults(job.from_text, job.to_text);
         int at = PositionOfKernelIndex(*this, result_by_departure ? 0 : found - 1);
-        if (at >= 0) selected_row = at;
+        if (at >= 0) selected_row_ = at;
         if (job.reference_minute >= 0) {
           int count = static_cast<int>(connections.size());
           for (int k = 0; k < count; ++k) {
             int i = result_by_departure ? k : count - 1 - k;
             CConn const& conn = *connections[i];
             if (conn.kept_from == 0 && FirstDepartureMinute(conn) == job.reference_minute) {
-              selected_row = i;
+              selected_row_ = i;
               break;
             }
           }
@@ -121,9 +121,9 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
     }
   }
   // The list holds the kept connections too, whatever the kernel found.
-  connection_count = static_cast<int>(connections.size());
-  if (selected_row >= connection_count) selected_row = connection_count - 1;
-  if (selected_row < 0) selected_row = 0;
+  connection_count_ = static_cast<int>(connections.size());
+  if (selected_row_ >= connection_count_) selected_row_ = connection_count_ - 1;
+  if (selected_row_ < 0) selected_row_ = 0;
   return rebuilt;
 }
 

@@ -291,12 +291,12 @@ int CConnDoc::GetQueryYear() const { return day_type_mode_ ? 0 : DayNumberToDmy(
 // ---- Profile ----
 
 void CConnDoc::LoadDateSettings() {
-  bool arrdep = date_section == kArrDepDate;
+  bool arrdep = date_section_ == kArrDepDate;
   day_type_mode_ = arrdep;
   day_type_ = arrdep ? 3 : 0;
   weekday_mask_ = 32;
-  if (Profile const* profile = context_.profile; profile && date_section) {
-    std::string section = Name(date_section);
+  if (Profile const* profile = context_.profile; profile && date_section_) {
+    std::string section = Name(date_section_);
     day_type_mode_ = profile->GetInt(section, Name(kUseSpecialDate), day_type_mode_) != 0;
     day_type_ = profile->GetInt(section, Name(kDayType), day_type_);
     weekday_mask_ = profile->GetInt(section, Name(kWeekDays), weekday_mask_);
@@ -308,7 +308,7 @@ void CConnDoc::LoadDateSettings() {
 }
 
 void CConnDoc::SaveDateSettings() {
-  std::string section = Name(date_section);
+  std::string section = Name(date_section_);
   Profile* profile = context_.profile;
   profile->WriteInt(section, Name(kUseSpecialDate), day_type_mode_ ? 1 : 0);
   profile->WriteInt(section, Name(kDayType), day_type_);
@@ -348,7 +348,7 @@ std::string CConnDoc::TimetableKey(int timetable) const {
   }
   char id[16];
   std::snprintf(id, sizeof id, "%8x", static_cast<unsigned>(info->id));
-  return Name(parameter_section) + "\\" + std::to_string(info->kind) + "\\" +
+  return Name(parameter_section_) + "\\" + std::to_string(info->kind) + "\\" +
          std::to_string(info->area) + "\\" + id;
 }
 
@@ -414,8 +414,8 @@ void CConnDoc::WriteTimetableValues(int timetable, std::string const& key) {
 
 void CConnDoc::LoadParameters() {
   Profile const* profile = context_.profile;
-  if (!profile || !parameter_section) return;
-  std::string section = Name(parameter_section);
+  if (!profile || !parameter_section_) return;
+  std::string section = Name(parameter_section_);
   if (!profile->ProfileKeyExists(section)) return;
   expand_list_ = profile->GetInt(section, Name(kExpandList), expand_list_);
   via_type_value_ = profile->GetInt(section, Name(kViaType), via_type_value_);
@@ -446,9 +446,9 @@ void CConnDoc::LoadParameters() {
 void CConnDoc::SaveSettings() {
   Profile* profile = context_.profile;
   if (!profile) return;
-  std::string section = parameter_section ? Name(parameter_section) : std::string();
+  std::string section = parameter_section_ ? Name(parameter_section_) : std::string();
   bool over_all = !single_timetable_;
-  if (settings_changed_ && parameter_section) {
+  if (settings_changed_ && parameter_section_) {
     bool alike = AllTimetablesAlike();
     if (over_all && !alike) WriteGlobalValues(section);
     for (int t = 0; t < TimetableCount(); ++t) {
@@ -465,11 +465,11 @@ void CConnDoc::SaveSettings() {
       profile->WriteString(key, Name(kFc), codes);
     }
   }
-  if (date_section && (over_all || date_section == kArrDepDate || date_section == kZjrDate))
+  if (date_section_ && (over_all || date_section_ == kArrDepDate || date_section_ == kZjrDate))
     SaveDateSettings();
-  if (parameter_section && expand_list_ != expand_list_loaded)
+  if (parameter_section_ && expand_list_ != expand_list_loaded_)
     profile->WriteInt(section, Name(kExpandList), expand_list_);
-  if (parameter_section && via_type_value_ != via_type_loaded)
+  if (parameter_section_ && via_type_value_ != via_type_loaded_)
     profile->WriteInt(section, Name(kViaType), via_type_value_);
   // Histories are written only when they changed: one read from a hand-made
   // profile keeps whatever it had that did not parse.

@@ -41,7 +41,7 @@ ConnRows BuildConnRows(CConnDoc& doc, std::string const& search_date_text) {
     CConn const& conn = *doc.connections[e];
     int first = static_cast<int>(out.rows.size());
     out.first_rows.push_back(first);
-    if (e == doc.selected_row) out.selected_first_row = first;
+    if (e == doc.selected_row()) out.selected_first_row = first;
     int rows = conn.GetRowCount();
     for (int r = 0; r < rows; ++r) {
       ConnRow row;

@@ -194,9 +194,7 @@ SearchReport ReportOf(SearchMode mode, SearchOutcome const& outcome) {
 }
 
 void TakeChangeStations(CConnDoc& doc, int index) {
-  doc.change_timetables.clear();
-  doc.change_lists.clear();
-  doc.change_items.clear();
+  doc.SetChangeStations({}, {});
   if (index < 0 || index >= static_cast<int>(doc.connections.size())) return;
   CConn const& conn = *doc.connections[index];
   if (conn.kept_from != 0) return;
@@ -205,10 +203,7 @@ void TakeChangeStations(CConnDoc& doc, int index) {
     doc.kernel().QoError();
     return;
   }
-  size_t count = std::min(timetables.size(), stations.size());
-  doc.change_timetables.assign(timetables.begin(), timetables.begin() + count);
-  doc.change_items.assign(stations.begin(), stations.begin() + count);
-  doc.change_lists.assign(count, -1);
+  doc.SetChangeStations(timetables, stations);
 }
 
 SearchProgress ReadProgress(SEARCHPROGRESS_REC* record) {

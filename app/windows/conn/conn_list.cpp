@@ -124,7 +124,7 @@ void CListConn::ExpandCollapse(bool expand, bool whole) {
 void CListConn::ShowChangesForAll(bool on) {
   int e = GetSelectedConnection();
   vemo::ShowChangesForAll(doc_, on);
-  if (e >= 0) doc_.selected_row = e;
+  if (e >= 0) doc_.SelectRow(e);
   Fill(-1, 0, false);
 }
 
@@ -176,7 +176,7 @@ void CListConn::DeleteSelected() {
   int position = std::max(GetSelectedItem() - GetTopItem(), 0);
   doc_.DeleteConnection(e);
   int count = static_cast<int>(doc_.connections.size());
-  doc_.selected_row = std::min(e, count - 1);
+  doc_.SelectRow(std::min(e, count - 1));
   Fill(-1, position, true);
 }
 

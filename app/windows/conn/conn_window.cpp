@@ -949,8 +949,8 @@ void CConnView::BindCommands() {
   on(conn_cmd::kSearch, [this] { OnSearch(); });
   on(conn_cmd::kLater, [this] { StartSearch(SearchMode::kLater); });
   on(conn_cmd::kEarlier, [this] { StartSearch(SearchMode::kEarlier); });
-  update(conn_cmd::kLater, [this](wxUpdateUIEvent& e) { e.Enable(doc_.later_allowed); });
-  update(conn_cmd::kEarlier, [this](wxUpdateUIEvent& e) { e.Enable(doc_.earlier_allowed); });
+  update(conn_cmd::kLater, [this](wxUpdateUIEvent& e) { e.Enable(doc_.later_allowed()); });
+  update(conn_cmd::kEarlier, [this](wxUpdateUIEvent& e) { e.Enable(doc_.earlier_allowed()); });
   on(conn_cmd::kStrategy, [this] {
     TakeChangeStations(doc_, list()->GetSelectedConnection());
     StartSearch(SearchMode::kStrategy);

@@ -530,10 +530,10 @@ void CMapView::OnUpdate(wxUpdateUIEvent& event) {
       event.Enable(model_.geometry_ready());
       break;
     case cmd::kNextConnection:
-      event.Enable(count >= 1 && (doc_.later_allowed || shown + 1 < count));
+      event.Enable(count >= 1 && (doc_.later_allowed() || shown + 1 < count));
       break;
     case cmd::kPreviousConnection:
-      event.Enable(count >= 1 && (doc_.earlier_allowed || shown >= 1));
+      event.Enable(count >= 1 && (doc_.earlier_allowed() || shown >= 1));
       break;
     default:
       event.Skip();

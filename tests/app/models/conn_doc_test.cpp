@@ -438,7 +438,7 @@ TEST_F(ConnDocTest, FoundConnections) {
   // By its ID: the kernel's list and the window's need not be in step.
   EXPECT_EQ(kernel_.deleted_connections()[0].second, -10);
   doc->DeleteUnlockedConnections();
-  EXPECT_EQ(doc->connection_count, 1);
+  EXPECT_EQ(doc->connection_count(), 1);
   EXPECT_EQ(doc->connections[0]->from_text, "Bexley");
   // The window gives its handle back to the kernel when it closes.
   doc.reset();

@@ -437,7 +437,7 @@ TEST_F(ConnTest, MergeByConnectionId) {
   std::vector<std::pair<int, int>> list;  // id, kept from
   for (auto const& conn : doc_->connections) list.emplace_back(conn->head.id, conn->kept_from);
   EXPECT_EQ(list, (std::vector<std::pair<int, int>>{{1, 1}, {2, 0}, {4, 0}, {3, 0}, {5, 0}}));
-  EXPECT_EQ(doc_->connection_count, 5);
+  EXPECT_EQ(doc_->connection_count(), 5);
   EXPECT_EQ(Cell(*doc_->connections[2], 0, kColDeparture), "11:40");
   // A new search keeps both locked ones behind the new one, the one kept
   // before with its number and the other with the next.

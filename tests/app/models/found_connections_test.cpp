@@ -318,7 +318,7 @@ TEST_F(FoundConnectionsTest, NewSearchKeepsLockedOnesBehind) {
   EXPECT_EQ(kept.GetCellText(0, kColDeparture, nullptr), "9:00");
   EXPECT_EQ(doc_->connections[0]->to_text, "Bexley");
   EXPECT_EQ(doc_->connections[0]->kept_from, 0);
-  EXPECT_EQ(doc_->connection_count, static_cast<int>(doc_->connections.size()));
+  EXPECT_EQ(doc_->connection_count(), static_cast<int>(doc_->connections.size()));
 }
 
 }  // namespace

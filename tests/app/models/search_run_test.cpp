@@ -211,8 +211,8 @@ TEST_F(SearchRunTest, ANewSearchKeepsLockedConnectionsAndItsOwnError) {
   EXPECT_EQ(Ids(*doc), (std::vector<int>{3, 2}));
   EXPECT_EQ(doc->connections[0]->kept_from, 0);
   EXPECT_GT(doc->connections[1]->kept_from, 0);
-  EXPECT_EQ(doc->connection_count, 2);
-  EXPECT_EQ(doc->selected_row, 0);
+  EXPECT_EQ(doc->connection_count(), 2);
+  EXPECT_EQ(doc->selected_row(), 0);
   EXPECT_EQ(int{doc->result_from.item}, 0);
   EXPECT_EQ(doc->connections[0]->from_text, "Aston");
 
@@ -262,7 +262,7 @@ TEST_F(SearchRunTest, NothingFoundLeavesTheListAndTellsByMode) {
     EXPECT_EQ(report.kind, SearchReport::kBox);
     EXPECT_EQ(report.message_id, box);
     EXPECT_EQ(Ids(*doc), (std::vector<int>{1}));
-    EXPECT_EQ(doc->connection_count, 1);
+    EXPECT_EQ(doc->connection_count(), 1);
   }
 }
 
@@ -300,7 +300,7 @@ TEST_F(SearchRunTest, LaterConnectionsSelectTheFirstNewOne) {
   Search(*doc, SearchMode::kLater);
   EXPECT_EQ(Ids(*doc), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_GT(doc->connections[0]->kept_from, 0);
-  EXPECT_EQ(doc->selected_row, 2);
+  EXPECT_EQ(doc->selected_row(), 2);
   EXPECT_EQ(kernel_.search_calls().back().name, "QoNextConnection");
   EXPECT_EQ(kernel_.search_calls().back().earlier, 0);
 }
@@ -318,7 +318,7 @@ TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   doc->SetPlace(CConnDoc::PlaceField::kFrom, Place{0, 0, 2});
 
   TakeChangeStations(*doc, 1);
-  EXPECT_TRUE(doc->change_items.empty());
+  EXPECT_TRUE(doc->change_items().empty());
   kernel_.SetSearchResult({Connection(5, 600), Connection(6, 660)});
   Search(*doc, SearchMode::kStrategy, 660);
   auto call = kernel_.search_calls().back();
@@ -328,12 +328,12 @@ TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   EXPECT_EQ(call.changes_allowed, 0);
   EXPECT_TRUE(doc->change_strategy);
   EXPECT_EQ(Ids(*doc), (std::vector<int>{5, 6}));
-  EXPECT_EQ(doc->selected_row, 1);  // the one that leaves at the minute chosen
+  EXPECT_EQ(doc->selected_row(), 1);  // the one that leaves at the minute chosen
 
   kernel_.SetConnChanges(5, {0, 0}, {1, 2});
   TakeChangeStations(*doc, 0);
-  EXPECT_EQ(doc->change_items, (std::vector<int>{1, 2}));
-  EXPECT_EQ(doc->change_lists, (std::vector<int>{-1, -1}));
+  EXPECT_EQ(doc->change_items(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(doc->change_lists(), (std::vector<int>{-1, -1}));
   kernel_.SetSearchResult({Connection(7, 600)});
   Search(*doc, SearchMode::kStrategy);
   call = kernel_.search_calls().back();
@@ -462,7 +462,7 @@ TEST_F(Threads, TwoWindowsSearchOneAfterTheOther) {
   // The other worker waits at the gate, not in the kernel.
   EXPECT_EQ(latch_.entered(), 1);
   done.TakeSearchOutcome({}, outcome);
-  EXPECT_EQ(done.connection_count, 1);
+  EXPECT_EQ(done.connection_count(), 1);
   EXPECT_FALSE(EndSearch());
   auto [other, later] = inbox_.Take();
   EXPECT_NE(other, window);
