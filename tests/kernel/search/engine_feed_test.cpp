@@ -16,6 +16,7 @@
 #include "Qo.h"
 #include "gtfs/gtfs_import.h"
 #include "kernel/load/loading_test_support.h"
+#include "kernel/search/feed_agreement.h"
 #include "kernel/search/feed_router.h"
 #include "kernel/search/kernel_connections.h"
 
@@ -80,18 +81,7 @@ class EngineFeedTest : public ::testing::Test {
         found += any;
         equal += any && best == want.Best;
         if (any && best == want.Best) continue;
-        int d = 0, mo = 0, y = 0;
-        QoDateToDMY(day, &d, &mo, &y);
-        const int leaves = byDeparture ? want.Other : want.Best;
-        const int arrives = byDeparture ? want.Best : want.Other;
-        const std::string kernel =
-            any ? "got " + FeedClock(best) : "error " + std::to_string(got.error);
-        char line[256];
-        std::snprintf(
-            line, sizeof line,
-            "\n  %d.%d.%d %s place %d -> %d (stations %d, %d): want %s-%s (window %d), %s", d, mo,
-            y, FeedClock(time).c_str(), from, to, q.From[0], q.To[0], FeedClock(leaves).c_str(),
-            FeedClock(arrives).c_str(), want.Window, kernel.c_str());
+        const std::string line = FeedMissLine(q, from, to, want, any, best, got.error);
         if (verbose || misses.size() < 4000) misses += line;
       }
     }
