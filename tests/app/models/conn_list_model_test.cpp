@@ -55,13 +55,29 @@ class ConnListModelTest : public ::testing::Test {
       c.legs = {{0, 0, 600, 640, 0, days[i], days[i], 0, 2}};
       found.push_back(c);
     }
+    Search(found, "Aston");
+  }
+
+  // A walk Aston - Brill and a ride Brill - Corby whose train runs on the
+  // search day as its dated train 1.
+  void FoundWalkThenRide() {
+    test::FakeConnection two;
+    two.head = {1, 2, -1, 70, -1};
+    two.legs = {{0, -1, 590, 598, 0, 0, 0, 1, 0}, {0, 0, 600, 640, 0, 0, 0, 0, 2}};
+    kernel_.timetable(0).trains.push_back(kernel_.timetable(0).trains[0]);
+    kernel_.SetDatedTrain(0, 0, 1);
+    Search({two}, "Brill");
+  }
+
+  // The kernel finds `found`; the document takes it as a new search's list.
+  void Search(std::vector<test::FakeConnection> const& found, char const* from_text) {
     kernel_.SetSearchResult(found);
     int count = 0;
     kernel_.QoSetConnHandle(&doc_->handle);
     kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr,
                          nullptr, nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
     doc_->handle = kernel_.QoGetConnHandle();
-    doc_->RebuildResults("Aston", "Corby");
+    doc_->RebuildResults(from_text, "Corby");
   }
 
   std::string SearchDate() { return FormatDayMonth(doc_->result_date); }
@@ -152,19 +168,7 @@ TEST_F(ConnListModelTest, FollowersGetTheSelectedLegOrTheEmptyList) {
 // boarding and alighting stations and the train of its day; a whole
 // connection of several legs gives none, a walk no train.
 TEST_F(ConnListModelTest, LegCommandsTakeTheSelectedLeg) {
-  test::FakeConnection two;
-  two.head = {1, 2, -1, 70, -1};
-  two.legs = {{0, -1, 590, 598, 0, 0, 0, 1, 0}, {0, 0, 600, 640, 0, 0, 0, 0, 2}};
-  // On the search day train 0 runs as its dated train 1.
-  kernel_.timetable(0).trains.push_back(kernel_.timetable(0).trains[0]);
-  kernel_.SetDatedTrain(0, 0, 1);
-  kernel_.SetSearchResult({two});
-  int count = 0;
-  kernel_.QoSetConnHandle(&doc_->handle);
-  kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                       nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
-  doc_->handle = kernel_.QoGetConnHandle();
-  doc_->RebuildResults("Brill", "Corby");
+  FoundWalkThenRide();
   ASSERT_EQ(doc_->connections.size(), 1u);
   CConn& conn = *doc_->connections[0];
   ASSERT_TRUE(conn.show_legs);
@@ -231,18 +235,7 @@ TEST_F(ConnListModelTest, PageItemsTakeTheRowsStationTrainAndDay) {
   single.show_legs = false;
   EXPECT_EQ(InfoPageRequestOf(single, 1).station, 2);
 
-  test::FakeConnection two;
-  two.head = {1, 2, -1, 70, -1};
-  two.legs = {{0, -1, 590, 598, 0, 0, 0, 1, 0}, {0, 0, 600, 640, 0, 0, 0, 0, 2}};
-  kernel_.timetable(0).trains.push_back(kernel_.timetable(0).trains[0]);
-  kernel_.SetDatedTrain(0, 0, 1);
-  kernel_.SetSearchResult({two});
-  int count = 0;
-  kernel_.QoSetConnHandle(&doc_->handle);
-  kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                       nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
-  doc_->handle = kernel_.QoGetConnHandle();
-  doc_->RebuildResults("Brill", "Corby");
+  FoundWalkThenRide();
   ASSERT_EQ(doc_->connections.size(), 1u);
   CConn& conn = *doc_->connections[0];
   ASSERT_TRUE(conn.show_legs);
