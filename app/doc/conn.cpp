@@ -183,10 +183,11 @@ std::string CConnTr::GetTrainTooltip(CConn const& conn) const {
 // ---- CConn: rows ----
 
 void CConn::TakeDateContext() {
-  base_day = doc_->result_date;
-  day_type = doc_->result_day_type;
-  weekday_mask = doc_->result_weekday_mask;
-  by_day_type = doc_->result_day_type_mode;
+  LastQuery const& searched = doc_->last_query();
+  base_day = searched.date;
+  day_type = searched.day_type;
+  weekday_mask = searched.weekday_mask;
+  by_day_type = searched.day_type_mode;
 }
 
 void CConn::UpdateDerived() {
@@ -397,7 +398,7 @@ std::vector<CConn::ChangeChoice> CConn::GetChangeChoices(int leg) const {
   // A kept connection is no longer in the kernel's handle.
   if (kept_from > 0 || leg < 0 || leg >= static_cast<int>(legs.size())) return {};
   IKernel& kernel = doc_->kernel();
-  std::span<const int> found = kernel.QoGetConnChangeTime(doc_->handle, KernelRef(), leg, 1, 0);
+  std::span<const int> found = kernel.QoGetConnChangeTime(doc_->handle(), KernelRef(), leg, 1, 0);
   if (found.empty()) {
     kernel.QoError();
     return {};

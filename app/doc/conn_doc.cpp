@@ -46,7 +46,6 @@ CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_se
       if (Kind(t) == kKindCity) timetable = t;
   }
   parameters_.CopyFrom(kernel().QoGetConnectionParms());
-  change_strategy = false;
   single_timetable_ = timetable >= 0;
   InitTimetableMask(timetable);
   LoadGlobalLists(false);
@@ -77,8 +76,8 @@ CConnDoc::CConnDoc(DocContext& context, int parameter_section_id, int history_se
 
 CConnDoc::~CConnDoc() {
   SaveSettings();
-  if (handle) kernel().QoSetConnHandle(&handle);
-  connections.clear();
+  if (handle_) kernel().QoSetConnHandle(&handle_);
+  connections_.clear();
 }
 
 int CConnDoc::Kind(int timetable) const {
@@ -486,7 +485,8 @@ void CConnDoc::BuildPlaceRecords(bool expand) {
 }
 
 void CConnDoc::BuildPlaceRecordsFromSnapshot(bool expand) {
-  BuildPlaceRecordsOf(result_from, result_to, result_via, result_via_list, expand);
+  BuildPlaceRecordsOf(last_query_.from, last_query_.to, last_query_.via, last_query_.via_list,
+                      expand);
 }
 
 std::string CConnDoc::FormatViaText() const {
@@ -542,30 +542,40 @@ std::span<const uint8_t> CConnDoc::LoadItemStations(Place const& place, bool fro
 
 // ---- Results ----
 
-void CConnDoc::SnapshotQuery() {
-  result_by_departure = by_departure_;
-  result_time = time_;
-  result_date = date_;
-  result_day_type = day_type_;
-  result_weekday_mask = weekday_mask_;
-  result_day_type_mode = day_type_mode_;
-  result_day = GetQueryDay();
-  result_month = GetQueryMonth();
-  result_year = GetQueryYear();
+LastQuery CConnDoc::CurrentQuery() const {
+  LastQuery query;
+  query.from = from_;
+  query.to = to_;
+  query.via = via_;
+  query.via_list = via_list_;
+  query.by_departure = by_departure_;
+  query.direct_only = direct_only_;
+  query.time = time_;
+  query.date = date_;
+  query.day_type = day_type_;
+  query.weekday_mask = weekday_mask_;
+  query.day_type_mode = day_type_mode_;
+  query.day = GetQueryDay();
+  query.month = GetQueryMonth();
+  query.year = GetQueryYear();
+  return query;
 }
 
+void CConnDoc::SnapshotQuery() { last_query_ = CurrentQuery(); }
+
 void CConnDoc::CopyDateFrom(CConnDoc const& other, bool result, int days) {
-  date_ = result ? other.result_date : other.date_;
-  day_type_ = result ? other.result_day_type : other.day_type_;
-  weekday_mask_ = result ? other.result_weekday_mask : other.weekday_mask_;
-  day_type_mode_ = result ? other.result_day_type_mode : other.day_type_mode_;
+  LastQuery const& last = other.last_query_;
+  date_ = result ? last.date : other.date_;
+  day_type_ = result ? last.day_type : other.day_type_;
+  weekday_mask_ = result ? last.weekday_mask : other.weekday_mask_;
+  day_type_mode_ = result ? last.day_type_mode : other.day_type_mode_;
   ShiftSearchDay(&date_, day_type_mode_ ? day_type_ : -1, &weekday_mask_, day_type_mode_, days);
 }
 
 bool CConnDoc::FillConnection(CConn& conn, int connection) {
   CONNHEAD_REC head;
   std::vector<CONNLEG_REC> legs;
-  if (!kernel().QoGetConnection(handle, connection, &head, &legs)) {
+  if (!kernel().QoGetConnection(handle_, connection, &head, &legs)) {
     kernel().QoError();
     return false;
   }
@@ -595,41 +605,40 @@ int NewestKept(std::vector<std::unique_ptr<CConn>> const& connections) {
 
 void CConnDoc::RebuildResults(std::string const& from_text, std::string const& to_text) {
   DeleteUnlockedConnections();
-  int kept = NewestKept(connections) + 1;
-  for (auto& conn : connections)
+  int kept = NewestKept(connections_) + 1;
+  for (auto& conn : connections_)
     if (conn->kept_from == 0) conn->kept_from = kept;
-  int found = kernel().QoGetConnCount(handle);
-  auto at = connections.begin();
+  int found = kernel().QoGetConnCount(handle_);
+  auto at = connections_.begin();
   for (int j = 0; j < found; ++j) {
     auto conn = std::make_unique<CConn>(*this);
     conn->TakeDateContext();
     if (!FillConnection(*conn, j)) continue;
     conn->from_text = from_text;
     conn->to_text = to_text;
-    at = connections.insert(at, std::move(conn)) + 1;
+    at = connections_.insert(at, std::move(conn)) + 1;
   }
-  connection_count_ = static_cast<int>(connections.size());
 }
 
 void CConnDoc::MergeResults(std::string const& from_text, std::string const& to_text) {
-  for (auto& conn : connections) {
+  for (auto& conn : connections_) {
     conn->from_previous = true;
     conn->found_again = false;
   }
-  int found = kernel().QoGetConnCount(handle);
+  int found = kernel().QoGetConnCount(handle_);
   size_t at = 0;
   for (int j = 0; j < found; ++j) {
     CONNHEAD_REC head;
-    if (!kernel().QoGetConnection(handle, j, &head, nullptr)) {
+    if (!kernel().QoGetConnection(handle_, j, &head, nullptr)) {
       kernel().QoError();
       continue;
     }
-    auto same = std::find_if(connections.begin(), connections.end(), [&](auto const& conn) {
+    auto same = std::find_if(connections_.begin(), connections_.end(), [&](auto const& conn) {
       return conn->kept_from == 0 && conn->head.id == head.id;
     });
-    if (same != connections.end()) {
+    if (same != connections_.end()) {
       (*same)->found_again = true;
-      at = static_cast<size_t>(same - connections.begin()) + 1;
+      at = static_cast<size_t>(same - connections_.begin()) + 1;
       continue;
     }
     auto conn = std::make_unique<CConn>(*this);
@@ -637,27 +646,26 @@ void CConnDoc::MergeResults(std::string const& from_text, std::string const& to_
     if (!FillConnection(*conn, -head.id)) continue;
     conn->from_text = from_text;
     conn->to_text = to_text;
-    connections.insert(connections.begin() + static_cast<std::ptrdiff_t>(at++), std::move(conn));
+    connections_.insert(connections_.begin() + static_cast<std::ptrdiff_t>(at++), std::move(conn));
   }
   // What the kernel no longer holds goes; a locked one stays, but as kept
   // from an earlier list, so that nothing asks the kernel about it again.
-  int kept = NewestKept(connections) + 1;
-  for (size_t i = connections.size(); i-- > 0;) {
-    CConn& conn = *connections[i];
+  int kept = NewestKept(connections_) + 1;
+  for (size_t i = connections_.size(); i-- > 0;) {
+    CConn& conn = *connections_[i];
     if (!conn.from_previous || conn.found_again) continue;
     if (!conn.locked)
-      connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+      connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
     else if (conn.kept_from == 0)
       conn.kept_from = kept;
   }
-  connection_count_ = static_cast<int>(connections.size());
 }
 
 bool CConnDoc::MoveChange(int index, int leg, int station) {
-  if (index < 0 || index >= static_cast<int>(connections.size()) || leg < 1) return false;
-  CConn& conn = *connections[index];
+  if (index < 0 || index >= static_cast<int>(connections_.size()) || leg < 1) return false;
+  CConn& conn = *connections_[index];
   if (conn.kept_from > 0 || leg >= static_cast<int>(conn.legs.size())) return false;
-  if (kernel().QoSetConnChangeStation(handle, conn.KernelRef(), leg - 1, station) == 0) {
+  if (kernel().QoSetConnChangeStation(handle_, conn.KernelRef(), leg - 1, station) == 0) {
     kernel().QoError();
     return false;
   }
@@ -665,13 +673,12 @@ bool CConnDoc::MoveChange(int index, int leg, int station) {
 }
 
 void CConnDoc::DeleteConnection(int index) {
-  if (index < 0 || index >= static_cast<int>(connections.size())) return;
+  if (index < 0 || index >= static_cast<int>(connections_.size())) return;
   // Only the connections of the current search are in the kernel's handle,
   // found there by their ID: the two lists need not be in step.
-  if (connections[index]->kept_from == 0)
-    kernel().QoDeleteConnection(handle, connections[index]->KernelRef());
-  connections.erase(connections.begin() + index);
-  connection_count_ = static_cast<int>(connections.size());
+  if (connections_[index]->kept_from == 0)
+    kernel().QoDeleteConnection(handle_, connections_[index]->KernelRef());
+  connections_.erase(connections_.begin() + index);
 }
 
 MarkTexts CConnDoc::Marks() const {
@@ -679,19 +686,15 @@ MarkTexts CConnDoc::Marks() const {
   return MarkTexts(kernel(), mode, context_.language_letter);
 }
 
-void CConnDoc::DeleteAllConnections() {
-  connections.clear();
-  connection_count_ = 0;
-}
+void CConnDoc::DeleteAllConnections() { connections_.clear(); }
 
 void CConnDoc::DeleteUnlockedConnections() {
-  for (int i = static_cast<int>(connections.size()) - 1; i >= 0; --i)
-    if (!connections[i]->locked) connections.erase(connections.begin() + i);
-  connection_count_ = static_cast<int>(connections.size());
+  for (int i = static_cast<int>(connections_.size()) - 1; i >= 0; --i)
+    if (!connections_[i]->locked) connections_.erase(connections_.begin() + i);
 }
 
 int CConnDoc::CountMarked() const {
-  return static_cast<int>(std::count_if(connections.begin(), connections.end(),
+  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
                                         [](auto const& c) { return c->marked; }));
 }
 
@@ -699,8 +702,8 @@ void CConnDoc::CollectTitleTexts(int index, std::string* from_text, std::string*
   from_text->clear();
   to_text->clear();
   bool found = false, from_differs = false, to_differs = false;
-  for (int i = 0; i < static_cast<int>(connections.size()); ++i) {
-    CConn const& conn = *connections[i];
+  for (int i = 0; i < static_cast<int>(connections_.size()); ++i) {
+    CConn const& conn = *connections_[i];
     if (!conn.marked && i != index) continue;
     if (!found) {
       *from_text = conn.from_text;

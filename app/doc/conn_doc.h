@@ -31,6 +31,10 @@
 
 namespace vemo {
 
+namespace test {
+struct DocResults;
+}
+
 class Profile;
 class CConnDoc;
 class CPresets;
@@ -78,6 +82,22 @@ struct DocContext {
   std::function<void(int timetable)> mark_invalid_trains;
   std::function<int()> today;        // a DayNumber; default the local clock
   std::function<int()> minutes_now;  // default the local clock
+};
+
+// The query the found connections were found for, kept when they were
+// found: a strategy search asks it again, and the windows opened from a
+// connection take their day from it.
+struct LastQuery {
+  Place from = kNoPlace, to = kNoPlace, via = kNoPlace;
+  std::vector<Place> via_list;
+  bool by_departure = true;
+  int direct_only = 0;
+  int time = 0;
+  int date = 0, day_type = 0, weekday_mask = 0;
+  bool day_type_mode = false;
+  // As the kernel takes the day: day, month and year, or in day-type mode
+  // the day type, the weekday mask and 0.
+  int day = 0, month = 0, year = 0;
 };
 
 class CConnDoc : public MultiPlaceOwner {
@@ -252,9 +272,9 @@ class CConnDoc : public MultiPlaceOwner {
   int GetQueryDay() const;
   int GetQueryMonth() const;
   int GetQueryYear() const;
-  int GetResultDay() const { return result_day; }
-  int GetResultMonth() const { return result_month; }
-  int GetResultYear() const { return result_year; }
+  int GetResultDay() const { return last_query_.day; }
+  int GetResultMonth() const { return last_query_.month; }
+  int GetResultYear() const { return last_query_.year; }
 
   // What the user sets. A date is kept within the validity.
   void SetDate(int day);
@@ -288,7 +308,18 @@ class CConnDoc : public MultiPlaceOwner {
   bool by_departure() const { return by_departure_; }
 
   // ---- Results ----
-  int connection_count() const { return connection_count_; }
+  // The found connections in the list's order. The list changes only
+  // through the operations below; a connection's own marks (print mark,
+  // lock, legs and stops shown) the list window sets on it.
+  std::span<const std::unique_ptr<CConn>> connections() const { return connections_; }
+  int connection_count() const { return static_cast<int>(connections_.size()); }
+  // The kernel's handle of the last search (null: none), which the
+  // document gives back to the kernel when it goes.
+  void* handle() const { return handle_; }
+  LastQuery const& last_query() const { return last_query_; }
+  // The last strategy search went through the chosen connection's changes;
+  // the next one goes back without them.
+  bool change_strategy() const { return change_strategy_; }
   int selected_row() const { return selected_row_; }
   void SelectRow(int row) { selected_row_ = row; }
   bool later_allowed() const { return later_allowed_; }
@@ -304,6 +335,7 @@ class CConnDoc : public MultiPlaceOwner {
   int history_section() const { return history_section_; }
   int date_section() const { return date_section_; }
 
+  // The query as it stands becomes the last query.
   void SnapshotQuery();
   // The day (or day type) another window opens on: the other document's
   // last search (`result`) or its query, `days` later.
@@ -357,20 +389,6 @@ class CConnDoc : public MultiPlaceOwner {
   void LoadParameters();
   void SaveSettings();
 
-  // ---- The found connections and the query that found them ----
-  Place result_from = kNoPlace, result_to = kNoPlace, result_via = kNoPlace;
-  std::vector<Place> result_via_list;
-
-  bool change_strategy = false;
-  void* handle = nullptr;
-  std::vector<std::unique_ptr<CConn>> connections;
-
-  bool result_by_departure = true;
-  int result_direct_only = 0;
-  int result_time = 0, result_date = 0, result_day_type = 0, result_weekday_mask = 0;
-  bool result_day_type_mode = false;
-  int result_day = 0, result_month = 0, result_year = 0;
-
  private:
   int Kind(int timetable) const;
   int Today() const;
@@ -392,11 +410,20 @@ class CConnDoc : public MultiPlaceOwner {
   void BuildPlaceRecordsOf(Place const& from_place, Place const& to_place, Place const& via_place,
                            std::span<const Place> vias, bool expand);
 
+  LastQuery CurrentQuery() const;
+
+  // What tests set up directly where the program searches (their fakes
+  // hand out hand-made connections and handles).
+  friend struct test::DocResults;
+
   DocContext& context_;
 
+  void* handle_ = nullptr;
+  std::vector<std::unique_ptr<CConn>> connections_;
+  LastQuery last_query_;
+  bool change_strategy_ = false;
   std::vector<int> change_timetables_, change_lists_, change_items_;
   int selected_row_ = 0;
-  int connection_count_ = 0;
   bool later_allowed_ = false, earlier_allowed_ = false;
   int expand_list_loaded_ = 1;
   int via_type_loaded_ = 0;

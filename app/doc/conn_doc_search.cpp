@@ -9,14 +9,15 @@ namespace {
 
 // The position in the document of the connection the kernel lists at
 // `index` of the current search, -1 when the document lacks it.
-int PositionOfKernelIndex(CConnDoc& doc, int index) {
+int PositionOfKernelIndex(CConnDoc const& doc, int index) {
   CONNHEAD_REC head;
-  if (!doc.kernel().QoGetConnection(doc.handle, index, &head, nullptr)) {
+  if (!doc.kernel().QoGetConnection(doc.handle(), index, &head, nullptr)) {
     doc.kernel().QoError();
     return -1;
   }
-  for (size_t i = 0; i < doc.connections.size(); ++i)
-    if (doc.connections[i]->kept_from == 0 && doc.connections[i]->head.id == head.id)
+  auto connections = doc.connections();
+  for (size_t i = 0; i < connections.size(); ++i)
+    if (connections[i]->kept_from == 0 && connections[i]->head.id == head.id)
       return static_cast<int>(i);
   return -1;
 }
@@ -26,7 +27,7 @@ int PositionOfKernelIndex(CConnDoc& doc, int index) {
 SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
   SearchJob job;
   job.mode = mode;
-  job.handle = std::exchange(handle, nullptr);
+  job.handle = std::exchange(handle_, nullptr);
   job.parameters = &parameters_.rec();
   job.enable_mask = enable_mask_;
   job.type_masks = type_masks_;
@@ -34,47 +35,34 @@ SearchJob CConnDoc::TakeSearchJob(SearchMode mode) {
   job.fixed_codes = fixed_codes_;
   job.object_stations = context_.object_stations;
   job.via_type = via_type_value_;
-  switch (mode) {
-    case SearchMode::kNew:
-      job.from = from_;
-      job.to = to_;
-      job.via = via_;
-      job.via_list = via_list_;
-      job.time = time_;
-      job.day = GetQueryDay();
-      job.month = GetQueryMonth();
-      job.year = GetQueryYear();
-      job.by_departure = by_departure_;
-      job.changes = direct_only_ ? 0 : 1;
-      break;
-    case SearchMode::kStrategy:
-      job.from = result_from;
-      job.to = result_to;
-      job.via = result_via;
-      job.via_list = result_via_list;
-      job.time = result_time;
-      job.day = GetResultDay();
-      job.month = GetResultMonth();
-      job.year = GetResultYear();
-      job.by_departure = result_by_departure;
-      // Through the chosen connection's changes; with the strategy on, back
-      // without them.
-      if (!change_strategy) {
-        job.change_timetables = change_timetables_;
-        job.change_lists = change_lists_;
-        job.change_items = change_items_;
-      }
-      job.changes = !job.change_items.empty() || change_strategy ? 1 : 0;
-      break;
-    case SearchMode::kLater:
-    case SearchMode::kEarlier:
-      break;
+  if (mode == SearchMode::kNew || mode == SearchMode::kStrategy) {
+    LastQuery const query = mode == SearchMode::kNew ? CurrentQuery() : last_query_;
+    job.from = query.from;
+    job.to = query.to;
+    job.via = query.via;
+    job.via_list = query.via_list;
+    job.time = query.time;
+    job.day = query.day;
+    job.month = query.month;
+    job.year = query.year;
+    job.by_departure = query.by_departure;
+  }
+  if (mode == SearchMode::kNew) job.changes = direct_only_ ? 0 : 1;
+  if (mode == SearchMode::kStrategy) {
+    // Through the chosen connection's changes; with the strategy on, back
+    // without them.
+    if (!change_strategy_) {
+      job.change_timetables = change_timetables_;
+      job.change_lists = change_lists_;
+      job.change_items = change_items_;
+    }
+    job.changes = !job.change_items.empty() || change_strategy_ ? 1 : 0;
   }
   return job;
 }
 
 bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outcome) {
-  handle = outcome.handle;
+  handle_ = outcome.handle;
   earlier_allowed_ = outcome.earlier_allowed != 0;
   later_allowed_ = outcome.later_allowed != 0;
   bool rebuilt = false;
@@ -84,12 +72,7 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
     switch (job.mode) {
       case SearchMode::kNew:
         SnapshotQuery();
-        result_from = from_;
-        result_to = to_;
-        result_via = via_;
-        result_via_list = via_list_;
-        change_strategy = false;
-        result_direct_only = direct_only_;
+        change_strategy_ = false;
         RebuildResults(job.from_text, job.to_text);
         selected_row_ = by_departure_ ? 0 : found - 1;
         break;
@@ -101,15 +84,15 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
         break;
       }
       case SearchMode::kStrategy: {
-        change_strategy = !change_strategy;
+        change_strategy_ = !change_strategy_;
         MergeResults(job.from_text, job.to_text);
-        int at = PositionOfKernelIndex(*this, result_by_departure ? 0 : found - 1);
+        int at = PositionOfKernelIndex(*this, last_query_.by_departure ? 0 : found - 1);
         if (at >= 0) selected_row_ = at;
         if (job.reference_minute >= 0) {
-          int count = static_cast<int>(connections.size());
+          int count = connection_count();
           for (int k = 0; k < count; ++k) {
-            int i = result_by_departure ? k : count - 1 - k;
-            CConn const& conn = *connections[i];
+            int i = last_query_.by_departure ? k : count - 1 - k;
+            CConn const& conn = *connections_[i];
             if (conn.kept_from == 0 && FirstDepartureMinute(conn) == job.reference_minute) {
               selected_row_ = i;
               break;
@@ -121,8 +104,7 @@ bool CConnDoc::TakeSearchOutcome(SearchJob const& job, SearchOutcome const& outc
     }
   }
   // The list holds the kept connections too, whatever the kernel found.
-  connection_count_ = static_cast<int>(connections.size());
-  if (selected_row_ >= connection_count_) selected_row_ = connection_count_ - 1;
+  if (selected_row_ >= connection_count()) selected_row_ = connection_count() - 1;
   if (selected_row_ < 0) selected_row_ = 0;
   return rebuilt;
 }

@@ -169,9 +169,9 @@ std::string CConnDoc::WeekdayText(int mask_bits, int language) const {
 }
 
 std::string CConnDoc::FormatDateText(int language, bool result) {
-  bool mode = result ? result_day_type_mode : day_type_mode_;
-  int& type = result ? result_day_type : day_type_;
-  int& bits = result ? result_weekday_mask : weekday_mask_;
+  bool mode = result ? last_query_.day_type_mode : day_type_mode_;
+  int& type = result ? last_query_.day_type : day_type_;
+  int& bits = result ? last_query_.weekday_mask : weekday_mask_;
   if (mode) {
     if (type == 0) return Text(kWorkingDays, language);
     if (type == 1) return Text(kHolidays, language);
@@ -182,7 +182,7 @@ std::string CConnDoc::FormatDateText(int language, bool result) {
     if (bits == 0) return Text(kNotGiven, language);
     return WeekdayText(bits, language);
   }
-  int day = result ? result_date : date_;
+  int day = result ? last_query_.date : date_;
   Dmy dmy = DayNumberToDmy(day);
   std::string weekday = Text(kMonday + (DayOfWeek(day) + 6) % 7, language);
   return FormatInserts(Text(kDateFormat, language), {dmy.day, dmy.month, dmy.year, weekday});

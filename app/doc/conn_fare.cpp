@@ -23,7 +23,7 @@ void CConn::LoadFare(int option) {
   std::vector<FareLine> lines;
   std::vector<FareSection> sections;
   fare_status =
-      kernel.QoGetPriceExt2(doc_->handle, KernelRef(), language, option, &lines, &sections, 0);
+      kernel.QoGetPriceExt2(doc_->handle(), KernelRef(), language, option, &lines, &sections, 0);
   fare_lines.clear();
   fare_sections.clear();
   fare_texts.clear();
@@ -39,7 +39,7 @@ void CConn::LoadFare(int option) {
 
   // The customer fare counts only when it prices the journey alike.
   int status =
-      kernel.QoGetPriceExt2(doc_->handle, KernelRef(), language, option, &lines, &sections, 1);
+      kernel.QoGetPriceExt2(doc_->handle(), KernelRef(), language, option, &lines, &sections, 1);
   if (status == 2) kernel.QoError();
   if (status == 2 || lines.size() != fare_lines.size() || sections.size() != fare_sections.size())
     return;

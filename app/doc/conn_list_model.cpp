@@ -36,9 +36,9 @@ ConnRows BuildConnRows(CConnDoc& doc, std::string const& search_date_text) {
   // rows after it only a date that differs. A row without a date (the
   // summary, the empty row) ends the run.
   std::string previous_date;
-  int count = static_cast<int>(doc.connections.size());
+  int count = doc.connection_count();
   for (int e = 0; e < count; ++e) {
-    CConn const& conn = *doc.connections[e];
+    CConn const& conn = *doc.connections()[e];
     int first = static_cast<int>(out.rows.size());
     out.first_rows.push_back(first);
     if (e == doc.selected_row()) out.selected_first_row = first;
@@ -65,7 +65,7 @@ ConnRows BuildConnRows(CConnDoc& doc, std::string const& search_date_text) {
       }
       flags &= ~row_flags::kConnectionIndex;
       flags |= r == 0 ? static_cast<uint32_t>(std::min(e, 1022)) : row_flags::kOtherRow;
-      if (r == rows - 1 && e + 1 < count && doc.connections[e + 1]->kept_from != conn.kept_from)
+      if (r == rows - 1 && e + 1 < count && doc.connections()[e + 1]->kept_from != conn.kept_from)
         flags |= row_flags::kGenerationEnd;
       flags |= conn.GetRowFlags(r);
       row.data = flags;
@@ -119,7 +119,7 @@ bool ExpandCollapse(CConn& conn, int row_in_connection, bool expand, bool whole)
 }
 
 bool DiffersFromState(CConnDoc const& doc, bool on) {
-  for (auto const& conn : doc.connections) {
+  for (auto const& conn : doc.connections()) {
     if (conn->show_legs != on) return true;
     if (on)
       for (CConnTr const& leg : conn->legs)
@@ -129,7 +129,7 @@ bool DiffersFromState(CConnDoc const& doc, bool on) {
 }
 
 void ShowChangesForAll(CConnDoc& doc, bool on) {
-  for (auto& conn : doc.connections) {
+  for (auto& conn : doc.connections()) {
     conn->CollapseLegs();
     conn->show_legs = on;
   }
@@ -146,8 +146,8 @@ CSelTrainRec SelectedTrainRecord(CConnDoc const& doc, ConnRows const& rows, int 
   }
   int in_connection = 0;
   int e = rows.ConnectionOfRow(selected_row, &in_connection);
-  if (e < 0 || e >= static_cast<int>(doc.connections.size())) return record;
-  CConn const& conn = *doc.connections[e];
+  if (e < 0 || e >= doc.connection_count()) return record;
+  CConn const& conn = *doc.connections()[e];
   record.valid = 1;
   record.connection = e;
   if (!conn.show_legs && conn.legs.size() > 1) {
@@ -249,7 +249,7 @@ std::vector<ChangeStationItem> ChangeStationMenu(CConn const& conn, int leg, int
 }
 
 std::string ConnStatusText(CConnDoc& doc, int connection) {
-  int count = static_cast<int>(doc.connections.size());
+  int count = doc.connection_count();
   if (connection < 0 || connection >= count) return {};
   int marked = doc.CountMarked();
   std::string text =
@@ -257,8 +257,8 @@ std::string ConnStatusText(CConnDoc& doc, int connection) {
                                    {int64_t{connection + 1}, int64_t{count}, int64_t{marked}})
                  : FormatResString(kStatusText, {int64_t{connection + 1}, int64_t{count}});
   int earliest = 0, latest = 0;
-  doc.kernel().QoGetConnTimeRange(doc.handle, &earliest, &latest);
-  CConn const& conn = *doc.connections[connection];
+  doc.kernel().QoGetConnTimeRange(doc.handle(), &earliest, &latest);
+  CConn const& conn = *doc.connections()[connection];
   auto part = [&](int value, bool latest_end) {
     int offset = (value + 14400) / 1440 - 10;
     int minute = (value + 14400) % 1440;
@@ -269,7 +269,7 @@ std::string ConnStatusText(CConnDoc& doc, int connection) {
     std::string day = conn.FormatLegDayMonth(offset, false);
     return (day.empty() ? day : day + " ") + FormatTimeOfDay(minute);
   };
-  text += FormatResString(doc.change_strategy ? kRangeStrategyText : kRangeText,
+  text += FormatResString(doc.change_strategy() ? kRangeStrategyText : kRangeText,
                           {part(earliest, false), part(latest, true)});
   return text;
 }

@@ -195,11 +195,12 @@ SearchReport ReportOf(SearchMode mode, SearchOutcome const& outcome) {
 
 void TakeChangeStations(CConnDoc& doc, int index) {
   doc.SetChangeStations({}, {});
-  if (index < 0 || index >= static_cast<int>(doc.connections.size())) return;
-  CConn const& conn = *doc.connections[index];
+  if (index < 0 || index >= doc.connection_count()) return;
+  CConn const& conn = *doc.connections()[index];
   if (conn.kept_from != 0) return;
   std::vector<int> timetables, stations;
-  if (doc.kernel().QoGetConnChanges(doc.handle, conn.KernelRef(), 1, &timetables, &stations) <= 0) {
+  if (doc.kernel().QoGetConnChanges(doc.handle(), conn.KernelRef(), 1, &timetables, &stations) <=
+      0) {
     doc.kernel().QoError();
     return;
   }

@@ -65,8 +65,8 @@ bool MapViewModel::SetConnection(CConnDoc const* doc, int index) {
   Clear();
   doc_ = doc;
   connection_ = index;
-  if (doc && index >= 0 && index < static_cast<int>(doc->connections.size())) {
-    earlier_search_ = doc->connections[static_cast<size_t>(index)]->kept_from > 0;
+  if (doc && index >= 0 && index < doc->connection_count()) {
+    earlier_search_ = doc->connections()[static_cast<size_t>(index)]->kept_from > 0;
     if (!earlier_search_ && !LoadGeometry(*doc, index)) Clear();
   }
   if (!legs_.empty()) {
@@ -77,17 +77,18 @@ bool MapViewModel::SetConnection(CConnDoc const* doc, int index) {
   return true;
 }
 
-void* MapViewModel::handle() const { return doc_ ? doc_->handle : nullptr; }
+void* MapViewModel::handle() const { return doc_ ? doc_->handle() : nullptr; }
 
 int KernelIndexOf(CConnDoc const& doc, IKernel& kernel, int connection) {
-  if (connection < 0 || connection >= static_cast<int>(doc.connections.size())) return -1;
-  CConn const& conn = *doc.connections[static_cast<size_t>(connection)];
+  if (connection < 0 || connection >= doc.connection_count()) return -1;
+  CConn const& conn = *doc.connections()[static_cast<size_t>(connection)];
   // A kept connection is no longer in the handle.
   if (conn.kept_from > 0) return -1;
-  int count = kernel.QoGetConnCount(doc.handle);
+  int count = kernel.QoGetConnCount(doc.handle());
   for (int i = 0; i < count; ++i) {
     CONNHEAD_REC head{};
-    if (kernel.QoGetConnection(doc.handle, i, &head, nullptr) && head.id == conn.head.id) return i;
+    if (kernel.QoGetConnection(doc.handle(), i, &head, nullptr) && head.id == conn.head.id)
+      return i;
   }
   return -1;
 }
@@ -96,7 +97,7 @@ bool ConnectionHasMap(CConnDoc const& doc, IKernel& kernel, IGisKernel& gis, cha
                       int connection) {
   int index = KernelIndexOf(doc, kernel, connection);
   ConnGis found;
-  if (index >= 0 && gis.QoGetConnGIS(doc.handle, index, language, &found) && found.map_count > 0)
+  if (index >= 0 && gis.QoGetConnGIS(doc.handle(), index, language, &found) && found.map_count > 0)
     return true;
   kernel.QoError();
   return false;
@@ -107,11 +108,11 @@ int MapViewModel::KernelConnection() const {
 }
 
 bool MapViewModel::LoadGeometry(CConnDoc const& doc, int index) {
-  CConn const& conn = *doc.connections[static_cast<size_t>(index)];
+  CConn const& conn = *doc.connections()[static_cast<size_t>(index)];
   int kernel_index = KernelConnection();
   ConnGis gis;
   if (kernel_index < 0 ||
-      !services_.gis->QoGetConnGIS(doc.handle, kernel_index, services_.language_letter, &gis))
+      !services_.gis->QoGetConnGIS(doc.handle(), kernel_index, services_.language_letter, &gis))
     return false;
   if (gis.legs.size() != conn.legs.size() || gis.legs.empty() || gis.legs.size() > kMaxLegs ||
       gis.map_count < 1 || static_cast<size_t>(gis.map_count) > kMaxMaps ||
@@ -162,11 +163,11 @@ std::string MapViewModel::MessageText() const {
 }
 
 std::string MapViewModel::StatusText() const {
-  if (!doc_ || connection_ < 0 || connection_ >= static_cast<int>(doc_->connections.size()))
-    return {};
-  std::string text = FormatResString(
-      kStatusText, {int64_t{connection_ + 1}, int64_t{static_cast<int>(doc_->connections.size())}});
-  return text + " : " + doc_->connections[static_cast<size_t>(connection_)]->FormatSummary(0, true);
+  if (!doc_ || connection_ < 0 || connection_ >= doc_->connection_count()) return {};
+  std::string text =
+      FormatResString(kStatusText, {int64_t{connection_ + 1}, int64_t{doc_->connection_count()}});
+  return text + " : " +
+         doc_->connections()[static_cast<size_t>(connection_)]->FormatSummary(0, true);
 }
 
 // ---- Maps and layers ----

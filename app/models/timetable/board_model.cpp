@@ -132,7 +132,7 @@ void BoardRows::Fill(CConnDoc& doc, std::vector<ARRDEP_REC> records, bool both_s
   departures_ = departures;
   timetable_ = doc.current_timetable();
   kind_ = kernel.QoTrCategory(timetable_, nullptr);
-  first_day_base_ = doc.result_day_type_mode ? 0 : doc.result_date;
+  first_day_base_ = doc.last_query().day_type_mode ? 0 : doc.last_query().date;
   MakeTexts(doc);
 }
 

@@ -59,14 +59,14 @@ void CListConn::Setup(bool air_only) {
 
 CConn* CListConn::ConnectionAt(int row, int* row_in_connection) const {
   int e = rows_.ConnectionOfRow(row, row_in_connection);
-  if (e < 0 || e >= static_cast<int>(doc_.connections.size())) return nullptr;
-  return doc_.connections[e].get();
+  if (e < 0 || e >= doc_.connection_count()) return nullptr;
+  return doc_.connections()[e].get();
 }
 
 void CListConn::Fill(int row, int position, bool force) {
   filled_ = false;
   SetRedraw(false);
-  rows_ = BuildConnRows(doc_, FormatDayMonth(doc_.result_date));
+  rows_ = BuildConnRows(doc_, FormatDayMonth(doc_.last_query().date));
   // The list hands out the rows' texts as it draws them.
   DeleteAllItems();
   SetItemCount(static_cast<int>(rows_.rows.size()));
@@ -129,8 +129,8 @@ void CListConn::ShowChangesForAll(bool on) {
 }
 
 void CListConn::ToggleShowChangesForAll() {
-  bool any_compact = std::any_of(doc_.connections.begin(), doc_.connections.end(),
-                                 [](auto const& conn) { return !conn->show_legs; });
+  bool any_compact =
+      std::ranges::any_of(doc_.connections(), [](auto const& conn) { return !conn->show_legs; });
   ShowChangesForAll(any_compact);
 }
 
@@ -152,9 +152,9 @@ void CListConn::TogglePrintMark() {
 }
 
 void CListConn::ToggleFlagOfAll(bool CConn::*flag) {
-  bool any_off = std::any_of(doc_.connections.begin(), doc_.connections.end(),
-                             [&](auto const& conn) { return !((*conn).*flag); });
-  for (auto& conn : doc_.connections) (*conn).*flag = any_off;
+  bool any_off =
+      std::ranges::any_of(doc_.connections(), [&](auto const& conn) { return !((*conn).*flag); });
+  for (auto& conn : doc_.connections()) (*conn).*flag = any_off;
   Refresh();
   NotifySelectionChanged();
 }
@@ -175,7 +175,7 @@ void CListConn::DeleteSelected() {
   if (e < 0) return;
   int position = std::max(GetSelectedItem() - GetTopItem(), 0);
   doc_.DeleteConnection(e);
-  int count = static_cast<int>(doc_.connections.size());
+  int count = doc_.connection_count();
   doc_.SelectRow(std::min(e, count - 1));
   Fill(-1, position, true);
 }
@@ -184,17 +184,17 @@ void CListConn::ConnectionChanged(int connection, int row_in_connection) {
   int first = rows_.FirstRowOfConnection(connection);
   if (first < 0) return;
   int position = std::max(GetSelectedItem() - GetTopItem(), 0);
-  int count = doc_.connections[connection]->GetRowCount();
+  int count = doc_.connections()[connection]->GetRowCount();
   Fill(first + std::clamp(row_in_connection, 0, std::max(count - 1, 0)), position, true);
 }
 
 void CListConn::SelectNextConnection() {
   int e = GetSelectedConnection();
-  int count = static_cast<int>(doc_.connections.size());
+  int count = doc_.connection_count();
   if (count == 0) return;
   int page = std::max(GetCountPerPage(), 1);
   if (e + 1 < count) {
-    int rows = doc_.connections[e + 1]->GetRowCount();
+    int rows = doc_.connections()[e + 1]->GetRowCount();
     int position = rows < page ? page - rows - 1 : 0;
     SelectItem(rows_.FirstRowOfConnection(e + 1), std::max(position, 0), false);
   } else {

@@ -16,10 +16,10 @@ constexpr int kWalkText = 530;
 }  // namespace
 
 ConnPrintSource::ConnPrintSource(CConnDoc& doc, int selected) : doc_(doc), selected_(selected) {
-  for (auto const& conn : doc_.connections)
+  for (auto const& conn : doc_.connections())
     if (conn->marked) printed_.push_back(conn.get());
-  if (printed_.empty() && selected_ >= 0 && selected_ < static_cast<int>(doc_.connections.size()))
-    printed_.push_back(doc_.connections[selected_].get());
+  if (printed_.empty() && selected_ >= 0 && selected_ < doc_.connection_count())
+    printed_.push_back(doc_.connections()[selected_].get());
 }
 
 PrintJobSource::Job ConnPrintSource::Prepare(CPrintParam const&) {
@@ -37,7 +37,7 @@ PrintJobSource::Job ConnPrintSource::Prepare(CPrintParam const&) {
     distance |= conn->head.distance > 0;
   }
   job.level_bits = MakeCategoryBit(fare ? 5 : 6) | MakeCategoryBit(distance ? 3 : 4) |
-                   MakeCategoryBit(doc_.result_day_type_mode ? 2 : 1);
+                   MakeCategoryBit(doc_.last_query().day_type_mode ? 2 : 1);
   std::string from, to;
   doc_.CollectTitleTexts(selected_, &from, &to);
   job.title = from + " - " + to;

@@ -90,18 +90,19 @@ class ConnMapHost : public IMapHost {
 // ---- Queries for another window ----
 
 ConnQuery ReturnQuery(CConnDoc const& doc, int index) {
+  LastQuery const& searched = doc.last_query();
   ConnQuery query;
-  query.from = doc.result_to;
-  query.to = doc.result_from;
-  query.via = doc.result_via;
-  query.via_list.assign(doc.result_via_list.rbegin(), doc.result_via_list.rend());
+  query.from = searched.to;
+  query.to = searched.from;
+  query.via = searched.via;
+  query.via_list.assign(searched.via_list.rbegin(), searched.via_list.rend());
   query.by_departure = true;
-  query.date = doc.result_date;
-  query.day_type = doc.result_day_type;
-  query.weekday_mask = doc.result_weekday_mask;
-  query.day_type_mode = doc.result_day_type_mode;
-  if (index < 0 || index >= static_cast<int>(doc.connections.size())) return query;
-  CConn const& conn = *doc.connections[index];
+  query.date = searched.date;
+  query.day_type = searched.day_type;
+  query.weekday_mask = searched.weekday_mask;
+  query.day_type_mode = searched.day_type_mode;
+  if (index < 0 || index >= doc.connection_count()) return query;
+  CConn const& conn = *doc.connections()[index];
   if (conn.legs.empty()) return query;
   CONNLEG_REC const& last = conn.legs.back().leg;
   query.time = last.arrival;
@@ -111,8 +112,8 @@ ConnQuery ReturnQuery(CConnDoc const& doc, int index) {
 }
 
 bool OnwardQuery(CConnDoc& doc, int index, int leg, ConnQuery* query) {
-  if (index < 0 || index >= static_cast<int>(doc.connections.size())) return false;
-  CConn const& conn = *doc.connections[index];
+  if (index < 0 || index >= doc.connection_count()) return false;
+  CConn const& conn = *doc.connections()[index];
   if (leg <= 0 || leg >= static_cast<int>(conn.legs.size())) return false;
   CONNLEG_REC const& boarding = conn.legs[leg].leg;
   IKernel& kernel = doc.kernel();
@@ -122,14 +123,15 @@ bool OnwardQuery(CConnDoc& doc, int index, int leg, ConnQuery* query) {
     kernel.QoError();
     return false;
   }
+  LastQuery const& searched = doc.last_query();
   *query = ConnQuery{};
   query->from = Place{static_cast<unsigned char>(boarding.timetable),
                       static_cast<unsigned char>(std::max(list, 0)), item};
-  query->to = doc.result_to;
-  query->via = doc.result_via;
-  query->via_list = doc.result_via_list;
+  query->to = searched.to;
+  query->via = searched.via;
+  query->via_list = searched.via_list;
   int passed =
-      conn.kept_from == 0 ? kernel.QoGetLevelVia(doc.handle, conn.KernelRef(), leg - 1) : 0;
+      conn.kept_from == 0 ? kernel.QoGetLevelVia(doc.handle(), conn.KernelRef(), leg - 1) : 0;
   int count = static_cast<int>(query->via_list.size());
   if (count > 0) {
     if (passed >= count) query->via = kNoPlace;
@@ -148,10 +150,10 @@ bool OnwardQuery(CConnDoc& doc, int index, int leg, ConnQuery* query) {
   }
   query->time = minute;
   query->by_departure = true;
-  query->date = doc.result_date;
-  query->day_type = doc.result_day_type;
-  query->weekday_mask = doc.result_weekday_mask;
-  query->day_type_mode = doc.result_day_type_mode;
+  query->date = searched.date;
+  query->day_type = searched.day_type;
+  query->weekday_mask = searched.weekday_mask;
+  query->day_type_mode = searched.day_type_mode;
   ShiftSearchDay(&query->date, query->day_type_mode ? query->day_type : -1, &query->weekday_mask,
                  query->day_type_mode, days);
   return true;
@@ -355,11 +357,11 @@ void CConnView::BuildForm() {
   pane_->list()->prepare_menu = [this](wxMenu* menu) {
     int e = list()->GetSelectedConnection();
     if (e < 0) return;
-    CConn const& conn = *doc_.connections[e];
+    CConn const& conn = *doc_.connections()[e];
     auto add = [&](int command, const char* text) { menu->Append(cmd::ToWxId(command), U8(text)); };
-    if (conn.kept_from == 0 && !doc_.result_direct_only) {
-      if (!doc_.change_strategy) add(conn_cmd::kStrategy, "Použít strategii pro &hledání");
-      if (doc_.change_strategy) add(conn_cmd::kNoStrategy, "Zrušit strategii pro &hledání");
+    if (conn.kept_from == 0 && !doc_.last_query().direct_only) {
+      if (!doc_.change_strategy()) add(conn_cmd::kStrategy, "Použít strategii pro &hledání");
+      if (doc_.change_strategy()) add(conn_cmd::kNoStrategy, "Zrušit strategii pro &hledání");
     }
     if (conn.fare_status != 2) add(conn_cmd::kFare, "&Jízdné ...");
     add(conn_cmd::kReturn, "&Zpáteční cesta");
@@ -655,7 +657,7 @@ void CConnView::StartSearch(SearchMode mode) {
   }
   if (mode == SearchMode::kStrategy) {
     int e = list()->GetSelectedConnection();
-    if (e >= 0) job_.reference_minute = FirstDepartureMinute(*doc_.connections[e]);
+    if (e >= 0) job_.reference_minute = FirstDepartureMinute(*doc_.connections()[e]);
   }
   // The record is reset before the worker starts, so that the dialog never
   // shows the phase of a search before.
@@ -838,7 +840,7 @@ void CConnView::OnOnwardSearch() {
   int in = 0;
   int e = list()->GetSelectedConnection(&in);
   if (e < 0) return;
-  CConn const& conn = *doc_.connections[e];
+  CConn const& conn = *doc_.connections()[e];
   int leg = conn.show_legs ? conn.GetLegOfRow(in, nullptr) : -1;
   ConnQuery query;
   if (OnwardQuery(doc_, e, leg, &query)) RunQueryInNewWindow(query);
@@ -849,7 +851,7 @@ void CConnView::MoveChange(int choice) {
   int in = 0;
   int e = list()->GetSelectedConnection(&in);
   if (choice < 0 || choice >= static_cast<int>(choices.size()) || e < 0) return;
-  CConn const& conn = *doc_.connections[e];
+  CConn const& conn = *doc_.connections()[e];
   int leg_row = 0;
   int leg = conn.show_legs ? conn.GetLegOfRow(in, &leg_row) : -1;
   if (leg_row != 0 || !doc_.MoveChange(e, leg, choices[choice])) return;
@@ -859,7 +861,7 @@ void CConnView::MoveChange(int choice) {
 
 void CConnView::OnFare() {
   int e = list()->GetSelectedConnection();
-  if (e < 0 || doc_.connections[e]->fare_status == 2) return;
+  if (e < 0 || doc_.connections()[e]->fare_status == 2) return;
   wxDialog dialog(frame_, wxID_ANY, U8("Jízdné"), wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
   wxIcon icon;
@@ -867,7 +869,7 @@ void CConnView::OnFare() {
   dialog.SetIcon(icon);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   // Section by section: where, by which tariff, at what price.
-  std::string fare = doc_.connections[e]->FormatFareDescription();
+  std::string fare = doc_.connections()[e]->FormatFareDescription();
   for (size_t at = fare.find("\r\n"); at != std::string::npos; at = fare.find("\r\n", at))
     fare.erase(at, 1);
   auto* text = new wxTextCtrl(&dialog, kFareTextId, U8(fare), wxDefaultPosition, wxSize(420, 200),
@@ -957,9 +959,9 @@ void CConnView::BindCommands() {
   });
   on(conn_cmd::kNoStrategy, [this] { StartSearch(SearchMode::kStrategy); });
   update(conn_cmd::kStrategy,
-         [this, selected](wxUpdateUIEvent& e) { e.Enable(!doc_.change_strategy && selected()); });
+         [this, selected](wxUpdateUIEvent& e) { e.Enable(!doc_.change_strategy() && selected()); });
   update(conn_cmd::kNoStrategy,
-         [this, selected](wxUpdateUIEvent& e) { e.Enable(doc_.change_strategy && selected()); });
+         [this, selected](wxUpdateUIEvent& e) { e.Enable(doc_.change_strategy() && selected()); });
   on(cmd::kDirectOnly, [this] {
     doc_.SetDirectOnly(doc_.direct_only() == 0);
     doc_.MarkSettingsChanged();
@@ -1007,13 +1009,13 @@ void CConnView::BindCommands() {
   update(conn_cmd::kMark, [this](wxUpdateUIEvent& e) {
     int conn = list()->GetSelectedConnection();
     e.Enable(conn >= 0);
-    e.Check(conn >= 0 && doc_.connections[conn]->marked);
+    e.Check(conn >= 0 && doc_.connections()[conn]->marked);
   });
   on(conn_cmd::kLock, [this] { list()->ToggleLock(); });
   update(conn_cmd::kLock, [this](wxUpdateUIEvent& e) {
     int conn = list()->GetSelectedConnection();
     e.Enable(conn >= 0);
-    e.Check(conn >= 0 && doc_.connections[conn]->locked);
+    e.Check(conn >= 0 && doc_.connections()[conn]->locked);
   });
   on(conn_cmd::kDelete, [this] {
     ClearMap();
@@ -1028,9 +1030,9 @@ void CConnView::BindCommands() {
       e.Enable(false);
       return;
     }
-    if (map_asked_.connection != connection || map_asked_.handle != doc_.handle ||
-        map_asked_.count != doc_.connections.size()) {
-      map_asked_ = {connection, doc_.handle, doc_.connections.size(),
+    if (map_asked_.connection != connection || map_asked_.handle != doc_.handle() ||
+        map_asked_.count != doc_.connections().size()) {
+      map_asked_ = {connection, doc_.handle(), doc_.connections().size(),
                     HasConnectionMap(doc_, connection)};
     }
     e.Enable(map_asked_.has_map);

@@ -106,7 +106,7 @@ PrintJobSource::Job MapPrintSource::Prepare(CPrintParam const&) {
     if (std::find(job.timetables.begin(), job.timetables.end(), leg.rec.timetable) ==
         job.timetables.end())
       job.timetables.push_back(leg.rec.timetable);
-  CConn const& conn = *view_.doc().connections[static_cast<size_t>(model.connection())];
+  CConn const& conn = *view_.doc().connections()[static_cast<size_t>(model.connection())];
   job.level_bits = MakeCategoryBit(conn.fare_status != 2 ? 5 : 6) |
                    MakeCategoryBit(conn.head.distance > 0 ? 3 : 4) |
                    MakeCategoryBit(conn.by_day_type ? 2 : 1);
@@ -117,7 +117,7 @@ PrintJobSource::Job MapPrintSource::Prepare(CPrintParam const&) {
 
 void MapPrintSource::Emit(CPrintParam& engine, std::function<void()> const& step) {
   MapViewModel const& model = view_.model();
-  CConn const& conn = *view_.doc().connections[static_cast<size_t>(model.connection())];
+  CConn const& conn = *view_.doc().connections()[static_cast<size_t>(model.connection())];
   IMapHost* host = view_.host();
   engine.EmitHeader(host ? host->FromText() : conn.from_text, host ? host->ToText() : conn.to_text,
                     std::string(), std::string());

@@ -152,7 +152,7 @@ void CMapView::OnFollowTimer(wxTimerEvent&) {
 void CMapView::NextConnection(int step) {
   int index = model_.connection();
   if (index < 0) return;
-  int count = static_cast<int>(doc_.connections.size());
+  int count = doc_.connection_count();
   if (index + step >= 0 && index + step < count) {
     SetConnection(index + step);
     if (host_) host_->SelectConnection(index + step);
@@ -507,7 +507,7 @@ void CMapView::OnUpdate(wxUpdateUIEvent& event) {
     event.Check(command - cmd::kMapChoiceBase == model_.current_map());
     return;
   }
-  int count = static_cast<int>(doc_.connections.size());
+  int count = doc_.connection_count();
   int shown = model_.connection();
   switch (command) {
     case cmd::kZoomIn:

@@ -29,14 +29,14 @@ void CListRem::Refill(CSelTrainRec const& record) {
   query.marks_mode =
       doc_.context().settings ? doc_.context().settings->marks_mode : AppSettings{}.marks_mode;
   query.language = doc_.context().language_letter;
-  query.handle = doc_.handle;
-  query.result_date = doc_.result_date;
-  query.result_day_type = doc_.result_day_type_mode;
+  query.handle = doc_.handle();
+  query.result_date = doc_.last_query().date;
+  query.result_day_type = doc_.last_query().day_type_mode;
   std::vector<RemarkLeg> legs;
   int index = record.connection;
-  if (record.whole_connection && index >= 0 && index < static_cast<int>(doc_.connections.size()) &&
-      doc_.connections[index]) {
-    CConn const& conn = *doc_.connections[index];
+  if (record.whole_connection && index >= 0 && index < doc_.connection_count() &&
+      doc_.connections()[index]) {
+    CConn const& conn = *doc_.connections()[index];
     legs = RemarkLegsOf(conn);
     query.connection_ref = conn.KernelRef();
   }

@@ -193,7 +193,7 @@ int CPanelZJR::UpdateTabs() {
   int selected = 0;
   if (model.week()) {
     WeekDayTabsModel::Change change = tabs_model_.SetGroups(
-        model.table().group_days, changed_ ? doc_.result_date : -1, tabs_->GetSelection());
+        model.table().group_days, changed_ ? doc_.last_query().date : -1, tabs_->GetSelection());
     if (change.rebuilt) {
       if (tabs_model_.count() == 0)
         EmptyTabs();
@@ -404,7 +404,7 @@ void CZJRView::OnSearch() {
     Beep();
     return;
   }
-  if (doc_->result_date != doc_->date()) pane_->MarkChanged();
+  if (doc_->last_query().date != doc_->date()) pane_->MarkChanged();
   doc_->SnapshotQuery();
   stops->SetDirection(choice_.directions()[choice_.direction()], choice_.line_train(),
                       doc_->GetTypeMask(false), week_, choice_.line_name());

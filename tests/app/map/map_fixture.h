@@ -21,6 +21,7 @@
 #include "models/map/gis_kernel.h"
 #include "shell/profile.h"
 #include "base/bound_kernel.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo::test {
 
@@ -114,12 +115,13 @@ class MappedDocBed : public ::testing::Test {
     int from_station = FixtureStation(kernel_, from_timetable, from);
     int to_station = FixtureStation(kernel_, to_timetable, to);
     int list = -1, count = 0;
-    kernel_.QoSetConnHandle(&doc_->handle);
-    kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
-                         &to_timetable, 1, nullptr, nullptr, nullptr, 0, time, doc_->GetQueryDay(),
-                         doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1, nullptr, &count);
+    test::DocResults::OnHandle(*doc_, kernel_, [&] {
+      kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
+                           &to_timetable, 1, nullptr, nullptr, nullptr, 0, time,
+                           doc_->GetQueryDay(), doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1,
+                           nullptr, &count);
+    });
     ASSERT_GT(count, 0) << "error " << kernel_.QoError();
-    doc_->handle = kernel_.QoGetConnHandle();
     doc_->RebuildResults(from, to);
   }
 

@@ -18,6 +18,7 @@
 #include "shell/string_table.h"
 #include "shell/text_formats.h"
 #include "base/bound_kernel.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -87,11 +88,11 @@ TEST_F(MapViewModelTest, LegsOfTwoTimetablesOnOneMapTakeTheirOwnPoints) {
 
 TEST_F(MapViewModelTest, ConnectionFoundByItsIdWhenTheListsDrift) {
   ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
-  ASSERT_GE(doc_->connections.size(), 2u);
+  ASSERT_GE(doc_->connections().size(), 2u);
   // The window's list in another order than the kernel's, as after a merge
   // of later connections.
-  std::swap(doc_->connections[0], doc_->connections[1]);
-  int departure = doc_->connections[0]->legs.front().leg.departure;
+  test::DocResults::Swap(*doc_, 0, 1);
+  int departure = doc_->connections()[0]->legs.front().leg.departure;
   ASSERT_TRUE(model_->SetConnection(doc_.get(), 0));
   ASSERT_FALSE(model_->station_labels().empty());
   EXPECT_EQ(model_->station_labels()[0].text, "Ashford odj. " + FormatTimeOfDay(departure));
@@ -270,7 +271,7 @@ TEST_F(MapViewModelTest, TownsInTheWindow) {
 TEST_F(MapViewModelTest, MessagesInsteadOfAMap) {
   ASSERT_NO_FATAL_FAILURE(Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55));
   EXPECT_TRUE(ConnectionHasMap(*doc_, kernel_, gis_, 'C', 1));
-  doc_->connections[1]->kept_from = 1;
+  doc_->connections()[1]->kept_from = 1;
   EXPECT_FALSE(ConnectionHasMap(*doc_, kernel_, gis_, 'C', 1));
   ASSERT_TRUE(model_->SetConnection(doc_.get(), 1));
   EXPECT_EQ(model_->MessageText(), "Zamčené spojení z historie nelze zobrazit.");
@@ -350,12 +351,12 @@ TEST(MapPlzenTest, AConnectionAcrossTheCity) {
   int list = -1, timetable = 0, count = 0;
   // A Wednesday inside the feed's validity.
   Dmy day{11, 3, 2026};
-  kernel.QoSetConnHandle(&doc->handle);
-  kernel.QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
-                      nullptr, 0, route.front().departure, day.day, day.month, day.year, 1, 1,
-                      nullptr, &count);
+  test::DocResults::OnHandle(*doc, kernel, [&] {
+    kernel.QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr,
+                        nullptr, 0, route.front().departure, day.day, day.month, day.year, 1, 1,
+                        nullptr, &count);
+  });
   ASSERT_GT(count, 0) << kernel.QoError();
-  doc->handle = kernel.QoGetConnHandle();
   doc->RebuildResults("A", "B");
 
   MapViewModel model({&kernel, &gis, nullptr, 'C'});

@@ -14,6 +14,7 @@
 #include "fixtures/fixture_timetables.h"
 #include "models/timetable/board_model.h"
 #include "base/bound_kernel.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -158,8 +159,9 @@ TEST(BoardRowsTest, MarksAreTheTrainsOnItsStretchFromItsFirstDay) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
-    doc.result_day_type_mode = c.date == 0;
-    doc.result_date = c.date;
+    LastQuery& searched = test::DocResults::last_query(doc);
+    searched.day_type_mode = c.date == 0;
+    searched.date = c.date;
     BoardRows rows;
     rows.Fill(doc, {c.record}, true, c.departures);
     EXPECT_EQ(rows.row(0).cells[4], c.marked ? " Bike" : "");

@@ -6,6 +6,7 @@
 #include "shell/profile.h"
 #include "shell/program_dates.h"
 #include "temp_dir.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(ConnDocTest, PlacesHandedToTheKernel) {
   EXPECT_EQ(doc->FormatViaText().substr(0, 19), "Ashford > Ashford >");
 
   // The snapshot's places are what a repeated search hands over.
-  doc->result_from = kSquare;
+  test::DocResults::last_query(*doc).from = kSquare;
   doc->BuildPlaceRecordsFromSnapshot(false);
   EXPECT_EQ(entries(doc->from_set()), (Entries{"2/0/0"}));
   EXPECT_EQ(entries(doc->via_set()), Entries{});
@@ -414,7 +415,7 @@ TEST_F(ConnDocTest, DefaultParameters) {
 TEST_F(ConnDocTest, FoundConnections) {
   auto doc = Connections();
   int handle_storage = 0;
-  doc->handle = &handle_storage;
+  test::DocResults::TakeHandle(*doc, &handle_storage);
   for (int i = 0; i < 4; ++i) {
     auto conn = std::make_unique<CConn>(*doc);
     conn->head.id = 10 + i;
@@ -423,7 +424,7 @@ TEST_F(ConnDocTest, FoundConnections) {
     conn->marked = i >= 2;
     conn->from_text = i == 3 ? "Bexley" : "Ashford";
     conn->to_text = "Dover";
-    doc->connections.push_back(std::move(conn));
+    test::DocResults::Add(*doc, std::move(conn));
   }
   std::string from_text, to_text;
   doc->CollectTitleTexts(0, &from_text, &to_text);
@@ -439,7 +440,7 @@ TEST_F(ConnDocTest, FoundConnections) {
   EXPECT_EQ(kernel_.deleted_connections()[0].second, -10);
   doc->DeleteUnlockedConnections();
   EXPECT_EQ(doc->connection_count(), 1);
-  EXPECT_EQ(doc->connections[0]->from_text, "Bexley");
+  EXPECT_EQ(doc->connections()[0]->from_text, "Bexley");
   // The window gives its handle back to the kernel when it closes.
   doc.reset();
   ASSERT_EQ(kernel_.handles_given_back().size(), 1u);

@@ -12,6 +12,7 @@
 #include "shell/program_dates.h"
 #include "shell/text_formats.h"
 #include "shell/timetable_kinds.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -73,14 +74,14 @@ class ConnListModelTest : public ::testing::Test {
   void Search(std::vector<test::FakeConnection> const& found, char const* from_text) {
     kernel_.SetSearchResult(found);
     int count = 0;
-    kernel_.QoSetConnHandle(&doc_->handle);
-    kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr,
-                         nullptr, nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
-    doc_->handle = kernel_.QoGetConnHandle();
+    test::DocResults::OnHandle(*doc_, kernel_, [&] {
+      kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr,
+                           nullptr, nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
+    });
     doc_->RebuildResults(from_text, "Corby");
   }
 
-  std::string SearchDate() { return FormatDayMonth(doc_->result_date); }
+  std::string SearchDate() { return FormatDayMonth(doc_->last_query().date); }
 
   test::FakeKernel kernel_;
   AppSettings settings_;
@@ -96,7 +97,7 @@ TEST_F(ConnListModelTest, EveryConnectionShowsItsDateAndOtherDaysAreFlagged) {
   ASSERT_EQ(rows.first_rows.size(), 4u);
   std::vector<std::string> dates;
   for (int first : rows.first_rows) dates.push_back(rows.rows[first].cells[kColDate]);
-  std::string next_day = "[!] " + FormatDayMonth(doc_->result_date + 1);
+  std::string next_day = "[!] " + FormatDayMonth(doc_->last_query().date + 1);
   EXPECT_EQ(dates, (std::vector<std::string>{SearchDate(), SearchDate(), next_day, next_day}));
   EXPECT_FALSE(rows.rows[rows.first_rows[0]].data & row_flags::kOtherDate);
   // The alighting row of the same day shows none.
@@ -113,7 +114,7 @@ TEST_F(ConnListModelTest, EveryConnectionShowsItsDateAndOtherDaysAreFlagged) {
 
 TEST_F(ConnListModelTest, AKeptGroupEndsWithASeparatorRow) {
   Found({0, 0});
-  doc_->connections[1]->locked = true;
+  doc_->connections()[1]->locked = true;
   Found({0});
   ConnRows rows = BuildConnRows(*doc_, SearchDate());
   ASSERT_EQ(rows.first_rows.size(), 2u);
@@ -123,7 +124,7 @@ TEST_F(ConnListModelTest, AKeptGroupEndsWithASeparatorRow) {
 
 TEST_F(ConnListModelTest, ExpandingGoesFromLegsToStopsAndBack) {
   Found({0});
-  CConn& conn = *doc_->connections[0];
+  CConn& conn = *doc_->connections()[0];
   conn.show_legs = false;
   EXPECT_FALSE(CanExpandCollapse(conn, 0, false));  // compact: nothing to collapse
   ASSERT_TRUE(CanExpandCollapse(conn, 0, true));
@@ -169,8 +170,8 @@ TEST_F(ConnListModelTest, FollowersGetTheSelectedLegOrTheEmptyList) {
 // connection of several legs gives none, a walk no train.
 TEST_F(ConnListModelTest, LegCommandsTakeTheSelectedLeg) {
   FoundWalkThenRide();
-  ASSERT_EQ(doc_->connections.size(), 1u);
-  CConn& conn = *doc_->connections[0];
+  ASSERT_EQ(doc_->connections().size(), 1u);
+  CConn& conn = *doc_->connections()[0];
   ASSERT_TRUE(conn.show_legs);
   ConnRows rows = BuildConnRows(*doc_, SearchDate());
 
@@ -226,9 +227,9 @@ TEST_F(ConnListModelTest, LegCommandsTakeTheSelectedLeg) {
 // with no train, a whole connection its first or last station alone.
 TEST_F(ConnListModelTest, PageItemsTakeTheRowsStationTrainAndDay) {
   Found({1});
-  ASSERT_EQ(doc_->connections.size(), 1u);
+  ASSERT_EQ(doc_->connections().size(), 1u);
   int next_day = DmyToDayNumber(3, 3, 2026);
-  CConn& single = *doc_->connections[0];
+  CConn& single = *doc_->connections()[0];
   ASSERT_GE(single.GetRowCount(), 2);
   EXPECT_EQ(InfoPageRequestOf(single, 0), (InfoPageRequest{0, 0, 0, next_day}));
   EXPECT_EQ(InfoPageRequestOf(single, 1), (InfoPageRequest{0, 0, 2, next_day}));
@@ -236,8 +237,8 @@ TEST_F(ConnListModelTest, PageItemsTakeTheRowsStationTrainAndDay) {
   EXPECT_EQ(InfoPageRequestOf(single, 1).station, 2);
 
   FoundWalkThenRide();
-  ASSERT_EQ(doc_->connections.size(), 1u);
-  CConn& conn = *doc_->connections[0];
+  ASSERT_EQ(doc_->connections().size(), 1u);
+  CConn& conn = *doc_->connections()[0];
   ASSERT_TRUE(conn.show_legs);
   int today = DmyToDayNumber(2, 3, 2026);
   EXPECT_EQ(InfoPageRequestOf(conn, 0), (InfoPageRequest{0, -1, 1, 0}));  // a walk: no day
@@ -269,11 +270,12 @@ TEST_F(ConnListModelTest, TheStatusTextNamesTheSelectionAndTheSearchedTimes) {
   Found({0, 0, 0});
   EXPECT_EQ(ConnStatusText(*doc_, -1), "");
   kernel_.SetTimeRange(445, 1440 + 60);
-  EXPECT_EQ(ConnStatusText(*doc_, 1),
-            "Spojení 2 z 3: od 7:25 hod do " + FormatDayMonth(doc_->result_date + 1) + " 1:00 hod");
-  doc_->connections[0]->marked = true;
+  EXPECT_EQ(
+      ConnStatusText(*doc_, 1),
+      "Spojení 2 z 3: od 7:25 hod do " + FormatDayMonth(doc_->last_query().date + 1) + " 1:00 hod");
+  doc_->connections()[0]->marked = true;
   kernel_.SetTimeRange(445, 1440);
-  doc_->change_strategy = true;
+  test::DocResults::SetChangeStrategy(*doc_, true);
   EXPECT_EQ(ConnStatusText(*doc_, 0), "Spojení 1 z 3 (1): od 7:25 hod do 24:00 hod [s]");
 }
 

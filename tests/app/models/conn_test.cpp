@@ -12,6 +12,7 @@
 #include "fakes/fake_kernel.h"
 #include "shell/program_dates.h"
 #include "shell/string_table.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -92,14 +93,14 @@ class ConnTest : public ::testing::Test {
     found.legs = std::move(legs);
     kernel_.SetSearchResult({found});
     int count = 0;
-    kernel_.QoSetConnHandle(&doc_->handle);
-    kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr,
-                         nullptr, nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
-    doc_->handle = kernel_.QoGetConnHandle();
+    test::DocResults::OnHandle(*doc_, kernel_, [&] {
+      kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr,
+                           nullptr, nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
+    });
     doc_->DeleteAllConnections();
     doc_->RebuildResults("Aston", "Eton");
-    EXPECT_EQ(doc_->connections.size(), 1u);
-    return *doc_->connections[0];
+    EXPECT_EQ(doc_->connections().size(), 1u);
+    return *doc_->connections()[0];
   }
 
   std::string Cell(CConn const& conn, int row, int column, uint32_t* flags = nullptr) {
@@ -239,9 +240,10 @@ TEST_F(ConnTest, DatedTrain) {
   EXPECT_EQ(conn.legs[0].train, kWaits);
   EXPECT_EQ(conn.legs[0].board, 1);  // on the variant's route
 
-  doc_->result_day_type_mode = true;
-  doc_->result_day_type = 2;
-  doc_->result_weekday_mask = 0x1F;
+  LastQuery& searched = test::DocResults::last_query(*doc_);
+  searched.day_type_mode = true;
+  searched.day_type = 2;
+  searched.weekday_mask = 0x1F;
   Found({Leg(0, kOs, kAston, 600, kCorby, 640)});
   EXPECT_EQ(kernel_.map_train_date_calls().back(), (std::array<int, 4>{kAston, 2, 0x1F, 0}));
   Found({Leg(0, kOs, kAston, 600, kCorby, 640, 0, 1, 1)});
@@ -368,7 +370,7 @@ TEST_F(ConnTest, AlternativeChangeStations) {
     EXPECT_EQ((conn.GetRowFlags(1) & row_flags::kAlternativeChange) != 0, offered);
     EXPECT_FALSE(conn.GetRowFlags(0) & row_flags::kAlternativeChange);
   }
-  CConn& conn = *doc_->connections[0];
+  CConn& conn = *doc_->connections()[0];
   conn.kept_from = 1;
   int asked = kernel_.calls("QoGetConnChangeTime");
   EXPECT_FALSE(conn.HasAlternativeChange(1));
@@ -401,7 +403,7 @@ TEST_F(ConnTest, ChangeStationMenuMovesTheChange) {
   EXPECT_EQ(conn.legs[0].leg.to, kDerby);
   EXPECT_EQ(conn.legs[1].leg.from, kDerby);
 
-  kernel_.QoDeleteConnection(doc_->handle, conn.KernelRef());
+  kernel_.QoDeleteConnection(doc_->handle(), conn.KernelRef());
   EXPECT_FALSE(doc_->MoveChange(0, 1, kCorby));
   EXPECT_EQ(conn.legs[1].leg.from, kDerby);
   conn.kept_from = 1;
@@ -423,32 +425,33 @@ TEST_F(ConnTest, MergeByConnectionId) {
   int count = 0;
   kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                        nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
-  doc_->handle = kernel_.QoGetConnHandle();
+  test::DocResults::TakeHandle(*doc_, kernel_.QoGetConnHandle());
   doc_->RebuildResults("Aston", "Corby");
-  doc_->connections[0]->locked = true;
-  doc_->connections[1]->locked = true;
+  doc_->connections()[0]->locked = true;
+  doc_->connections()[1]->locked = true;
 
-  kernel_.QoSetConnHandle(&doc_->handle);
   kernel_.SetNextResult({found(2, 660), found(4, 700), found(3, 720), found(5, 780)}, 1);
   int first = 0;
-  ASSERT_EQ(kernel_.QoNextConnection(0, &first, &count), 4);
-  doc_->handle = kernel_.QoGetConnHandle();
+  int later = 0;
+  test::DocResults::OnHandle(*doc_, kernel_,
+                             [&] { later = kernel_.QoNextConnection(0, &first, &count); });
+  ASSERT_EQ(later, 4);
   doc_->MergeResults("Aston", "Corby");
   std::vector<std::pair<int, int>> list;  // id, kept from
-  for (auto const& conn : doc_->connections) list.emplace_back(conn->head.id, conn->kept_from);
+  for (auto const& conn : doc_->connections()) list.emplace_back(conn->head.id, conn->kept_from);
   EXPECT_EQ(list, (std::vector<std::pair<int, int>>{{1, 1}, {2, 0}, {4, 0}, {3, 0}, {5, 0}}));
   EXPECT_EQ(doc_->connection_count(), 5);
-  EXPECT_EQ(Cell(*doc_->connections[2], 0, kColDeparture), "11:40");
+  EXPECT_EQ(Cell(*doc_->connections()[2], 0, kColDeparture), "11:40");
   // A new search keeps both locked ones behind the new one, the one kept
   // before with its number and the other with the next.
   kernel_.SetSearchResult({found(6, 900)});
-  kernel_.QoSetConnHandle(&doc_->handle);
-  kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                       nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
-  doc_->handle = kernel_.QoGetConnHandle();
+  test::DocResults::OnHandle(*doc_, kernel_, [&] {
+    kernel_.QoConnection(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr,
+                         nullptr, nullptr, 0, 540, 2, 3, 2026, 1, 1, nullptr, &count);
+  });
   doc_->RebuildResults("Aston", "Corby");
   list.clear();
-  for (auto const& conn : doc_->connections) list.emplace_back(conn->head.id, conn->kept_from);
+  for (auto const& conn : doc_->connections()) list.emplace_back(conn->head.id, conn->kept_from);
   EXPECT_EQ(list, (std::vector<std::pair<int, int>>{{6, 0}, {1, 1}, {2, 2}}));
 }
 

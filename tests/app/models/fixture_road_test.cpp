@@ -13,6 +13,7 @@
 #include "base/bound_kernel.h"
 #include "base/global_index_cache.h"
 #include "base/mark_texts.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -144,8 +145,8 @@ TEST_F(FixtureRoadTest, PlacesFromHistoryToTheSearch) {
   EXPECT_LT(priced, 2) << "error " << kernel_.QoError();
   ASSERT_GE(line_count, 1);
   EXPECT_GT(lines[0].price, 0);
-  doc.handle = Export<void* (*)()>("QoGetConnHandle")();
-  EXPECT_NE(doc.handle, nullptr);
+  test::DocResults::TakeHandle(doc, Export<void* (*)()>("QoGetConnHandle")());
+  EXPECT_NE(doc.handle(), nullptr);
 }
 
 TEST_F(FixtureRoadTest, MarksAndNotesAtTheStops) {

@@ -14,6 +14,7 @@
 #include "shell/profile.h"
 #include "shell/string_table.h"
 #include "base/bound_kernel.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -74,12 +75,13 @@ class FoundConnectionsTest : public ::testing::Test {
     doc_->SnapshotQuery();
     int from_station = Station(from_timetable, from), to_station = Station(to_timetable, to);
     int list = -1, count = 0;
-    kernel_.QoSetConnHandle(&doc_->handle);
-    kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
-                         &to_timetable, 1, nullptr, nullptr, nullptr, 0, time, doc_->GetQueryDay(),
-                         doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1, nullptr, &count);
+    test::DocResults::OnHandle(*doc_, kernel_, [&] {
+      kernel_.QoConnection(&from_station, &list, &from_timetable, 1, &to_station, &list,
+                           &to_timetable, 1, nullptr, nullptr, nullptr, 0, time,
+                           doc_->GetQueryDay(), doc_->GetQueryMonth(), doc_->GetQueryYear(), 1, 1,
+                           nullptr, &count);
+    });
     EXPECT_GT(count, 0) << "error " << kernel_.QoError();
-    doc_->handle = kernel_.QoGetConnHandle();
     doc_->RebuildResults(from, to);
     return count;
   }
@@ -176,8 +178,8 @@ TEST_F(FoundConnectionsTest, RowsOfTheFirstConnection) {
   for (Case const& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " - " + c.to);
     Search(rail_, c.from, rail_, c.to, c.time);
-    ASSERT_FALSE(doc_->connections.empty());
-    CConn& conn = *doc_->connections[0];
+    ASSERT_FALSE(doc_->connections().empty());
+    CConn& conn = *doc_->connections()[0];
     EXPECT_EQ(Rows(conn), c.rows);
     conn.show_legs = false;
     EXPECT_EQ(Rows(conn), c.compact.empty() ? c.rows : c.compact);
@@ -194,8 +196,8 @@ TEST_F(FoundConnectionsTest, RowsOfTheFirstConnection) {
 // partial, in brackets, and its note says so.
 TEST_F(FoundConnectionsTest, PartlyPricedAcrossTimetables) {
   Search(city_, "Castle Street", rail_, "Dover Priory", 7 * 60 + 25);
-  ASSERT_FALSE(doc_->connections.empty());
-  CConn& conn = *doc_->connections[0];
+  ASSERT_FALSE(doc_->connections().empty());
+  CConn& conn = *doc_->connections()[0];
   EXPECT_EQ(
       Rows(conn),
       (std::vector<std::string>{
@@ -243,8 +245,8 @@ TEST_F(FoundConnectionsTest, DayTypeShowsOffsets) {
   doc_->SetDayTypeMode(true);
   doc_->SetDayType(0);
   Search(rail_, "Carlton North", rail_, "Folkestone", 23 * 60 + 30);
-  ASSERT_FALSE(doc_->connections.empty());
-  CConn& conn = *doc_->connections[0];
+  ASSERT_FALSE(doc_->connections().empty());
+  CConn& conn = *doc_->connections()[0];
   EXPECT_EQ(conn.GetCellText(0, kColDate, nullptr), "");
   EXPECT_EQ(conn.GetCellText(1, kColDate, nullptr), "+1");
   EXPECT_EQ(conn.GetLegDayNumber(conn.legs[0]), 0);
@@ -257,32 +259,33 @@ TEST_F(FoundConnectionsTest, DayTypeShowsOffsets) {
 // it is still asked about by its own ID.
 TEST_F(FoundConnectionsTest, LaterConnectionsAroundOneTheKernelDropped) {
   Search(rail_, "Ashford", rail_, "Dover Priory", 7 * 60 + 55);
-  ASSERT_EQ(doc_->connections.size(), 6u);  // 8:00 to 13:00
-  CConn& dropped = *doc_->connections[2];
+  ASSERT_EQ(doc_->connections().size(), 6u);  // 8:00 to 13:00
+  CConn& dropped = *doc_->connections()[2];
   EXPECT_EQ(dropped.GetCellText(0, kColDeparture, nullptr), "10:00");
   dropped.locked = true;
   // The kernel's clean-up drops it from its list, as its merge may drop a
   // duplicate or a dominated connection.
   int dropped_id = dropped.head.id;
-  kernel_.QoDeleteConnection(doc_->handle, -dropped_id);
-  kernel_.QoSetConnHandle(&doc_->handle);
+  kernel_.QoDeleteConnection(doc_->handle(), -dropped_id);
   int first = -1, count = 0;
-  ASSERT_GT(kernel_.QoNextConnection(0, &first, &count), 0) << kernel_.QoError();
-  doc_->handle = kernel_.QoGetConnHandle();
+  int later = 0;
+  test::DocResults::OnHandle(*doc_, kernel_,
+                             [&] { later = kernel_.QoNextConnection(0, &first, &count); });
+  ASSERT_GT(later, 0) << kernel_.QoError();
   doc_->MergeResults("Ashford", "Dover Priory");
 
   std::vector<std::string> list;
-  for (auto const& conn : doc_->connections)
+  for (auto const& conn : doc_->connections())
     list.push_back(conn->GetCellText(0, kColDeparture, nullptr) + " " +
                    std::to_string(conn->kept_from) + (conn->locked ? " locked" : ""));
   EXPECT_EQ(list, (std::vector<std::string>{"8:00 0", "9:00 0", "10:00 1 locked", "11:00 0",
                                             "12:00 0", "13:00 0", "14:00 0", "15:00 0", "16:00 0",
                                             "17:00 0", "18:00 0", "19:00 0"}));
-  ASSERT_EQ(kernel_.QoGetConnCount(doc_->handle), 11);
+  ASSERT_EQ(kernel_.QoGetConnCount(doc_->handle()), 11);
   // Each connection reads as the kernel's connection of its ID: the rows
   // built again from the kernel match those the window holds.
   for (int i = 3; i < 12; ++i) {
-    CConn& conn = *doc_->connections[i];
+    CConn& conn = *doc_->connections()[i];
     CConn again(*doc_);
     again.TakeDateContext();
     ASSERT_TRUE(doc_->FillConnection(again, conn.KernelRef()));
@@ -292,33 +295,32 @@ TEST_F(FoundConnectionsTest, LaterConnectionsAroundOneTheKernelDropped) {
   // Deleting the one after the kept one removes that one from the kernel's
   // list, not the one at its position there; the kept one asks the kernel
   // nothing and deletes nothing there.
-  int after_id = doc_->connections[3]->head.id, next_id = doc_->connections[4]->head.id;
+  int after_id = doc_->connections()[3]->head.id, next_id = doc_->connections()[4]->head.id;
   doc_->DeleteConnection(3);
-  EXPECT_EQ(kernel_.QoGetConnCount(doc_->handle), 10);
+  EXPECT_EQ(kernel_.QoGetConnCount(doc_->handle()), 10);
   CONNHEAD_REC head;
-  EXPECT_FALSE(kernel_.QoGetConnection(doc_->handle, -after_id, &head, nullptr));
+  EXPECT_FALSE(kernel_.QoGetConnection(doc_->handle(), -after_id, &head, nullptr));
   EXPECT_EQ(kernel_.QoError(), 33);
-  EXPECT_TRUE(kernel_.QoGetConnection(doc_->handle, -next_id, &head, nullptr));
-  EXPECT_FALSE(doc_->connections[2]->HasAlternativeChange(1));
+  EXPECT_TRUE(kernel_.QoGetConnection(doc_->handle(), -next_id, &head, nullptr));
+  EXPECT_FALSE(doc_->connections()[2]->HasAlternativeChange(1));
   doc_->DeleteConnection(2);
-  EXPECT_EQ(kernel_.QoGetConnCount(doc_->handle), 10);
-  EXPECT_EQ(doc_->connections[2]->GetCellText(0, kColDeparture, nullptr), "12:00");
+  EXPECT_EQ(kernel_.QoGetConnCount(doc_->handle()), 10);
+  EXPECT_EQ(doc_->connections()[2]->GetCellText(0, kColDeparture, nullptr), "12:00");
 }
 
 // A new search: the new connections first, the locked ones after them,
 // kept from the earlier list.
 TEST_F(FoundConnectionsTest, NewSearchKeepsLockedOnesBehind) {
   Search(rail_, "Ashford", rail_, "Carlton", 7 * 60 + 55);
-  doc_->connections[1]->locked = true;
+  doc_->connections()[1]->locked = true;
   Search(rail_, "Ashford", rail_, "Bexley", 12 * 60);
-  ASSERT_GE(doc_->connections.size(), 2u);
-  CConn const& kept = *doc_->connections.back();
+  ASSERT_GE(doc_->connections().size(), 2u);
+  CConn const& kept = *doc_->connections().back();
   EXPECT_EQ(kept.kept_from, 1);
   EXPECT_EQ(kept.to_text, "Carlton");
   EXPECT_EQ(kept.GetCellText(0, kColDeparture, nullptr), "9:00");
-  EXPECT_EQ(doc_->connections[0]->to_text, "Bexley");
-  EXPECT_EQ(doc_->connections[0]->kept_from, 0);
-  EXPECT_EQ(doc_->connection_count(), static_cast<int>(doc_->connections.size()));
+  EXPECT_EQ(doc_->connections()[0]->to_text, "Bexley");
+  EXPECT_EQ(doc_->connections()[0]->kept_from, 0);
 }
 
 }  // namespace

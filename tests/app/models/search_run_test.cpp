@@ -82,7 +82,7 @@ class SearchFixture {
 
   std::vector<int> Ids(CConnDoc const& doc) {
     std::vector<int> ids;
-    for (auto const& conn : doc.connections) ids.push_back(conn->head.id);
+    for (auto const& conn : doc.connections()) ids.push_back(conn->head.id);
     return ids;
   }
 
@@ -135,12 +135,12 @@ TEST_F(SearchRunTest, AJobIsTheQueryAsItWasTaken) {
   doc->SetTime(600);
   kernel_.SetSearchResult({Connection(1, 600)});
   Search(*doc, SearchMode::kNew);
-  void* handle = doc->handle;
+  void* handle = doc->handle();
   ASSERT_NE(handle, nullptr);
 
   SearchJob job = JobOf(*doc, SearchMode::kNew);
   EXPECT_EQ(job.handle, handle);
-  EXPECT_EQ(doc->handle, nullptr);
+  EXPECT_EQ(doc->handle(), nullptr);
   doc->SetTime(1000);
   doc->SetPlace(CConnDoc::PlaceField::kTo, Place{0, 0, 2});
   doc->SetDirectOnly(1);
@@ -151,7 +151,7 @@ TEST_F(SearchRunTest, AJobIsTheQueryAsItWasTaken) {
   EXPECT_EQ(call.time, 600);
   EXPECT_EQ(call.changes_allowed, 1);
   EXPECT_TRUE(doc->TakeSearchOutcome(job, outcome));
-  EXPECT_EQ(doc->handle, outcome.handle);
+  EXPECT_EQ(doc->handle(), outcome.handle);
   EXPECT_EQ(Ids(*doc), (std::vector<int>{2}));
 }
 
@@ -201,7 +201,7 @@ TEST_F(SearchRunTest, ANewSearchKeepsLockedConnectionsAndItsOwnError) {
   kernel_.SetSearchResult({Connection(1, 600), Connection(2, 660)});
   Search(*doc, SearchMode::kNew);
   ASSERT_EQ(Ids(*doc), (std::vector<int>{1, 2}));
-  doc->connections[1]->locked = true;
+  doc->connections()[1]->locked = true;
 
   kernel_.SetSearchResult({Connection(3, 720)});
   kernel_.SetErrorOn("QoGetPriceExt2", 20);
@@ -209,12 +209,12 @@ TEST_F(SearchRunTest, ANewSearchKeepsLockedConnectionsAndItsOwnError) {
   EXPECT_EQ(outcome.error, 0);
   EXPECT_EQ(ReportOf(SearchMode::kNew, outcome).kind, SearchReport::kNothing);
   EXPECT_EQ(Ids(*doc), (std::vector<int>{3, 2}));
-  EXPECT_EQ(doc->connections[0]->kept_from, 0);
-  EXPECT_GT(doc->connections[1]->kept_from, 0);
+  EXPECT_EQ(doc->connections()[0]->kept_from, 0);
+  EXPECT_GT(doc->connections()[1]->kept_from, 0);
   EXPECT_EQ(doc->connection_count(), 2);
   EXPECT_EQ(doc->selected_row(), 0);
-  EXPECT_EQ(int{doc->result_from.item}, 0);
-  EXPECT_EQ(doc->connections[0]->from_text, "Aston");
+  EXPECT_EQ(int{doc->last_query().from.item}, 0);
+  EXPECT_EQ(doc->connections()[0]->from_text, "Aston");
 
   // Deleting the kept one leaves the kernel's handle alone.
   doc->DeleteConnection(1);
@@ -294,12 +294,12 @@ TEST_F(SearchRunTest, LaterConnectionsSelectTheFirstNewOne) {
   auto doc = NewDoc();
   kernel_.SetSearchResult({Connection(1, 600), Connection(2, 660)});
   Search(*doc, SearchMode::kNew);
-  doc->connections[0]->locked = true;
+  doc->connections()[0]->locked = true;
   // The kernel dropped 1 (dominated) and found 3 and 4.
   kernel_.SetNextResult({Connection(2, 660), Connection(3, 720), Connection(4, 780)}, 1);
   Search(*doc, SearchMode::kLater);
   EXPECT_EQ(Ids(*doc), (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_GT(doc->connections[0]->kept_from, 0);
+  EXPECT_GT(doc->connections()[0]->kept_from, 0);
   EXPECT_EQ(doc->selected_row(), 2);
   EXPECT_EQ(kernel_.search_calls().back().name, "QoNextConnection");
   EXPECT_EQ(kernel_.search_calls().back().earlier, 0);
@@ -326,7 +326,7 @@ TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   EXPECT_EQ(call.time, 600);
   EXPECT_EQ(call.change_count, 0);
   EXPECT_EQ(call.changes_allowed, 0);
-  EXPECT_TRUE(doc->change_strategy);
+  EXPECT_TRUE(doc->change_strategy());
   EXPECT_EQ(Ids(*doc), (std::vector<int>{5, 6}));
   EXPECT_EQ(doc->selected_row(), 1);  // the one that leaves at the minute chosen
 
@@ -339,8 +339,8 @@ TEST_F(SearchRunTest, TheStrategySearchesFromTheSnapshot) {
   call = kernel_.search_calls().back();
   EXPECT_EQ(call.change_count, 0);
   EXPECT_EQ(call.changes_allowed, 1);
-  EXPECT_FALSE(doc->change_strategy);
-  EXPECT_EQ(int{doc->result_from.item}, 0);
+  EXPECT_FALSE(doc->change_strategy());
+  EXPECT_EQ(int{doc->last_query().from.item}, 0);
 }
 
 TEST_F(SearchRunTest, ViaAsChangeStationsGoesAsChangePoints) {

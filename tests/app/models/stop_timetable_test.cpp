@@ -456,7 +456,8 @@ TEST_F(StopTimetableTest, WeekGroupsAndTabChange) {
   WeekDayTabsModel tabs;
   int selected_on_update = -1;
   stops_->set_update_tabs([&] {
-    selected_on_update = tabs.SetGroups(stops_->table().group_days, doc_->result_date, 0).selected;
+    selected_on_update =
+        tabs.SetGroups(stops_->table().group_days, doc_->last_query().date, 0).selected;
     return selected_on_update;
   });
   ShowLine4(true);

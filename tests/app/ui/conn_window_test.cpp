@@ -50,6 +50,7 @@
 #include "ui/ui_test_support.h"
 #include "windows/common/vemo_app.h"
 #include "windows/common/wx_text.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -181,10 +182,10 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
 
   CListConn* list = view->list();
   CConnDoc& doc = view->doc();
-  ASSERT_GE(doc.connections.size(), 1u);
+  ASSERT_GE(doc.connections().size(), 1u);
   // The first connection as the kernel returned it: from Ashford by the
   // regional train, on to Dover Priory by the fast train.
-  CConn const& first = *doc.connections[0];
+  CConn const& first = *doc.connections()[0];
   // The station with its marks after the name.
   EXPECT_EQ(std::string(list->GetItemText(0, kColStation)).rfind("Ashford", 0), 0u);
   EXPECT_EQ(std::string(list->GetItemText(0, kColDeparture)),
@@ -199,10 +200,11 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   EXPECT_EQ(summary & row_flags::kSummary, row_flags::kSummary);
   EXPECT_NE(std::string(list->GetItemText(rows - 2, kColStation)), "");
   // The search date shows on the connection's first row, unflagged.
-  EXPECT_EQ(std::string(list->GetItemText(0, kColDate)), FormatDayMonth(doc.result_date));
+  EXPECT_EQ(std::string(list->GetItemText(0, kColDate)), FormatDayMonth(doc.last_query().date));
   EXPECT_FALSE(list->GetItemData(0) & row_flags::kOtherDate);
   EXPECT_EQ(
-      Status(frame).rfind("Spojení 1 z " + std::to_string(doc.connections.size()) + ": od ", 0), 0u)
+      Status(frame).rfind("Spojení 1 z " + std::to_string(doc.connections().size()) + ": od ", 0),
+      0u)
       << Status(frame);
   EXPECT_NE(FromWx(frame->GetTitle()).find("Ashford->Dover"), std::string::npos);
 
@@ -214,7 +216,7 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   // Keys of the list: the next connection, expanded and collapsed.
   ASSERT_TRUE(test::FocusForKeys(list));
   wxUIActionSimulator keys;
-  if (doc.connections.size() > 1) {
+  if (doc.connections().size() > 1) {
     keys.Char(WXK_DOWN, wxMOD_CONTROL);
     ASSERT_TRUE(test::WaitFor([&] { return list->GetSelectedConnection() == 1; }));
     keys.Char(WXK_UP, wxMOD_CONTROL);
@@ -223,25 +225,25 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
   int before = list->GetItemCount();
   keys.Char(WXK_LEFT);
   ASSERT_TRUE(test::WaitFor([&] { return list->GetItemCount() != before; }));
-  EXPECT_FALSE(doc.connections[0]->show_legs);
+  EXPECT_FALSE(doc.connections()[0]->show_legs);
   keys.Char(WXK_RIGHT);
   ASSERT_TRUE(test::WaitFor([&] { return list->GetItemCount() == before; }));
 
   // A locked connection stays when later ones come.
-  int locked_id = doc.connections[0]->head.id;
+  int locked_id = doc.connections()[0]->head.id;
   keys.Char(WXK_INSERT);
-  ASSERT_TRUE(test::WaitFor([&] { return doc.connections[0]->locked; }));
+  ASSERT_TRUE(test::WaitFor([&] { return doc.connections()[0]->locked; }));
   LetTheProgressRun();
   Command(frame, cmd::conn::kLater);
   ASSERT_TRUE(test::WaitFor([&] { return !view->searching(); }));
   EXPECT_TRUE(messages.boxes.empty());
   bool kept = false;
-  for (auto const& conn : doc.connections) kept |= conn->head.id == locked_id && conn->locked;
+  for (auto const& conn : doc.connections()) kept |= conn->head.id == locked_id && conn->locked;
   EXPECT_TRUE(kept);
   EXPECT_GT(list->GetItemCount(), before);
 
   // The negative run: no To, no search.
-  size_t connections = doc.connections.size();
+  size_t connections = doc.connections().size();
   view->doc().SetPlace(CConnDoc::PlaceField::kTo, kNoPlace);
   view->place_input(1)->input().UpdateText();
   messages.statuses.clear();
@@ -253,7 +255,7 @@ TEST_F(ConnWindowTest, MainRoadFindsAJourney) {
     wxWindow* focus = wxWindow::FindFocus();
     return focus && (focus == view->place_input(1) || focus->GetParent() == view->place_input(1));
   }));
-  EXPECT_EQ(doc.connections.size(), connections);
+  EXPECT_EQ(doc.connections().size(), connections);
 
   // The places searched are the first of their histories.
   frame->Close();
@@ -562,7 +564,7 @@ TEST_F(ConnWindowTest, TheFareDialogDescribesTheFare) {
   Command(frame, cmd::conn::kSearch);
   ASSERT_TRUE(
       test::WaitFor([&] { return view->list()->GetItemCount() > 0 && !view->searching(); }));
-  CConn const& first = *view->doc().connections[0];
+  CConn const& first = *view->doc().connections()[0];
   ASSERT_NE(first.fare_status, 2);
   std::string title, text;
   test::expected_modal = [&](wxDialog* dialog) {
@@ -688,7 +690,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   SelectedLeg tram, train;
   auto find_legs = [&] {
     tram_row = train_row = -1;
-    for (int row = 0; row < doc.connections[0]->GetRowCount(); ++row) {
+    for (int row = 0; row < doc.connections()[0]->GetRowCount(); ++row) {
       list->SelectItem(row, 0, false);
       SelectedLeg leg = view->GetSelectedLeg();
       if (leg.train < 0) continue;
@@ -706,7 +708,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   auto* board = OpenFrameOf<CArrDepFrame>();
   ASSERT_NE(board, nullptr);
   CArrDepView* board_view = board->view();
-  EXPECT_EQ(board_view->doc().date(), doc.result_date);
+  EXPECT_EQ(board_view->doc().date(), doc.last_query().date);
   EXPECT_FALSE(board_view->doc().day_type_mode());
   EXPECT_EQ(FromWx(board_view->from_input()->GetValue()), "Ashford");
   ASSERT_GT(board_view->board()->GetItemCount(), 0);
@@ -734,7 +736,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   auto* stops = OpenFrameOf<CZJRFrame>();
   ASSERT_NE(stops, nullptr);
   CZJRView* stops_view = stops->view();
-  EXPECT_EQ(stops_view->doc().date(), doc.result_date);
+  EXPECT_EQ(stops_view->doc().date(), doc.last_query().date);
   EXPECT_EQ(stops_view->lines().line_name(), "1");
   CListZJR* stop_list = stops_view->pane()->stops();
   int selected = stop_list->GetSelectedItem();
@@ -762,7 +764,7 @@ TEST_F(ConnWindowTest, ALegOpensItsBoardTrainAndStopTimetable) {
   Command(frame, cmd::conn::kDepartures);
   Settle();
   EXPECT_EQ(OpenFrameOf<CArrDepFrame>(), board);
-  EXPECT_EQ(board_view->doc().date(), doc.result_date + 1);
+  EXPECT_EQ(board_view->doc().date(), doc.last_query().date + 1);
   EXPECT_EQ(board_view->board()->GetSelectedTrain(), train.dated_train);
   EXPECT_TRUE(messages.boxes.empty());
 }
@@ -964,7 +966,7 @@ TEST_F(ConnWindowTest, TheContextMenuOffersTheRowsPages) {
   // No formation server is set.
   EXPECT_TRUE(std::none_of(first.begin(), first.end(),
                            [](auto const& l) { return l.starts_with("Řazení vlaku"); }));
-  CConn const& conn = *view->doc().connections[0];
+  CConn const& conn = *view->doc().connections()[0];
   std::vector<std::string> last = labels(conn.GetFirstRowOfLeg(conn.legs.size() - 1) + 1);
   ASSERT_FALSE(last.empty());
   EXPECT_FALSE(has(last, "Stanice Ashford"));
@@ -1176,7 +1178,7 @@ TEST_F(ConnWindowFakeTest, AnErrorAfterTheSearchIsNotTheSearchs) {
   EXPECT_TRUE(messages_.boxes.empty());
   EXPECT_TRUE(messages_.statuses.empty());
   EXPECT_EQ(messages_.beeps, 0);
-  EXPECT_EQ(view_->list()->GetItemCount(), view_->doc().connections[0]->GetRowCount());
+  EXPECT_EQ(view_->list()->GetItemCount(), view_->doc().connections()[0]->GetRowCount());
   EXPECT_EQ(Status(frame_).rfind("Spojení 1 z 1", 0), 0u) << Status(frame_);
 }
 
@@ -1196,8 +1198,8 @@ TEST_F(ConnWindowFakeTest, ReturnAndOnwardSearchesStartFromTheResult) {
   doc.SetPlace(CConnDoc::PlaceField::kVia, vias[0]);
   LetTheProgressRun();
   view_->OnSearch();
-  ASSERT_EQ(doc.connections.size(), 1u);
-  int searched = doc.result_date;
+  ASSERT_EQ(doc.connections().size(), 1u);
+  int searched = doc.last_query().date;
   doc.SetDate(doc.date() + 10);  // the form, edited after the search
 
   ConnQuery back = ReturnQuery(doc, 0);
@@ -1234,7 +1236,7 @@ TEST_F(ConnWindowFakeTest, OnwardSearchLeavesOutAViaPassed) {
   doc.SetPlace(CConnDoc::PlaceField::kVia, Place{0, 0, 2});
   LetTheProgressRun();
   view_->OnSearch();
-  ASSERT_EQ(doc.connections.size(), 1u);
+  ASSERT_EQ(doc.connections().size(), 1u);
   ConnQuery onward;
   ASSERT_TRUE(OnwardQuery(doc, 0, 1, &onward));
   EXPECT_EQ(int{onward.via.item}, 2);
@@ -1317,9 +1319,9 @@ TEST_F(ConnWindowFakeTest, ChangeStationSubmenuMovesTheChange) {
   LetTheProgressRun();
   view_->OnSearch();
   CConnDoc& doc = view_->doc();
-  ASSERT_EQ(doc.connections.size(), 1u);
+  ASSERT_EQ(doc.connections().size(), 1u);
   CListConn* list = view_->list();
-  int row = doc.connections[0]->GetFirstRowOfLeg(1);
+  int row = doc.connections()[0]->GetFirstRowOfLeg(1);
   list->SelectItem(row, 0, false);
 
   std::unique_ptr<wxMenu> menu = list->GetContextMenu();
@@ -1337,7 +1339,7 @@ TEST_F(ConnWindowFakeTest, ChangeStationSubmenuMovesTheChange) {
   Command(frame_, cmd::kChangeStationBase);
   ASSERT_EQ(kernel_.change_station_calls().size(), 1u);
   EXPECT_EQ(kernel_.change_station_calls()[0], (std::array<int, 3>{-1, 0, 0}));
-  EXPECT_EQ(doc.connections[0]->legs[1].leg.from, 0);
+  EXPECT_EQ(doc.connections()[0]->legs[1].leg.from, 0);
   EXPECT_EQ(list->GetSelectedItem(), row);
   EXPECT_EQ(std::string(list->GetItemText(row, kColStation)), "Aston");
 }
@@ -1350,9 +1352,10 @@ TEST_F(ConnPrintTest, NoDistanceLineWithoutADistance) {
   Template('C', "TXT",
            "[ConnHeader]\n.LEVEL=3\n\"Vzdálenost: %2\"\n.LEVEL=4\n\"Bez vzdálenosti\"\n.LEVEL\n");
   for (int distance : {-1, 0, 12500}) {
-    doc_->connections.clear();
-    doc_->connections.push_back(std::make_unique<CConn>(*doc_));
-    doc_->connections.back()->head.distance = distance;
+    doc_->DeleteAllConnections();
+    auto conn = std::make_unique<CConn>(*doc_);
+    conn->head.distance = distance;
+    test::DocResults::Add(*doc_, std::move(conn));
     ConnPrintSource source(*doc_, 0);
     PrintJobSource::Job job = source.Prepare(Engine());
     ASSERT_TRUE(Engine().StartJob('C', *doc_, job.timetables, job.level_bits, job.title, true));

@@ -178,7 +178,7 @@ TEST_F(TimetableWindowsTest, ACityBoardShowsItsRowAsAStopTimetable) {
   CZJRFrame* stops = stop_timetable();
   ASSERT_NE(stops, nullptr);
   CZJRView* stops_view = stops->view();
-  EXPECT_EQ(stops_view->doc().date(), view->doc().result_date);
+  EXPECT_EQ(stops_view->doc().date(), view->doc().last_query().date);
   EXPECT_EQ(stops_view->lines().line_name(), "1");
   int selected = stops_view->pane()->stops()->GetSelectedItem();
   ASSERT_GE(selected, 0);
@@ -217,8 +217,8 @@ TEST_F(TimetableWindowsTest, AStopTimetablesStopShowsItsDepartures) {
   ASSERT_TRUE(test::WaitFor([&] { return board_view->board()->GetItemCount() > 0; }));
   EXPECT_EQ(FromWx(board->GetTitle()), "Market Square->Ashford Station - odjezdy");
   EXPECT_TRUE(board_view->model().rows().departures());
-  EXPECT_EQ(board_view->doc().result_date, DmyToDayNumber(4, 3, 2026));
-  EXPECT_FALSE(board_view->doc().result_day_type_mode);
+  EXPECT_EQ(board_view->doc().last_query().date, DmyToDayNumber(4, 3, 2026));
+  EXPECT_FALSE(board_view->doc().last_query().day_type_mode);
   // Every tram leaves Market Square at 4 past.
   EXPECT_EQ(board_view->board()->GetItemText(0, 1), "7:34");
 }
@@ -428,7 +428,7 @@ TEST_F(TimetableWindowsTest, TheFollowersShowTheBoardAnewAfterARefill) {
   }
   view->date_input()->ChangeValue(U8("3.3.2026"));
   Command(frame, cmd::kSearch);
-  ASSERT_EQ(view->doc().result_date, DmyToDayNumber(3, 3, 2026));
+  ASSERT_EQ(view->doc().last_query().date, DmyToDayNumber(3, 3, 2026));
   ASSERT_EQ(view->board()->GetSelectedTrain(), train);
   for (size_t i = 0; i < followers.size(); ++i) {
     FollowerList* list = followers[i];

@@ -15,6 +15,7 @@
 #include "shell/command_ids.h"
 #include "ui/ui_test_support.h"
 #include "windows/common/vemo_app.h"
+#include "fixtures/doc_results.h"
 
 namespace vemo {
 namespace {
@@ -62,12 +63,12 @@ TEST_F(MapInConnectionWindowTest, TheMapOfTheResultList) {
   int from = test::FixtureStation(kernel, city, "Castle Street");
   int to = test::FixtureStation(kernel, rail, "Dover Priory");
   int list = -1, count = 0;
-  kernel.QoSetConnHandle(&doc.handle);
-  kernel.QoConnection(&from, &list, &city, 1, &to, &list, &rail, 1, nullptr, nullptr, nullptr, 0,
-                      doc.time(), doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), 1, 1,
-                      nullptr, &count);
+  test::DocResults::OnHandle(doc, kernel, [&] {
+    kernel.QoConnection(&from, &list, &city, 1, &to, &list, &rail, 1, nullptr, nullptr, nullptr, 0,
+                        doc.time(), doc.GetQueryDay(), doc.GetQueryMonth(), doc.GetQueryYear(), 1,
+                        1, nullptr, &count);
+  });
   ASSERT_GE(count, 3);
-  doc.handle = kernel.QoGetConnHandle();
   doc.RebuildResults("Castle Street", "Dover Priory");
   view->list()->Fill(-1, 1, false);
   ASSERT_EQ(view->list()->GetSelectedConnection(), 0);
@@ -93,12 +94,12 @@ TEST_F(MapInConnectionWindowTest, TheMapOfTheResultList) {
 
   // A deleted row: the map shows the connection selected after it, even at
   // the same index.
-  int id = doc.connections[2]->head.id;
+  int id = doc.connections()[2]->head.id;
   Command(view, cmd::conn::kDelete);
   EXPECT_TRUE(test::WaitFor([&] {
     int shown = map->view()->model().connection();
     return shown >= 0 && map->view()->model().geometry_ready() &&
-           doc.connections[static_cast<size_t>(shown)]->head.id != id;
+           doc.connections()[static_cast<size_t>(shown)]->head.id != id;
   }));
 
   // A second map command brings the same window back.

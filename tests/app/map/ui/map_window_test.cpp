@@ -265,7 +265,7 @@ TEST_F(MapWindowTest, TheTooltipWalksTheRoute) {
 
 TEST_F(MapWindowTest, TheMapFollowsTheResultList) {
   CMapView* view = OpenMap();
-  ASSERT_GE(doc_->connections.size(), 3u);
+  ASSERT_GE(doc_->connections().size(), 3u);
   auto* source = new ResultSource(frame_);
   source->AddFollower(view->follower());
   source->connection = 1;
@@ -279,7 +279,7 @@ TEST_F(MapWindowTest, TheMapFollowsTheResultList) {
   Command(view, cmd::kNextConnection);
   EXPECT_EQ(view->model().connection(), 2);
   EXPECT_EQ(host_.selected, std::vector<int>{2});
-  view->SetConnection(static_cast<int>(doc_->connections.size()) - 1);
+  view->SetConnection(doc_->connection_count() - 1);
   Command(view, cmd::kNextConnection);
   EXPECT_EQ(host_.later, 1);
   view->SetConnection(0);
