@@ -5,6 +5,8 @@
 // each frame itself.
 #include <wx/event.h>
 
+class wxWindow;
+
 namespace vemo {
 
 wxDECLARE_EVENT(EVT_REMARKS_CHANGED, wxCommandEvent);
@@ -19,5 +21,10 @@ wxDECLARE_EVENT(EVT_LOW_DECK_CHANGED, wxCommandEvent);
 // for arrivals, 0 for departures; GetClientData() is the SelectedObject a
 // window with a selection fills.
 wxDECLARE_EVENT(EVT_GET_SELECTED_OBJECT, wxCommandEvent);
+
+// A copy of the event to every window inside the window (not to the window
+// itself), each handled there alone: a window that does not take it passes
+// it on to no parent, which hears it once, from here.
+void SendToDescendants(wxWindow* window, wxCommandEvent const& event);
 
 }  // namespace vemo

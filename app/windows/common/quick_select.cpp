@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "app_events.h"
 #include "place_input.h"
 #include "presets_dialog.h"
 #include "shell/command_ids.h"
@@ -25,14 +26,6 @@ constexpr int kShowTimer = 2, kHideTimer = 1;
 constexpr int kChooserId = 1019;
 constexpr int kFirstSlotIds[] = {1009, 1010, 1011, 1012, 1013, 1014, 1016, 1017, 1018};
 
-void SendToDescendants(wxWindow* window, wxEventType type) {
-  for (wxWindow* child : window->GetChildren()) {
-    wxCommandEvent event(type);
-    child->GetEventHandler()->ProcessEvent(event);
-    SendToDescendants(child, type);
-  }
-}
-
 // One picture per kind of transport: rail, bus, city, air.
 struct Mark {
   unsigned colour;
@@ -44,7 +37,8 @@ constexpr Mark kMarks[] = {{0x1F6FB2, "V"}, {0xD35400, "A"}, {0x27AE60, "M"}, {0
 
 void BroadcastPresetsChanged() {
   for (wxWindow* window : wxTopLevelWindows)
-    if (dynamic_cast<wxFrame*>(window)) SendToDescendants(window, EVT_PRESETS_CHANGED);
+    if (dynamic_cast<wxFrame*>(window))
+      SendToDescendants(window, wxCommandEvent(EVT_PRESETS_CHANGED));
 }
 
 int CategoryMarksWidth(unsigned categories, int height) {

@@ -55,33 +55,7 @@
 
 namespace vemo {
 
-wxDEFINE_EVENT(EVT_REMARKS_CHANGED, wxCommandEvent);
-wxDEFINE_EVENT(EVT_TOOLTIPS_CHANGED, wxCommandEvent);
-wxDEFINE_EVENT(EVT_COLORS_CHANGED, wxCommandEvent);
-wxDEFINE_EVENT(EVT_ACTIVE_ONLY_CHANGED, wxCommandEvent);
-wxDEFINE_EVENT(EVT_NODES_CHANGED, wxCommandEvent);
-wxDEFINE_EVENT(EVT_LOW_DECK_CHANGED, wxCommandEvent);
-wxDEFINE_EVENT(EVT_GET_SELECTED_OBJECT, wxCommandEvent);
-
 namespace {
-
-void BroadcastTo(wxWindow* window, wxEventType type) {
-  for (wxWindow* child : window->GetChildren()) {
-    wxCommandEvent event(type);
-    child->GetEventHandler()->ProcessEvent(event);
-    BroadcastTo(child, type);
-  }
-}
-
-void AskDescendants(wxWindow* window, bool arrivals, SelectedObject* record) {
-  for (wxWindow* child : window->GetChildren()) {
-    wxCommandEvent event(EVT_GET_SELECTED_OBJECT);
-    event.SetInt(arrivals ? 1 : 0);
-    event.SetClientData(record);
-    child->GetEventHandler()->ProcessEvent(event);
-    AskDescendants(child, arrivals, record);
-  }
-}
 
 bool InRange(int command, int base) { return command >= base && command < base + cmd::kRangeSize; }
 
@@ -292,7 +266,12 @@ DocumentFrame* VemoApp::FindOrOpen(WindowKind kind, int timetable, bool new_requ
 
 SelectedObject VemoApp::AskSelection(bool arrivals) {
   SelectedObject record;
-  if (wxWindow* main = GetTopWindow()) AskDescendants(main, arrivals, &record);
+  if (wxWindow* main = GetTopWindow()) {
+    wxCommandEvent ask(EVT_GET_SELECTED_OBJECT);
+    ask.SetInt(arrivals ? 1 : 0);
+    ask.SetClientData(&record);
+    SendToDescendants(main, ask);
+  }
   return record;
 }
 
@@ -650,7 +629,7 @@ void VemoApp::ShowHelp() {
 }
 
 void VemoApp::BroadcastToFrames(wxEventType type) {
-  for (DocumentFrame* frame : Frames()) BroadcastTo(frame, type);
+  for (DocumentFrame* frame : Frames()) SendToDescendants(frame, wxCommandEvent(type));
 }
 
 void VemoApp::SendToFrames(wxEventType type) {

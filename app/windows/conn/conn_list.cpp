@@ -37,16 +37,14 @@ CListConn::CListConn(wxWindow* parent, CConnDoc& doc)
   rows_window()->Bind(wxEVT_LEFT_DCLICK, &CListConn::OnDoubleClick, this);
   // Colours and marks chosen in the options reach the open list at once:
   // the striping is asked for as rows are drawn, the marks are in the rows'
-  // texts, made anew. The program tells every window; what its parts pass
-  // up to the list it has heard already.
-  Bind(EVT_COLORS_CHANGED, [this](wxCommandEvent& event) {
-    if (event.GetPropagatedFrom()) return;
+  // texts, made anew.
+  Bind(EVT_COLORS_CHANGED, [this](wxCommandEvent&) {
     if (doc_.context().settings) SetAltLineColour(doc_.context().settings->alt_line_colour);
     Refresh();
   });
   Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent& event) {
     event.Skip();
-    if (event.GetPropagatedFrom() || !filled_) return;
+    if (!filled_) return;
     Refill(GetSelectedItem());
   });
 }

@@ -34,13 +34,10 @@ CTrainSourceList::CTrainSourceList(wxWindow* parent, CConnDoc& doc)
   // options only when made anew.
   Bind(EVT_REMARKS_CHANGED, [this](wxCommandEvent& event) {
     event.Skip();
-    // Once, not again for each of its parts that passes it up.
-    if (event.GetPropagatedFrom()) return;
     RemakeTexts();
     Refresh();
   });
-  Bind(EVT_COLORS_CHANGED, [this](wxCommandEvent& event) {
-    if (event.GetPropagatedFrom()) return;
+  Bind(EVT_COLORS_CHANGED, [this](wxCommandEvent&) {
     if (doc_.context().settings) SetAltLineColour(doc_.context().settings->alt_line_colour);
     Refresh();
   });

@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "print/print_engine.h"
@@ -17,6 +19,7 @@
 #include "windows/timetable/arrdep_window.h"
 #include "windows/timetable/stop_timetable_window.h"
 #include "windows/timetable/trains_window.h"
+#include "windows/common/app_events.h"
 #include "windows/common/pane_status_bar.h"
 #include "ui/ui_test_support.h"
 #include "windows/common/vemo_app.h"
@@ -279,6 +282,33 @@ TEST_F(StopTimetableWindowTest, TheSelectedStopsDeparturesOnTheBoard) {
     EXPECT_EQ(entry.station, station);
   std::string name = App().kernel().QoStName(0, station);
   EXPECT_TRUE(FromWx(board->GetTitle()).starts_with(name)) << FromWx(board->GetTitle());
+}
+
+// A program-wide change reaches each window of the frame once, from the
+// program: a part that does not take it does not pass it on to the window
+// around it, which would otherwise search or refill again for each part.
+TEST_F(StopTimetableWindowTest, AChangeReachesEachWindowOnce) {
+  ChooseLine("22");
+  view_->OnSearch();
+  ASSERT_TRUE(WaitForFollowers(1, 1));
+  std::map<wxWindow*, int> heard;
+  std::function<void(wxWindow*)> listen = [&](wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+      heard[child] = 0;
+      child->Bind(EVT_COLORS_CHANGED, [&heard, child](wxCommandEvent& event) {
+        ++heard[child];
+        event.Skip();
+      });
+      listen(child);
+    }
+  };
+  listen(frame_);
+  test::expected_modal = [](wxDialog*) { return static_cast<int>(wxID_OK); };
+  Command(frame_, cmd::kColourOptions);
+  EXPECT_FALSE(test::expected_modal);
+  ASSERT_GT(heard.size(), 10u);
+  for (auto const& [window, count] : heard)
+    EXPECT_EQ(count, 1) << window->GetClassInfo()->GetClassName() << " " << window->GetName();
 }
 
 }  // namespace
