@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "Qo.h"
@@ -59,44 +58,16 @@ class EngineFeedTest : public ::testing::Test {
     FeedRouter router(m);
     const uint16_t days[] = {w::DayNumberOf(2026, 3, 23), w::DayNumberOf(2026, 4, 16),
                              w::DayNumberOf(2026, 5, 20), w::DayNumberOf(2026, 6, 12)};
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const bool verbose = std::getenv("QO_FEED_QUERIES") != nullptr;
-    int answered = 0, found = 0, equal = 0;
-    std::string misses;
+    FeedQueryDraw draw(places, seed);
+    FeedTally tally;
     for (const uint16_t day : days) {
       for (int i = 0; i < queries / 4; ++i) {
-        const int from = pick(0, static_cast<int>(places.size()) - 1);
-        int to = from;
-        while (to == from) to = pick(0, static_cast<int>(places.size()) - 1);
-        const int time = pick(240, 1380);
-        FeedQuery q{places[static_cast<size_t>(from)].stations,
-                    places[static_cast<size_t>(to)].stations, day, time, byDeparture};
-        const FeedAnswer want = router.Answer(q);
-        const KernelAnswer got = AskPlaces(from, to, day, time, byDeparture);
-        const bool any = !got.connections.empty();
-        const int best = got.Best(byDeparture);
-        if (want.Window < 0) continue;
-        ++answered;
-        found += any;
-        equal += any && best == want.Best;
-        if (any && best == want.Best) continue;
-        const std::string line = FeedMissLine(q, from, to, want, any, best, got.error);
-        if (verbose || misses.size() < 4000) misses += line;
+        const FeedQueryDraw::Drawn q = draw.Next(day, byDeparture);
+        const FeedAnswer want = router.Answer(q.query);
+        tally.Count(q, want, AskPlaces(q.from, q.to, day, q.time, byDeparture));
       }
     }
-    if (verbose)
-      std::printf("%s: %d answered, %d found, %d equal%s\n",
-                  byDeparture ? "by departure" : "by arrival", answered, found, equal,
-                  misses.c_str());
-    ASSERT_GT(answered, queries / 2);
-    EXPECT_GE(found * 100, answered * 99) << misses;
-    EXPECT_GE(equal * 100, answered * 98) << misses;
-  }
-
-  static int Queries() {
-    char const* n = std::getenv("QO_FEED_QUERIES");
-    return n ? std::atoi(n) : 800;
+    tally.Expect(queries, byDeparture);
   }
 
   static TempDir* dir_;
@@ -107,11 +78,11 @@ TempDir* EngineFeedTest::dir_ = nullptr;
 gtfs::ImportResult* EngineFeedTest::feed_ = nullptr;
 
 TEST_F(EngineFeedTest, ByDepartureFindsTheEarliestArrivalTheFeedAllows) {
-  Compare(true, Queries(), 45);
+  Compare(true, FeedQueries(800), 45);
 }
 
 TEST_F(EngineFeedTest, ByArrivalFindsTheLatestDepartureTheFeedAllows) {
-  Compare(false, Queries(), 46);
+  Compare(false, FeedQueries(800), 46);
 }
 
 }  // namespace

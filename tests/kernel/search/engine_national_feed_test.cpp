@@ -29,7 +29,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "Qo.h"
@@ -117,35 +116,17 @@ class EngineNationalFeedTest : public ::testing::Test {
     FeedRules windows;
     windows.Days = 8;
     FeedRouter agreed(m, windows);
-    const bool verbose = std::getenv("QO_FEED_QUERIES") != nullptr;
-    int answered = 0, equal = 0, foundOfAnswered = 0;
-    std::string misses;
     const uint16_t days[] = {w::DayNumberOf(2021, 11, 17), w::DayNumberOf(2022, 5, 30)};
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    FeedQueryDraw draw(places, seed);
+    FeedTally tally;
     int found = 0;
     std::string faults;
     for (const uint16_t day : days) {
       for (int i = 0; i < queries / 2; ++i) {
-        const int from = pick(0, static_cast<int>(places.size()) - 1);
-        int to = from;
-        while (to == from) to = pick(0, static_cast<int>(places.size()) - 1);
-        const int time = pick(240, 1380);
+        const FeedQueryDraw::Drawn drawn = draw.Next(day, byDeparture);
+        const int from = drawn.from, to = drawn.to, time = drawn.time;
         const KernelAnswer got = AskPlaces(from, to, day, time, byDeparture);
-        const FeedQuery q{places[static_cast<size_t>(from)].stations,
-                          places[static_cast<size_t>(to)].stations, day, time, byDeparture};
-        const FeedAnswer want = agreed.Answer(q);
-        if (want.Window >= 0) {
-          ++answered;
-          const bool any = !got.connections.empty();
-          const int best = got.Best(byDeparture);
-          foundOfAnswered += any;
-          equal += any && best == want.Best;
-          if (!any || best != want.Best) {
-            const std::string line = FeedMissLine(q, from, to, want, any, best, got.error);
-            if (verbose || misses.size() < 4000) misses += line;
-          }
-        }
+        tally.Count(drawn, agreed.Answer(drawn.query), got);
         if (got.connections.empty()) continue;
         ++found;
         int d = 0, mo = 0, y = 0;
@@ -163,9 +144,7 @@ class EngineNationalFeedTest : public ::testing::Test {
                   std::to_string(leg.to) + " day " + std::to_string(leg.arrival_day) + " minute " +
                   std::to_string(leg.arrival) + " (boarded " + std::to_string(leg.boarding_offset) +
                   " days after its first stop) is no ride of the feed";
-        const FeedAnswer best =
-            router.Answer({places[static_cast<size_t>(from)].stations,
-                           places[static_cast<size_t>(to)].stations, day, time, byDeparture});
+        const FeedAnswer best = router.Answer(drawn.query);
         const int kernel = got.Best(byDeparture);
         if (best.Window < 0 || (byDeparture ? kernel < best.Best : kernel > best.Best))
           faults += query + std::string("the kernel's best ") + std::to_string(kernel) +
@@ -173,21 +152,10 @@ class EngineNationalFeedTest : public ::testing::Test {
                     (best.Window < 0 ? std::string("none") : std::to_string(best.Best));
       }
     }
-    if (verbose)
-      std::printf("%s: %d answered, %d found, %d equal%s\n",
-                  byDeparture ? "by departure" : "by arrival", answered, foundOfAnswered, equal,
-                  misses.c_str());
     // Most random pairs of this network are answerable.
     EXPECT_GT(found, queries / 2);
     EXPECT_TRUE(faults.empty()) << faults;
-    ASSERT_GT(answered, queries / 2);
-    EXPECT_GE(foundOfAnswered * 100, answered * 99) << misses;
-    EXPECT_GE(equal * 100, answered * 98) << misses;
-  }
-
-  static int Queries() {
-    char const* n = std::getenv("QO_FEED_QUERIES");
-    return n ? std::atoi(n) : 600;
+    tally.Expect(queries, byDeparture);
   }
 
   static TempDir* dir_;
@@ -198,11 +166,11 @@ TempDir* EngineNationalFeedTest::dir_ = nullptr;
 gtfs::ImportResult* EngineNationalFeedTest::feed_ = nullptr;
 
 TEST_F(EngineNationalFeedTest, ByDepartureRidesTheFeedAndFindsTheEarliestArrivalItAllows) {
-  Check(true, Queries(), 72);
+  Check(true, FeedQueries(600), 72);
 }
 
 TEST_F(EngineNationalFeedTest, ByArrivalRidesTheFeedAndFindsTheLatestDepartureItAllows) {
-  Check(false, Queries(), 73);
+  Check(false, FeedQueries(600), 73);
 }
 
 }  // namespace

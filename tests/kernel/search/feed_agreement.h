@@ -1,11 +1,18 @@
 #pragma once
-// What the feed agreement tests (Plzeň, the national feed) say of a query
-// where the kernel and the feed differ.
+// What the feed agreement tests (Plzeň, the national feed) share: random
+// places and times drawn as a user asks, and the tally of where the kernel
+// and the feed agree, with a line for each query where they differ.
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Qo.h"
 #include "kernel/search/feed_router.h"
+#include "kernel/search/kernel_connections.h"
 
 namespace qo::test {
 
@@ -25,6 +32,71 @@ inline std::string FeedMissLine(FeedQuery const& q, int fromPlace, int toPlace,
                 mo, y, FeedClock(q.Time).c_str(), fromPlace, toPlace, q.From[0], q.To[0],
                 FeedClock(leaves).c_str(), FeedClock(arrives).c_str(), want.Window, kernel.c_str());
   return line;
+}
+
+// Two different places of the program's place list and a time of day
+// between 4:00 and 23:00, drawn from one seeded sequence.
+struct FeedQueryDraw {
+  explicit FeedQueryDraw(std::vector<writer::VirtListItem> const& places, uint32_t seed)
+      : places_(places), rng_(seed) {}
+
+  struct Drawn {
+    int from, to, time;
+    FeedQuery query;
+  };
+  Drawn Next(uint16_t day, bool byDeparture) {
+    const int from = Pick(0, static_cast<int>(places_.size()) - 1);
+    int to = from;
+    while (to == from) to = Pick(0, static_cast<int>(places_.size()) - 1);
+    const int time = Pick(240, 1380);
+    return {from, to, time,
+            FeedQuery{places_[static_cast<size_t>(from)].stations,
+                      places_[static_cast<size_t>(to)].stations, day, time, byDeparture}};
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  std::vector<writer::VirtListItem> const& places_;
+  std::mt19937 rng_;
+};
+
+// How many queries the feed answers, how many of those the kernel answered
+// and how many with the feed's best time. With QO_FEED_QUERIES set (a
+// longer run by hand) every miss is listed and the counts printed.
+struct FeedTally {
+  int answered = 0, found = 0, equal = 0;
+  std::string misses;
+  const bool verbose = std::getenv("QO_FEED_QUERIES") != nullptr;
+
+  void Count(FeedQueryDraw::Drawn const& q, FeedAnswer const& want, KernelAnswer const& got) {
+    if (want.Window < 0) return;
+    ++answered;
+    const bool any = !got.connections.empty();
+    const int best = got.Best(q.query.ByDeparture);
+    found += any;
+    equal += any && best == want.Best;
+    if (any && best == want.Best) return;
+    const std::string line = FeedMissLine(q.query, q.from, q.to, want, any, best, got.error);
+    if (verbose || misses.size() < 4000) misses += line;
+  }
+
+  // Most queries are answered by the feed; of those the kernel finds 99%
+  // and gives the feed's best time in 98%.
+  void Expect(int queries, bool byDeparture) const {
+    if (verbose)
+      std::printf("%s: %d answered, %d found, %d equal%s\n",
+                  byDeparture ? "by departure" : "by arrival", answered, found, equal,
+                  misses.c_str());
+    ASSERT_GT(answered, queries / 2);
+    EXPECT_GE(found * 100, answered * 99) << misses;
+    EXPECT_GE(equal * 100, answered * 98) << misses;
+  }
+};
+
+// QO_FEED_QUERIES asks a longer run by hand.
+inline int FeedQueries(int byDefault) {
+  char const* n = std::getenv("QO_FEED_QUERIES");
+  return n ? std::atoi(n) : byDefault;
 }
 
 }  // namespace qo::test
