@@ -169,9 +169,10 @@ class CConnDoc : public MultiPlaceOwner {
 
   // What the option sheets and the windows' commands change.
   void SetDirectOnly(bool on) { direct_only_ = on ? 1 : 0; }
-  // The values of the parameter record, which the option pages write in
-  // place; ApplyParameters hands them to the kernel.
-  CONNPARMS_REC& EditParameters() { return parameters_.rec(); }
+  // The parameter record as a whole, copied with its arrays, as the option
+  // pages save it (ChangeParameters); ApplyParameters hands it to the
+  // kernel.
+  void SetParameters(CONNPARMS_REC const& parameters) { parameters_.CopyFrom(&parameters); }
   // Out of range timetables are left alone.
   void SetTypeMask(int timetable, unsigned mask);
   void SetFixedCodesOn(int timetable, bool on);

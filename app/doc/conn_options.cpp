@@ -80,14 +80,15 @@ ConnectionPage ConnectionPage::Load(CConnDoc& doc) {
 }
 
 void ConnectionPage::Save(CConnDoc& doc) const {
-  CONNPARMS_REC& rec = doc.EditParameters();
   CONNPARMS_REC const& defaults = DefaultRecord(doc);
   doc.SetDirectOnly(direct_only);
-  rec.use_beds = beds;
-  rec.auto_strategy = auto_strategy;
-  rec.stops_in_via = via_enabled ? stops_in_via : defaults.stops_in_via;
-  rec.prefer_trains = preference_shown ? prefer_trains : defaults.prefer_trains;
-  rec.low_floor_only = low_floor_enabled ? low_floor : defaults.low_floor_only;
+  ChangeParameters(doc, [&](CONNPARMS_REC& rec) {
+    rec.use_beds = beds;
+    rec.auto_strategy = auto_strategy;
+    rec.stops_in_via = via_enabled ? stops_in_via : defaults.stops_in_via;
+    rec.prefer_trains = preference_shown ? prefer_trains : defaults.prefer_trains;
+    rec.low_floor_only = low_floor_enabled ? low_floor : defaults.low_floor_only;
+  });
 }
 
 // ---- "Parametry" ----
@@ -124,24 +125,26 @@ ParametersPage ParametersPage::Load(CConnDoc& doc) {
 }
 
 void ParametersPage::Save(CConnDoc& doc) const {
-  CONNPARMS_REC& rec = doc.EditParameters();
-  rec.max_changes = max_changes.value;
-  rec.window_changes = interval_changes.value * 60;
-  rec.retries_changes = retries_changes.value;
-  rec.window_direct = interval_direct.value * 60;
-  rec.retries_direct = retries_direct.value;
-  rec.delta_max_percent = Selected(kDeviationPercentEntries, deviation_percent,
-                                   rec.delta_max_percent, EntryRule::kNumber);
-  if (deviation_kilometres >= 0)
-    rec.delta_max_metres =
-        Selected(kDeviationKilometreEntries, deviation_kilometres, 0, EntryRule::kNumber) * 1000;
-  rec.arc_length = Selected(kWalkEntries, walk, rec.arc_length, EntryRule::kNumber);
-  rec.arc_length_city = Selected(kWalkEntries, walk_city, rec.arc_length_city, EntryRule::kNumber);
-  if (walk_ends >= 0)
-    rec.arc_length_from = rec.arc_length_to =
-        Selected(kWalkEndEntries, walk_ends, rec.arc_length_from, EntryRule::kNumber);
-  rec.limit_walk_arcs = same_name_walks;
-  rec.delta_max_type = deviation_kind;
+  ChangeParameters(doc, [&](CONNPARMS_REC& rec) {
+    rec.max_changes = max_changes.value;
+    rec.window_changes = interval_changes.value * 60;
+    rec.retries_changes = retries_changes.value;
+    rec.window_direct = interval_direct.value * 60;
+    rec.retries_direct = retries_direct.value;
+    rec.delta_max_percent = Selected(kDeviationPercentEntries, deviation_percent,
+                                     rec.delta_max_percent, EntryRule::kNumber);
+    if (deviation_kilometres >= 0)
+      rec.delta_max_metres =
+          Selected(kDeviationKilometreEntries, deviation_kilometres, 0, EntryRule::kNumber) * 1000;
+    rec.arc_length = Selected(kWalkEntries, walk, rec.arc_length, EntryRule::kNumber);
+    rec.arc_length_city =
+        Selected(kWalkEntries, walk_city, rec.arc_length_city, EntryRule::kNumber);
+    if (walk_ends >= 0)
+      rec.arc_length_from = rec.arc_length_to =
+          Selected(kWalkEndEntries, walk_ends, rec.arc_length_from, EntryRule::kNumber);
+    rec.limit_walk_arcs = same_name_walks;
+    rec.delta_max_type = deviation_kind;
+  });
 }
 
 // ---- "Další parametry" ----
@@ -188,19 +191,20 @@ int ChangeTimesPage::Validate(CConnDoc const& doc) const {
 }
 
 void ChangeTimesPage::Save(CConnDoc& doc) const {
-  CONNPARMS_REC& rec = doc.EditParameters();
-  if (int* max = Entry(rec.max_change_times, timetable); max && max_change >= 0)
-    *max = Selected(kMaxChangeEntries, max_change, *max, EntryRule::kMinutes);
-  if (int* min = Entry(rec.min_change_times, timetable); min && min_change >= 0)
-    *min = Selected(kMinChangeEntries, min_change, *min, EntryRule::kMinutes);
-  if (int* value = Entry(rec.change_penalties, timetable); value && penalty >= 0)
-    *value = Selected(kChangePenaltyEntries, penalty, *value, EntryRule::kMinutes);
-  if (int* standard = Entry(rec.default_min_times, timetable)) *standard = set_minimum == 0;
-  if (!penalty_table || !rec.penalty_tables || !rec.penalty_tables[timetable]) return;
-  unsigned char** rows = rec.penalty_tables[timetable];
-  for (size_t r = 0; r < pair_penalties.size(); ++r)
-    rows[r / type_count][r % type_count] =
-        static_cast<unsigned char>(std::clamp(pair_penalties[r], 0, 255));
+  ChangeParameters(doc, [&](CONNPARMS_REC& rec) {
+    if (int* max = Entry(rec.max_change_times, timetable); max && max_change >= 0)
+      *max = Selected(kMaxChangeEntries, max_change, *max, EntryRule::kMinutes);
+    if (int* min = Entry(rec.min_change_times, timetable); min && min_change >= 0)
+      *min = Selected(kMinChangeEntries, min_change, *min, EntryRule::kMinutes);
+    if (int* value = Entry(rec.change_penalties, timetable); value && penalty >= 0)
+      *value = Selected(kChangePenaltyEntries, penalty, *value, EntryRule::kMinutes);
+    if (int* standard = Entry(rec.default_min_times, timetable)) *standard = set_minimum == 0;
+    if (!penalty_table || !rec.penalty_tables || !rec.penalty_tables[timetable]) return;
+    unsigned char** rows = rec.penalty_tables[timetable];
+    for (size_t r = 0; r < pair_penalties.size(); ++r)
+      rows[r / type_count][r % type_count] =
+          static_cast<unsigned char>(std::clamp(pair_penalties[r], 0, 255));
+  });
 }
 
 std::string ChangeTimesPage::PenaltyText(int minutes) { return FormatDuration(minutes, true, 0); }
@@ -352,6 +356,13 @@ void ShowTimetableDefaults(CConnDoc& doc, int timetable, std::function<void()> c
   TimetableEntriesCopy defaults(doc, timetable);
   kept.Restore(doc);
   defaults.Restore(doc);
+}
+
+void ChangeParameters(CConnDoc& doc, std::function<void(CONNPARMS_REC&)> const& change) {
+  ConnParms changed(doc.kernel());
+  changed.CopyFrom(&doc.parameters().rec());
+  change(changed.rec());
+  doc.SetParameters(changed.rec());
 }
 
 int ApplyParameters(CConnDoc& doc) {

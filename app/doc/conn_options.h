@@ -164,6 +164,10 @@ void ShowDefaults(CConnDoc& doc, std::function<void()> const& load_pages);
 // that timetable.
 void ShowTimetableDefaults(CConnDoc& doc, int timetable, std::function<void()> const& load_pages);
 
+// The state's parameters with `change` made to a copy of them, which the
+// state then takes as a whole.
+void ChangeParameters(CConnDoc& doc, std::function<void(CONNPARMS_REC&)> const& change);
+
 // Hands the state's parameters to the kernel and marks them to be saved;
 // the kernel's error code (0 applied).
 int ApplyParameters(CConnDoc& doc);

@@ -1,4 +1,5 @@
 #include "doc/conn_doc.h"
+#include "doc/conn_options.h"
 
 #include <gtest/gtest.h>
 
@@ -296,14 +297,15 @@ TEST_F(ConnDocTest, HistoriesOpenTheNextWindow) {
 TEST_F(ConnDocTest, ParametersRoundTripThroughTheProfile) {
   {
     auto doc = Connections();
-    CONNPARMS_REC& rec = doc->EditParameters();
-    rec.max_changes = 3;
-    rec.window_direct = 180;
-    rec.arc_length_from = 7;
-    rec.use_beds = 2;
-    rec.max_change_times[bus_] = 90;
-    rec.default_min_times[rail_] = 1;
-    rec.penalty_tables[rail_][0][1] = 15;
+    ChangeParameters(*doc, [&](CONNPARMS_REC& rec) {
+      rec.max_changes = 3;
+      rec.window_direct = 180;
+      rec.arc_length_from = 7;
+      rec.use_beds = 2;
+      rec.max_change_times[bus_] = 90;
+      rec.default_min_times[rail_] = 1;
+      rec.penalty_tables[rail_][0][1] = 15;
+    });
     doc->SetTypeMask(rail_, 0xFBFFFFF1u);
     doc->SetFixedCodesOn(rail_, 1);
     doc->SetFixedCodes(rail_, 0x5);
@@ -387,7 +389,7 @@ TEST_F(ConnDocTest, DefaultParameters) {
   EXPECT_FALSE(doc->IsDefaultParameters());
   doc->SetTypeMask(rail_, 0xE3FFFFFF & ~(1u << 27));  // bits 26-28 are not compared
   EXPECT_TRUE(doc->IsDefaultParameters());
-  doc->EditParameters().max_changes = 1;
+  ChangeParameters(*doc, [](CONNPARMS_REC& rec) { rec.max_changes = 1; });
   EXPECT_FALSE(doc->IsDefaultParameters());
   doc->ResetToDefaults();
   EXPECT_TRUE(doc->IsDefaultParameters());
@@ -396,7 +398,7 @@ TEST_F(ConnDocTest, DefaultParameters) {
 
   // A board: only its timetable counts, with the variant bits 27 and 28.
   CConnDoc board(context_, kArrDepParameters, kArrDepHistory, kArrDepDate, bus_);
-  board.EditParameters().max_changes = 1;
+  ChangeParameters(board, [](CONNPARMS_REC& rec) { rec.max_changes = 1; });
   EXPECT_TRUE(board.IsDefaultParameters());
   board.SetTypeMask(bus_, board.type_masks()[bus_] & (~(1u << 28)));
   EXPECT_FALSE(board.IsDefaultParameters());
@@ -449,11 +451,10 @@ TEST_F(ConnDocTest, FoundConnections) {
 
 TEST_F(ConnDocTest, ChangeTimesAndReachableItems) {
   auto doc = Connections();
-  CONNPARMS_REC& rec = doc->EditParameters();
-  rec.min_change_times[rail_] = 5;
+  ChangeParameters(*doc, [&](CONNPARMS_REC& rec) { rec.min_change_times[rail_] = 5; });
   EXPECT_FALSE(doc->IsChangeTimeAllowed(rail_, 0, 600, 4));
   EXPECT_TRUE(doc->IsChangeTimeAllowed(rail_, 0, 600, 5));
-  rec.default_min_times[rail_] = 1;
+  ChangeParameters(*doc, [&](CONNPARMS_REC& rec) { rec.default_min_times[rail_] = 1; });
   kernel_.timetable(rail_).default_min_times[0] = 3;
   EXPECT_TRUE(doc->IsChangeTimeAllowed(rail_, 0, 600, 4));
   EXPECT_FALSE(doc->IsChangeTimeAllowed(rail_, 0, 600, 2));

@@ -43,12 +43,13 @@ class ConnOptionsTest : public ::testing::Test {
 
   // The user's own settings, unlike every default.
   void Personalise() {
-    CONNPARMS_REC& r = doc_->EditParameters();
-    r.max_changes = 2;
-    r.window_changes = 300;
-    r.max_change_times[rail_] = 45;
-    r.min_change_times[bus_] = 7;
-    r.penalty_tables[rail_][1][2] = 9;
+    ChangeParameters(*doc_, [&](CONNPARMS_REC& r) {
+      r.max_changes = 2;
+      r.window_changes = 300;
+      r.max_change_times[rail_] = 45;
+      r.min_change_times[bus_] = 7;
+      r.penalty_tables[rail_][1][2] = 9;
+    });
     doc_->SetTypeMask(0, 0xFBFFFFFA);
     doc_->SetTypeMask(1, 0xFBFFFFF0);
     doc_->SetFixedCodesOn(0, true);
@@ -110,11 +111,12 @@ TEST_F(ConnOptionsTest, TimetableDefaultsTouchOnlyThatTimetable) {
 }
 
 TEST_F(ConnOptionsTest, ParametersPage) {
-  CONNPARMS_REC& r = doc_->EditParameters();
-  r.window_changes = 13 * 60;  // above what the field offers
-  r.window_direct = 90;
-  r.delta_max_metres = 7000;
-  r.arc_length_from = 25;
+  ChangeParameters(*doc_, [](CONNPARMS_REC& r) {
+    r.window_changes = 13 * 60;  // above what the field offers
+    r.window_direct = 90;
+    r.delta_max_metres = 7000;
+    r.arc_length_from = 25;
+  });
   ParametersPage page = ParametersPage::Load(*doc_);
   EXPECT_EQ(page.interval_changes, (NumberValue{12, 1, 12}));
   EXPECT_EQ(page.interval_direct, (NumberValue{1, 1, 24}));
@@ -129,8 +131,9 @@ TEST_F(ConnOptionsTest, ParametersPage) {
   page.walk_ends = 0;  // "(není)"
   page.deviation_percent = 2;
   page.walk = -1;  // no selection: the value stays
-  r.arc_length = 17;
+  ChangeParameters(*doc_, [](CONNPARMS_REC& r) { r.arc_length = 17; });
   page.Save(*doc_);
+  CONNPARMS_REC const& r = doc_->parameters().rec();
   EXPECT_EQ(r.window_changes, 720);  // what the field showed
   EXPECT_EQ(r.window_direct, 60);
   EXPECT_EQ(r.arc_length_from, -1);
@@ -142,8 +145,10 @@ TEST_F(ConnOptionsTest, ParametersPage) {
 
 TEST_F(ConnOptionsTest, ConnectionPageKeepsTheDefaultsOfWhatIsNotOffered) {
   app_.rec().prefer_trains = 1;
-  doc_->EditParameters().prefer_trains = 0;
-  doc_->EditParameters().low_floor_only = 1;
+  ChangeParameters(*doc_, [](CONNPARMS_REC& rec) {
+    rec.prefer_trains = 0;
+    rec.low_floor_only = 1;
+  });
   kernel_.SetOffers(false, false, false);
   ConnectionPage page = ConnectionPage::Load(*doc_);
   EXPECT_FALSE(page.via_enabled);
@@ -284,7 +289,7 @@ TEST_F(ConnOptionsTest, ApplyTellsTheKernelsRefusal) {
   EXPECT_EQ(ApplyParameters(*doc_), 0);
   EXPECT_TRUE(doc_->settings_changed());
   EXPECT_EQ(kernel_.calls("QoSetConnectionParms"), 1);
-  doc_->EditParameters().window_direct = 30;
+  ChangeParameters(*doc_, [](CONNPARMS_REC& rec) { rec.window_direct = 30; });
   EXPECT_EQ(ApplyParameters(*doc_), 19);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/conn_doc.h"
+#include "doc/conn_options.h"
 #include "doc/window_services.h"
 #include "fixtures/fixture_timetables.h"
 #include "shell/profile.h"
@@ -209,7 +210,7 @@ TEST_F(FixtureRoadTest, WindowsStartFromTheApplicationsParameters) {
   CConnDoc doc(services.context(), kConnParameters, kConnHistory, kConnDate, -1);
   EXPECT_TRUE(doc.IsDefaultParameters());
   EXPECT_EQ(doc.parameters().rec().max_changes, 4);  // the rail timetable's default
-  doc.EditParameters().max_changes = 2;
+  ChangeParameters(doc, [](CONNPARMS_REC& rec) { rec.max_changes = 2; });
   EXPECT_FALSE(doc.IsDefaultParameters());
   doc.ResetToDefaults();
   EXPECT_TRUE(doc.IsDefaultParameters());

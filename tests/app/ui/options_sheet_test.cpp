@@ -11,6 +11,7 @@
 
 #include "fakes/fake_kernel.h"
 #include "fakes/recording_messages.h"
+#include "doc/conn_options.h"
 #include "fixtures/fixture_timetables.h"
 #include "fixtures/options_state_text.h"
 #include "windows/common/conn_option_sheets.h"
@@ -137,7 +138,8 @@ TEST_F(OptionSheetTest, NothingIsSavedUntilEveryPageTakesItsValues) {
 // would, beeps and takes the number the field had.
 TEST_F(OptionSheetTest, NumberFieldsAreCheckedOnOK) {
   Load({files_.rail});
-  doc_->EditParameters().window_changes = 13 * 60;  // beyond the field's 12 hours
+  // Beyond the field's 12 hours.
+  ChangeParameters(*doc_, [](CONNPARMS_REC& rec) { rec.window_changes = 13 * 60; });
   COptionsConn sheet(*doc_, nullptr, Services());
   COptionsTab* parameters = sheet.pages()[1];
   EXPECT_EQ(Find<CEditNum>(parameters, 1048)->GetNumber(), 12);
@@ -156,9 +158,10 @@ TEST_F(OptionSheetTest, NumberFieldsAreCheckedOnOK) {
 TEST_F(OptionSheetTest, DefaultsThenCancelLeaveTheStateAsItWas) {
   Load({files_.rail});
   int rail = test::FixtureIndex(1);
-  CONNPARMS_REC& own = doc_->EditParameters();
-  own.max_changes = 2;
-  own.max_change_times[rail] = 45;
+  ChangeParameters(*doc_, [&](CONNPARMS_REC& own) {
+    own.max_changes = 2;
+    own.max_change_times[rail] = 45;
+  });
   doc_->SetTypeMask(rail, 0xFBFFFFFE);
   doc_->SetFixedCodesOn(rail, 1);
   doc_->SetFixedCodes(rail, 1);
@@ -186,8 +189,10 @@ TEST_F(OptionSheetTest, TheTimetableSheetResetsOnlyItsTimetable) {
   int rail = test::FixtureIndex(1), city = test::FixtureIndex(3);
   doc_->SetTypeMask(0, 0xFBFFFFFE);
   doc_->SetTypeMask(1, 0xFBFFFFFE);
-  doc_->EditParameters().max_change_times[city] = 20;
-  doc_->EditParameters().max_change_times[rail] = 30;
+  ChangeParameters(*doc_, [&](CONNPARMS_REC& rec) {
+    rec.max_change_times[city] = 20;
+    rec.max_change_times[rail] = 30;
+  });
   std::string before = State();
   COptionsConn sheet(*doc_, nullptr, Services());
   ASSERT_EQ(sheet.pages().size(), 3u);
