@@ -763,7 +763,8 @@ int Raptor::RunEachDeparture(RaptorQuery const& q, int32_t window) {
 RaptorAnswer Raptor::Run(RaptorQuery const& q, int* runs, int32_t window) {
   RaptorNetwork& n = q.byDeparture ? *forward_ : *backward_;
   // A station asked for is also the same station of the other timetables.
-  auto stops = [&](std::vector<RaptorStop> const& asked, std::vector<int32_t>& out) {
+  auto stops = [&](std::vector<RaptorStop> const& asked,
+                   std::vector<int32_t>& out) -> std::vector<int32_t> const& {
     out.clear();
     for (RaptorStop const& s : asked) {
       const int32_t stop = Stop(s);

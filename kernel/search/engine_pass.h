@@ -357,6 +357,11 @@ class EnginePass {
   // Every pass keeps them for the departures of lines that leave seldom
   // (see LateBoardFrom); a late pass for every departure.
   bool LateLabels() const { return viaCount_ == 0; }
+  // Whether the station's chain keeps every later arrival for the
+  // departures after its longest wait: in a late pass, away from the ends.
+  bool KeepsLateAt(int32_t tt, int32_t station) {
+    return call_.LateLabels && LateLabels() && !Target(tt, station);
+  }
   int32_t LateBoardFrom(int32_t tt, int32_t station, int32_t dominating, int32_t arrival);
   int32_t FirstSeldom(int32_t tt, int32_t station, int32_t from, int32_t upTo, int32_t ready,
                       int32_t wait);

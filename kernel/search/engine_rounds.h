@@ -284,7 +284,7 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   level.clear();
   // A late pass works out what its labels may still board here; other
   // passes, where a label of the same round beat one (see InsertLabel).
-  const bool late = call_.LateLabels && LateLabels() && !Target(tt, station);
+  const bool late = KeepsLateAt(tt, station);
   for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
     if (late) KeepLate(tt, station, s_.At(l.Label));
     chain.push_back(l.Label);
@@ -1134,7 +1134,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // With late labels every later arrival that left no later stays, unless
   // it is this ride's own: a late pass's chains are long with them, so the
   // walk steps over such a run of entries at once.
-  const bool lateStay = front && call_.LateLabels && LateLabels() && !Target(tt, station);
+  const bool lateStay = front && KeepsLateAt(tt, station);
   auto stays = [&](ChainEntry const& n) {
     return n.OriginDeparture < originDeparture ||
            (n.OriginDeparture == originDeparture &&
