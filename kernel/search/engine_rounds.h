@@ -1112,11 +1112,20 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   ChainEntry* chain = ts.ChainStore.data() + ends.Begin;
   const int32_t size = ends.Size;
   auto after = [&](ChainEntry const& n) {
-    return n.Key < key || (n.Key == key && n.OriginDeparture > originDeparture);
+    return (n.Key < key) | ((n.Key == key) & (n.OriginDeparture > originDeparture));
   };
   int32_t at = size;
-  if (size > 0 && !after(chain[size - 1]))
-    at = static_cast<int32_t>(std::partition_point(chain, chain + size, after) - chain);
+  if (size > 0 && !after(chain[size - 1])) {
+    // Among the entries before the last: a late pass's chains are long and
+    // its labels come in no order, so the halving takes no branch.
+    ChainEntry const* base = chain;
+    for (int32_t n = size - 1; n > 1;) {
+      const int32_t half = n / 2;
+      base += after(base[half - 1]) ? half : 0;
+      n -= half;
+    }
+    at = static_cast<int32_t>(base - chain) + (size > 1 && after(*base) ? 1 : 0);
+  }
   // What follows and left the origin no later is dominated. Entries kept
   // are moved down over those taken out as the walk goes (`kept` is the
   // end of those kept).
@@ -1226,16 +1235,24 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     }
     chain[kept++] = n;
   }
-  close(c);
-
   const int32_t fresh = NewLabel(station, via, arrival, distance, originDeparture, boardStation,
                                  train, parent, boardTt, boardFrom);
-  ts.ReserveChainEntry(ends);
-  chain = ts.ChainStore.data() + ends.Begin;
-  std::copy_backward(chain + at, chain + ends.Size, chain + ends.Size + 1);
-  chain[at] = ChainEntry{key,   originDeparture,           fresh,
+  const ChainEntry entry{key,   originDeparture,           fresh,
                          train, static_cast<int16_t>(via), static_cast<int16_t>(boardTt)};
-  ++ends.Size;
+  if (kept == c) {
+    ts.ReserveChainEntry(ends);
+    chain = ts.ChainStore.data() + ends.Begin;
+    std::copy_backward(chain + at, chain + size, chain + size + 1);
+    chain[at] = entry;
+    ends.Size = size + 1;
+  } else {
+    // The walk took entries out: the new one goes into their room, and
+    // the rest of the chain moves down once.
+    std::copy_backward(chain + at, chain + kept, chain + kept + 1);
+    chain[at] = entry;
+    ++kept;
+    close(c);
+  }
   // Short walks follow the train at once, in the same round; a walk in the
   // last round could lead nowhere.
   if (train >= 0 && round_ < maxChanges_) WalkShort(tt, station, fresh);
