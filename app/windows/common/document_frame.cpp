@@ -143,6 +143,10 @@ int DocumentFrame::Count() { return frame_count; }
 
 DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const& context,
                              bool random_place)
+    : DocumentFrame(kind, timetable, context, random_place, Tools::kNow) {}
+
+DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const& context,
+                             bool random_place, Tools tools)
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 650)),
       kind_(kind),
       timetable_(timetable),
@@ -153,7 +157,7 @@ DocumentFrame::DocumentFrame(WindowKind kind, int timetable, FrameContext const&
   UpdateTitle();
   SetIcons(KindIcons(kind_));
   BuildMenus();
-  BuildToolBar();
+  BuildToolBar(tools);
   if (context_.profile && !context_.profile->GetInt(BarSection(), "Toolbar visible", 1))
     GetToolBar()->Hide();
 
@@ -296,7 +300,7 @@ void DocumentFrame::BuildMenus() {
   SetMenuBar(bar);
 }
 
-void DocumentFrame::BuildToolBar() {
+void DocumentFrame::BuildToolBar(Tools tools) {
   bool shown = true;
   if (wxToolBar* old = GetToolBar()) {
     shown = old->IsShown();
@@ -306,7 +310,7 @@ void DocumentFrame::BuildToolBar() {
   long style = wxTB_HORIZONTAL | wxTB_FLAT | (toolbar_texts_ ? wxTB_TEXT : 0);
   wxToolBar* bar = CreateToolBar(style);
   bar->SetToolBitmapSize(wxSize(16, 16));
-  AddTools(bar);
+  if (tools == Tools::kNow) AddTools(bar);
   ForwardToolbarContextMenu(bar);
   // A right click anywhere on the bar, on a button or beside them.
   auto popup = [this, bar](wxPoint where) {
@@ -326,7 +330,7 @@ void DocumentFrame::BuildToolBar() {
 void DocumentFrame::AddTools(wxToolBar* bar) {
   toolbar_choice_ = ToolbarChoiceOf();
   for (ToolButton const& button :
-       BuildToolButtons(static_cast<int>(kind_), context_.timetables, toolbar_choice_)) {
+       BuildToolButtons(static_cast<int>(kind_), context_.timetables, *toolbar_choice_)) {
     if (button.command == 0 || button.command == cmd::kHelp) bar->AddSeparator();
     if (button.command == 0) continue;
     bar->AddTool(cmd::ToWxId(button.command), toolbar_texts_ ? U8(button.label) : wxString(),

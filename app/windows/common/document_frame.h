@@ -131,13 +131,20 @@ class DocumentFrame : public wxFrame {
   void UpdateToolbarButtons();
 
  protected:
+  // When the bar gets its buttons: at once, or, for a frame whose buttons
+  // follow its view (ToolbarChoiceOf), from the first UpdateToolbarButtons
+  // once the view is made, so that they are made once and not again.
+  enum class Tools { kNow, kWithView };
+  DocumentFrame(WindowKind kind, int timetable, FrameContext const& context, bool random_place,
+                Tools tools);
+
   bool TryBefore(wxEvent& event) override;
   // What the window's own buttons follow; nothing by default.
   virtual ToolbarChoice ToolbarChoiceOf() { return {}; }
 
  private:
   void BuildMenus();
-  void BuildToolBar();
+  void BuildToolBar(Tools tools = Tools::kNow);
   void AddTools(wxToolBar* bar);
   void ShowTimetableDropDown(int command, wxRect const& button);
   void RestorePlacement();
@@ -149,7 +156,8 @@ class DocumentFrame : public wxFrame {
   PaneStatusBar* panes_ = nullptr;
   wxWindow* view_ = nullptr;
   bool toolbar_texts_ = true;
-  ToolbarChoice toolbar_choice_;
+  // What the bar's buttons were made for; none before they are.
+  std::optional<ToolbarChoice> toolbar_choice_;
   bool routing_to_view_ = false;
   int min_width_ = 0, min_height_ = 0;
   SelectedObject shown_selection_;

@@ -436,7 +436,7 @@ void CArrDepView::SaveState() {
 // ---- CArrDepFrame ----
 
 CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool random_place)
-    : DocumentFrame(WindowKind::kArrDep, timetable, context, random_place) {
+    : CTimetableFrame(WindowKind::kArrDep, timetable, context, random_place) {
   ++open_count;
   view_ = new CArrDepView(this, timetable);
   SetView(view_);
@@ -490,11 +490,6 @@ CArrDepFrame::CArrDepFrame(int timetable, FrameContext const& context, bool rand
 CArrDepFrame::~CArrDepFrame() { --open_count; }
 
 int CArrDepFrame::GetOpenCount() { return open_count; }
-
-ToolbarChoice CArrDepFrame::ToolbarChoiceOf() {
-  if (!view_) return {};
-  return {view_->doc().current_timetable(), view_->doc().IsDefaultParameters()};
-}
 
 void CArrDepFrame::ShowStationBoard(SelectedObject const& selection) {
   DocumentFrame::ShowStationBoard(selection);

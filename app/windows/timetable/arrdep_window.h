@@ -91,7 +91,7 @@ class CArrDepView : public CTimetableView {
   CDateFr* calendar_ = nullptr;
 };
 
-class CArrDepFrame : public DocumentFrame {
+class CArrDepFrame : public CTimetableFrame {
  public:
   CArrDepFrame(int timetable, FrameContext const& context, bool random_place);
   ~CArrDepFrame() override;
@@ -106,10 +106,6 @@ class CArrDepFrame : public DocumentFrame {
   void ShowIdleStatus() override;
 
   static int GetOpenCount();
-
- protected:
-  // The timetable on show and whether its parameters are the defaults.
-  ToolbarChoice ToolbarChoiceOf() override;
 
  private:
   CArrDepView* view_ = nullptr;

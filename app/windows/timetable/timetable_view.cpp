@@ -3,6 +3,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include "doc/conn_doc.h"
 #include "doc/window_services.h"
 #include "shell/command_ids.h"
 #include "shell/program_dates.h"
@@ -20,6 +21,16 @@ namespace {
 constexpr int kDayTimerMs = 60 * 1000;
 
 }  // namespace
+
+CTimetableFrame::CTimetableFrame(WindowKind kind, int timetable, FrameContext const& context,
+                                 bool random_place)
+    : DocumentFrame(kind, timetable, context, random_place, Tools::kWithView) {}
+
+ToolbarChoice CTimetableFrame::ToolbarChoiceOf() {
+  CConnDoc* doc = search_state();
+  if (!doc) return {};
+  return {doc->current_timetable(), doc->IsDefaultParameters()};
+}
 
 CTimetableView::CTimetableView(DocumentFrame* frame)
     : wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME),

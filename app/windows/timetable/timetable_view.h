@@ -1,8 +1,9 @@
 #pragma once
-// What the views of the arrivals/departures and trains windows share: the
-// window's messages with the list's position as the idle status, commands
-// bound to actions and their enabling, the find commands over the window's
-// list, and the minute timer that notices a new day.
+// What the arrivals/departures and trains windows share. Their frames: the
+// toolbar's buttons that follow the timetable on show and its parameters.
+// Their views: the window's messages with the list's position as the idle
+// status, commands bound to actions and their enabling, the find commands
+// over the window's list, and the minute timer that notices a new day.
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -12,11 +13,21 @@
 
 #include "models/timetable/trains_model.h"
 #include "base/messages.h"
+#include "windows/common/document_frame.h"
 
 namespace vemo {
 
 class CTrainSourceList;
-class DocumentFrame;
+
+// The buttons follow the view's search state (search_state()): they are
+// made once the derived frame has made its view and calls
+// UpdateToolbarButtons.
+class CTimetableFrame : public DocumentFrame {
+ protected:
+  CTimetableFrame(WindowKind kind, int timetable, FrameContext const& context, bool random_place);
+  // The timetable on show and whether its parameters are the defaults.
+  ToolbarChoice ToolbarChoiceOf() override;
+};
 
 class CTimetableView : public wxPanel {
  public:

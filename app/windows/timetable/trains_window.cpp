@@ -171,7 +171,7 @@ std::string CTrainsView::TrainTitle() const {
 // ---- CTrainsFrame ----
 
 CTrainsFrame::CTrainsFrame(int timetable, FrameContext const& context, bool random_place)
-    : DocumentFrame(WindowKind::kTrains, timetable, context, random_place) {
+    : CTimetableFrame(WindowKind::kTrains, timetable, context, random_place) {
   ++open_count;
   view_ = new CTrainsView(this, timetable);
   SetView(view_);
@@ -206,11 +206,6 @@ CTrainsFrame::CTrainsFrame(int timetable, FrameContext const& context, bool rand
 CTrainsFrame::~CTrainsFrame() { --open_count; }
 
 int CTrainsFrame::GetOpenCount() { return open_count; }
-
-ToolbarChoice CTrainsFrame::ToolbarChoiceOf() {
-  if (!view_) return {};
-  return {view_->doc().current_timetable(), view_->doc().IsDefaultParameters()};
-}
 
 void CTrainsFrame::ShowIdleStatus() {
   if (view_) view_->ShowIdleStatus();

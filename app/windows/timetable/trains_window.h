@@ -48,7 +48,7 @@ class CTrainsView : public CTimetableView {
   CListTrains* list_ = nullptr;
 };
 
-class CTrainsFrame : public DocumentFrame {
+class CTrainsFrame : public CTimetableFrame {
  public:
   CTrainsFrame(int timetable, FrameContext const& context, bool random_place);
   ~CTrainsFrame() override;
@@ -61,10 +61,6 @@ class CTrainsFrame : public DocumentFrame {
   std::string GetDocumentName() const override;
   void ShowIdleStatus() override;
   static int GetOpenCount();
-
- protected:
-  // The timetable on show and whether its parameters are the defaults.
-  ToolbarChoice ToolbarChoiceOf() override;
 
  private:
   CTrainsView* view_ = nullptr;
