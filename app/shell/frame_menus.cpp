@@ -382,7 +382,7 @@ PaneText SettingsPane(int pane_id, SearchSettingsPanes const& s) {
     }
     case 45005:
       if (!s.single_timetable) return {};
-      if (s.type_mask == 0xFBFFFFFFu)
+      if (s.every_means)
         return {FormatResString(sid::kAllMeansPane, {}),
                 std::string(LoadResString(sid::kAllMeansTooltip))};
       return {FormatResString(sid::kChosenMeansPane, {}),

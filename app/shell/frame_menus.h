@@ -114,7 +114,10 @@ struct SearchSettingsPanes {
   bool single_timetable = false;
   int max_change_time = 0, min_change_time = 0;  // minutes
   bool default_min_time = false;
-  unsigned type_mask = 0;
+  // The timetable's type mask is the default one: every means of
+  // transport takes part.
+  bool every_means = false;
+  bool operator==(SearchSettingsPanes const&) const = default;
 };
 // 45000 the changes and search interval, 45002 the change times, 45005
 // whether every means of transport takes part; empty for another pane.

@@ -1156,16 +1156,23 @@ void CConnFrame::UpdateSettingsPanes() {
     settings.max_change_time = entry(rec.max_change_times);
     settings.min_change_time = entry(rec.min_change_times);
     settings.default_min_time = entry(rec.default_min_times) != 0;
-    settings.type_mask = single < static_cast<int>(doc.type_masks().size())
+    unsigned type_mask = single < static_cast<int>(doc.type_masks().size())
                              ? doc.type_masks()[single]
                              : CConnDoc::kDefaultTypeMask;
+    settings.every_means = type_mask == CConnDoc::kDefaultTypeMask;
   }
+  int timetables = doc.CountEnabledTimetables();
+  // Idle comes often; the texts are made again only when what they show
+  // changed.
+  if (shown_panes_ && shown_panes_->settings == settings && shown_panes_->timetables == timetables)
+    return;
+  shown_panes_ = ShownPanes{settings, timetables};
   auto show = [bar](int pane_id, PaneText const& pane) {
     if (bar->PaneTextOf(pane_id) != pane.text || bar->PaneTooltip(pane_id) != pane.tooltip)
       bar->SetPane(pane_id, pane.text, pane.tooltip);
   };
   for (int pane_id : {45000, 45002, 45005}) show(pane_id, SettingsPane(pane_id, settings));
-  show(45007, TimetableCountPane(doc.CountEnabledTimetables()));
+  show(45007, TimetableCountPane(timetables));
 }
 
 CConnFrame::~CConnFrame() { --frame_count; }

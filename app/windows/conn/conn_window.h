@@ -12,12 +12,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "doc/conn_doc.h"
 #include "doc/conn_list_model.h"
 #include "doc/search_run.h"
+#include "shell/frame_menus.h"
 #include "windows/common/document_frame.h"
 
 class wxButton;
@@ -222,6 +224,12 @@ class CConnFrame : public DocumentFrame {
 
  private:
   CConnView* view_ = nullptr;
+  // What the setting panes show now.
+  struct ShownPanes {
+    SearchSettingsPanes settings;
+    int timetables = 0;
+  };
+  std::optional<ShownPanes> shown_panes_;
 };
 
 // The application opens connection windows of this kind from now on.

@@ -331,7 +331,7 @@ TEST(FrameMenus, ConnectionWindowPanes) {
   base.max_change_time = 120;
   base.min_change_time = 3;
   base.default_min_time = true;
-  base.type_mask = 0xFBFFFFFF;
+  base.every_means = true;
   auto with = [&](auto change) {
     SearchSettingsPanes s = base;
     change(s);
@@ -359,7 +359,7 @@ TEST(FrameMenus, ConnectionWindowPanes) {
       {"direct change", 45002, with([](auto& s) { s.direct_only = true; }), "", ""},
       {"several change", 45002, with([](auto& s) { s.single_timetable = false; }), "", ""},
       {"all means", 45005, base, " * ", "Prostředky - všechny"},
-      {"chosen means", 45005, with([](auto& s) { s.type_mask = 0xFBFFFFFE; }), " ! ",
+      {"chosen means", 45005, with([](auto& s) { s.every_means = false; }), " ! ",
        "Prostředky - vybrané"},
       {"several means", 45005, with([](auto& s) { s.single_timetable = false; }), "", ""},
   };
