@@ -12,6 +12,7 @@
 #include <wx/vscroll.h>
 
 #include <algorithm>
+#include <set>
 
 #include "shell/command_ids.h"
 #include "shell/information_target.h"
@@ -279,12 +280,18 @@ int CListCtr2::UsableWidth() const {
 void CListCtr2::WidenColumnsToTexts(std::span<const int> columns) {
   CreateSymbolFont();
   bool changed = false;
+  // The rows of a column repeat few texts (a connection's marks, the date
+  // of its first row): each is measured once per font, the rest are only
+  // looked up.
+  std::set<std::pair<wxFont const*, std::string_view>> measured;
   for (int column : columns) {
     int widest = 0;
+    measured.clear();
     for (int row = 0, rows = GetItemCount(); row < rows; ++row) {
       std::string_view text = OnGetItemText(row, column);
       if (text.empty()) continue;
       wxFont const* font = GetRowFont(row);
+      if (!measured.emplace(font, text).second) continue;
       Metrics metrics(*this, font ? *font : GetFont());
       widest = std::max(widest, StyledTextWidth(text, metrics));
     }

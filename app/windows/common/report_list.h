@@ -195,7 +195,8 @@ class CListCtr2 : public wxPanel {
   virtual bool IsStyledRow(int row);
   // The rows took the focus.
   virtual void OnListFocused();
-  // The font a row's texts are drawn in; null for the list's.
+  // The font a row's texts are drawn in; null for the list's. One the list
+  // or the derived list keeps: rows given the same address share a font.
   virtual wxFont const* GetRowFont(int row);
   // The text colour a row asks for; invalid for the window text.
   virtual wxColour GetRowTextColour(int row);
