@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/text_fields.h"
+#include "default_button.h"
 #include "place_input.h"
 #include "wx_text.h"
 
@@ -54,16 +55,13 @@ CInfoObj::CInfoObj(wxWindow* parent, CConnDoc& doc, Place place)
               [this](wxTreeListEvent& event) { OnItemChecked(event.GetItem()); });
   // GTK's tree keeps Enter for its check boxes: it confirms the dialog, as
   // from any other field.
-  tree_->GetView()->Bind(wxEVT_KEY_DOWN, [ok](wxKeyEvent& event) {
+  tree_->GetView()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
     int key = event.GetKeyCode();
     if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
       event.Skip();
       return;
     }
-    if (!ok->IsEnabled()) return;
-    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-    click.SetEventObject(ok);
-    ok->GetEventHandler()->ProcessEvent(click);
+    ClickDefaultButton(this);
   });
   Bind(
       wxEVT_BUTTON,

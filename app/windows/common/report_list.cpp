@@ -1,8 +1,6 @@
 #include "report_list.h"
 
-#include <wx/button.h>
 #include <wx/dcbuffer.h>
-#include <wx/dialog.h>
 #include <wx/dcmemory.h>
 #include <wx/listbase.h>
 #include <wx/renderer.h>
@@ -20,6 +18,7 @@
 #include "shell/profile.h"
 #include "shell/string_table.h"
 #include "shell/font_check.h"
+#include "default_button.h"
 #include "wx_text.h"
 
 namespace vemo {
@@ -896,15 +895,7 @@ void CListCtr2::OnKeyDown(wxKeyEvent& event) {
     case WXK_NUMPAD_ENTER:
       // In a dialog Enter is the dialog's: its default button takes it, as
       // from any other field; a double click still opens the row.
-      if (auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(this))) {
-        auto* button = dynamic_cast<wxButton*>(dialog->GetDefaultItem());
-        if (button && button->IsEnabled()) {
-          wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-          click.SetEventObject(button);
-          button->GetEventHandler()->ProcessEvent(click);
-          return;
-        }
-      }
+      if (ClickDefaultButton(this)) return;
       if (selected_ >= 0) {
         SendListEvent(wxEVT_LIST_ITEM_ACTIVATED, selected_);
         return;
