@@ -23,13 +23,6 @@ namespace {
 // The furthest a continued search may move from its search day.
 constexpr int32_t kMaxDayShift = 2;
 
-void ResetDayOffsets(SearchContext& context) {
-  for (TimetableRecord* t : context.Set) {
-    DayTypeState& days = DayTypesOf(*t);
-    days.Filter.DayOffset = days.BaseDayOffset;
-  }
-}
-
 // The handle's settings, selection and day become the context's again.
 void RestoreSearch(SearchContext& context, SearchHandle const& h) {
   SearchRun& run = context.Run;

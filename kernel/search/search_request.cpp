@@ -203,6 +203,13 @@ void ApplyTimetableSelection(SearchContext& context, int const* masks) {
   }
 }
 
+void ResetDayOffsets(SearchContext& context) {
+  for (TimetableRecord* t : context.Set) {
+    DayTypeState& days = DayTypesOf(*t);
+    days.Filter.DayOffset = days.BaseDayOffset;
+  }
+}
+
 void ShiftWindowLater(SearchContext& context) { ShiftWindow(context, context.Run.WindowLength); }
 void ShiftWindowEarlier(SearchContext& context) { ShiftWindow(context, -context.Run.WindowLength); }
 
@@ -352,23 +359,19 @@ int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* cou
       if (round >= retries || context.Control.IsTimeUp()) break;
     }
   };
-  auto resetDays = [&] {
-    for (TimetableRecord* t : context.Set)
-      DayTypesOf(*t).Filter.DayOffset = DayTypesOf(*t).BaseDayOffset;
-  };
   searchWindows();
   // The ellipse is a guess at where a journey changes: where the search
   // kept to it found nothing, the journey may change outside it, and the
   // windows are searched once more over the whole network.
   if (run.Found.empty() && run.CoordinatesCut && !context.Control.StopRequested() &&
       !context.Control.IsTimeUp()) {
-    resetDays();
+    ResetDayOffsets(context);
     run.CoordinatesGivenUp = true;
     searchWindows();
   }
   const int32_t lastWindow = run.WindowTime;
   if (run.Found.empty()) {
-    resetDays();
+    ResetDayOffsets(context);
     return context.Control.StopRequested() ? ErrSearchInterrupted : ErrConnectionNotFound;
   }
 

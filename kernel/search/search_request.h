@@ -44,6 +44,10 @@ void ApplyTimetableSelection(SearchContext& context, int const* masks);
 // search when its calendar is too far from it.
 void SetSearchDay(SearchContext& context, DayNumber day);
 
+// Every timetable's day offset back to the search day's, where the moved
+// windows left it.
+void ResetDayOffsets(SearchContext& context);
+
 // Moves the window of the context's run by its length, later or earlier,
 // and every timetable's day offset with it.
 void ShiftWindowLater(SearchContext& context);
