@@ -1,6 +1,7 @@
 #include "search/line_gaps.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "load/timetable_record.h"
@@ -30,6 +31,12 @@ int32_t LineOf(TimetableRecord& t, LineGaps& gaps, bool arrivals, uint32_t train
   return line;
 }
 
+// The events of the stations before `station` in the timetable's event
+// array (its station index made).
+size_t EventsBefore(TimetableRecord const& t, uint32_t station) {
+  return t.StationEventOffsets.empty() ? 0 : t.StationEventOffsets[station] / kStationEventBytes;
+}
+
 // Over the station's events in time order, twice round the clock, so that
 // the first events of the day see the last ones of the day before: per
 // event of the kind asked for, the minutes to the nearest event of the
@@ -37,8 +44,8 @@ int32_t LineOf(TimetableRecord& t, LineGaps& gaps, bool arrivals, uint32_t train
 void WorkOutStation(TimetableRecord& t, LineGaps& gaps, bool arrivals, uint16_t station,
                     StationLineGaps& out) {
   const StationEventList events = SelectStationEvents(t, station);
-  const auto begin = static_cast<int32_t>(out.Gaps.size());
-  out.Gaps.resize(out.Gaps.size() + static_cast<size_t>(events.count), kDay);
+  uint16_t* const own = out.Gaps.get() + EventsBefore(t, station);
+  std::fill_n(own, events.count, kDay);
   std::vector<std::pair<int32_t, int32_t>> seen;
   for (int lap = 0; lap < 2; ++lap) {
     for (int32_t k = 0; k < events.count; ++k) {
@@ -55,13 +62,11 @@ void WorkOutStation(TimetableRecord& t, LineGaps& gaps, bool arrivals, uint16_t 
         seen.emplace_back(line, at);
         continue;
       }
-      if (lap == 1)
-        out.Gaps[static_cast<size_t>(begin + i)] =
-            static_cast<uint16_t>(std::clamp<int32_t>(at - it->second, 0, kDay));
+      if (lap == 1) own[i] = static_cast<uint16_t>(std::clamp<int32_t>(at - it->second, 0, kDay));
       it->second = at;
     }
   }
-  out.Begin[station] = begin;
+  out.Known[station] = 1;
 }
 
 }  // namespace
@@ -69,12 +74,15 @@ void WorkOutStation(TimetableRecord& t, LineGaps& gaps, bool arrivals, uint16_t 
 uint16_t const* StationGapsOf(TimetableRecord& t, bool arrivals, uint16_t station) {
   LineGaps& gaps = SearchStateOf(t).Gaps;
   StationLineGaps& kind = arrivals ? gaps.Arrivals : gaps.Departures;
-  if (kind.Begin.size() != t.StationCount) {
+  if (kind.Known.size() != t.StationCount) {
+    SelectStationEvents(t, station);  // makes the station index
     kind = StationLineGaps{};
-    kind.Begin.assign(t.StationCount, -1);
+    kind.Events = EventsBefore(t, t.StationCount);
+    kind.Gaps = std::make_unique_for_overwrite<uint16_t[]>(std::max<size_t>(kind.Events, 1));
+    kind.Known.assign(t.StationCount, 0);
   }
-  if (kind.Begin[station] < 0) WorkOutStation(t, gaps, arrivals, station, kind);
-  return kind.Gaps.data() + kind.Begin[station];
+  if (!kind.Known[station]) WorkOutStation(t, gaps, arrivals, station, kind);
+  return kind.Gaps.get() + EventsBefore(t, station);
 }
 
 SeldomEvents SeldomEventsOf(TimetableRecord& t, bool arrivals, uint16_t station, int32_t floor) {

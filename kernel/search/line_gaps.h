@@ -6,7 +6,9 @@
 // leaves that seldom; where it runs every few minutes, the journey boards
 // the run before. Worked out per station when a search first asks, and
 // kept with the timetable's search state.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qo {
@@ -15,11 +17,14 @@ struct TimetableRecord;
 
 // One kind of event (departures or arrivals) of every station asked for.
 struct StationLineGaps {
-  // Per station, where its gaps begin in Gaps (one per event of its list,
-  // up to 1440 minutes: a line that runs once a day, or an event of the
-  // other kind); -1 until asked for.
-  std::vector<int32_t> Begin;
-  std::vector<uint16_t> Gaps;
+  // Per event of the timetable's station event array, in its order: the
+  // gap (up to 1440 minutes: a line that runs once a day, or an event of
+  // the other kind). Made whole, uninitialised, when first asked for, so
+  // that it is as long as the events and only the stations asked for are
+  // written (and take memory); Known says which are (per station, 1).
+  std::unique_ptr<uint16_t[]> Gaps;
+  size_t Events = 0;
+  std::vector<uint8_t> Known;
   // Per station, its events of this kind whose gap is at least Floor
   // minutes, in the order of its list: where they begin (-1 until asked
   // for) and how many.

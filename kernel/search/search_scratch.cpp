@@ -8,6 +8,7 @@
 #include "load/timetable_record.h"
 #include "search/reset_listed.h"
 #include "search/search_state.h"
+#include "trains/train_stops.h"
 
 namespace qo {
 
@@ -16,6 +17,21 @@ EngineScratch& EngineScratchOf(TimetableRecord& t) {
   if (!held) held = std::make_shared<EngineScratch>();
   return *held;
 }
+
+namespace {
+
+// The bytes of the stop words of every train stored as a reference to a
+// shared pattern, decoded.
+size_t PatternTrainWords(TimetableRecord const& t) {
+  size_t words = 0;
+  for (uint32_t train = 0; train < t.TrainCount; ++train) {
+    const StopRange range(t, train);
+    if (range.IsReference()) words += static_cast<size_t>(range.size());
+  }
+  return words * kStopWordBytes;
+}
+
+}  // namespace
 
 EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rounds) {
   EngineScratch& s = EngineScratchOf(record);
@@ -46,12 +62,17 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.LateDepartures.assign(static_cast<size_t>(stations), {});
     s.PassStamp = 1;
   }
+  // The shared patterns' ranges follow the trains' in the offsets table.
+  const int32_t offsets = record.TrainStopOffsets.size();
   if (s.Decoded.size() != static_cast<size_t>(trains)) {
     s.Decoded.assign(static_cast<size_t>(trains), {});
     s.ComesBack.assign(static_cast<size_t>(trains), 0);
+    // Room for every train stored as a pattern at once: grown train by
+    // train, the words doubled and copied, and held nearly twice what the
+    // trains decoded take.
+    s.DecodedWords = {};
+    if (offsets > trains + 1) s.DecodedWords.reserve(PatternTrainWords(record));
   }
-  // The shared patterns' ranges follow the trains' in the offsets table.
-  const int32_t offsets = record.TrainStopOffsets.size();
   s.Patterns.Size(offsets > trains + 1 ? static_cast<size_t>(offsets - trains - 1) : 0);
   if (s.KilometreIndex.size() != static_cast<size_t>(trains))
     s.KilometreIndex.assign(static_cast<size_t>(trains), {});
