@@ -124,8 +124,10 @@ int32_t LabelPool::TakeLabel() {
     label = FreeLabels.back();
     FreeLabels.pop_back();
   } else {
-    if (LabelCount == LabelBlocks.size() * kLabelBlock)
-      LabelBlocks.push_back(std::make_unique<Label[]>(kLabelBlock));
+    if (LabelCount == LabelBlocks.size() * kLabelBlock) {
+      LabelBlocks.emplace_back();
+      LabelBlocks.back().Extend(kLabelBlock);
+    }
     label = static_cast<int32_t>(LabelCount++);
   }
   At(label) = Label{};
@@ -160,7 +162,7 @@ void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& s
       // Emptied, no chain or free block names a place in the store: what
       // it holds beyond the kept room can go.
       s.ClearPass();
-      KeepRoomFor(s.ChainStore, pool.KeptChainEntries);
+      s.ChainStore.KeepRoomFor(pool.KeptChainEntries);
     }
 }
 
@@ -182,7 +184,7 @@ void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   };
   const auto end = static_cast<int32_t>(ChainStore.size());
   if (ends.Capacity > 0 && ends.Begin + ends.Capacity == end) {
-    ChainStore.resize(static_cast<size_t>(ends.Begin + capacity));
+    ChainStore.Extend(static_cast<size_t>(ends.Begin + capacity));
     ends.Capacity = capacity;
     return;
   }
@@ -192,7 +194,7 @@ void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
     begin = free.back();
     free.pop_back();
   } else {
-    ChainStore.resize(static_cast<size_t>(end + capacity));
+    ChainStore.Extend(static_cast<size_t>(end + capacity));
   }
   std::copy_n(ChainStore.begin() + ends.Begin, ends.Size, ChainStore.begin() + begin);
   if (ends.Capacity > 0) FreeChainBlocks[sizeClass(ends.Capacity)].push_back(ends.Begin);

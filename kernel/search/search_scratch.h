@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/mapped_array.h"
 #include "links/station_links.h"
 #include "search/arrival_profile.h"
 #include "search/pattern_rides.h"
@@ -80,7 +81,7 @@ struct EngineScratch {
   // entries (4 << k), the first Size in use. A full chain moves to a block
   // twice the size, one a chain left behind or a new one at the store's
   // end (or grows in place when it is the last); the store is emptied for
-  // each pass and keeps its memory.
+  // each pass and keeps its memory up to what ReleaseSpareScratch leaves.
   struct ChainEnds {
     int32_t Begin = 0;
     int32_t Size = 0;
@@ -88,7 +89,7 @@ struct EngineScratch {
   };
   std::vector<ChainEnds> Chains;       // [round * Stations + station]
   std::vector<int32_t> TouchedChains;  // the chains given a block, to clear for the next pass
-  std::vector<ChainEntry> ChainStore;
+  MappedArray<ChainEntry> ChainStore;
   std::array<std::vector<int32_t>, 32> FreeChainBlocks;  // by k, the blocks' starts
   std::vector<RideMark> RideMarks;                       // [level * Trains + train]
   std::vector<int32_t> MarksSet;  // the marks a pass set, to clear for the next
@@ -359,8 +360,10 @@ struct LabelPool {
   // The labels of the pass, kLabelBlock to a block: a pass that grows
   // takes a block more and never moves the labels it made, where one array
   // that doubled held the old and the new copy, and twice the room the
-  // labels needed, at the largest pass's peak.
-  std::vector<std::unique_ptr<Label[]>> LabelBlocks;
+  // labels needed, at the largest pass's peak. Each block has pages of its
+  // own, so the blocks a large pass took go back to the system when it
+  // ends.
+  std::vector<MappedArray<Label>> LabelBlocks;
   size_t LabelCount = 0;                // the labels made in the pass, taken back or not
   std::vector<int32_t> FreeLabels;      // labels a chain gave back, to be used again
   std::vector<int32_t> FromTimetables;  // distinct, in the order named

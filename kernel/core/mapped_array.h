@@ -1,0 +1,94 @@
+#pragma once
+// A growing array of plain records in pages mapped for it alone. It grows
+// by moving its pages to a larger mapping, never by copying into a buffer
+// twice the size, so a store that grows during a pass never holds an old
+// and a new copy at once; room not yet written takes no memory; and what
+// it gives back goes back to the system at once, where the allocator would
+// keep freed blocks resident between the ones still in use.
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace qo {
+
+// The pages themselves (whole pages; std::bad_alloc when the system has
+// none). Fresh pages read as zero.
+void* MapPages(size_t bytes);
+void* RemapPages(void* at, size_t bytes, size_t newBytes);
+void UnmapPages(void* at, size_t bytes);
+size_t WholePages(size_t bytes);
+
+template <typename T>
+class MappedArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  MappedArray() = default;
+  MappedArray(MappedArray const&) = delete;
+  MappedArray& operator=(MappedArray const&) = delete;
+  MappedArray(MappedArray&& other) noexcept { Take(other); }
+  MappedArray& operator=(MappedArray&& other) noexcept {
+    if (this != &other) {
+      Free();
+      Take(other);
+    }
+    return *this;
+  }
+  ~MappedArray() { Free(); }
+
+  T* data() { return data_; }
+  T const* data() const { return data_; }
+  size_t size() const { return size_; }
+  size_t capacity() const { return bytes_ / sizeof(T); }
+  bool empty() const { return size_ == 0; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  T const& operator[](size_t i) const { return data_[i]; }
+
+  void clear() { size_ = 0; }
+  // Makes it `n` long; the elements added hold zeros, or what an earlier
+  // use of the same room left there: the caller writes them before it
+  // reads them. Growing past the room at least doubles it; the elements
+  // may move.
+  void Extend(size_t n) {
+    if (n > capacity()) Grow(std::max(n, 2 * capacity()));
+    size_ = n;
+  }
+  // Empties it and gives back the pages beyond room for `kept` elements.
+  void KeepRoomFor(size_t kept) {
+    size_ = 0;
+    const size_t bytes = kept == 0 ? 0 : WholePages(kept * sizeof(T));
+    if (bytes_ <= bytes) return;
+    if (bytes == 0) {
+      Free();
+      return;
+    }
+    data_ = static_cast<T*>(RemapPages(data_, bytes_, bytes));
+    bytes_ = bytes;
+  }
+
+ private:
+  void Grow(size_t count) {
+    const size_t bytes = WholePages(count * sizeof(T));
+    data_ = static_cast<T*>(data_ ? RemapPages(data_, bytes_, bytes) : MapPages(bytes));
+    bytes_ = bytes;
+  }
+  void Free() {
+    if (data_) UnmapPages(data_, bytes_);
+    data_ = nullptr;
+    size_ = bytes_ = 0;
+  }
+  void Take(MappedArray& other) {
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    bytes_ = std::exchange(other.bytes_, 0);
+  }
+
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t bytes_ = 0;  // mapped
+};
+
+}  // namespace qo
