@@ -40,6 +40,7 @@
 #include "load/timetable_record.h"
 #include "search/search_run.h"
 #include "search_speed/generated_network.h"
+#include "search_speed/kept_memory.h"
 #include "search_speed/raptor.h"
 #include "writer/timetable_writer.h"
 
@@ -889,6 +890,7 @@ int main(int argc, char** argv) {
     outcomes.push_back(Run(q, day, month, year, buffers));
   }
   const double heapAfterRuns = HeapMegabytes();
+  const std::vector<qo::bench::KeptPart> kept = qo::bench::KeptMemoryByPart(qo::TheSearch());
   const double kernelPeak = StatusMegabytes("VmHWM") - residentBeforeRuns;
   const double kernelGrowth = StatusMegabytes("VmRSS") - residentBeforeRuns;
 
@@ -943,6 +945,7 @@ int main(int argc, char** argv) {
   std::printf("peak memory %.0f MB, %ld cores\n", PeakMegabytes(), ::sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("kernel heap: %.1f MB of loaded timetables, %.1f MB more after the searches\n",
               timetableHeap, heapAfterRuns - heapBeforeRuns);
+  qo::bench::PrintKeptMemory(kept, size_t{1} << 16);
   std::printf(
       "resident memory while searching: the kernel's peak %.1f MB above what was resident before "
       "(%.1f MB after)",
