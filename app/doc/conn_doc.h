@@ -298,6 +298,8 @@ class CConnDoc : public MultiPlaceOwner {
   void SetMonthFirst(bool on) { month_first_ = on; }
 
   int date() const { return date_; }
+  // Today by the application's clock, as SetToday takes it (a DayNumber).
+  int Today() const;
   int day_type() const { return day_type_; }
   int weekday_mask() const { return weekday_mask_; }
   bool day_type_mode() const { return day_type_mode_; }
@@ -392,7 +394,6 @@ class CConnDoc : public MultiPlaceOwner {
 
  private:
   int Kind(int timetable) const;
-  int Today() const;
   int TimetableCount() const { return kernel().QoQoCount(); }
   std::string Text(int id, int language) const;
   std::string WeekdayText(int mask, int language) const;

@@ -16,7 +16,6 @@
 
 #include "shell/command_ids.h"
 #include "shell/profile.h"
-#include "shell/program_dates.h"
 #include "shell/string_table.h"
 #include "command_art.h"
 #include "gtk_native.h"
@@ -204,10 +203,7 @@ CDateCl::CDateCl(wxWindow* parent, CDateFr* frame) : COptionsTab(parent, 158), f
                  [this](wxCommandEvent&) { grid_->SetDate(frame_->model().PreviousMonth()); });
   next->Bind(wxEVT_BUTTON,
              [this](wxCommandEvent&) { grid_->SetDate(frame_->model().NextMonth()); });
-  today->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    auto const& today_of = frame_->doc().context().today;
-    grid_->SetDate(today_of ? today_of() : TodayDayNumber());
-  });
+  today->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { grid_->SetDate(frame_->doc().Today()); });
 }
 
 // ---- CDateSp ----

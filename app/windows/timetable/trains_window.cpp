@@ -101,7 +101,7 @@ void CTrainsView::Refill() {
     TimetableInfo info =
         doc_->kernel().QoQoInfo(doc_->current_timetable()).value_or(TimetableInfo{});
     int last = DmyToDayNumber(info.last_day.day, info.last_day.month, info.last_day.year);
-    int today = doc_->context().today ? doc_->context().today() : TodayDayNumber();
+    int today = doc_->Today();
     int id = App().settings().active_only && last > 0 && last < today ? 227 : 226;
     CallAfter([this, id] {
       messages().Box(id, std::string(LoadResString(id)), MessageIcon::kExclamation);
