@@ -59,6 +59,27 @@ namespace {
 
 bool InRange(int command, int base) { return command >= base && command < base + cmd::kRangeSize; }
 
+// Keeps the page items whose page exists with their names filled in, drops
+// the others and the separators they leave.
+void FitPageItems(wxMenu* menu, InfoPageItems const& items) {
+  for (auto [command, kept, text] :
+       {std::tuple{cmd::kTrainFormation, items.train_formation, &items.train_title},
+        std::tuple{cmd::kStationPage, items.station_page, &items.station_name},
+        std::tuple{cmd::kTownPage, items.town_page, &items.town_name}}) {
+    wxMenuItem* item = menu->FindChildItem(cmd::ToWxId(command));
+    if (!item) continue;
+    if (!kept) {
+      menu->Destroy(item);
+      continue;
+    }
+    item->SetItemLabel(U8(FormatText(FromWx(item->GetItemLabel()), {EscapeMnemonics(*text)})));
+  }
+  std::vector<bool> separators;
+  for (wxMenuItem* item : menu->GetMenuItems()) separators.push_back(item->IsSeparator());
+  for (int position : ExtraSeparators(separators))
+    menu->Destroy(menu->FindItemByPosition(position));
+}
+
 }  // namespace
 
 VemoApp& App() { return static_cast<VemoApp&>(*wxApp::GetInstance()); }
@@ -549,23 +570,14 @@ void VemoApp::PrepareInfoPageItems(wxMenu* menu, int timetable, int train, int s
       PrepareInfoPages(kernel_, supports_, timetable, train, station, date, UiLanguageLetter(),
                        !TrainFormationAddress(settings_.formation_server).empty());
   information_target_ = items.target;
-  if (!menu) return;
-  for (auto [command, kept, text] :
-       {std::tuple{cmd::kTrainFormation, items.train_formation, &items.train_title},
-        std::tuple{cmd::kStationPage, items.station_page, &items.station_name},
-        std::tuple{cmd::kTownPage, items.town_page, &items.town_name}}) {
-    wxMenuItem* item = menu->FindChildItem(cmd::ToWxId(command));
-    if (!item) continue;
-    if (!kept) {
-      menu->Destroy(item);
-      continue;
-    }
-    item->SetItemLabel(U8(FormatText(FromWx(item->GetItemLabel()), {EscapeMnemonics(*text)})));
-  }
-  std::vector<bool> separators;
-  for (wxMenuItem* item : menu->GetMenuItems()) separators.push_back(item->IsSeparator());
-  for (int position : ExtraSeparators(separators))
-    menu->Destroy(menu->FindItemByPosition(position));
+  if (menu) FitPageItems(menu, items);
+}
+
+void FitInfoPageItems(wxMenu* menu, int timetable, int train, int station, int date) {
+  if (auto* app = dynamic_cast<VemoApp*>(wxTheApp))
+    app->PrepareInfoPageItems(menu, timetable, train, station, date);
+  else if (menu)
+    FitPageItems(menu, {});
 }
 
 BrowserPage VemoApp::TrainFormationPage() {

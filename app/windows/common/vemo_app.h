@@ -167,4 +167,10 @@ class VemoApp : public wxApp {
 
 VemoApp& App();
 
+// The page items of a context menu fitted to what is under the mouse
+// (VemoApp::PrepareInfoPageItems); a window run without the program (on
+// its own in a test) has no pages, and the items and the separators they
+// leave go.
+void FitInfoPageItems(wxMenu* menu, int timetable, int train, int station, int date);
+
 }  // namespace vemo

@@ -4,6 +4,7 @@
 #include "shell/selection.h"
 #include "windows/common/app_events.h"
 #include "windows/common/document_frame.h"
+#include "windows/common/vemo_app.h"
 
 namespace vemo {
 
@@ -64,12 +65,7 @@ std::unique_ptr<wxMenu> CListRoute::GetContextMenu() {
   int station = rows_.route[row].station;
   std::string name = GetDisplayStationName(doc_.kernel(), shown.timetable, station);
   std::unique_ptr<wxMenu> menu(MakeMenu(RouteContextMenu(doc_.current_kind(), name), {}));
-  if (prepare_menu_) {
-    prepare_menu_(menu.get(), shown.timetable, shown.shown_train, station);
-  } else {
-    for (int command : {cmd::kTrainFormation, cmd::kStationPage, cmd::kTownPage})
-      if (wxMenuItem* item = menu->FindChildItem(cmd::ToWxId(command))) menu->Destroy(item);
-  }
+  FitInfoPageItems(menu.get(), shown.timetable, shown.shown_train, station, 0);
   return menu;
 }
 

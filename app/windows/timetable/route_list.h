@@ -3,7 +3,6 @@
 // list (a board or the trains list), with the selected stop bold and placed
 // so that the stops that matter are in view. It follows its source 100 ms
 // after the selection changed, and only when the selected train did.
-#include <functional>
 #include <memory>
 
 #include "follower_list.h"
@@ -21,14 +20,12 @@ class CListRoute : public FollowerList {
   // changes).
   void SetupList();
   void LoadColumns();
-  // Fits the web-page items of the menu (train formation, station and
-  // town pages) to the train and stop, or drops them.
-  using MenuPreparer = std::function<void(wxMenu* menu, int timetable, int train, int station)>;
-  void SetMenuPreparer(MenuPreparer preparer) { prepare_menu_ = std::move(preparer); }
 
   void Refill(CSelTrainRec const& record) override;
   std::vector<ROUTE2_REC> const& route() const { return rows_.route; }
 
+  // The selected stop's menu, with the pages its station, town and the
+  // shown train have.
   std::unique_ptr<wxMenu> GetContextMenu() override;
 
  protected:
@@ -39,7 +36,6 @@ class CListRoute : public FollowerList {
 
  private:
   RouteRows rows_;
-  MenuPreparer prepare_menu_;
 };
 
 }  // namespace vemo

@@ -193,11 +193,8 @@ std::unique_ptr<wxMenu> CListAD::GetContextMenu() {
   std::string title = doc_.Marks().FormatTrainTitle(rows.timetable(), language, entry.train,
                                                     entry.station, first, second);
   std::unique_ptr<wxMenu> menu = RowMenu({{cmd::kShowTrain, EscapeMnemonics(title)}}, false);
-  if (VemoApp* app = Program())
-    app->PrepareInfoPageItems(menu.get(), rows.timetable(), entry.train, entry.station,
-                              doc_.day_type_mode() ? 0 : doc_.date());
-  else if (wxMenuItem* item = menu->FindChildItem(cmd::ToWxId(cmd::kTrainFormation)))
-    menu->Destroy(item);
+  FitInfoPageItems(menu.get(), rows.timetable(), entry.train, entry.station,
+                   doc_.day_type_mode() ? 0 : doc_.date());
   return menu;
 }
 
@@ -272,10 +269,7 @@ std::unique_ptr<wxMenu> CListTrains::GetContextMenu() {
   if (train < 0) return nullptr;
   bool lines = rows_.kind() == 2 || rows_.kind() == 3;
   std::unique_ptr<wxMenu> menu = RowMenu({}, lines);
-  if (VemoApp* app = Program())
-    app->PrepareInfoPageItems(menu.get(), rows_.timetable(), train, -1, 0);
-  else if (wxMenuItem* item = menu->FindChildItem(cmd::ToWxId(cmd::kTrainFormation)))
-    menu->Destroy(item);
+  FitInfoPageItems(menu.get(), rows_.timetable(), train, -1, 0);
   return menu;
 }
 

@@ -22,6 +22,7 @@
 #include "shell/timetable_kinds.h"
 #include "windows/timetable/arrdep_window.h"
 #include "windows/timetable/find_train_dialog.h"
+#include "windows/timetable/route_list.h"
 #include "windows/timetable/stop_timetable_window.h"
 #include "windows/common/place_dialogs.h"
 #include "windows/common/place_input.h"
@@ -83,6 +84,10 @@ class TimetableWindowsTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
     RegisterTimetableWindows();
     test::FixtureFiles files = test::WriteFixtureTimetables(dir_);
+    // Ashford has a station page and a town page.
+    std::filesystem::create_directory(dir_ / "C1");
+    std::ofstream(dir_ / "C1/S7101.htm") << "Ashford";
+    std::ofstream(dir_ / "C1/C9001.htm") << "Ashford";
     ASSERT_TRUE(App().Start({files.rail, files.city}));
     ASSERT_TRUE(test::WaitForWindows());
     for (int t = 0; t < App().kernel().QoQoCount(); ++t)
@@ -326,6 +331,36 @@ TEST_F(TimetableWindowsTest, TheRouteListsStopShowsItsArrivalsAndDepartures) {
   EXPECT_TRUE(test::WaitFor([&] { return view->model().rows().departures(); }));
   EXPECT_EQ(FromWx(frame->GetTitle()).rfind(station.substr(0, 4), 0), 0u)
       << FromWx(frame->GetTitle()) << " " << station;
+}
+
+// The route list's menu of a stop offers the pages the stop has: Ashford
+// its station and town, Carlton none.
+TEST_F(TimetableWindowsTest, TheRouteListsMenuOffersTheStopsPages) {
+  CArrDepFrame* frame = OpenBoard();
+  ASSERT_NE(frame, nullptr);
+  CListRoute* route = frame->view()->pane()->route();
+  int train = frame->view()->board()->GetSelectedTrain();
+  ASSERT_TRUE(test::WaitFor([&] {
+    return route->follower().shown().valid == 1 && route->follower().shown().train == train;
+  }));
+  ASSERT_EQ(route->GetItemCount(), 3);
+  auto pages = [&](int row) {
+    route->SelectItem(row, 0, false);
+    std::string found;
+    std::unique_ptr<wxMenu> menu = route->GetContextMenu();
+    if (!menu) return found;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      int command = cmd::FromWxId(item->GetId());
+      if (command == cmd::kStationPage || command == cmd::kTownPage ||
+          command == cmd::kTrainFormation)
+        found += FromWx(item->GetItemLabelText()) + "|";
+    }
+    return found;
+  };
+  ASSERT_EQ(route->GetItemText(0, 0).substr(0, 7), "Ashford");
+  EXPECT_EQ(pages(0), "Stanice Ashford|Obec Ashford|");
+  ASSERT_EQ(route->GetItemText(2, 0).substr(0, 7), "Carlton");
+  EXPECT_EQ(pages(2), "");
 }
 
 // Changed mark options reach the rows on show: the bike of train 1001 by
