@@ -9,7 +9,7 @@
 
 #include "format/fare_layout.h"
 #include "writer/model_text.h"
-#include "writer/timetable_writer.h"
+#include "writer/model_error.h"
 
 namespace qo::writer {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "writer/model_text.h"
-#include "writer/timetable_writer.h"
+#include "writer/model_error.h"
 
 namespace qo::writer {
 namespace {

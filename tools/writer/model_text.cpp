@@ -6,7 +6,7 @@
 
 #include "text/cp1250.h"
 #include "text/text_fold.h"
-#include "writer/timetable_writer.h"
+#include "writer/model_error.h"
 
 namespace qo::writer {
 

@@ -20,15 +20,11 @@
 
 #include "writer/fare_model.h"
 #include "writer/gis_model.h"
+#include "writer/model_error.h"
 #include "writer/qmap_model.h"
 #include "writer/timetable_model.h"
 
 namespace qo::writer {
-
-class ModelError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct WriteOptions {
   // Store trains whose stop lists are equal up to a shift in time as

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "writer/timetable_model.h"
-#include "writer/timetable_writer.h"
+#include "writer/model_error.h"
 
 namespace qo::writer {
 
