@@ -71,12 +71,12 @@ struct Window {
     context.kernel = kernel.get();
     context.settings = &settings;
     doc = std::make_unique<vemo::CConnDoc>(context, 0, 0, 0, timetable);
-    doc->day_type_mode = false;
-    doc->date = vemo::DmyToDayNumber(kDay, kMonth, kYear);
+    doc->SetDayTypeMode(false);
+    doc->SetDate(vemo::DmyToDayNumber(kDay, kMonth, kYear));
     int list = 0;
     int item = kernel->QoMapStation(timetable, busiest, &list);
     if (item < 0) return;
-    doc->from = vemo::Place{static_cast<uint8_t>(timetable), static_cast<uint8_t>(list), item};
+    doc->SetPlace(vemo::CConnDoc::PlaceField::kFrom, vemo::Place{static_cast<uint8_t>(timetable), static_cast<uint8_t>(list), item});
     model = std::make_unique<vemo::ArrDepModel>(*doc, messages);
   }
   bool ready() const { return model != nullptr; }

@@ -55,8 +55,8 @@ struct Feed {
     context.today = [] { return vemo::DmyToDayNumber(11, 3, 2026); };
     context.minutes_now = [] { return 7 * 60 + 30; };
     doc = std::make_unique<vemo::CConnDoc>(context, 4017, 0, 4009, -1);
-    doc->date = vemo::DmyToDayNumber(11, 3, 2026);
-    doc->time = 7 * 60 + 30;
+    doc->SetDate(vemo::DmyToDayNumber(11, 3, 2026));
+    doc->SetTime(7 * 60 + 30);
     // Stops of the feed's first list, spread over it.
     int items = 0;
     if (!kernel->QoVirtListInfo(0, 0, 0, nullptr, &items, nullptr)) items = 0;
@@ -68,8 +68,8 @@ struct Feed {
   // The places of query i, as the inputs hold them.
   void Query(int i) {
     auto [from, to] = pairs[static_cast<size_t>(i) % pairs.size()];
-    doc->from = vemo::Place{0, 0, from};
-    doc->to = vemo::Place{0, 0, to};
+    doc->SetPlace(vemo::CConnDoc::PlaceField::kFrom, vemo::Place{0, 0, from});
+    doc->SetPlace(vemo::CConnDoc::PlaceField::kTo, vemo::Place{0, 0, to});
   }
 };
 
@@ -105,7 +105,7 @@ void BM_SearchToRows(benchmark::State& state) {
     feed.doc->DeleteAllConnections();
     vemo::SearchJob job = feed.doc->TakeSearchJob(vemo::SearchMode::kNew);
     feed.doc->TakeSearchOutcome(job, vemo::RunSearch(*feed.kernel, job));
-    rows += vemo::BuildConnRows(*feed.doc, vemo::FormatDayMonth(feed.doc->result_date)).rows.size();
+    rows += vemo::BuildConnRows(*feed.doc, vemo::FormatDayMonth(feed.doc->last_query().date)).rows.size();
   }
   state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "doc/conn_doc.h"
+#include "doc/search_run.h"
 #include "windows/map/map_painter.h"
 #include "quiet_load.h"
 #include "shell/kernel_binding.h"
@@ -40,14 +41,23 @@ void BM_MapRedraw(benchmark::State& state) {
   vemo::DocContext context;
   context.kernel = &kernel;
   auto doc = std::make_unique<vemo::CConnDoc>(context, 0, 0, 0, -1);
-  // The longest run of the first line, boarded at its first stop.
+  // The longest run of the first line, boarded at its first stop, asked
+  // for as the connection window asks.
   std::span<const ROUTE2_REC> route = kernel.QoTrainRoute(0, 0);
-  int from = route.front().station, to = route.back().station, list = -1, table = 0, count = 0;
-  kernel.QoSetConnHandle(&doc->handle);
-  kernel.QoConnection(&from, &list, &table, 1, &to, &list, &table, 1, nullptr, nullptr, nullptr, 0,
-                      route.front().departure, 11, 3, 2026, 1, 1, nullptr, &count);
-  doc->handle = kernel.QoGetConnHandle();
-  doc->RebuildResults("A", "B");
+  auto place = [&](int station) {
+    int list = 0;
+    const int item = kernel.QoMapStation(0, station, &list);
+    return vemo::Place{0, static_cast<uint8_t>(list), item};
+  };
+  doc->SetPlace(vemo::CConnDoc::PlaceField::kFrom, place(route.front().station));
+  doc->SetPlace(vemo::CConnDoc::PlaceField::kTo, place(route.back().station));
+  doc->SetDate(vemo::DmyToDayNumber(11, 3, 2026));
+  doc->SetTime(route.front().departure);
+  vemo::SearchJob job = doc->TakeSearchJob(vemo::SearchMode::kNew);
+  job.from_text = "A";
+  job.to_text = "B";
+  doc->TakeSearchOutcome(job, vemo::RunSearch(kernel, job));
+  const int count = doc->connection_count();
   vemo::MapViewModel model({&kernel, &gis, nullptr, 'C'});
   if (count == 0 || !model.SetConnection(doc.get(), 0) || model.legs().empty())
     return state.SkipWithError("no connection on the map");

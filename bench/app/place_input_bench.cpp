@@ -78,7 +78,7 @@ struct Window {
     doc = std::make_unique<vemo::CConnDoc>(context, 0, 0, 0, -1);
     popup = std::make_unique<vemo::QuickSelectModel>(*doc, messages);
     popup->UpdateListChooser();
-    from = std::make_unique<vemo::PlaceInput>(*doc, &doc->from, nullptr, false);
+    from = std::make_unique<vemo::PlaceInput>(*doc, vemo::CConnDoc::PlaceField::kFrom);
     from->Wire(&view, popup.get());
     from->OnSetFocus();
     // The first search after loading also folds the names of the lists

@@ -41,8 +41,8 @@ struct Window {
     kernel = std::make_unique<vemo::BoundKernel>(api);
     context.kernel = kernel.get();
     doc = std::make_unique<vemo::CConnDoc>(context, 4086, 4050, 4085, 0);
-    doc->day_type_mode = false;
-    doc->date = vemo::DmyToDayNumber(11, 3, 2026);
+    doc->SetDayTypeMode(false);
+    doc->SetDate(vemo::DmyToDayNumber(11, 3, 2026));
     doc->SnapshotQuery();
     lines = std::make_unique<vemo::LineChoice>(*doc);
     lines->FillLines();
