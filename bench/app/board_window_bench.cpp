@@ -76,7 +76,8 @@ struct Window {
     int list = 0;
     int item = kernel->QoMapStation(timetable, busiest, &list);
     if (item < 0) return;
-    doc->SetPlace(vemo::CConnDoc::PlaceField::kFrom, vemo::Place{static_cast<uint8_t>(timetable), static_cast<uint8_t>(list), item});
+    doc->SetPlace(vemo::CConnDoc::PlaceField::kFrom,
+                  vemo::Place{static_cast<uint8_t>(timetable), static_cast<uint8_t>(list), item});
     model = std::make_unique<vemo::ArrDepModel>(*doc, messages);
   }
   bool ready() const { return model != nullptr; }

@@ -105,7 +105,8 @@ void BM_SearchToRows(benchmark::State& state) {
     feed.doc->DeleteAllConnections();
     vemo::SearchJob job = feed.doc->TakeSearchJob(vemo::SearchMode::kNew);
     feed.doc->TakeSearchOutcome(job, vemo::RunSearch(*feed.kernel, job));
-    rows += vemo::BuildConnRows(*feed.doc, vemo::FormatDayMonth(feed.doc->last_query().date)).rows.size();
+    rows += vemo::BuildConnRows(*feed.doc, vemo::FormatDayMonth(feed.doc->last_query().date))
+                .rows.size();
   }
   state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
 }
