@@ -413,13 +413,7 @@ void CConnView::BuildForm() {
     add(cmd::kTownPage, "Obec %s");
     add(cmd::kTrainFormation, "Řazení vlaku %s");
     InfoPageRequest pages = InfoPageRequestOf(conn, in);
-    if (auto* app = dynamic_cast<VemoApp*>(wxTheApp)) {
-      app->PrepareInfoPageItems(menu, pages.timetable, pages.train, pages.station, pages.date);
-    } else {
-      for (int command : {cmd::kStationPage, cmd::kTownPage, cmd::kTrainFormation})
-        menu->Destroy(menu->FindChildItem(cmd::ToWxId(command)));
-      menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
-    }
+    FitInfoPageItems(menu, pages.timetable, pages.train, pages.station, pages.date);
     menu->AppendSeparator();
     menu->AppendCheckItem(cmd::ToWxId(conn_cmd::kMark), U8("&Označit pro tisk\tMezerník"))
         ->Check(conn.marked);
