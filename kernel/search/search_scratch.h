@@ -18,6 +18,7 @@
 #include "search/arrival_profile.h"
 #include "search/pattern_rides.h"
 #include "search/ride_mark.h"
+#include "search/search_limits.h"
 
 namespace qo {
 
@@ -32,25 +33,27 @@ inline constexpr uint8_t kEndUseKnown = 1;
 inline constexpr uint8_t kEndMayAlight = 2;
 inline constexpr uint8_t kEndMayBoard = 4;
 
-// Forty bytes: a pass over most of a network makes a hundred thousand.
+// Thirty-two bytes: a pass over most of a network makes hundreds of
+// thousands, and the largest passes' labels are most of a search's peak.
 struct Label {
   int32_t Arrival = 0;          // minutes from midnight of the search day
   int32_t OriginDeparture = 0;  // the journey's departure from its From station
-  int32_t BoardStation = 0;     // where the ride that made the label began
   int32_t Train = -1;           // -1: a walk or an external link
   int32_t Parent = kNoLabel;    // the label at the boarding station
   int32_t Distance = 0;         // kilometres from the origin
-  int32_t Station = 0;          // where the label sits
   // The first departure a continuation may take (on the pass's scale):
   // journeys that left no earlier and arrived no later cover every one
   // before, up to their longest wait (kAnyDeparture: no such journey).
   int32_t BoardFrom = kAnyDeparture;
-  int16_t ViaLevel = 0;
-  int16_t Rail = 0;
-  int16_t Timetable = 0;   // loaded-set index of the boarding timetable
-  uint8_t Referenced = 0;  // a child names it: never reused in this pass
+  uint16_t Station = 0;       // where the label sits
+  uint16_t BoardStation = 0;  // where the ride that made the label began
+  int16_t Timetable = 0;      // loaded-set index of the boarding timetable
+  uint8_t ViaLevel : 6 = 0;   // 0..kMaxViaPoints
+  uint8_t Rail : 1 = 0;
+  uint8_t Referenced : 1 = 0;  // a child names it: never reused in this pass
 };
-static_assert(sizeof(Label) == 40);
+static_assert(sizeof(Label) == 32);
+static_assert(kMaxViaPoints < 64);
 
 // A chain's entry: what a placing reads of each label (its key, arrival
 // and distance as in the profiles, its origin departure, via level and
@@ -352,7 +355,7 @@ struct SetBounds {
   bool RideLevelsBackward = false;
 };
 
-// The label pool's blocks: 16,384 labels, 640 KB each.
+// The label pool's blocks: 16,384 labels, 512 KB each.
 inline constexpr size_t kLabelBlockBits = 14;
 inline constexpr size_t kLabelBlock = size_t{1} << kLabelBlockBits;
 
