@@ -281,8 +281,9 @@ void CListCtr2::WidenColumnsToTexts(std::span<const int> columns) {
   bool changed = false;
   // The rows of a column repeat few texts (a connection's marks, the date
   // of its first row): each is measured once per font, the rest are only
-  // looked up.
-  std::set<std::pair<wxFont const*, std::string_view>> measured;
+  // looked up. Kept as copies: a list may hand out its texts from a cache
+  // that the next row's text overwrites.
+  std::set<std::pair<wxFont const*, std::string>> measured;
   for (int column : columns) {
     int widest = 0;
     measured.clear();
@@ -290,7 +291,7 @@ void CListCtr2::WidenColumnsToTexts(std::span<const int> columns) {
       std::string_view text = OnGetItemText(row, column);
       if (text.empty()) continue;
       wxFont const* font = GetRowFont(row);
-      if (!measured.emplace(font, text).second) continue;
+      if (!measured.emplace(font, std::string(text)).second) continue;
       Metrics metrics(*this, font ? *font : GetFont());
       widest = std::max(widest, StyledTextWidth(text, metrics));
     }
