@@ -89,25 +89,37 @@ class ConnMapHost : public IMapHost {
 
 // ---- Queries for another window ----
 
-ConnQuery ReturnQuery(CConnDoc const& doc, int index) {
-  LastQuery const& searched = doc.last_query();
+namespace {
+
+// The found query's places and day, asked again by departure at `minute`
+// of the day `days` after the found one.
+ConnQuery QueryFromFound(LastQuery const& searched, int minute, int days) {
   ConnQuery query;
-  query.from = searched.to;
-  query.to = searched.from;
+  query.from = searched.from;
+  query.to = searched.to;
   query.via = searched.via;
-  query.via_list.assign(searched.via_list.rbegin(), searched.via_list.rend());
+  query.via_list = searched.via_list;
+  query.time = minute;
   query.by_departure = true;
   query.date = searched.date;
   query.day_type = searched.day_type;
   query.weekday_mask = searched.weekday_mask;
   query.day_type_mode = searched.day_type_mode;
-  if (index < 0 || index >= doc.connection_count()) return query;
-  CConn const& conn = *doc.connections()[index];
-  if (conn.legs.empty()) return query;
-  CONNLEG_REC const& last = conn.legs.back().leg;
-  query.time = last.arrival;
   ShiftSearchDay(&query.date, query.day_type_mode ? query.day_type : -1, &query.weekday_mask,
-                 query.day_type_mode, last.arrival_day);
+                 query.day_type_mode, days);
+  return query;
+}
+
+}  // namespace
+
+ConnQuery ReturnQuery(CConnDoc const& doc, int index) {
+  CConn const* conn =
+      index >= 0 && index < doc.connection_count() ? doc.connections()[index].get() : nullptr;
+  CONNLEG_REC const* last = conn && !conn->legs.empty() ? &conn->legs.back().leg : nullptr;
+  ConnQuery query =
+      QueryFromFound(doc.last_query(), last ? last->arrival : 0, last ? last->arrival_day : 0);
+  std::swap(query.from, query.to);
+  std::reverse(query.via_list.begin(), query.via_list.end());
   return query;
 }
 
@@ -123,13 +135,15 @@ bool OnwardQuery(CConnDoc& doc, int index, int leg, ConnQuery* query) {
     kernel.QoError();
     return false;
   }
-  LastQuery const& searched = doc.last_query();
-  *query = ConnQuery{};
+  int minute = boarding.departure + 1;
+  int days = boarding.departure_day;
+  if (minute > 1439) {
+    minute -= 1440;
+    ++days;
+  }
+  *query = QueryFromFound(doc.last_query(), minute, days);
   query->from = Place{static_cast<unsigned char>(boarding.timetable),
                       static_cast<unsigned char>(std::max(list, 0)), item};
-  query->to = searched.to;
-  query->via = searched.via;
-  query->via_list = searched.via_list;
   int passed =
       conn.kept_from == 0 ? kernel.QoGetLevelVia(doc.handle(), conn.KernelRef(), leg - 1) : 0;
   int count = static_cast<int>(query->via_list.size());
@@ -142,20 +156,6 @@ bool OnwardQuery(CConnDoc& doc, int index, int leg, ConnQuery* query) {
     // The one Via lies behind the leg already.
     query->via = kNoPlace;
   }
-  int minute = boarding.departure + 1;
-  int days = boarding.departure_day;
-  if (minute > 1439) {
-    minute -= 1440;
-    ++days;
-  }
-  query->time = minute;
-  query->by_departure = true;
-  query->date = searched.date;
-  query->day_type = searched.day_type;
-  query->weekday_mask = searched.weekday_mask;
-  query->day_type_mode = searched.day_type_mode;
-  ShiftSearchDay(&query->date, query->day_type_mode ? query->day_type : -1, &query->weekday_mask,
-                 query->day_type_mode, days);
   return true;
 }
 
