@@ -280,9 +280,10 @@ class EnginePass {
                ? endBy
                : endBy - toEnd_[static_cast<size_t>(via)][static_cast<size_t>(place)];
   }
-  // Whether a departure of the window can reach an end
-  // (engine_window_reach.h).
+  // Whether a departure of the window can reach an end, and without
+  // changes whether any train of an origin can (engine_window_reach.h).
   bool WindowReachesEnd();
+  bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event);
   void ReachDeparture(int32_t tt, int32_t station, int32_t time);

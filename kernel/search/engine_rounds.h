@@ -18,6 +18,18 @@ int EnginePass<kBackward>::Run() {
   // A stop asked before the pass began leaves the list as it is.
   if (run_.Request.From.empty() || run_.Request.To.empty() || StopAsked())
     return static_cast<int>(list_.size());
+  // Without changes, where an earlier pass of the search found that no
+  // train of an origin calls at an end (EndTrainAtOrigin), this window
+  // finds nothing either: it shows its steps and sets nothing up.
+  if (maxChanges_ == 0 && !run_.EndTrainAtOrigin &&
+      run_.EndTrainsSearch == context_.Control.Searches()) {
+    Step();
+    Phase(PhaseStartLabelled);
+    Step();
+    Phase(PhaseExtracting);
+    Step();
+    return static_cast<int>(list_.size());
+  }
 
   SearchCounters& counters = context_.Counters;
   int64_t clock = SearchClockNanoseconds();
@@ -72,7 +84,7 @@ int EnginePass<kBackward>::Run() {
   // first looked at back from the ends, once each (a window's late pass
   // after its first pass looked).
   const bool hopeless = !EndsServed() || !EndWithinReach(run_, kBackward, reach_) ||
-                        !OriginWithinRides() ||
+                        !OriginWithinRides() || !EndTrainAtOrigin() ||
                         (call_.LateLabels != call_.EmptyBefore &&
                          s_.LargestPass >= context_.LabelsBeforeWindowReach && !WindowReachesEnd());
   for (int32_t tt : fromTimetables) {
@@ -183,6 +195,15 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
   const int32_t length = std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439);
   const int32_t windowEnd = windowTime_ + length;
   ChangeTimeFunction const callback = kBackward ? nullptr : run_.Settings.ChangeFun;
+  // Without changes the first ride is the last: only a train that calls at
+  // an end leads anywhere (see RideTrain), and that is cheaper to ask of a
+  // departure than whether its train runs. Known before the first one.
+  const bool endTrainsOnly = maxChanges_ == 0 && !callback;
+  if (endTrainsOnly && !endTrainsMarked_) MarkEndTrains();
+  std::vector<uint8_t> const& endTrains = Scratch(tt).EndTrains;
+  auto leadsNowhere = [&](uint32_t train) {
+    return endTrainsOnly && (train >= endTrains.size() || endTrains[train] == 0);
+  };
   // The From stations of this timetable by their place in the list, and
   // whether each agrees with its town's region (the callback, forward,
   // leaves that to the caller).
@@ -217,6 +238,7 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
     ScanEvents(events, start, windowEnd,
                [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
                  if (continuing && time == windowTime_) return true;
+                 if (leadsNowhere(ev.Train())) return true;
                  if (!Runs(tt, day, ev, station)) return true;
                  if (callback && !callback(tt, station, key, time, -1, -1, -1, nullptr))
                    return true;

@@ -20,6 +20,35 @@
 namespace qo {
 namespace {
 
+// Without changes a journey is one ride, on a train that calls at an end
+// (see MarkEndTrains): where no such train calls at an origin on any day,
+// no window of the search finds a journey. Looked at by the search's first
+// pass (a search without changes tries several windows, and most that find
+// nothing have no such train at all) and kept for its others.
+template <bool kBackward>
+bool EnginePass<kBackward>::EndTrainAtOrigin() {
+  if (maxChanges_ > 0 || (!kBackward && run_.Settings.ChangeFun)) return true;
+  const uint64_t search = context_.Control.Searches();
+  if (run_.EndTrainsSearch == search) return run_.EndTrainAtOrigin;
+  if (!endTrainsMarked_) MarkEndTrains();
+  bool found = false;
+  for (SearchStation const& p : Origins()) {
+    const int32_t tt = TakingTimetable(p);
+    if (tt < 0) continue;
+    std::vector<uint8_t> const& trains = Scratch(tt).EndTrains;
+    const StationEventList events =
+        SelectStationEvents(Record(tt), static_cast<uint16_t>(p.station));
+    for (int32_t i = 0; i < events.count && !found; ++i) {
+      const uint32_t train = events.At(i).Train();
+      found = train < trains.size() && trains[train] != 0;
+    }
+    if (found) break;
+  }
+  run_.EndTrainsSearch = search;
+  run_.EndTrainAtOrigin = found;
+  return found;
+}
+
 // A run of a train (timetable, train, the day it left its first stop): the
 // stop word furthest along its ride from which the run was taken back. A
 // look back meets a train on a day or two, so its runs are a short list.

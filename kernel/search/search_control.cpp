@@ -15,6 +15,7 @@ void SearchControl::Begin() {
   }
   startTick_.store(Ticks(), std::memory_order_relaxed);
   stop_.store(false, std::memory_order_relaxed);
+  ++searches_;
 }
 
 void SearchControl::BeginPass(int32_t windowTime, int32_t maxChanges) {

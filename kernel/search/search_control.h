@@ -34,9 +34,14 @@ class SearchControl {
   // Guards the reset of the record and the first update of each pass.
   std::mutex ProgressLock;
 
-  // Zeroes the record under the lock, stores the start tick and clears
-  // the stop flag: the first thing of every new or continued search.
+  // Zeroes the record under the lock, stores the start tick, clears the
+  // stop flag and counts the search: the first thing of every new or
+  // continued search.
   void Begin();
+  // The searches begun so far: what a search works out once for all its
+  // windows is kept under its number. Read and written by the searching
+  // thread alone.
+  uint64_t Searches() const { return searches_; }
   // The first update of an engine pass (under the lock).
   void BeginPass(int32_t windowTime, int32_t maxChanges);
   // Later updates: plain atomic writes.
@@ -66,6 +71,7 @@ class SearchControl {
   std::atomic<bool> stop_{false};
   std::atomic<int32_t> timeLimit_{0};
   std::atomic<int64_t> startTick_{0};
+  uint64_t searches_ = 0;
 };
 
 // One search at a time. The search works on its context's state; a second

@@ -120,6 +120,11 @@ struct SearchRun {
   // the search with it found nothing).
   bool CoordinatesCut = false;
   bool CoordinatesGivenUp = false;
+  // Whether a train that calls at an origin calls at an end too, as the
+  // search numbered EndTrainsSearch (SearchControl::Searches) found it: a
+  // search without changes finds nothing in any window where none does.
+  uint64_t EndTrainsSearch = 0;
+  bool EndTrainAtOrigin = true;
 };
 
 SearchDirection DirectionOf(SearchRequest const& request);

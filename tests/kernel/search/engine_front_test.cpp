@@ -146,6 +146,57 @@ TEST_F(EngineReachTest, APlaceServedOnNoDayInReachCostsNoRoundsAndOnlyThatDayFin
   }
 }
 
+// Stations 0 to 3: 0 -> 1 at 10:00, 0 -> 2 at 12:50 (the last minute of
+// the third hour-long window of a direct search from 9:50), 1 -> 3 at
+// 11:00 and 3 -> 0 at 10:00. Without changes no window finds a journey
+// where no train of an origin calls at an end, which a search looks at
+// once for all its windows; one search after another, by departure and by
+// arrival, each finds what its own trains allow.
+TEST_F(EngineTest, ADirectSearchSkipsItsWindowsOnlyWhereNoTrainOfAnOriginCallsAtAnEnd) {
+  w::TimetableModel m = LineTimetable(1, kKindRail, 4, 100);
+  m.trains = {Trip({Dep(0, 600), Arr(1, 610)}, "1"), Trip({Dep(0, 770), Arr(2, 790)}, "2"),
+              Trip({Dep(1, 660), Arr(3, 670)}, "3"), Trip({Dep(3, 600), Arr(0, 610)}, "4")};
+  ASSERT_EQ(Load({dir_.Write("direct.qo", m)}), 1);
+  ConnParms& parms = TheSearch().Settings.Parms;
+  parms.WindowDirect = 60;
+  parms.RetriesDirect = 3;
+  struct Case {
+    int from, to, time;
+    bool byDeparture;
+    int found;   // the departure handed out first, or -1: none
+    int passes;  // the windows the search tried
+  };
+  const Case cases[] = {
+      {3, 2, 590, true, -1, 4},    // no train of 3 calls at 2
+      {0, 2, 590, true, 770, 3},   // the third window's last minute
+      {0, 3, 590, true, -1, 4},    // 3 -> 0 calls at both, the wrong way
+      {3, 2, 970, false, -1, 4},   // by arrival: windows back from 16:10
+      {0, 2, 970, false, 770, 3},  // its arrival at the third window's first minute
+      {1, 3, 790, false, 660, 2},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) +
+                 (c.byDeparture ? " by departure" : " by arrival"));
+    int from = c.from, to = c.to, list = -1, timetable = 0, count = -1;
+    unsigned char* buffer = nullptr;
+    QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr,
+                 0, c.time, 11, 6, 2025, 0, c.byDeparture ? 1 : 0, nullptr, &count, &buffer);
+    EXPECT_EQ(QoGetSearchProgress()->passes, c.passes);
+    if (c.found < 0) {
+      EXPECT_EQ(QoError(), ErrConnectionNotFound);
+      EXPECT_EQ(count, 0);
+      continue;
+    }
+    ASSERT_EQ(QoError(), 0);
+    ASSERT_EQ(count, 1);
+    CONNHEAD_REC head;
+    CONNLEG_REC leg;
+    std::memcpy(&head, buffer, sizeof head);
+    std::memcpy(&leg, buffer + sizeof head, sizeof leg);
+    EXPECT_EQ(leg.departure, c.found);
+  }
+}
+
 // A window's journeys and those that leave after it (its slack) by the
 // window from 6:00 (360 minutes): a journey of the slack beats the
 // window's one only or takes it with it in the clean-up.
