@@ -307,7 +307,26 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   // A late pass works out what its labels may still board here; other
   // passes, where a label of the same round beat one (see InsertLabel).
   const bool late = KeepsLateAt(tt, station);
+  // Most of a late chain arrives after the limits the ends set later in
+  // its round, and the scan passes over such a label at once (see
+  // ProcessChain): it is left out here, where working out what it may
+  // board reads a label made anywhere in the pool. Only where it also
+  // arrives after the latest useful departure of each label kept before
+  // it: what it covers for those lies past where their own scans end, so
+  // they scan the same without it (the limits only tighten as the round
+  // goes on, but one minute's may be looser than a later one's). The
+  // change-time callback may make a change shorter than nothing, so not
+  // with it.
+  const bool passOver = late && parms_.LimitOnTarget && round_ > 0 &&
+                        (kBackward || !run_.Settings.ChangeFun);
+  int32_t useful = INT32_MIN;
   for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
+    if (passOver) {
+      const int32_t latest = LatestUseful(LimitsFor(l.OriginDeparture), tt, station, l.ViaLevel);
+      const int32_t arrival = KeyArrival(l.Key);
+      if (arrival > latest && arrival > useful) continue;
+      useful = std::max(useful, latest);
+    }
     if (late) KeepLate(tt, station, s_.At(l.Label));
     chain.push_back(l.Label);
     departure.push_back(l.OriginDeparture);
