@@ -317,8 +317,8 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   // goes on, but one minute's may be looser than a later one's). The
   // change-time callback may make a change shorter than nothing, so not
   // with it.
-  const bool passOver = late && parms_.LimitOnTarget && round_ > 0 &&
-                        (kBackward || !run_.Settings.ChangeFun);
+  const bool passOver =
+      late && parms_.LimitOnTarget && round_ > 0 && (kBackward || !run_.Settings.ChangeFun);
   int32_t useful = INT32_MIN;
   for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
     if (passOver) {
