@@ -77,9 +77,10 @@ struct SearchContext {
 
   // Memory kept between searches: the labels of the passes, the result
   // buffer the exports hand out (valid until the next search), and the
-  // stations of the place being expanded.
+  // entries and stations of the place being expanded.
   LabelPool Labels;
   std::vector<uint8_t> Result;
+  std::vector<PlaceEntry> PlaceEntries;
   std::vector<PlaceStation> Places;
   CorridorScratch Corridor;
 };

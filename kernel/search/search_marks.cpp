@@ -1,6 +1,7 @@
 #include "search/search_marks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "format/stored_bits.h"
@@ -137,14 +138,26 @@ std::string RegionNameOf(TimetableRecord const& t, int32_t station) {
   return std::string(name.substr(0, name.find('-')));
 }
 
-// The first station of every point of the request: From, To, each via.
-std::vector<SearchStation> FirstStations(SearchRun const& run) {
-  std::vector<SearchStation> out;
-  if (!run.Request.From.empty()) out.push_back(run.Request.From.front());
-  if (!run.Request.To.empty()) out.push_back(run.Request.To.front());
-  for (int k = 0; k < run.Request.ViaCount; ++k)
-    if (!run.Request.Via[static_cast<size_t>(k)].empty())
-      out.push_back(run.Request.Via[static_cast<size_t>(k)].front());
+// The first station of every point of the request: From, To, each via
+// (a list of its own, which every search asks for).
+struct FirstStationList {
+  std::array<SearchStation, 2 + kMaxViaPoints> At{};
+  size_t Count = 0;
+  SearchStation const* begin() const { return At.data(); }
+  SearchStation const* end() const { return At.data() + Count; }
+  bool empty() const { return Count == 0; }
+  SearchStation const& front() const { return At[0]; }
+};
+
+FirstStationList FirstStations(SearchRun const& run) {
+  FirstStationList out;
+  auto add = [&](StationSet const& set) {
+    if (!set.empty()) out.At[out.Count++] = set.front();
+  };
+  add(run.Request.From);
+  add(run.Request.To);
+  for (int k = 0; k < std::min(run.Request.ViaCount, kMaxViaPoints); ++k)
+    add(run.Request.Via[static_cast<size_t>(k)]);
   return out;
 }
 
@@ -183,7 +196,7 @@ void PrepareSearchMarks(SearchContext& context, bool byArrival) {
   run.FirstFrom = run.Request.From.empty() ? SearchStation{} : run.Request.From.front();
   run.FirstTo = run.Request.To.empty() ? SearchStation{} : run.Request.To.front();
 
-  std::vector<SearchStation> const firsts = FirstStations(run);
+  FirstStationList const firsts = FirstStations(run);
   if (SplitRegion(context.Set)) {
     run.ScopeMode = 2;
   } else if (std::all_of(firsts.begin(), firsts.end(), Domestic)) {
@@ -328,7 +341,7 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
   bool restrict = run.ScopeMode == 0;
   std::string common;
   if (run.ScopeMode == 2) {
-    std::vector<SearchStation> const firsts = FirstStations(run);
+    FirstStationList const firsts = FirstStations(run);
     if (!firsts.empty()) {
       common = RegionNameOf(*firsts.front().timetable, firsts.front().station);
       restrict = std::all_of(firsts.begin(), firsts.end(), [&](SearchStation const& s) {

@@ -66,16 +66,15 @@ bool SameLists(PlaceArrays const& a, PlaceArrays const& b) {
          std::memcmp(a.timetables, b.timetables, bytes) == 0;
 }
 
-std::vector<PlaceEntry> Entries(PlaceArrays const& p, int from, int to, bool withMinutes) {
-  std::vector<PlaceEntry> out;
-  for (int i = from; i < to; ++i)
-    out.push_back(
-        {TimetableOf(p, i), p.lists[i], p.items[i], withMinutes && p.minutes ? p.minutes[i] : 0});
-  return out;
-}
-
-void Expand(SearchContext& context, std::vector<PlaceEntry> const& entries,
+// Entries `from` to `to` of a list into its stations: through the
+// context's kept lists, so that a search allocates nothing for its places.
+void Expand(SearchContext& context, PlaceArrays const& p, int from, int to, bool withMinutes,
             ExpansionOptions const& options, StationSet& out) {
+  std::vector<PlaceEntry>& entries = context.PlaceEntries;
+  entries.clear();
+  for (int i = from; i < to; ++i)
+    entries.push_back(
+        {TimetableOf(p, i), p.lists[i], p.items[i], withMinutes && p.minutes ? p.minutes[i] : 0});
   std::vector<PlaceStation>& found = context.Places;
   ExpandPlaceStations(context.Loaded, entries.data(), entries.size(), options, found);
   out.clear();
@@ -114,9 +113,9 @@ enum class BuildResult { Ok, Failed, TooMany };
 BuildResult BuildPlaceStations(SearchContext& context, ConnectionQuery const& q, SearchRequest& r) {
   ConnParms const& p = context.Run.Settings.Parms;
   const bool lowFloor = p.LowFloorOnly != 0;
-  Expand(context, Entries(q.From, 0, q.From.count, true),
+  Expand(context, q.From, 0, q.From.count, true,
          {p.ArcLengthFrom, p.FromSameGroup != 0, lowFloor, q.ByDeparture}, r.From);
-  Expand(context, Entries(q.To, 0, q.To.count, true),
+  Expand(context, q.To, 0, q.To.count, true,
          {p.ArcLengthTo, p.ToSameGroup != 0, lowFloor, !q.ByDeparture}, r.To);
   if (r.From.empty() || r.To.empty()) return BuildResult::Failed;
   if (TooManyFromStations(r.From)) return BuildResult::TooMany;
@@ -130,13 +129,13 @@ BuildResult BuildPlaceStations(SearchContext& context, ConnectionQuery const& q,
     // More via points than a search can pass is refused, not cut short.
     if (r.ViaCount == kMaxViaPoints) return BuildResult::TooMany;
     StationSet& via = r.Via[static_cast<size_t>(r.ViaCount++)];
-    Expand(context, Entries(q.Via, start, end, false), {}, via);
+    Expand(context, q.Via, start, end, false, {}, via);
     if (via.empty()) return BuildResult::Failed;
     start = end;
   }
   if (!q.ByDeparture) std::reverse(r.Via.begin(), r.Via.begin() + r.ViaCount);
-  Expand(context, Entries(q.ChangePoints, 0, q.ChangePoints.count, false),
-         {-1, false, lowFloor, false}, r.ChangePoints);
+  Expand(context, q.ChangePoints, 0, q.ChangePoints.count, false, {-1, false, lowFloor, false},
+         r.ChangePoints);
   return BuildResult::Ok;
 }
 
@@ -290,8 +289,15 @@ int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* cou
 
   ApplyTimetableSelection(context, q.TypeMasks);
 
+  // The request's terms afresh; its station sets keep their room from the
+  // last search (each is cleared before it is filled).
   SearchRequest& r = run.Request;
-  r = SearchRequest{};
+  static_cast<SearchTerms&>(r) = SearchTerms{};
+  r.From.clear();
+  r.To.clear();
+  r.ViaCount = 0;
+  for (StationSet& via : r.Via) via.clear();
+  r.ChangePoints.clear();
   r.ByDeparture = q.ByDeparture;
   r.ChangesAllowed = q.ChangesAllowed;
   int time = q.Time;
