@@ -28,12 +28,6 @@ size_t Held(std::vector<std::vector<T>> const& v) {
   return bytes;
 }
 
-size_t ProfileEntries(std::vector<ArrivalProfile> const& profiles) {
-  size_t bytes = 0;
-  for (ArrivalProfile const& p : profiles) bytes += Held(p.Entries());
-  return bytes;
-}
-
 size_t HopGraphBytes(EngineScratch::HopGraph const& g) {
   return Held(g.Offsets) + Held(g.Targets) + Held(g.Minutes);
 }
@@ -43,7 +37,7 @@ using Parts = std::map<std::string, size_t>;
 void AddScratch(Parts& parts, std::string const& prefix, EngineScratch const& s) {
   auto add = [&](char const* name, size_t bytes) { parts[prefix + name] += bytes; };
   add("profiles' slots", Held(s.Profiles) + Held(s.RideProfiles));
-  add("profiles' entries", ProfileEntries(s.Profiles) + ProfileEntries(s.RideProfiles));
+  add("profiles' entries", s.ProfileEntries.Capacity() * sizeof(ProfileEntry));
   add("touched lists", Held(s.TouchedProfiles) + Held(s.TouchedRideProfiles) +
                            Held(s.TouchedChains) + Held(s.MarksSet) + Held(s.EndTrainsSet) +
                            Held(s.RunsSet) + Held(s.FromSet) + Held(s.EndMarksSet));
@@ -51,7 +45,9 @@ void AddScratch(Parts& parts, std::string const& prefix, EngineScratch const& s)
   size_t freeBlocks = 0;
   for (auto const& blocks : s.FreeChainBlocks) freeBlocks += Held(blocks);
   add("chain store", Held(s.ChainStore) + freeBlocks);
-  add("ride marks", Held(s.RideMarks));
+  size_t markBlocks = 0;
+  for (auto const& block : s.MarkBlocks) markBlocks += Held(block);
+  add("ride marks", Held(s.MarkPlaces) + markBlocks);
   add("end trains, runs, From places, end marks", Held(s.EndTrains) + Held(s.Runs) +
                                                       Held(s.FromPosition) + Held(s.FromAgrees) +
                                                       Held(s.EndMarks) + Held(s.EndUse));

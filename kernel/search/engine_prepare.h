@@ -42,7 +42,7 @@ void EnginePass<kBackward>::PrepareTimetables() {
     EngineScratch& ts = *SearchStateOf(*p.timetable).Engine;
     ArrivalProfile& profile = ts.Profile(0, p.station);
     if (profile.Empty()) {
-      profile.Start(windowTime_);
+      profile.Start(ts.ProfileEntries, windowTime_);
       ts.TouchedProfiles.push_back(p.station);
       // A journey does not come back to its start to walk on from there.
       ts.InsertRide(0, p.station, ProfileKey(windowTime_, 0), ArrivalProfile::kNoTimeDeparture);

@@ -758,7 +758,6 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
                      !codes;
   auto leaveMark = [&] {
     if (!leavesMark) return;
-    if (mark->Count == 0) ts.MarksSet.push_back(static_cast<int32_t>(mark - ts.RideMarks.data()));
     mark->Note(run, originDeparture, boarding, distance, distanceMode_);
   };
   // A later run of a pattern this label already rode from the same stop
@@ -1134,7 +1133,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     EngineScratch& ts = Scratch(inTt);
     ArrivalProfile& profile = ts.Profile(via, at);
     if (profile.Empty()) ts.TouchedProfiles.push_back(via * ts.Stations + at);
-    profile.Insert(key, originDeparture);
+    profile.Insert(ts.ProfileEntries, key, originDeparture);
     // An end station's profile is what the kept bounds read.
     if (via == viaCount_ && Target(inTt, at)) ++limitsStamp_;
   };

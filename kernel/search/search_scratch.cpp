@@ -56,7 +56,7 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   const auto chains = static_cast<size_t>(rounds * stations);
   if (s.Chains.size() < chains) s.Chains.assign(chains, EngineScratch::ChainEnds{});
   const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
-  if (s.RideMarks.size() < marks) s.RideMarks.assign(marks, RideMark{});
+  if (s.MarkPlaces.size() < marks) s.MarkPlaces.assign(marks, 0);
   ResetListed(s.EndTrains, s.EndTrainsSet, static_cast<size_t>(trains), uint8_t{0});
   if (s.LateDepartures.size() != static_cast<size_t>(stations) || ++s.PassStamp == 0) {
     s.LateDepartures.assign(static_cast<size_t>(stations), {});
@@ -83,16 +83,31 @@ void EngineScratch::ClearPass() {
   ForEachTouchedProfile([](ArrivalProfile& p) { p.Clear(); });
   TouchedProfiles.clear();
   TouchedRideProfiles.clear();
+  ProfileEntries.Reset();
   for (int32_t at : TouchedChains) Chains[static_cast<size_t>(at)] = {};
   TouchedChains.clear();
   ChainStore.clear();
   for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
-  for (int32_t at : MarksSet) RideMarks[static_cast<size_t>(at)].Count = 0;
+  for (int32_t at : MarksSet) MarkPlaces[static_cast<size_t>(at)] = 0;
   MarksSet.clear();
+  MarkCount = 0;
   ResetListed(EndTrains, EndTrainsSet, EndTrains.size(), uint8_t{0});
   ResetListed(Runs, RunsSet, Runs.size(), uint8_t{0});
   ResetListed(FromPosition, FromSet, FromPosition.size(), int16_t{-1});
   ResetListed(EndMarks, EndMarksSet, EndMarks.size(), uint8_t{0});
+}
+
+int32_t EngineScratch::NewMark(size_t at) {
+  if (MarkCount == MarkBlocks.size() * kMarkBlock) {
+    MarkBlocks.emplace_back();
+    MarkBlocks.back().Extend(kMarkBlock);
+  }
+  const size_t mark = MarkCount++;
+  MarkBlocks[mark >> kMarkBlockBits][mark & (kMarkBlock - 1)] = RideMark{};
+  MarksSet.push_back(static_cast<int32_t>(at));
+  const auto place = static_cast<int32_t>(MarkCount);
+  MarkPlaces[at] = place;
+  return place;
 }
 
 void BuildWalksIn(TimetableRecord const& t, EngineScratch& s) {
@@ -163,6 +178,10 @@ void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& s
       // it holds beyond the kept room can go.
       s.ClearPass();
       s.ChainStore.KeepRoomFor(pool.KeptChainEntries);
+      s.ProfileEntries.KeepRoomFor(pool.KeptProfileEntries);
+      const size_t markBlocks =
+          (pool.KeptRideMarks + EngineScratch::kMarkBlock - 1) / EngineScratch::kMarkBlock;
+      if (s.MarkBlocks.size() > markBlocks) s.MarkBlocks.resize(markBlocks);
     }
 }
 

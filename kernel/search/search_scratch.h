@@ -80,6 +80,9 @@ struct EngineScratch {
   // station's profile, but only a train's arrival walks on from there.
   std::vector<ArrivalProfile> RideProfiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedRideProfiles;
+  // The entries of both kinds of profile, emptied for each pass and kept
+  // up to what ReleaseSpareScratch leaves.
+  ProfileStore ProfileEntries;
   // Per chain where its entries lie in ChainStore: a block of Capacity
   // entries (4 << k), the first Size in use. A full chain moves to a block
   // twice the size, one a chain left behind or a new one at the store's
@@ -94,8 +97,17 @@ struct EngineScratch {
   std::vector<int32_t> TouchedChains;  // the chains given a block, to clear for the next pass
   MappedArray<ChainEntry> ChainStore;
   std::array<std::vector<int32_t>, 32> FreeChainBlocks;  // by k, the blocks' starts
-  std::vector<RideMark> RideMarks;                       // [level * Trains + train]
-  std::vector<int32_t> MarksSet;  // the marks a pass set, to clear for the next
+  // The ride marks a pass set, in blocks that never move (a ride holds
+  // its train's mark while it makes others), and per via level and train
+  // the place + 1 of its mark among them (0: none this pass): a pass
+  // rides a few of the network's trains, so the marks it keeps are those
+  // it set, not a mark for every train.
+  static constexpr size_t kMarkBlockBits = 11;  // 2,048 marks, 64 KB
+  static constexpr size_t kMarkBlock = size_t{1} << kMarkBlockBits;
+  std::vector<int32_t> MarkPlaces;  // [level * Trains + train]
+  std::vector<MappedArray<RideMark>> MarkBlocks;
+  size_t MarkCount = 0;
+  std::vector<int32_t> MarksSet;  // the MarkPlaces a pass set, to clear for the next
   // Per train 1 where it calls at a station the last round may alight at,
   // and the entries set, to clear for the next pass.
   std::vector<uint8_t> EndTrains;
@@ -247,7 +259,7 @@ struct EngineScratch {
   void InsertRide(int level, int32_t station, int32_t key, int32_t departure) {
     ArrivalProfile& p = RideProfiles[static_cast<size_t>(level * Stations + station)];
     if (p.Empty()) TouchedRideProfiles.push_back(level * Stations + station);
-    p.Insert(key, departure);
+    p.Insert(ProfileEntries, key, departure);
   }
   ChainEnds& Chain(int round, int32_t station) {
     return Chains[static_cast<size_t>(round * Stations + station)];
@@ -264,9 +276,15 @@ struct EngineScratch {
   // Empties what a pass set, by the entries it listed: profiles, chains,
   // ride marks, end trains, running days, From places and end marks.
   void ClearPass();
+  // The train's mark at the level, a fresh one when the pass set none.
   RideMark& Mark(int level, uint32_t train) {
-    return RideMarks[static_cast<size_t>(level) * static_cast<size_t>(Trains) + train];
+    const size_t at = static_cast<size_t>(level) * static_cast<size_t>(Trains) + train;
+    int32_t place = MarkPlaces[at];
+    if (place == 0) place = NewMark(at);
+    const auto mark = static_cast<size_t>(place - 1);
+    return MarkBlocks[mark >> kMarkBlockBits][mark & (kMarkBlock - 1)];
   }
+  int32_t NewMark(size_t at);
 };
 
 // The timetable's engine scratch, made when first asked for.
@@ -279,6 +297,8 @@ EngineScratch& EngineScratchOf(TimetableRecord& t);
 // timetables are unloaded.
 inline constexpr size_t kKeptLabels = size_t{1} << 15;
 inline constexpr size_t kKeptChainEntries = size_t{1} << 16;
+inline constexpr size_t kKeptProfileEntries = ProfileStore::kChunk;
+inline constexpr size_t kKeptRideMarks = size_t{1} << 13;
 
 // Makes a timetable's scratch ready for a pass with `levels` via levels and
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
@@ -469,6 +489,8 @@ struct LabelPool {
   // may keep less, to release after every pass).
   size_t KeptLabels = kKeptLabels;
   size_t KeptChainEntries = kKeptChainEntries;
+  size_t KeptProfileEntries = kKeptProfileEntries;
+  size_t KeptRideMarks = kKeptRideMarks;
   // Between passes: the memory of a pass larger than most goes back.
   void ReleaseSpare();
   void ReturnLabel(int32_t label) { FreeLabels.push_back(label); }

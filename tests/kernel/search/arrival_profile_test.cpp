@@ -32,15 +32,17 @@ int32_t PlainLastNotAbove(ArrivalProfile const& p, int32_t key, int32_t departur
 // profile cleared and filled again.
 TEST(ArrivalProfileTest, QuickAnswersAgreeWithTheEntries) {
   std::mt19937 rng(7);
+  ProfileStore store;
   ArrivalProfile p;
   for (int round = 0; round < 200; ++round) {
     p.Clear();
-    if (round % 3 == 0) p.Start(300);
+    store.Reset();
+    if (round % 3 == 0) p.Start(store, 300);
     const int inserts = static_cast<int>(rng() % 40);
     for (int i = 0; i < inserts; ++i) {
       const int32_t departure = 300 + static_cast<int32_t>(rng() % 120);
       const int32_t arrival = departure + 5 + static_cast<int32_t>(rng() % 90);
-      p.Insert(ProfileKey(arrival, static_cast<int32_t>(rng() % 4)), departure);
+      p.Insert(store, ProfileKey(arrival, static_cast<int32_t>(rng() % 4)), departure);
       if (i == inserts / 2 && round % 2 == 0) p.DropDistances();
       const int32_t asked = 290 + static_cast<int32_t>(rng() % 140);
       ASSERT_EQ(p.Query(asked), PlainQuery(p, asked)) << round << " " << asked;
