@@ -39,15 +39,13 @@ void AddScratch(Parts& parts, std::string const& prefix, EngineScratch const& s)
   add("profiles' slots", Held(s.Profiles) + Held(s.RideProfiles));
   add("profiles' entries", s.ProfileEntries.Capacity() * sizeof(ProfileEntry));
   add("touched lists", Held(s.TouchedProfiles) + Held(s.TouchedRideProfiles) +
-                           Held(s.TouchedChains) + Held(s.MarksSet) + Held(s.EndTrainsSet) +
-                           Held(s.RunsSet) + Held(s.FromSet) + Held(s.EndMarksSet));
-  add("chains' ends", Held(s.Chains));
+                           Held(s.EndTrainsSet) + Held(s.RunsSet) + Held(s.FromSet) +
+                           Held(s.EndMarksSet));
+  add("chains' ends", s.Chains.Bytes());
   size_t freeBlocks = 0;
   for (auto const& blocks : s.FreeChainBlocks) freeBlocks += Held(blocks);
   add("chain store", Held(s.ChainStore) + freeBlocks);
-  size_t markBlocks = 0;
-  for (auto const& block : s.MarkBlocks) markBlocks += Held(block);
-  add("ride marks", Held(s.MarkPlaces) + markBlocks);
+  add("ride marks", s.RideMarks.Bytes());
   add("end trains, runs, From places, end marks", Held(s.EndTrains) + Held(s.Runs) +
                                                       Held(s.FromPosition) + Held(s.FromAgrees) +
                                                       Held(s.EndMarks) + Held(s.EndUse));

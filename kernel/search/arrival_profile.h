@@ -32,14 +32,14 @@ struct ProfileEntry {
 // The entries of the profiles of one pass, shared by every station's
 // profile: each takes a block of 4 << k entries and moves to one twice the
 // size when full, leaving its old block to the next profile that needs
-// one of that size. A vector per station kept the room of the largest
-// profile any pass gave that station, summed over the whole network; the
-// store keeps what one pass needs, and the pass ends by emptying it all
+// one of that size. A vector per station would keep the room of the
+// largest profile any pass gave that station, over the whole network; the
+// store holds what one pass needs, and the pass ends by emptying it all
 // at once. The blocks lie in chunks that never move, so a profile holds
 // its entries by address.
 class ProfileStore {
  public:
-  static constexpr size_t kChunk = size_t{1} << 16;  // entries, 512 KB
+  static constexpr size_t kChunk = size_t{1} << 15;  // entries, 256 KB
 
   // A block of room for `capacity` entries, a power of two from 4 on.
   ProfileEntry* Take(uint32_t capacity) {

@@ -19,6 +19,10 @@ using HopGraph = EngineScratch::HopGraph;
 // A walk switched off keeps its minutes inverted.
 int32_t WalkMinutes(int8_t stored) { return stored < 0 ? ~stored : stored; }
 
+uint16_t HopMinutes(int32_t minutes) {
+  return static_cast<uint16_t>(std::clamp<int32_t>(minutes, 0, UINT16_MAX));
+}
+
 // Per station its neighbours with the fewest minutes, gathered in small
 // lists (a station has a few neighbours, met again by every train of its
 // lines) and laid out flat, once each way.
@@ -69,7 +73,7 @@ void BuildHops(TimetableRecord& t, EngineScratch& scratch) {
         const int32_t from = reversed ? to : s;
         const size_t place = static_cast<size_t>(at[static_cast<size_t>(from)]++);
         g.Targets[place] = reversed ? s : to;
-        g.Minutes[place] = minutes;
+        g.Minutes[place] = HopMinutes(minutes);
       }
   };
   layOut(scratch.HopsOut, false);
@@ -190,11 +194,20 @@ void BuildSetGraph(SetPlaces const& set, SetBounds& bounds) {
     between[static_cast<size_t>(from)].push_back({to, minutes});
     between[static_cast<size_t>(to)].push_back({from, minutes});
   }
+  size_t hops = 0;
+  for (auto const& ways : between) hops += ways.size();
+  for (TimetableRecord* t : set.Timetables) hops += ScratchWithHops(*t).HopsOut.Targets.size();
   for (bool in : {false, true}) {
     HopGraph& g = in ? bounds.HopsIn : bounds.HopsOut;
-    g.Offsets.assign(1, 0);
-    g.Targets.clear();
-    g.Minutes.clear();
+    // Made once for the set, to the size it takes: grown hop by hop, it
+    // kept up to twice that.
+    g.Offsets = {};
+    g.Targets = {};
+    g.Minutes = {};
+    g.Offsets.reserve(places + 1);
+    g.Targets.reserve(hops);
+    g.Minutes.reserve(hops);
+    g.Offsets.push_back(0);
     for (size_t i = 0; i < set.Timetables.size(); ++i) {
       EngineScratch const& own = ScratchWithHops(*set.Timetables[i]);
       HopGraph const& hops = in ? own.HopsIn : own.HopsOut;
@@ -202,11 +215,11 @@ void BuildSetGraph(SetPlaces const& set, SetBounds& bounds) {
       for (int32_t station = 0; station < set.Bases[i + 1] - base; ++station) {
         ForEachHop(hops, station, [&](int32_t to, int32_t minutes) {
           g.Targets.push_back(base + to);
-          g.Minutes.push_back(minutes);
+          g.Minutes.push_back(static_cast<uint16_t>(minutes));
         });
         for (auto const& [to, minutes] : between[static_cast<size_t>(base + station)]) {
           g.Targets.push_back(to);
-          g.Minutes.push_back(minutes);
+          g.Minutes.push_back(HopMinutes(minutes));
         }
         g.Offsets.push_back(static_cast<int32_t>(g.Targets.size()));
       }

@@ -54,9 +54,8 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   // stay (a direct search has one round, one with changes six), so that
   // searches of both kinds in turn do not clear them all each time.
   const auto chains = static_cast<size_t>(rounds * stations);
-  if (s.Chains.size() < chains) s.Chains.assign(chains, EngineScratch::ChainEnds{});
-  const size_t marks = static_cast<size_t>(levels) * static_cast<size_t>(trains);
-  if (s.MarkPlaces.size() < marks) s.MarkPlaces.assign(marks, 0);
+  s.Chains.Cover(chains);
+  s.RideMarks.Cover(static_cast<size_t>(levels) * static_cast<size_t>(trains));
   ResetListed(s.EndTrains, s.EndTrainsSet, static_cast<size_t>(trains), uint8_t{0});
   if (s.LateDepartures.size() != static_cast<size_t>(stations) || ++s.PassStamp == 0) {
     s.LateDepartures.assign(static_cast<size_t>(stations), {});
@@ -84,30 +83,14 @@ void EngineScratch::ClearPass() {
   TouchedProfiles.clear();
   TouchedRideProfiles.clear();
   ProfileEntries.Reset();
-  for (int32_t at : TouchedChains) Chains[static_cast<size_t>(at)] = {};
-  TouchedChains.clear();
+  Chains.Clear();
   ChainStore.clear();
   for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
-  for (int32_t at : MarksSet) MarkPlaces[static_cast<size_t>(at)] = 0;
-  MarksSet.clear();
-  MarkCount = 0;
+  RideMarks.Clear();
   ResetListed(EndTrains, EndTrainsSet, EndTrains.size(), uint8_t{0});
   ResetListed(Runs, RunsSet, Runs.size(), uint8_t{0});
   ResetListed(FromPosition, FromSet, FromPosition.size(), int16_t{-1});
   ResetListed(EndMarks, EndMarksSet, EndMarks.size(), uint8_t{0});
-}
-
-int32_t EngineScratch::NewMark(size_t at) {
-  if (MarkCount == MarkBlocks.size() * kMarkBlock) {
-    MarkBlocks.emplace_back();
-    MarkBlocks.back().Extend(kMarkBlock);
-  }
-  const size_t mark = MarkCount++;
-  MarkBlocks[mark >> kMarkBlockBits][mark & (kMarkBlock - 1)] = RideMark{};
-  MarksSet.push_back(static_cast<int32_t>(at));
-  const auto place = static_cast<int32_t>(MarkCount);
-  MarkPlaces[at] = place;
-  return place;
 }
 
 void BuildWalksIn(TimetableRecord const& t, EngineScratch& s) {
@@ -179,17 +162,16 @@ void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& s
       s.ClearPass();
       s.ChainStore.KeepRoomFor(pool.KeptChainEntries);
       s.ProfileEntries.KeepRoomFor(pool.KeptProfileEntries);
-      const size_t markBlocks =
-          (pool.KeptRideMarks + EngineScratch::kMarkBlock - 1) / EngineScratch::kMarkBlock;
-      if (s.MarkBlocks.size() > markBlocks) s.MarkBlocks.resize(markBlocks);
+      s.RideMarks.KeepRoomFor(pool.KeptRideMarks);
+      s.Chains.KeepRoomFor(pool.KeptChains);
     }
 }
 
 void EngineScratch::StationsWithChain(int round, std::vector<int32_t>& out) const {
   out.clear();
   const int32_t first = round * Stations;
-  for (int32_t at : TouchedChains)
-    if (at >= first && at - first < Stations && Chains[static_cast<size_t>(at)].Size > 0)
+  for (int32_t at : Chains.Set())
+    if (at >= first && at - first < Stations && Chains.Find(static_cast<size_t>(at))->Size > 0)
       out.push_back(at - first);
   std::sort(out.begin(), out.end());
 }
@@ -197,7 +179,6 @@ void EngineScratch::StationsWithChain(int round, std::vector<int32_t>& out) cons
 void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   if (ends.Size < ends.Capacity) return;
   const int32_t capacity = std::max(4, ends.Capacity * 2);
-  if (ends.Capacity == 0) TouchedChains.push_back(static_cast<int32_t>(&ends - Chains.data()));
   auto sizeClass = [](int32_t blockCapacity) {
     return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
   };

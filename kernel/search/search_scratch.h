@@ -19,6 +19,7 @@
 #include "search/pattern_rides.h"
 #include "search/ride_mark.h"
 #include "search/search_limits.h"
+#include "search/sparse_slots.h"
 
 namespace qo {
 
@@ -93,21 +94,10 @@ struct EngineScratch {
     int32_t Size = 0;
     int32_t Capacity = 0;
   };
-  std::vector<ChainEnds> Chains;       // [round * Stations + station]
-  std::vector<int32_t> TouchedChains;  // the chains given a block, to clear for the next pass
+  SparseSlots<ChainEnds, 12> Chains;  // [round * Stations + station]
   MappedArray<ChainEntry> ChainStore;
   std::array<std::vector<int32_t>, 32> FreeChainBlocks;  // by k, the blocks' starts
-  // The ride marks a pass set, in blocks that never move (a ride holds
-  // its train's mark while it makes others), and per via level and train
-  // the place + 1 of its mark among them (0: none this pass): a pass
-  // rides a few of the network's trains, so the marks it keeps are those
-  // it set, not a mark for every train.
-  static constexpr size_t kMarkBlockBits = 11;  // 2,048 marks, 64 KB
-  static constexpr size_t kMarkBlock = size_t{1} << kMarkBlockBits;
-  std::vector<int32_t> MarkPlaces;  // [level * Trains + train]
-  std::vector<MappedArray<RideMark>> MarkBlocks;
-  size_t MarkCount = 0;
-  std::vector<int32_t> MarksSet;  // the MarkPlaces a pass set, to clear for the next
+  SparseSlots<RideMark, 11> RideMarks;                   // [level * Trains + train]
   // Per train 1 where it calls at a station the last round may alight at,
   // and the entries set, to clear for the next pass.
   std::vector<uint8_t> EndTrains;
@@ -189,10 +179,14 @@ struct EngineScratch {
   // The station graph of the lower bounds on the minutes to an end
   // station: per station its neighbours by the fewest minutes, out and in
   // (no offsets: not yet built); and the bucket queue of their search.
+  // A hop takes a ride's minutes between two stops (at most two days and
+  // a day's minutes) or a walk's, which fit 16 bits; a link between
+  // timetables longer than that is kept as 65,535 minutes, beyond any
+  // journey (the bounds stop at 1 << 16) and still a lower bound.
   struct HopGraph {
     std::vector<int32_t> Offsets;
     std::vector<int32_t> Targets;
-    std::vector<int32_t> Minutes;
+    std::vector<uint16_t> Minutes;
   };
   HopGraph HopsOut;
   HopGraph HopsIn;
@@ -276,29 +270,27 @@ struct EngineScratch {
   // Empties what a pass set, by the entries it listed: profiles, chains,
   // ride marks, end trains, running days, From places and end marks.
   void ClearPass();
-  // The train's mark at the level, a fresh one when the pass set none.
   RideMark& Mark(int level, uint32_t train) {
-    const size_t at = static_cast<size_t>(level) * static_cast<size_t>(Trains) + train;
-    int32_t place = MarkPlaces[at];
-    if (place == 0) place = NewMark(at);
-    const auto mark = static_cast<size_t>(place - 1);
-    return MarkBlocks[mark >> kMarkBlockBits][mark & (kMarkBlock - 1)];
+    return RideMarks[static_cast<size_t>(level) * static_cast<size_t>(Trains) + train];
   }
-  int32_t NewMark(size_t at);
 };
 
 // The timetable's engine scratch, made when first asked for.
 EngineScratch& EngineScratchOf(TimetableRecord& t);
 
-// What the label pool and each timetable's chain store keep between
-// passes: enough for nearly every search (about 1.3 MB each). A pass over
-// most of a network takes what it needs and gives the rest back when it
-// ends, so that the memory of a rare huge search is not held until the
+// What the label pool and each timetable's chain store, profile store,
+// profiles, chains and ride marks keep between passes: enough for most
+// passes (the label pool 1 MB, a chain store 768 KB, the others 48 to 256
+// KB each; on the national-size network the chains, profiles and marks of
+// about four passes in five fit). A pass
+// over most of a network takes what it needs and gives the rest back when
+// it ends, so that the memory of a rare huge search is not held until the
 // timetables are unloaded.
 inline constexpr size_t kKeptLabels = size_t{1} << 15;
-inline constexpr size_t kKeptChainEntries = size_t{1} << 16;
+inline constexpr size_t kKeptChainEntries = size_t{1} << 15;
 inline constexpr size_t kKeptProfileEntries = ProfileStore::kChunk;
-inline constexpr size_t kKeptRideMarks = size_t{1} << 13;
+inline constexpr size_t kKeptRideMarks = size_t{1} << 12;
+inline constexpr size_t kKeptChains = size_t{1} << 12;
 
 // Makes a timetable's scratch ready for a pass with `levels` via levels and
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
@@ -491,6 +483,7 @@ struct LabelPool {
   size_t KeptChainEntries = kKeptChainEntries;
   size_t KeptProfileEntries = kKeptProfileEntries;
   size_t KeptRideMarks = kKeptRideMarks;
+  size_t KeptChains = kKeptChains;
   // Between passes: the memory of a pass larger than most goes back.
   void ReleaseSpare();
   void ReturnLabel(int32_t label) { FreeLabels.push_back(label); }
