@@ -36,7 +36,7 @@ using Parts = std::map<std::string, size_t>;
 
 void AddScratch(Parts& parts, std::string const& prefix, EngineScratch const& s) {
   auto add = [&](char const* name, size_t bytes) { parts[prefix + name] += bytes; };
-  add("profiles' slots", Held(s.Profiles) + Held(s.RideProfiles));
+  add("profiles' slots", Held(s.Profiles) + s.RideProfiles.Bytes());
   add("profiles' entries", s.ProfileEntries.Capacity() * sizeof(ProfileEntry));
   add("touched lists", Held(s.TouchedProfiles) + Held(s.TouchedRideProfiles) +
                            Held(s.EndTrainsSet) + Held(s.RunsSet) + Held(s.FromSet) +

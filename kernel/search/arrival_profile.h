@@ -39,7 +39,7 @@ struct ProfileEntry {
 // its entries by address.
 class ProfileStore {
  public:
-  static constexpr size_t kChunk = size_t{1} << 15;  // entries, 256 KB
+  static constexpr size_t kChunk = size_t{1} << 14;  // entries, 128 KB
 
   // A block of room for `capacity` entries, a power of two from 4 on.
   ProfileEntry* Take(uint32_t capacity) {

@@ -46,10 +46,9 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
   s.ClearPass();
   s.Levels = levels;
   s.Rounds = rounds;
-  if (s.Profiles.size() < static_cast<size_t>(levels * stations)) {
+  if (s.Profiles.size() < static_cast<size_t>(levels * stations))
     s.Profiles.resize(static_cast<size_t>(levels * stations));
-    s.RideProfiles.resize(static_cast<size_t>(levels * stations));
-  }
+  s.RideProfiles.Cover(static_cast<size_t>(levels * stations));
   // The chains and marks of more rounds and via levels than a pass has
   // stay (a direct search has one round, one with changes six), so that
   // searches of both kinds in turn do not clear them all each time.
@@ -79,7 +78,9 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
 }
 
 void EngineScratch::ClearPass() {
-  ForEachTouchedProfile([](ArrivalProfile& p) { p.Clear(); });
+  for (int32_t p : TouchedProfiles)
+    if (static_cast<size_t>(p) < Profiles.size()) Profiles[static_cast<size_t>(p)].Clear();
+  RideProfiles.Clear();
   TouchedProfiles.clear();
   TouchedRideProfiles.clear();
   ProfileEntries.Reset();
@@ -164,6 +165,7 @@ void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& s
       s.ProfileEntries.KeepRoomFor(pool.KeptProfileEntries);
       s.RideMarks.KeepRoomFor(pool.KeptRideMarks);
       s.Chains.KeepRoomFor(pool.KeptChains);
+      s.RideProfiles.KeepRoomFor(pool.KeptRideProfiles);
     }
 }
 

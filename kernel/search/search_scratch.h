@@ -79,7 +79,9 @@ struct EngineScratch {
   std::vector<int32_t> TouchedProfiles;
   // The same over arrivals by train alone: a walk's arrival may better a
   // station's profile, but only a train's arrival walks on from there.
-  std::vector<ArrivalProfile> RideProfiles;  // [level * Stations + station]
+  // Asked less often than the others, they are kept only for the stations
+  // a pass used.
+  SparseSlots<ArrivalProfile, 11> RideProfiles;  // [level * Stations + station]
   std::vector<int32_t> TouchedRideProfiles;
   // The entries of both kinds of profile, emptied for each pass and kept
   // up to what ReleaseSpareScratch leaves.
@@ -245,11 +247,15 @@ struct EngineScratch {
     for (int32_t p : TouchedProfiles)
       if (static_cast<size_t>(p) < Profiles.size()) f(Profiles[static_cast<size_t>(p)]);
     for (int32_t p : TouchedRideProfiles)
-      if (static_cast<size_t>(p) < RideProfiles.size()) f(RideProfiles[static_cast<size_t>(p)]);
+      if (ArrivalProfile* profile = RideProfiles.Find(static_cast<size_t>(p))) f(*profile);
   }
   ArrivalProfile const& RideProfile(int level, int32_t station) const {
-    return RideProfiles[static_cast<size_t>(level * Stations + station)];
+    ArrivalProfile const* p = RideProfiles.Find(static_cast<size_t>(level * Stations + station));
+    return p ? *p : NoArrivals;
   }
+  // What a station without a ride profile answers (a profile asked moves
+  // its finger, so each scratch has its own).
+  ArrivalProfile NoArrivals;
   void InsertRide(int level, int32_t station, int32_t key, int32_t departure) {
     ArrivalProfile& p = RideProfiles[static_cast<size_t>(level * Stations + station)];
     if (p.Empty()) TouchedRideProfiles.push_back(level * Stations + station);
@@ -279,18 +285,19 @@ struct EngineScratch {
 EngineScratch& EngineScratchOf(TimetableRecord& t);
 
 // What the label pool and each timetable's chain store, profile store,
-// profiles, chains and ride marks keep between passes: enough for most
-// passes (the label pool 1 MB, a chain store 768 KB, the others 48 to 256
-// KB each; on the national-size network the chains, profiles and marks of
-// about four passes in five fit). A pass
-// over most of a network takes what it needs and gives the rest back when
-// it ends, so that the memory of a rare huge search is not held until the
-// timetables are unloaded.
-inline constexpr size_t kKeptLabels = size_t{1} << 15;
+// ride profiles, chains and ride marks keep between passes: enough for
+// most passes (the label pool 512 KB, a chain store 768 KB, the others 48
+// to 128 KB each; on the national-size network the chains, profiles and
+// marks of about four passes in five fit). A pass over most of a network
+// takes what it needs and gives the rest back when it ends, so that the
+// memory of a rare huge search is not held until the timetables are
+// unloaded.
+inline constexpr size_t kKeptLabels = size_t{1} << 14;
 inline constexpr size_t kKeptChainEntries = size_t{1} << 15;
 inline constexpr size_t kKeptProfileEntries = ProfileStore::kChunk;
 inline constexpr size_t kKeptRideMarks = size_t{1} << 12;
 inline constexpr size_t kKeptChains = size_t{1} << 12;
+inline constexpr size_t kKeptRideProfiles = size_t{1} << 12;
 
 // Makes a timetable's scratch ready for a pass with `levels` via levels and
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
@@ -484,6 +491,7 @@ struct LabelPool {
   size_t KeptProfileEntries = kKeptProfileEntries;
   size_t KeptRideMarks = kKeptRideMarks;
   size_t KeptChains = kKeptChains;
+  size_t KeptRideProfiles = kKeptRideProfiles;
   // Between passes: the memory of a pass larger than most goes back.
   void ReleaseSpare();
   void ReturnLabel(int32_t label) { FreeLabels.push_back(label); }
