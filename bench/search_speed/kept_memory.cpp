@@ -38,9 +38,8 @@ void AddScratch(Parts& parts, std::string const& prefix, EngineScratch const& s)
   auto add = [&](char const* name, size_t bytes) { parts[prefix + name] += bytes; };
   add("profiles' slots", Held(s.Profiles) + s.RideProfiles.Bytes());
   add("profiles' entries", s.ProfileEntries.Capacity() * sizeof(ProfileEntry));
-  add("touched lists", Held(s.TouchedProfiles) + Held(s.TouchedRideProfiles) +
-                           Held(s.EndTrainsSet) + Held(s.RunsSet) + Held(s.FromSet) +
-                           Held(s.EndMarksSet));
+  add("touched lists", Held(s.TouchedProfiles) + Held(s.EndTrainsSet) + Held(s.RunsSet) +
+                           Held(s.FromSet) + Held(s.EndMarksSet));
   add("chains' ends", s.Chains.Bytes());
   size_t freeBlocks = 0;
   for (auto const& blocks : s.FreeChainBlocks) freeBlocks += Held(blocks);

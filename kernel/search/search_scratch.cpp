@@ -82,7 +82,6 @@ void EngineScratch::ClearPass() {
     if (static_cast<size_t>(p) < Profiles.size()) Profiles[static_cast<size_t>(p)].Clear();
   RideProfiles.Clear();
   TouchedProfiles.clear();
-  TouchedRideProfiles.clear();
   ProfileEntries.Reset();
   Chains.Clear();
   ChainStore.clear();

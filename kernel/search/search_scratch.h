@@ -82,7 +82,6 @@ struct EngineScratch {
   // Asked less often than the others, they are kept only for the stations
   // a pass used.
   SparseSlots<ArrivalProfile, 11> RideProfiles;  // [level * Stations + station]
-  std::vector<int32_t> TouchedRideProfiles;
   // The entries of both kinds of profile, emptied for each pass and kept
   // up to what ReleaseSpareScratch leaves.
   ProfileStore ProfileEntries;
@@ -246,8 +245,7 @@ struct EngineScratch {
   void ForEachTouchedProfile(F&& f) {
     for (int32_t p : TouchedProfiles)
       if (static_cast<size_t>(p) < Profiles.size()) f(Profiles[static_cast<size_t>(p)]);
-    for (int32_t p : TouchedRideProfiles)
-      if (ArrivalProfile* profile = RideProfiles.Find(static_cast<size_t>(p))) f(*profile);
+    for (int32_t p : RideProfiles.Set()) f(*RideProfiles.Find(static_cast<size_t>(p)));
   }
   ArrivalProfile const& RideProfile(int level, int32_t station) const {
     ArrivalProfile const* p = RideProfiles.Find(static_cast<size_t>(level * Stations + station));
@@ -257,9 +255,8 @@ struct EngineScratch {
   // its finger, so each scratch has its own).
   ArrivalProfile NoArrivals;
   void InsertRide(int level, int32_t station, int32_t key, int32_t departure) {
-    ArrivalProfile& p = RideProfiles[static_cast<size_t>(level * Stations + station)];
-    if (p.Empty()) TouchedRideProfiles.push_back(level * Stations + station);
-    p.Insert(ProfileEntries, key, departure);
+    RideProfiles[static_cast<size_t>(level * Stations + station)].Insert(ProfileEntries, key,
+                                                                         departure);
   }
   ChainEnds& Chain(int round, int32_t station) {
     return Chains[static_cast<size_t>(round * Stations + station)];
