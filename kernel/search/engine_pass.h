@@ -368,10 +368,15 @@ class EnginePass {
                       int32_t wait);
   int32_t LateBoardFromProfile(int32_t tt, int32_t station, int32_t key, int32_t originDeparture,
                                int32_t arrival) {
+    const int32_t dominating = LateDominating(tt, station, key, originDeparture);
+    return dominating == kNoBound ? kNoBound : LateBoardFrom(tt, station, dominating, arrival);
+  }
+  // The arrival of the last journey at the station that left the origin
+  // no earlier and beats one with the key (kNoBound: none does).
+  int32_t LateDominating(int32_t tt, int32_t station, int32_t key, int32_t originDeparture) {
     const int32_t dominating =
         Scratch(tt).Profile(viaCount_, station).LastNotAbove(key, originDeparture);
-    return dominating == kNoKey ? kNoBound
-                                : LateBoardFrom(tt, station, KeyArrival(dominating), arrival);
+    return dominating == kNoKey ? kNoBound : KeyArrival(dominating);
   }
   static bool PassesVia(TimetableRecord const& t, int32_t from, int32_t to, uint16_t bit,
                         std::vector<uint16_t> const& passVia);

@@ -856,7 +856,17 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
         } else if (!ahead && !target && round_ < maxChanges_) {
           int32_t from = kNoBound;
           if (viaCount_ == 0) {
-            from = LateBoardFromProfile(tt, e, key, originDeparture, arrival);
+            const int32_t dominating = LateDominating(tt, e, key, originDeparture);
+            // What it may board begins after that journey's longest wait.
+            // The limits only tighten as the round goes on, so where the
+            // ride's own put even that past the latest useful departure,
+            // no departure is looked for (outside a late pass, only once
+            // whether one is left no longer decides that a late pass runs).
+            const bool useless =
+                dominating != kNoBound && (call_.LateLabels || lateMayHelp_) &&
+                dominating + GetMaxChangeTime(t) + 1 > LatestUseful(limits, tt, e, via);
+            if (dominating != kNoBound && !useless)
+              from = LateBoardFrom(tt, e, dominating, arrival);
             if (from != kNoBound && parms_.LimitOnTarget &&
                 from > LatestUseful(LimitsFor(originDeparture), tt, e, via)) {
               // Nothing it may board can still reach an end in time: it
@@ -1087,10 +1097,6 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   // could board (by arrival: next arrives after it must have left). Where
   // lines run every few minutes that keeps next to nothing.
   const bool seldom = !call_.LateLabels;
-  const int32_t ready = seldom
-                            ? dominating + GetChangeTime(Record(tt), static_cast<uint16_t>(station),
-                                                         Scaled(dominating))
-                            : 0;
   // The late labels of a station mostly share their dominating arrival,
   // so the same question comes again and again: the first departure found
   // answers every later one from up to it (with only seldom lines, every
@@ -1100,6 +1106,10 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   if (held.Stamp == ts.PassStamp && held.From <= from && (!seldom || held.From == from) &&
       (held.First != kNoBound ? from <= held.First : last <= held.UpTo))
     return held.First != kNoBound && held.First <= last ? from : kNoBound;
+  const int32_t ready = seldom
+                            ? dominating + GetChangeTime(Record(tt), static_cast<uint16_t>(station),
+                                                         Scaled(dominating))
+                            : 0;
   int32_t first = kNoBound;
   auto look = [&](int32_t scanTt, int32_t scanStation) {
     const int32_t upTo = first == kNoBound ? last : first - 1;

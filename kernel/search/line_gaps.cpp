@@ -86,9 +86,17 @@ uint16_t const* StationGapsOf(TimetableRecord& t, bool arrivals, uint16_t statio
 }
 
 SeldomEvents SeldomEventsOf(TimetableRecord& t, bool arrivals, uint16_t station, int32_t floor) {
-  uint16_t const* all = StationGapsOf(t, arrivals, station);
   LineGaps& gaps = SearchStateOf(t).Gaps;
   StationLineGaps& kind = arrivals ? gaps.Arrivals : gaps.Departures;
+  // A pass asks for the same few stations again and again: a list made
+  // is handed out before the gaps are looked at.
+  if (kind.Floor == floor && kind.SeldomBegin.size() == t.StationCount &&
+      kind.SeldomBegin[station] >= 0) {
+    const auto begin = static_cast<size_t>(kind.SeldomBegin[station]);
+    return {kind.SeldomMinutes.data() + begin, kind.SeldomGaps.data() + begin,
+            kind.SeldomCount[station]};
+  }
+  uint16_t const* all = StationGapsOf(t, arrivals, station);
   if (kind.Floor != floor || kind.SeldomBegin.size() != t.StationCount) {
     kind.Floor = floor;
     kind.SeldomBegin.assign(t.StationCount, -1);
