@@ -146,6 +146,8 @@ class EnginePass {
     EngineScratch* held = s_.HeldScratch[static_cast<size_t>(tt)];
     return held ? *held : *SearchStateOf(Record(tt)).Engine;
   }
+  // A timetable's longest wait, asked for every label a late pass keeps.
+  int32_t MaxWait(int32_t tt) { return SearchStateOf(Record(tt)).Change.MaxChangeTime; }
   SearchMarks const& Marks(int32_t tt) {
     SearchMarks const* held = s_.HeldMarks[static_cast<size_t>(tt)];
     return held ? *held : SearchStateOf(Record(tt)).Marks;

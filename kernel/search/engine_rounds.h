@@ -288,8 +288,7 @@ void EnginePass<kBackward>::KeepLate(int32_t tt, int32_t station, Label& label) 
     return;
   }
   if (earlier != kNoKey)
-    label.BoardFrom =
-        std::max(label.BoardFrom, KeyArrival(earlier) + GetMaxChangeTime(Record(tt)) + 1);
+    label.BoardFrom = std::max(label.BoardFrom, KeyArrival(earlier) + MaxWait(tt) + 1);
 }
 
 // A later label that left the origin no earlier, at a via level no lower,
@@ -400,7 +399,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
                                          int32_t scanStation, StationEventList const& events,
                                          bool limitByLater, bool ahead) {
   TimetableRecord& t = Record(scanTt);
-  const int32_t maxWait = GetMaxChangeTime(t);
+  const int32_t maxWait = MaxWait(scanTt);
   std::vector<std::vector<uint8_t>> const& penaltyRows = SearchStateOf(t).Change.PenaltyRows;
   // The callback is never asked backward.
   ChangeTimeFunction const callback = kBackward ? nullptr : run_.Settings.ChangeFun;
@@ -862,9 +861,8 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
             // ride's own put even that past the latest useful departure,
             // no departure is looked for (outside a late pass, only once
             // whether one is left no longer decides that a late pass runs).
-            const bool useless =
-                dominating != kNoBound && (call_.LateLabels || lateMayHelp_) &&
-                dominating + GetMaxChangeTime(t) + 1 > LatestUseful(limits, tt, e, via);
+            const bool useless = dominating != kNoBound && (call_.LateLabels || lateMayHelp_) &&
+                                 dominating + MaxWait(tt) + 1 > LatestUseful(limits, tt, e, via);
             if (dominating != kNoBound && !useless)
               from = LateBoardFrom(tt, e, dominating, arrival);
             if (from != kNoBound && parms_.LimitOnTarget &&
@@ -1088,7 +1086,7 @@ int32_t EnginePass<kBackward>::FirstSeldom(int32_t tt, int32_t station, int32_t 
 template <bool kBackward>
 int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_t dominating,
                                              int32_t arrival) {
-  const int32_t wait = GetMaxChangeTime(Record(tt));
+  const int32_t wait = MaxWait(tt);
   const int32_t from = dominating + wait + 1;
   const int32_t last = std::min(arrival + wait, int32_t{kLatestTime});
   if (from > last || Target(tt, station)) return kNoBound;
