@@ -12,7 +12,9 @@ template <bool kBackward>
 PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall const& call) {
   EnginePass<kBackward> pass(context, run, call);
   const int found = pass.Run();
-  ReleaseSpareScratch(context.Labels, context.Set);
+  // A pass that set nothing up (a window the search knows finds nothing)
+  // leaves the scratch as the last one left it, emptied.
+  if (pass.SetUp()) ReleaseSpareScratch(context.Labels, context.Set);
   return {found, pass.LateMayHelp()};
 }
 

@@ -136,6 +136,8 @@ class EnginePass {
   // Whether a journey of the pass was beaten where a late label could
   // have kept it (see LateBoardFrom).
   bool LateMayHelp() const { return lateMayHelp_; }
+  // Whether the pass set up its scratch (else it left the window at once).
+  bool SetUp() const { return setUp_; }
 
  private:
   bool StopAsked() const { return context_.Control.StopRequested(); }
@@ -532,6 +534,7 @@ class EnginePass {
   // The rail flag of the journeys that leave the From entry being started.
   int16_t originRail_ = 0;
   bool lateMayHelp_ = false;
+  bool setUp_ = false;
   // The look at whether the window can reach an end: the longest wait of
   // any timetable taking part, the window's start, the last minute a
   // departure of it leaves an origin, and whether one that reaches an end

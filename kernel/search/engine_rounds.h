@@ -33,6 +33,7 @@ int EnginePass<kBackward>::Run() {
 
   SearchCounters& counters = context_.Counters;
   int64_t clock = SearchClockNanoseconds();
+  setUp_ = true;
   takingPart_.clear();
   takes_.assign(context_.Set.size(), 0);
   s_.HeldScratch.assign(context_.Set.size(), nullptr);
@@ -166,6 +167,14 @@ void EnginePass<kBackward>::MarkEndTrains() {
         ts.EndTrainsSet.push_back(static_cast<int32_t>(train));
       }
     };
+    // Without levels the ends are the stations the marks list.
+    if (levelCount == 0) {
+      std::vector<int32_t> const& listed =
+          kBackward ? ts.EndMarksSet : SearchStateOf(t).Marks.TargetSet;
+      for (int32_t station : listed)
+        if (station >= 0 && station < ts.Stations && isEnd(station)) markTrains(station);
+      continue;
+    }
     // Ends are few: eight stations at a time are passed over where none
     // has a target mark or a level of 0.
     const auto marked =

@@ -84,8 +84,11 @@ void EngineScratch::ClearPass() {
   TouchedProfiles.clear();
   ProfileEntries.Reset();
   Chains.Clear();
+  // A block is given back only by a chain that moved out of the store, so
+  // an empty store has none (most passes at most a few sizes' worth).
+  if (ChainStore.size() > 0)
+    for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
   ChainStore.clear();
-  for (std::vector<int32_t>& blocks : FreeChainBlocks) blocks.clear();
   RideMarks.Clear();
   ResetListed(EndTrains, EndTrainsSet, EndTrains.size(), uint8_t{0});
   ResetListed(Runs, RunsSet, Runs.size(), uint8_t{0});
