@@ -439,12 +439,17 @@ class EnginePass {
   // line in the larger callers unless told.
   [[gnu::always_inline]] bool Runs(int32_t tt, int32_t day, StationEvent const& ev,
                                    uint16_t station) {
+    return Runs(Scratch(tt), tt, day, ev, station);
+  }
+  // The same with the timetable's scratch held by the caller (a scan asks
+  // it for every event).
+  [[gnu::always_inline]] bool Runs(EngineScratch& ts, int32_t tt, int32_t day,
+                                   StationEvent const& ev, uint16_t station) {
     auto ask = [&] {
       TimetableRecord const& t = Record(tt);
       return IsTrainRunningOnDay(DayTypesOf(t).Filter, t, day, ev, station, nullptr) != 0;
     };
     const int32_t slot = RunDay(day, ev) - EngineScratch::kFirstRunDay;
-    EngineScratch& ts = Scratch(tt);
     if (!ts.RunsByTrain || slot < 0 || slot >= EngineScratch::kRunDays ||
         ev.Train() >= static_cast<uint32_t>(ts.Trains))
       return ask();
@@ -552,6 +557,9 @@ template <bool kAlighting, typename F>
 void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t from, int32_t last,
                                        F&& f) {
   if (events.count == 0) return;
+  // Counted here and added once: the counter in memory would be loaded
+  // and stored again at every event, as `f` may write anything.
+  int64_t scanned = 0;
   if constexpr (!kBackward) {
     int32_t day = Div1440(from);
     for (int32_t at = eventFinder_.FirstAtOrAfter(events, from - day * 1440);; ++at) {
@@ -560,10 +568,10 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         ++day;
       }
       StationEvent ev = events.At(at);
-      ++context_.Counters.Events;
+      ++scanned;
       const int32_t time = day * 1440 + ev.minute;
-      if (time > last) return;
-      if ((kAlighting ? ev.Arrives() : ev.Departs()) && !f(ev, day, time, at)) return;
+      if (time > last) break;
+      if ((kAlighting ? ev.Arrives() : ev.Departs()) && !f(ev, day, time, at)) break;
     }
   } else {
     // Backward a ride starts where a train arrives, and the scan runs to
@@ -576,12 +584,13 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         --day;
       }
       StationEvent ev = events.At(at);
-      ++context_.Counters.Events;
+      ++scanned;
       const int32_t time = kMirror - (day * 1440 + ev.minute);
-      if (time > last) return;
-      if ((kAlighting ? ev.Departs() : ev.Arrives()) && !f(ev, day, time, at)) return;
+      if (time > last) break;
+      if ((kAlighting ? ev.Departs() : ev.Arrives()) && !f(ev, day, time, at)) break;
     }
   }
+  context_.Counters.Events += scanned;
 }
 
 template <bool kBackward>

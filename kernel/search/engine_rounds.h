@@ -422,6 +422,20 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   // earlier already rides (see RideMark): asked here, before a ride sets
   // itself up.
   EngineScratch& scanScratch = Scratch(scanTt);
+  // What ReadsMark asks of a train, held for the scan: the rules of the
+  // timetable, then per train its type word and whether it comes back.
+  const bool bedsRule = parms_.UseBeds == 1 && t.Kind == kKindRail;
+  const bool regionRule = (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
+  auto readsMark = [&](uint32_t train) {
+    if (skipBounds_) return false;
+    const uint32_t word = train < static_cast<uint32_t>(t.TrainTypeWords.size())
+                              ? static_cast<uint32_t>(t.TrainTypeWords[static_cast<int32_t>(train)])
+                              : 0;
+    if ((bedsRule && !(word & kHasBedsTrain)) || (regionRule && (word & kNoLocalTrafficTrain)))
+      return false;
+    const uint8_t known = scanScratch.ComesBack[train];
+    return known != 0 ? known == 1 : !ComesBack(scanTt, train);
+  };
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -473,7 +487,8 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
           events, earliest, latest,
           [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
             if (ahead && !aheadTrains_[ev.Train()]) return true;
-            if (!Runs(scanTt, day, ev, static_cast<uint16_t>(scanStation))) return true;
+            if (!Runs(scanScratch, scanTt, day, ev, static_cast<uint16_t>(scanStation)))
+              return true;
             const uint32_t train = ev.Train();
             if (penalties) {
               const int32_t extra = Penalty(penaltyRows, arrivingType, LowestTypeBit(t, train));
@@ -490,10 +505,9 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
             }
             const int32_t run = RunDay(day, ev);
             int32_t coveredFrom = kMarkNotAsked;
-            if (!ReadsMark(scanTt, train, TypeWord(scanTt, static_cast<int32_t>(train))) ||
-                !scanScratch.Mark(label.ViaLevel, train)
-                     .Covers(run, label.OriginDeparture, time, label.Distance, distanceMode_,
-                             &coveredFrom))
+            if (!readsMark(train) || !scanScratch.Mark(label.ViaLevel, train)
+                                          .Covers(run, label.OriginDeparture, time, label.Distance,
+                                                  distanceMode_, &coveredFrom))
               RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, run,
                         label.OriginDeparture, label.ViaLevel, c, ahead, coveredFrom);
             if (StopAsked()) stopped_ = true;

@@ -280,7 +280,10 @@ bool RestrictByCoordinates(SearchContext const& context, SearchRun const& run) {
   bool cleared = false;
   for (TimetableRecord* t : context.Set) {
     if (!TakesPart(*t) || !t->Gis) continue;
-    cleared = t->Gis->Stations.ClearOutside(held, SearchStateOf(*t).Marks.Alighting) || cleared;
+    SearchMarks& marks = SearchStateOf(*t).Marks;
+    if (!t->Gis->Stations.ClearOutside(held, marks.Alighting)) continue;
+    marks.AlightingListed = false;
+    cleared = true;
   }
   return cleared;
 }

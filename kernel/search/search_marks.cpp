@@ -311,6 +311,7 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
     SearchMarks& m = SearchStateOf(*t).Marks;
     m.Allowed.clear();
     if (!corridorAsked) continue;
+    m.AlightingListed = false;
     m.Alighting.assign(t->StationCount, 0);
     if (TakesPart(*t)) m.Allowed.assign(t->StationCount, 0);
   }
@@ -327,10 +328,21 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
       // without station flags); none in a timetable that takes no part.
       m.Allowed.clear();
       if (!TakesPart(*t)) {
+        m.AlightingListed = false;
         m.Alighting.assign(t->StationCount, 0);
         continue;
       }
-      m.Alighting = StationMarksOf(*t).StopMarks;
+      // Most searches change a few words (their ends, the foreign
+      // stations): those are put back, not the whole array copied.
+      std::vector<int16_t> const& stops = StationMarksOf(*t).StopMarks;
+      if (m.AlightingListed && m.Alighting.size() == stops.size()) {
+        for (int32_t station : m.AlightingSet)
+          m.Alighting[static_cast<size_t>(station)] = stops[static_cast<size_t>(station)];
+      } else {
+        m.Alighting = stops;
+      }
+      m.AlightingSet.clear();
+      m.AlightingListed = true;
     } else {
       for (int16_t& word : m.Alighting) word = word != 0 ? 1 : 0;
     }
@@ -353,12 +365,16 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
   if (restrict) {
     for (TimetableRecord* t : context.Set) {
       if (!TakesPart(*t) || t->StationTypes.empty()) continue;
-      std::vector<int16_t>& alighting = SearchStateOf(*t).Marks.Alighting;
+      SearchMarks& marks = SearchStateOf(*t).Marks;
+      std::vector<int16_t>& alighting = marks.Alighting;
       if (run.ScopeMode == 0) {
-        for (int32_t station : StationMarksOf(*t).ForeignStations)
+        for (int32_t station : StationMarksOf(*t).ForeignStations) {
           alighting[static_cast<size_t>(station)] = 0;
+          if (marks.AlightingListed) marks.AlightingSet.push_back(station);
+        }
         continue;
       }
+      marks.AlightingListed = false;
       for (uint32_t s = 0; s < t->StationCount; ++s)
         if (RegionNameOf(*t, static_cast<int32_t>(s)) != common) alighting[s] = 0;
     }
@@ -373,18 +389,23 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
     run.CoordinatesCut = true;
 
   if (!run.Request.ChangePoints.empty()) {
-    for (TimetableRecord* t : context.Set)
+    for (TimetableRecord* t : context.Set) {
+      SearchStateOf(*t).Marks.AlightingListed = false;
       std::fill(SearchStateOf(*t).Marks.Alighting.begin(), SearchStateOf(*t).Marks.Alighting.end(),
                 0);
+    }
     for (SearchStation const& s : run.Request.ChangePoints)
       if (s.station >= 0 && !SearchStateOf(*s.timetable).Marks.Alighting.empty())
         SearchStateOf(*s.timetable).Marks.Alighting[static_cast<size_t>(s.station)] = 1;
   }
 
   auto alight = [](SearchStation const& s) {
-    std::vector<int16_t>& words = SearchStateOf(*s.timetable).Marks.Alighting;
-    if (s.station >= 0 && static_cast<size_t>(s.station) < words.size())
+    SearchMarks& marks = SearchStateOf(*s.timetable).Marks;
+    std::vector<int16_t>& words = marks.Alighting;
+    if (s.station >= 0 && static_cast<size_t>(s.station) < words.size()) {
       words[static_cast<size_t>(s.station)] = 1;
+      if (marks.AlightingListed) marks.AlightingSet.push_back(s.station);
+    }
   };
   for (SearchStation const& s : run.Request.From) alight(s);
   for (SearchStation const& s : run.Request.To) alight(s);

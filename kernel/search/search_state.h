@@ -45,7 +45,11 @@ struct TimetableSearchDefaults {
 // of the timetable; set by PrepareSearchMarks and the corridor before every
 // engine run. Empty vectors until the first search.
 struct SearchMarks {
-  std::vector<int16_t> Alighting;    // 0: no ride alights here
+  std::vector<int16_t> Alighting;  // 0: no ride alights here
+  // While AlightingListed: Alighting is the timetable's stop marks but at
+  // the stations listed, so the next search puts back those alone.
+  std::vector<int32_t> AlightingSet;
+  bool AlightingListed = false;
   std::vector<uint8_t> Allowed;      // present only while a distance corridor applies
   std::vector<uint8_t> Target;       // 0: no To station; else 2 x group + 1 (+1 town-list mismatch)
   std::vector<int32_t> TargetSet;    // the stations Target marks, to clear for the next search
