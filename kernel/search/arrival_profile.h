@@ -132,6 +132,10 @@ class ArrivalProfile {
   // key not above `key` (kNoKey when none): of the journeys that leave no
   // earlier and arrive no later, the one that arrives last.
   int32_t LastNotAbove(int32_t key, int32_t departure) const {
+    // Keys rise with the departure: a key not below the last one's is not
+    // above any, and the last entry departs late enough (the later
+    // journeys a late pass keeps mostly arrive after every entry).
+    if (departure <= lastDeparture_ && key >= lastKey_) return lastKey_;
     ProfileEntry const* const first = entries_ + FirstAtOrAfter(departure);
     ProfileEntry const* const after = std::upper_bound(
         first, End(), key, [](int32_t k, ProfileEntry const& e) { return k < e.Key; });
@@ -145,6 +149,8 @@ class ArrivalProfile {
   std::pair<int32_t, int32_t> LaterAndLastNotAbove(int32_t key, int32_t departure) const {
     const size_t at = FirstAtOrAfter(departure);
     const size_t later = at < size_ && entries_[at].Departure == departure ? at + 1 : at;
+    if (at < size_ && key >= lastKey_)
+      return {later < size_ ? entries_[later].Key : kNoKey, lastKey_};
     ProfileEntry const* const first = entries_ + at;
     ProfileEntry const* const after = std::upper_bound(
         first, End(), key, [](int32_t k, ProfileEntry const& e) { return k < e.Key; });

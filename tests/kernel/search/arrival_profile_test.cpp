@@ -65,6 +65,7 @@ TEST(ArrivalProfileTest, QuickAnswersAgreeWithTheEntries) {
         const auto [later, lastNotAbove] = p.LaterAndLastNotAbove(key, departure);
         ASSERT_EQ(later, PlainQuery(p, departure + 1)) << round << " " << departure;
         ASSERT_EQ(lastNotAbove, PlainLastNotAbove(p, key, departure)) << round << " " << departure;
+        ASSERT_EQ(p.LastNotAbove(key, departure), lastNotAbove) << round << " " << departure;
       }
     }
   }
