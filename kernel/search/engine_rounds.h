@@ -83,9 +83,12 @@ int EnginePass<kBackward>::Run() {
   // in this window or any other; nor where none runs within the pass's
   // reach. A window after one that found nothing, and a late pass, are
   // first looked at back from the ends, once each (a window's late pass
-  // after its first pass looked).
-  const bool hopeless = !EndsServed() || !EndWithinReach(run_, kBackward, reach_) ||
-                        !OriginWithinRides() || !EndTrainAtOrigin() ||
+  // after its first pass looked). Whether a train of an origin calls at an
+  // end comes before the look at the ends' days: it is known for the
+  // search's other windows, and most direct searches that find nothing
+  // stop there.
+  const bool hopeless = !EndsServed() || !OriginWithinRides() || !EndTrainAtOrigin() ||
+                        !EndWithinReach(run_, kBackward, reach_) ||
                         (call_.LateLabels != call_.EmptyBefore &&
                          s_.LargestPass >= context_.LabelsBeforeWindowReach && !WindowReachesEnd());
   for (int32_t tt : fromTimetables) {
