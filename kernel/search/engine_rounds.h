@@ -120,6 +120,11 @@ int EnginePass<kBackward>::Run() {
         const int32_t station = stations[k];
         if (levels && levels[station] > ridesLeft) continue;
         ProcessStation(tt, station);
+        // A chain the round has taken up is read again only at an end,
+        // where the journeys are read off it: elsewhere its room goes to
+        // the chains the round makes, so a round over most of a network
+        // does not hold the chains of the one before it as well.
+        if (!Target(tt, station)) ts.DropChain(ts.Chain(round_ - 1, station));
         if (StopAsked()) stopped_ = true;
       }
       if (stopped_) break;

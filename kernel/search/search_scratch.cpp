@@ -180,19 +180,30 @@ void EngineScratch::StationsWithChain(int round, std::vector<int32_t>& out) cons
   std::sort(out.begin(), out.end());
 }
 
+namespace {
+
+// The free list of blocks of 4 << k entries.
+size_t ChainSizeClass(int32_t blockCapacity) {
+  return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
+}
+
+}  // namespace
+
+void EngineScratch::DropChain(ChainEnds& ends) {
+  if (ends.Capacity > 0) FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
+  ends = {};
+}
+
 void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   if (ends.Size < ends.Capacity) return;
   const int32_t capacity = std::max(4, ends.Capacity * 2);
-  auto sizeClass = [](int32_t blockCapacity) {
-    return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
-  };
   const auto end = static_cast<int32_t>(ChainStore.size());
   if (ends.Capacity > 0 && ends.Begin + ends.Capacity == end) {
     ChainStore.Extend(static_cast<size_t>(ends.Begin + capacity));
     ends.Capacity = capacity;
     return;
   }
-  std::vector<int32_t>& free = FreeChainBlocks[sizeClass(capacity)];
+  std::vector<int32_t>& free = FreeChainBlocks[ChainSizeClass(capacity)];
   int32_t begin = end;
   if (!free.empty()) {
     begin = free.back();
@@ -201,7 +212,7 @@ void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
     ChainStore.Extend(static_cast<size_t>(end + capacity));
   }
   std::copy_n(ChainStore.begin() + ends.Begin, ends.Size, ChainStore.begin() + begin);
-  if (ends.Capacity > 0) FreeChainBlocks[sizeClass(ends.Capacity)].push_back(ends.Begin);
+  if (ends.Capacity > 0) FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
   ends.Begin = begin;
   ends.Capacity = capacity;
 }

@@ -270,6 +270,9 @@ struct EngineScratch {
   void StationsWithChain(int round, std::vector<int32_t>& out) const;
   // Room for one more entry in the chain; may move the store.
   void ReserveChainEntry(ChainEnds& ends);
+  // The chain's block goes to the free blocks, for the chains of the
+  // round running to grow into; the chain is empty.
+  void DropChain(ChainEnds& ends);
   // Empties what a pass set, by the entries it listed: profiles, chains,
   // ride marks, end trains, running days, From places and end marks.
   void ClearPass();
