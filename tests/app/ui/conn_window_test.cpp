@@ -1026,6 +1026,10 @@ class ConnWindowFakeTest : public ::testing::Test {
     view_->set_messages(&messages_);
     view_->doc().SetPlace(CConnDoc::PlaceField::kFrom, Place{0, 0, 0});
     view_->doc().SetPlace(CConnDoc::PlaceField::kTo, Place{0, 0, 1});
+    // The inputs show the places as a user's choice leaves them: an input
+    // left empty gives up its place when it loses the focus, which the
+    // window manager may hand it after any dialog.
+    for (int field : {0, 1}) view_->place_input(field)->input().UpdateText();
     kernel_.SetSearchHook([this] { blocking_.Enter(); });
   }
   void TearDown() override {
