@@ -31,6 +31,10 @@ class CalendarWindowTest : public ::testing::Test {
     view_->Bind(EVT_DATE_CHANGED, [this](wxCommandEvent&) { ++changed_; });
     view_->Bind(EVT_DATE_DONE, [this](wxCommandEvent&) { ++done_; });
     view_->Show();
+    // The window manager activates the view once it is on the screen, even
+    // after a calendar shown before then: the calendar's keys would go to
+    // the view.
+    ASSERT_TRUE(test::ActivateForInput(view_));
   }
   void TearDown() override {
     view_->Destroy();
