@@ -6,8 +6,22 @@ set -u
 for arg in "$@"; do
   [ "$arg" = "--gtest_list_tests" ] && exec "$@"
 done
+# A display that xvfb-run -a takes while another test's server is still
+# leaving it refuses this test's clients; nothing has run yet then, so the
+# test gets another display. The mark tells: xvfb-run's own status may be
+# that of its clean-up.
 if [ "${VEMO_ON_DISPLAY:-}" != 1 ]; then
-  VEMO_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  mark=$(mktemp)
+  trap 'rm -f "$mark"' EXIT
+  tries=5
+  while :; do
+    rm -f "$mark"
+    VEMO_ON_DISPLAY=1 VEMO_NO_DISPLAY_MARK="$mark" \
+      xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    status=$?
+    tries=$((tries - 1))
+    [ -e "$mark" ] && [ "$tries" -gt 0 ] || exit "$status"
+  done
 fi
 export LANG=C.UTF-8 TZ=Europe/Prague
 # The test starts once the window manager has taken the screen: openbox
@@ -26,6 +40,7 @@ while kill -0 "$reader" 2>/dev/null; do
     kill "$reader" 2>/dev/null
     cat "$dir/openbox.log" >&2
     echo "on_display.sh: the window manager did not start" >&2
+    touch "${VEMO_NO_DISPLAY_MARK:-/dev/null}"
     exit 1
   fi
   sleep 0.05
