@@ -301,25 +301,37 @@ class EnginePass {
   void KeepLate(int32_t tt, int32_t station, Label& label);
   void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
                     StationEventList const& events, bool limitByLater, bool ahead = false);
-  // Without a bed a night train is left before the night or three hours in.
-  bool LeftByNight(TimetableRecord const& t, uint32_t word) const {
-    return parms_.UseBeds == 1 && t.Kind == kKindRail && !(word & kHasBedsTrain);
+  // What decides, beside the train's type word, whether its rides leave
+  // it early: held once per timetable where a scan asks for many trains.
+  struct MarkRules {
+    bool beds;         // without a bed a night train is left
+    bool regionGroup;  // some trains keep to a region group
+  };
+  MarkRules MarkRulesOf(TimetableRecord const& t) const {
+    return {parms_.UseBeds == 1 && t.Kind == kKindRail,
+            (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0};
   }
-  static bool KeptToRegionGroup(TimetableRecord const& t, uint32_t word) {
-    return (word & kNoLocalTrafficTrain) &&
-           (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
+  // Without a bed a night train is left before the night or three hours in.
+  static bool LeftByNight(MarkRules rules, uint32_t word) {
+    return rules.beds && !(word & kHasBedsTrain);
+  }
+  static bool KeptToRegionGroup(MarkRules rules, uint32_t word) {
+    return rules.regionGroup && (word & kNoLocalTrafficTrain);
   }
   // Where the stops a ride may leave the train at depend on where it was
   // boarded (three hours on without a bed, outside the boarding station's
   // region group, not back where it got on), a journey already on the
   // train does not cover a later boarding: such rides neither set nor read
   // a mark.
-  bool ReadsMark(int32_t tt, uint32_t train, uint32_t word) {
-    TimetableRecord const& t = Record(tt);
-    return !skipBounds_ && !LeftByNight(t, word) && !KeptToRegionGroup(t, word) &&
-           !ComesBack(tt, train);
+  bool ReadsMark(MarkRules rules, EngineScratch& ts, int32_t tt, uint32_t train, uint32_t word) {
+    return !skipBounds_ && !LeftByNight(rules, word) && !KeptToRegionGroup(rules, word) &&
+           !ComesBack(ts, tt, train);
   }
-  bool ComesBack(int32_t tt, uint32_t train);
+  bool ComesBack(EngineScratch& ts, int32_t tt, uint32_t train) {
+    const uint8_t known = ts.ComesBack[train];
+    return known != 0 ? known == 2 : FindComesBack(ts, tt, train);
+  }
+  bool FindComesBack(EngineScratch& ts, int32_t tt, uint32_t train);
   bool CallsWithinMinute(int32_t tt, StopList const& stops, int32_t board);
   // `markSaid` is what the train's ride mark answered the caller (see
   // RideMark::Covers) when it asked, else kMarkNotAsked.
@@ -412,10 +424,10 @@ class EnginePass {
     return static_cast<uint16_t>(1u << (kBackward ? viaCount_ - 1 - via : via));
   }
   static int32_t LowestTypeBit(TimetableRecord const& t, int32_t train);
-  uint32_t TypeWord(int32_t tt, int32_t train) {
-    TimetableRecord const& t = Record(tt);
+  static uint32_t TypeWord(TimetableRecord const& t, int32_t train) {
     return train >= 0 && train < t.TrainTypeWords.size() ? t.TrainTypeWords[train] : 0;
   }
+  uint32_t TypeWord(int32_t tt, int32_t train) { return TypeWord(Record(tt), train); }
   static int32_t Penalty(std::vector<std::vector<uint8_t>> const& rows, int32_t label,
                          int32_t other);
   int32_t StationKey(int32_t tt, int32_t station) {

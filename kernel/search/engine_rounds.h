@@ -430,20 +430,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   // earlier already rides (see RideMark): asked here, before a ride sets
   // itself up.
   EngineScratch& scanScratch = Scratch(scanTt);
-  // What ReadsMark asks of a train, held for the scan: the rules of the
-  // timetable, then per train its type word and whether it comes back.
-  const bool bedsRule = parms_.UseBeds == 1 && t.Kind == kKindRail;
-  const bool regionRule = (DayTypesOf(t).Filter.TypeMask & kNoLocalTrafficTrain) != 0;
-  auto readsMark = [&](uint32_t train) {
-    if (skipBounds_) return false;
-    const uint32_t word = train < static_cast<uint32_t>(t.TrainTypeWords.size())
-                              ? static_cast<uint32_t>(t.TrainTypeWords[static_cast<int32_t>(train)])
-                              : 0;
-    if ((bedsRule && !(word & kHasBedsTrain)) || (regionRule && (word & kNoLocalTrafficTrain)))
-      return false;
-    const uint8_t known = scanScratch.ComesBack[train];
-    return known != 0 ? known == 1 : !ComesBack(scanTt, train);
-  };
+  const MarkRules markRules = MarkRulesOf(t);
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -513,9 +500,11 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
             }
             const int32_t run = RunDay(day, ev);
             int32_t coveredFrom = kMarkNotAsked;
-            if (!readsMark(train) || !scanScratch.Mark(label.ViaLevel, train)
-                                          .Covers(run, label.OriginDeparture, time, label.Distance,
-                                                  distanceMode_, &coveredFrom))
+            if (!ReadsMark(markRules, scanScratch, scanTt, train,
+                           TypeWord(t, static_cast<int32_t>(train))) ||
+                !scanScratch.Mark(label.ViaLevel, train)
+                     .Covers(run, label.OriginDeparture, time, label.Distance, distanceMode_,
+                             &coveredFrom))
               RideTrain(scanTt, train, scanStation, time, ev.minute, first + at, run,
                         label.OriginDeparture, label.ViaLevel, c, ahead, coveredFrom);
             if (StopAsked()) stopped_ = true;
@@ -684,14 +673,14 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     return;
 
   TimetableRecord& t = Record(tt);
-  const uint32_t word =
-      static_cast<int32_t>(train) < t.TrainTypeWords.size() ? t.TrainTypeWords[train] : 0;
+  const uint32_t word = TypeWord(t, static_cast<int32_t>(train));
   EngineScratch& ts = Scratch(tt);
   int32_t endAt = kNoBound;
   const int32_t distance = parent == kNoLabel ? 0 : s_.At(parent).Distance;
-  const bool beds = LeftByNight(t, word);
-  const bool regionGroup = KeptToRegionGroup(t, word);
-  RideMark* mark = ReadsMark(tt, train, word) ? &ts.Mark(via, train) : nullptr;
+  const MarkRules rules = MarkRulesOf(t);
+  const bool beds = LeftByNight(rules, word);
+  const bool regionGroup = KeptToRegionGroup(rules, word);
+  RideMark* mark = ReadsMark(rules, ts, tt, train, word) ? &ts.Mark(via, train) : nullptr;
   // Set when such a journey boarded at this very minute.
   bool boardedAsWell = false;
   if (mark) {
@@ -943,19 +932,16 @@ bool EnginePass<kBackward>::CallsWithinMinute(int32_t tt, StopList const& stops,
 }
 
 template <bool kBackward>
-bool EnginePass<kBackward>::ComesBack(int32_t tt, uint32_t train) {
-  uint8_t& known = Scratch(tt).ComesBack[train];
-  if (known == 0) {
-    const StopList stops = Stops(tt, train);
-    bool again = false;
-    for (int32_t j = 2; j < stops.count && !again; ++j) {
-      const int32_t station = stops.Station(j);
-      if (station == stops.Station(j - 1)) continue;  // the other word of a stop
-      for (int32_t i = 0; i + 1 < j && !again; ++i) again = stops.Station(i) == station;
-    }
-    known = again ? 2 : 1;
+bool EnginePass<kBackward>::FindComesBack(EngineScratch& ts, int32_t tt, uint32_t train) {
+  const StopList stops = Stops(tt, train);
+  bool again = false;
+  for (int32_t j = 2; j < stops.count && !again; ++j) {
+    const int32_t station = stops.Station(j);
+    if (station == stops.Station(j - 1)) continue;  // the other word of a stop
+    for (int32_t i = 0; i + 1 < j && !again; ++i) again = stops.Station(i) == station;
   }
-  return known == 2;
+  ts.ComesBack[train] = again ? 2 : 1;
+  return again;
 }
 
 // The stop word a ride boards at: forward the last word of the stop, backward
