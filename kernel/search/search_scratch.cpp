@@ -187,10 +187,16 @@ size_t ChainSizeClass(int32_t blockCapacity) {
   return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
 }
 
+// A chain's block, once nothing is kept in it, for the chains to come.
+void FreeBlockOf(decltype(EngineScratch::FreeChainBlocks)& free,
+                 EngineScratch::ChainEnds const& ends) {
+  if (ends.Capacity > 0) free[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
+}
+
 }  // namespace
 
 void EngineScratch::DropChain(ChainEnds& ends) {
-  if (ends.Capacity > 0) FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
+  FreeBlockOf(FreeChainBlocks, ends);
   ends = {};
 }
 
@@ -212,7 +218,7 @@ void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
     ChainStore.Extend(static_cast<size_t>(end + capacity));
   }
   std::copy_n(ChainStore.begin() + ends.Begin, ends.Size, ChainStore.begin() + begin);
-  if (ends.Capacity > 0) FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
+  FreeBlockOf(FreeChainBlocks, ends);
   ends.Begin = begin;
   ends.Capacity = capacity;
 }
