@@ -1,6 +1,7 @@
 #include "search/search_marks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cstring>
 
@@ -289,6 +290,21 @@ TimetableSearchState& StationMarksOf(TimetableRecord& t) {
   return state;
 }
 
+// The next search puts back only the listed stations: whatever wrote any
+// other word of a listed array had to give the list up.
+[[maybe_unused]] bool AlightingListedHolds(SearchContext const& context) {
+  for (TimetableRecord* t : context.Set) {
+    SearchMarks const& m = SearchStateOf(*t).Marks;
+    if (!m.AlightingListed) continue;
+    std::vector<int16_t> expected = StationMarksOf(*t).StopMarks;
+    if (expected.size() != m.Alighting.size()) return false;
+    for (int32_t station : m.AlightingSet)
+      expected[static_cast<size_t>(station)] = m.Alighting[static_cast<size_t>(station)];
+    if (expected != m.Alighting) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
@@ -413,6 +429,7 @@ void ComputeSearchCorridor(SearchContext& context, SearchRun& run) {
     for (SearchStation const& s : run.Request.Via[static_cast<size_t>(k)]) alight(s);
 
   BuildTargetMarks(context, run);
+  assert(AlightingListedHolds(context));
   if (run.Request.ViaCount > 0) {
     for (TimetableRecord* t : context.Set) Reset(SearchStateOf(*t).Marks.StopVia, t->StationCount);
     for (int k = 0; k < run.Request.ViaCount; ++k)
