@@ -338,7 +338,7 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   int32_t useful = INT32_MIN;
   for (ChainEntry const& l : Scratch(tt).ChainOf(round_ - 1, station)) {
     if (passOver) {
-      const int32_t latest = LatestUseful(LimitsFor(l.OriginDeparture), tt, station, l.ViaLevel);
+      const int32_t latest = LatestUseful(LimitsFor(l.OriginDeparture), tt, station, l.ViaLevel());
       const int32_t arrival = KeyArrival(l.Key);
       if (arrival > latest && arrival > useful) continue;
       useful = std::max(useful, latest);
@@ -346,7 +346,7 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
     if (late) KeepLate(tt, station, s_.At(l.Label));
     chain.push_back(l.Label);
     departure.push_back(l.OriginDeparture);
-    level.push_back(static_cast<int16_t>(l.ViaLevel));
+    level.push_back(static_cast<int16_t>(l.ViaLevel()));
   }
   const size_t n = chain.size();
   cover.assign(n, LabelPool::kNoCover);
@@ -1209,10 +1209,14 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // it is this ride's own: a late pass's chains are long with them, so the
   // walk steps over such a run of entries at once.
   const bool lateStay = front && KeepsLateAt(tt, station);
+  const uint32_t ride = ChainEntry::RideOf(train, via);
+  // The same ride: the same train and via level, and the same timetable.
+  auto sameRide = [&](ChainEntry const& n) {
+    return n.Ride == ride && s_.At(n.Label).Timetable == boardTt;
+  };
   auto stays = [&](ChainEntry const& n) {
     return n.OriginDeparture < originDeparture ||
-           (n.OriginDeparture == originDeparture &&
-            !(n.ViaLevel == via && n.Train == train && n.Timetable == boardTt));
+           (n.OriginDeparture == originDeparture && !sameRide(n));
   };
   // Outside a late pass a journey kept for late departures beats nothing:
   // those it follows may board before it.
@@ -1229,11 +1233,11 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     }
     ChainEntry n = chain[c];
     if (front && n.OriginDeparture > originDeparture) break;
-    if (n.OriginDeparture <= originDeparture && n.ViaLevel <= via) {
+    if (n.OriginDeparture <= originDeparture && n.ViaLevel() <= via) {
       // In a late pass a later arrival stays even of the same ride: two
       // walks, or two days' runs of a train, reach different departures.
-      if (n.OriginDeparture == originDeparture && n.ViaLevel == via && n.Train == train &&
-          n.Timetable == boardTt && !(lateStay && train < 0 && KeyArrival(n.Key) > arrival)) {
+      if (n.OriginDeparture == originDeparture && sameRide(n) &&
+          !(lateStay && train < 0 && KeyArrival(n.Key) > arrival)) {
         Label& l = s_.At(n.Label);
         if (n.Key <= key) {
           chain[kept++] = n;
@@ -1258,10 +1262,10 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       // A rail train kept as two records under one number is one train:
       // arriving by its other record at the same minute adds nothing to
       // the journey already there.
-      if (round_ == 0 && KeyArrival(n.Key) == arrival && n.ViaLevel == via && train >= 0 &&
-          n.Train >= 0 && n.Train != train && n.Timetable == tt && boardTt == tt &&
-          Record(tt).Kind == kKindRail && !(TypeWord(tt, n.Train) & kGroupVariantTypeBit) &&
-          HaveSameTrainNumber(context_.Loaded, TimetableIndex{tt}, TrainIndex{n.Train},
+      if (round_ == 0 && KeyArrival(n.Key) == arrival && n.ViaLevel() == via && train >= 0 &&
+          n.Train() >= 0 && n.Train() != train && boardTt == tt && Record(tt).Kind == kKindRail &&
+          s_.At(n.Label).Timetable == tt && !(TypeWord(tt, n.Train()) & kGroupVariantTypeBit) &&
+          HaveSameTrainNumber(context_.Loaded, TimetableIndex{tt}, TrainIndex{n.Train()},
                               TrainIndex{train})) {
         close(c);
         return;
@@ -1291,7 +1295,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       }
       if (!keepTargets && !shorter) {
         // A walk cannot walk on: the train's arrival it beat still may.
-        if (train < 0 && n.Train >= 0 && round_ < maxChanges_)
+        if (train < 0 && n.Train() >= 0 && round_ < maxChanges_)
           s_.Walkers.push_back(n.Label);
         else if (!s_.At(n.Label).Referenced)
           s_.ReturnLabel(n.Label);
@@ -1302,8 +1306,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   }
   const int32_t fresh = NewLabel(station, via, arrival, distance, originDeparture, boardStation,
                                  train, parent, boardTt, boardFrom);
-  const ChainEntry entry{key,   originDeparture,           fresh,
-                         train, static_cast<int16_t>(via), static_cast<int16_t>(boardTt)};
+  const ChainEntry entry{key, originDeparture, fresh, ride};
   if (kept == c) {
     ts.ReserveChainEntry(ends);
     chain = ts.ChainStore.data() + ends.Begin;

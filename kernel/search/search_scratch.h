@@ -65,10 +65,21 @@ struct ChainEntry {
   int32_t Key = 0;
   int32_t OriginDeparture = 0;
   int32_t Label = kNoLabel;
-  int32_t Train = -1;
-  int16_t ViaLevel = 0;
-  int16_t Timetable = -1;  // of the train
+  // The ride: its train + 1 (a train's number fits the events' 24 bits, a
+  // walk is -1) below its via level, so that a chain entry takes 16 bytes
+  // and two rides compare in one word. The train's timetable is the
+  // label's, read only where the rest is equal.
+  uint32_t Ride = 0;
+
+  static constexpr int kViaShift = 25;
+  static uint32_t RideOf(int32_t train, int via) {
+    return static_cast<uint32_t>(train + 1) | static_cast<uint32_t>(via) << kViaShift;
+  }
+  int32_t Train() const { return static_cast<int32_t>(Ride & ((1u << kViaShift) - 1)) - 1; }
+  int ViaLevel() const { return static_cast<int>(Ride >> kViaShift); }
 };
+static_assert(sizeof(ChainEntry) == 16);
+static_assert(kMaxViaPoints < (1 << (32 - ChainEntry::kViaShift)));
 
 struct EngineScratch {
   int32_t Stations = 0;
