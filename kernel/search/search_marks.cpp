@@ -1,8 +1,8 @@
 #include "search/search_marks.h"
 
 #include <algorithm>
-#include <cassert>
 #include <array>
+#include <cassert>
 #include <cstring>
 
 #include "format/stored_bits.h"

@@ -40,7 +40,7 @@ while kill -0 "$reader" 2>/dev/null; do
     kill "$reader" 2>/dev/null
     cat "$dir/openbox.log" >&2
     echo "on_display.sh: the window manager did not start" >&2
-    touch "${VEMO_NO_DISPLAY_MARK:-/dev/null}"
+    [ -n "${VEMO_NO_DISPLAY_MARK:-}" ] && touch "$VEMO_NO_DISPLAY_MARK"
     exit 1
   fi
   sleep 0.05
