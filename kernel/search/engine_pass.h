@@ -20,6 +20,7 @@
 // RunEnginePass (search_run.h).
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <mutex>
 #include <tuple>

@@ -353,7 +353,7 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   // A label kept for late departures only covers those.
   auto covers = [&](size_t later) {
     Label const& l = s_.At(chain[later]);
-    return std::max(l.Arrival, l.BoardFrom);
+    return std::max(int32_t{l.Arrival}, l.BoardFrom);
   };
   if (viaCount_ == 0) {
     // One level: the first later label that left no earlier is the next
@@ -559,7 +559,7 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
       ++via;
   }
   const int32_t arrival = from.Arrival + minutes;
-  const int32_t distance = from.Distance + minutes / 5;
+  const int32_t distance = std::min(from.Distance + minutes / 5, int32_t{UINT16_MAX});
   if (arrival > kLatestTime) return false;
   // The next ride leaves from there in the next round: where the rides
   // left cannot reach an end, the round would never look at the label.
@@ -1246,8 +1246,9 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         }
         // The same ride found a better way on: the label takes its new
         // place, where the new one would have gone.
-        l.Arrival = arrival;
-        l.Distance = distance;
+        assert(FitsLabelTime(arrival));
+        l.Arrival = static_cast<int16_t>(arrival);
+        l.Distance = static_cast<uint16_t>(distance);
         l.BoardStation = boardStation;
         l.Parent = parent;
         l.BoardFrom = boardFrom;
@@ -1334,14 +1335,15 @@ inline int32_t EnginePass<kBackward>::NewLabel(int32_t station, int via, int32_t
   ++context_.Counters.Labels;
   const int32_t fresh = s_.TakeLabel();
   Label& l = s_.At(fresh);
-  l.Arrival = arrival;
-  l.OriginDeparture = originDeparture;
+  assert(FitsLabelTime(arrival) && FitsLabelTime(originDeparture));
+  l.Arrival = static_cast<int16_t>(arrival);
+  l.OriginDeparture = static_cast<int16_t>(originDeparture);
   l.BoardStation = boardStation;
   l.Train = train;
   l.ViaLevel = static_cast<int16_t>(via);
   l.Timetable = static_cast<int16_t>(boardTt);
   l.Parent = parent;
-  l.Distance = distance;
+  l.Distance = static_cast<uint16_t>(distance);
   l.Rail = parent == kNoLabel ? originRail_ : s_.At(parent).Rail;
   l.Station = station;
   l.BoardFrom = boardFrom;

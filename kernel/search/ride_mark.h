@@ -27,8 +27,8 @@ struct alignas(32) RideMark {
   uint8_t Count = 0;
   int8_t Runs[kMost];
   // Counting kilometres the mark keeps the journey that left last alone,
-  // and how far it had come.
-  int16_t Distance = 0;
+  // and how far it had come (a label's distance, below 65,536).
+  uint16_t Distance = 0;
   Journey Journeys[kMost];  // by origin departure
 
   // Whether the ride of a journey is covered from its boarding on; if
@@ -61,7 +61,7 @@ struct alignas(32) RideMark {
       if (Count == 0 || departure >= Journeys[0].OriginDeparture) {
         Journeys[0] = added;
         Runs[0] = day;
-        Distance = static_cast<int16_t>(distance);
+        Distance = static_cast<uint16_t>(distance);
         Count = 1;
       }
       return;

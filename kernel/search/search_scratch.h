@@ -34,27 +34,38 @@ inline constexpr uint8_t kEndUseKnown = 1;
 inline constexpr uint8_t kEndMayAlight = 2;
 inline constexpr uint8_t kEndMayBoard = 4;
 
-// Thirty-two bytes: a pass over most of a network makes hundreds of
+// Twenty-four bytes: a pass over most of a network makes hundreds of
 // thousands, and the largest passes' labels are most of a search's peak.
+// Times are on the pass's scale and fit 16 bits, as the ride marks' do
+// (a ride boards at kLatestTime at the latest).
 struct Label {
-  int32_t Arrival = 0;          // minutes from midnight of the search day
-  int32_t OriginDeparture = 0;  // the journey's departure from its From station
-  int32_t Train = -1;           // -1: a walk or an external link
-  int32_t Parent = kNoLabel;    // the label at the boarding station
-  int32_t Distance = 0;         // kilometres from the origin
+  int32_t Parent = kNoLabel;  // the label at the boarding station
   // The first departure a continuation may take (on the pass's scale):
   // journeys that left no earlier and arrived no later cover every one
   // before, up to their longest wait (kAnyDeparture: no such journey).
   int32_t BoardFrom = kAnyDeparture;
-  uint16_t Station = 0;       // where the label sits
-  uint16_t BoardStation = 0;  // where the ride that made the label began
-  int16_t Timetable = 0;      // loaded-set index of the boarding timetable
-  uint8_t ViaLevel : 6 = 0;   // 0..kMaxViaPoints
-  uint8_t Rail : 1 = 0;
-  uint8_t Referenced : 1 = 0;  // a child names it: never reused in this pass
+  // A train's number is below 2^24 (the events' 24 bits, the loader's
+  // limit); -1: a walk or an external link.
+  int32_t Train : 25 = -1;
+  uint32_t ViaLevel : 5 = 0;  // 0..kMaxViaPoints
+  uint32_t Rail : 1 = 0;
+  uint32_t Referenced : 1 = 0;  // a child names it: never reused in this pass
+  int16_t Arrival = 0;          // minutes from midnight of the search day
+  int16_t OriginDeparture = 0;  // the journey's departure from its From station
+  uint16_t Station = 0;         // where the label sits
+  uint16_t BoardStation = 0;    // where the ride that made the label began
+  int16_t Timetable = 0;        // loaded-set index of the boarding timetable
+  // Kilometres from the origin (and a walk's minutes / 5): a ride's are
+  // held to kLatestTime, and a walk, never followed by a walk, adds at most
+  // kLatestTime / 5, as the profiles' keys need it below 65,536.
+  uint16_t Distance = 0;
 };
-static_assert(sizeof(Label) == 32);
-static_assert(kMaxViaPoints < 64);
+static_assert(sizeof(Label) == 24);
+static_assert(kMaxViaPoints < 32);
+// Asked in debug builds wherever a label takes its times.
+inline constexpr bool FitsLabelTime(int32_t minute) {
+  return minute >= INT16_MIN && minute <= kLatestTime;
+}
 
 // A chain's entry: what a placing reads of each label (its key, arrival
 // and distance as in the profiles, its origin departure, via level and
