@@ -571,38 +571,57 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
                                        F&& f) {
   if (events.count == 0) return;
   // Counted here and added once: the counter in memory would be loaded
-  // and stored again at every event, as `f` may write anything.
+  // and stored again at every event, as `f` may write anything. The list
+  // is held in locals for the same reason, and each day's events are
+  // bounded by a minute of that day, so that an event the scan passes over
+  // costs a load and a compare or two.
+  uint8_t const* const data = events.data;
+  const int32_t count = events.count;
+  constexpr uint32_t kWanted = kAlighting != kBackward ? kEventArrives : kEventDeparts;
   int64_t scanned = 0;
-  if constexpr (!kBackward) {
-    int32_t day = Div1440(from);
-    for (int32_t at = eventFinder_.FirstAtOrAfter(events, from - day * 1440);; ++at) {
-      if (at == events.count) {
-        at = 0;
-        ++day;
+  auto scan = [&] {
+    if constexpr (!kBackward) {
+      int32_t day = Div1440(from);
+      int32_t at = eventFinder_.FirstAtOrAfter(events, from - day * 1440);
+      for (;; at = 0, ++day) {
+        // The day's events past this minute are past `last`.
+        const int32_t base = day * 1440;
+        const int64_t lastMinute = int64_t{last} - base;
+        for (; at < count; ++at) {
+          uint8_t const* const e = data + static_cast<size_t>(at) * kStationEventBytes;
+          ++scanned;
+          const int32_t minute = LoadLE<uint16_t>(e);
+          if (minute > lastMinute) return;
+          const uint32_t word = LoadLE<uint32_t>(e + 2);
+          if ((word & kWanted) &&
+              !f(StationEvent{static_cast<uint16_t>(minute), word}, day, base + minute, at))
+            return;
+        }
       }
-      StationEvent ev = events.At(at);
-      ++scanned;
-      const int32_t time = day * 1440 + ev.minute;
-      if (time > last) break;
-      if ((kAlighting ? ev.Arrives() : ev.Departs()) && !f(ev, day, time, at)) break;
-    }
-  } else {
-    // Backward a ride starts where a train arrives, and the scan runs to
-    // earlier events.
-    const int32_t minute = kMirror - from;
-    int32_t day = Div1440(minute);
-    for (int32_t at = eventFinder_.FirstAtOrAfter(events, minute - day * 1440 + 1) - 1;; --at) {
-      if (at < 0) {
-        at = events.count - 1;
-        --day;
+    } else {
+      // Backward a ride starts where a train arrives, and the scan runs to
+      // earlier events.
+      const int32_t minute = kMirror - from;
+      int32_t day = Div1440(minute);
+      int32_t at = eventFinder_.FirstAtOrAfter(events, minute - day * 1440 + 1) - 1;
+      for (;; at = count - 1, --day) {
+        // The day's events before this minute are past `last`.
+        const int32_t base = day * 1440;
+        const int64_t firstMinute = int64_t{kMirror} - last - base;
+        for (; at >= 0; --at) {
+          uint8_t const* const e = data + static_cast<size_t>(at) * kStationEventBytes;
+          ++scanned;
+          const int32_t eventMinute = LoadLE<uint16_t>(e);
+          if (eventMinute < firstMinute) return;
+          const uint32_t word = LoadLE<uint32_t>(e + 2);
+          if ((word & kWanted) && !f(StationEvent{static_cast<uint16_t>(eventMinute), word}, day,
+                                     kMirror - (base + eventMinute), at))
+            return;
+        }
       }
-      StationEvent ev = events.At(at);
-      ++scanned;
-      const int32_t time = kMirror - (day * 1440 + ev.minute);
-      if (time > last) break;
-      if ((kAlighting ? ev.Departs() : ev.Arrives()) && !f(ev, day, time, at)) break;
     }
-  }
+  };
+  scan();
   context_.Counters.Events += scanned;
 }
 
