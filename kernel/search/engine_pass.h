@@ -458,19 +458,33 @@ class EnginePass {
   // it for every event).
   [[gnu::always_inline]] bool Runs(EngineScratch& ts, int32_t tt, int32_t day,
                                    StationEvent const& ev, uint16_t station) {
+    return Runs(RunTableOf(ts), ts, tt, day, ev, station);
+  }
+  // Where a scan reads what is known of its trains' days, held in a local
+  // for the whole scan, as a ride may write anything in between (the
+  // table is sized when the pass is prepared and does not move during
+  // it). Null where the days are asked every time.
+  struct RunTable {
+    uint8_t* Known = nullptr;
+    uint32_t Trains = 0;
+  };
+  static RunTable RunTableOf(EngineScratch& ts) {
+    return ts.RunsByTrain ? RunTable{ts.Runs.data(), static_cast<uint32_t>(ts.Trains)} : RunTable{};
+  }
+  [[gnu::always_inline]] bool Runs(RunTable table, EngineScratch& ts, int32_t tt, int32_t day,
+                                   StationEvent const& ev, uint16_t station) {
     auto ask = [&] {
       TimetableRecord const& t = Record(tt);
       return IsTrainRunningOnDay(DayTypesOf(t).Filter, t, day, ev, station, nullptr) != 0;
     };
-    const int32_t slot = RunDay(day, ev) - EngineScratch::kFirstRunDay;
-    if (!ts.RunsByTrain || slot < 0 || slot >= EngineScratch::kRunDays ||
-        ev.Train() >= static_cast<uint32_t>(ts.Trains))
-      return ask();
-    const int32_t at = static_cast<int32_t>(ev.Train()) * EngineScratch::kRunDays + slot;
-    uint8_t& known = ts.Runs[static_cast<size_t>(at)];
+    const auto slot = static_cast<uint32_t>(RunDay(day, ev) - EngineScratch::kFirstRunDay);
+    const uint32_t train = ev.Train();
+    if (!table.Known || slot >= EngineScratch::kRunDays || train >= table.Trains) return ask();
+    const uint32_t at = train * EngineScratch::kRunDays + slot;
+    uint8_t& known = table.Known[at];
     if (known == 0) {
       known = ask() ? 2 : 1;
-      ts.RunsSet.push_back(at);
+      ts.RunsSet.push_back(static_cast<int32_t>(at));
     }
     return known == 2;
   }

@@ -431,6 +431,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   // itself up.
   EngineScratch& scanScratch = Scratch(scanTt);
   const MarkRules markRules = MarkRulesOf(t);
+  const RunTable runTable = RunTableOf(scanScratch);
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -482,7 +483,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
           events, earliest, latest,
           [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
             if (ahead && !aheadTrains_[ev.Train()]) return true;
-            if (!Runs(scanScratch, scanTt, day, ev, static_cast<uint16_t>(scanStation)))
+            if (!Runs(runTable, scanScratch, scanTt, day, ev, static_cast<uint16_t>(scanStation)))
               return true;
             const uint32_t train = ev.Train();
             if (penalties) {
