@@ -461,7 +461,7 @@ class EnginePass {
     return Runs(RunTableOf(ts), ts, tt, day, ev, station);
   }
   // Where a scan reads what is known of its trains' days, held in a local
-  // for the whole scan, as a ride may write anything in between (the
+  // for a whole chain's scans, as a ride may write anything in between (the
   // table is sized when the pass is prepared and does not move during
   // it). Null where the days are asked every time.
   struct RunTable {

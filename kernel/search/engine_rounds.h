@@ -667,9 +667,9 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   const int32_t limit = limits.Bound;
   const int32_t endBy = limits.By;
   const int32_t levelBase = Place(tt, 0);
-  // Past the latest time no stop can be reached, and the marks keep times
-  // in 16 bits.
-  if (boarding > kLatestTime || boarding >= limit ||
+  // Past the latest time no stop can be reached, and the marks and labels
+  // keep times in 16 bits.
+  if (boarding > kLatestTime || boarding < kEarliestTime || boarding >= limit ||
       boarding > LeaveBy(endBy, levelBase + station, via))
     return;
 
@@ -825,7 +825,8 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       }
       const int32_t arrival =
           boarding + days * 1440 + step * (stops.Minute(j) - stops.Minute(board));
-      if (arrival > kLatestTime || arrival > limit || arrival > LeaveBy(endBy, levelBase + e, via))
+      if (arrival > kLatestTime || arrival < kEarliestTime || arrival > limit ||
+          arrival > LeaveBy(endBy, levelBase + e, via))
         break;
       // Past the via point the ride is no longer the one the mark's boarding
       // covers: that journey had not passed it where it boarded.
@@ -1341,7 +1342,7 @@ inline int32_t EnginePass<kBackward>::NewLabel(int32_t station, int via, int32_t
   l.OriginDeparture = static_cast<int16_t>(originDeparture);
   l.BoardStation = boardStation;
   l.Train = train;
-  l.ViaLevel = static_cast<int16_t>(via);
+  l.ViaLevel = static_cast<uint32_t>(via);
   l.Timetable = static_cast<int16_t>(boardTt);
   l.Parent = parent;
   l.Distance = static_cast<uint16_t>(distance);

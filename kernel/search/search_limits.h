@@ -35,8 +35,11 @@ inline constexpr uint32_t kGroupVariantTypeBit = 0x08000000;
 inline constexpr uint32_t kBedTrainTypeBit = 0x01000000;
 
 // Times of a pass are minutes from midnight of the search day, kept in 16
-// bits; a ride that would go beyond ends there.
+// bits; a ride that would go beyond ends there. Before the earliest only a
+// train whose stored times run back reaches (the loader checks each stop's
+// minute, not that a train's go on).
 inline constexpr int32_t kLatestTime = 0x7FFE;
+inline constexpr int32_t kEarliestTime = -0x8000;
 // The backward scale: kMirror - minute stays positive for every time a
 // pass reaches, so ride marks and profiles keep their forward meaning.
 inline constexpr int32_t kMirror = 2880;

@@ -36,8 +36,9 @@ inline constexpr uint8_t kEndMayBoard = 4;
 
 // Twenty-four bytes: a pass over most of a network makes hundreds of
 // thousands, and the largest passes' labels are most of a search's peak.
-// Times are on the pass's scale and fit 16 bits, as the ride marks' do
-// (a ride boards at kLatestTime at the latest).
+// Times are on the pass's scale and fit 16 bits, as the ride marks' do:
+// rides and walks end by kLatestTime, and nothing starts before the window
+// (a ride also ends before kEarliestTime).
 struct Label {
   int32_t Parent = kNoLabel;  // the label at the boarding station
   // The first departure a continuation may take (on the pass's scale):
@@ -55,16 +56,17 @@ struct Label {
   uint16_t Station = 0;         // where the label sits
   uint16_t BoardStation = 0;    // where the ride that made the label began
   int16_t Timetable = 0;        // loaded-set index of the boarding timetable
-  // Kilometres from the origin (and a walk's minutes / 5): a ride's are
-  // held to kLatestTime, and a walk, never followed by a walk, adds at most
-  // kLatestTime / 5, as the profiles' keys need it below 65,536.
+  // Kilometres from the origin (and a walk's minutes / 5), below 65,536 as
+  // the profiles' keys need it: a ride that counts kilometres holds them to
+  // kLatestTime, and the walks, at most kMaxArcLength minutes each and one
+  // per ride, add a few hundred more.
   uint16_t Distance = 0;
 };
 static_assert(sizeof(Label) == 24);
 static_assert(kMaxViaPoints < 32);
 // Asked in debug builds wherever a label takes its times.
 inline constexpr bool FitsLabelTime(int32_t minute) {
-  return minute >= INT16_MIN && minute <= kLatestTime;
+  return minute >= kEarliestTime && minute <= kLatestTime;
 }
 
 // A chain's entry: what a placing reads of each label (its key, arrival
@@ -308,7 +310,7 @@ EngineScratch& EngineScratchOf(TimetableRecord& t);
 
 // What the label pool and each timetable's chain store, profile store,
 // ride profiles, chains and ride marks keep between passes: enough for
-// most passes (the label pool 512 KB, a chain store 768 KB, the others 48
+// most passes (the label pool 384 KB, a chain store 512 KB, the others 48
 // to 128 KB each; on the national-size network the chains, profiles and
 // marks of about four passes in five fit). A pass over most of a network
 // takes what it needs and gives the rest back when it ends, so that the
@@ -396,7 +398,7 @@ struct SetBounds {
   bool RideLevelsBackward = false;
 };
 
-// The label pool's blocks: 16,384 labels, 512 KB each.
+// The label pool's blocks: 16,384 labels, 384 KB each.
 inline constexpr size_t kLabelBlockBits = 14;
 inline constexpr size_t kLabelBlock = size_t{1} << kLabelBlockBits;
 

@@ -67,6 +67,45 @@ TEST_F(HostileRequestTest, AccessMinutesOutsideADayAreRefused) {
   EXPECT_EQ(Search({}, {}, {}, 10, 3, 2025, &none), 0);
 }
 
+// The loader checks each stop's minute, not that a train's times go on: a
+// file whose midnight marks sit on the wrong stops runs a train back a day
+// every two stops, 24 stops back in all. A ride on it ends before its times
+// leave the range the search keeps them in.
+TEST_F(HostileRequestTest, ATrainRunningBackInTimeEndsItsRide) {
+  constexpr int kStops = 48;
+  w::TimetableModel m = SmallModel(2, 1, 0, kStops);
+  w::Train train;
+  // Minutes 0 and 800 of each day in turn: the midnight mark is stored on
+  // every stop at 0 after the first.
+  for (int k = 0; k < kStops; ++k) {
+    const auto station = static_cast<uint16_t>(k);
+    const int minute = k / 2 * 1440 + k % 2 * 800;
+    train.stops.push_back(k == 0            ? Dep(station, minute)
+                          : k + 1 == kStops ? Arr(station, minute)
+                                            : Pass(station, minute, minute));
+  }
+  m.trains = {train};
+  w::WrittenFile f = w::WriteTimetable(m);
+  const size_t words = f.ArrayOffset("TrainStops/words") + 8;
+  // Each stop's minute's high byte: the mark moves from the stops at 0 to
+  // those at 800 (0x320).
+  for (int k = 1; k < kStops; ++k) {
+    const size_t high = words + 4 * static_cast<size_t>(k) + 1;
+    ASSERT_EQ(f.bytes[high], k % 2 ? 0x03 : 0x20) << k;
+    f.bytes = w::PatchU8(f, high, k % 2 ? 0x23 : 0x00);
+  }
+  Clear();
+  ASSERT_EQ(Load({dir_.Save("back.qo", f.bytes)}), 1);
+  int const from = 0, to = kStops - 1, list = -1, timetable = 0;
+  int count = -1;
+  unsigned char* buffer = nullptr;
+  const int found = QoConnectionExt2(&from, &list, &timetable, nullptr, 1, &to, &list, &timetable,
+                                     nullptr, 1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                                     nullptr, 0, 0, 10, 3, 2025, 1, 1, nullptr, &count, &buffer);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(HostileRequestTest, NoParameterRecordIsRefused) {
   EXPECT_EQ(QoSetConnectionParms(nullptr), ErrSearchParmsOutOfRange);
   EXPECT_EQ(QoError(), ErrSearchParmsOutOfRange);
