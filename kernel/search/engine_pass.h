@@ -589,8 +589,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
   // is held in locals for the same reason, and each day's events are
   // bounded by a minute of that day, so that an event the scan passes over
   // costs a load and a compare or two.
-  uint8_t const* const data = events.data;
-  const int32_t count = events.count;
+  const StationEventList list = events;
   constexpr uint32_t kWanted = kAlighting != kBackward ? kEventArrives : kEventDeparts;
   int64_t scanned = 0;
   auto scan = [&] {
@@ -601,15 +600,12 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         // The day's events past this minute are past `last`.
         const int32_t base = day * 1440;
         const int64_t lastMinute = int64_t{last} - base;
-        for (; at < count; ++at) {
-          uint8_t const* const e = data + static_cast<size_t>(at) * kStationEventBytes;
+        for (; at < list.count; ++at) {
           ++scanned;
-          const int32_t minute = LoadLE<uint16_t>(e);
+          const uint16_t minute = list.MinuteAt(at);
           if (minute > lastMinute) return;
-          const uint32_t word = LoadLE<uint32_t>(e + 2);
-          if ((word & kWanted) &&
-              !f(StationEvent{static_cast<uint16_t>(minute), word}, day, base + minute, at))
-            return;
+          const uint32_t word = list.WordAt(at);
+          if ((word & kWanted) && !f(StationEvent{minute, word}, day, base + minute, at)) return;
         }
       }
     } else {
@@ -618,18 +614,17 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
       const int32_t minute = kMirror - from;
       int32_t day = Div1440(minute);
       int32_t at = eventFinder_.FirstAtOrAfter(events, minute - day * 1440 + 1) - 1;
-      for (;; at = count - 1, --day) {
+      for (;; at = list.count - 1, --day) {
         // The day's events before this minute are past `last`.
         const int32_t base = day * 1440;
         const int64_t firstMinute = int64_t{kMirror} - last - base;
         for (; at >= 0; --at) {
-          uint8_t const* const e = data + static_cast<size_t>(at) * kStationEventBytes;
           ++scanned;
-          const int32_t eventMinute = LoadLE<uint16_t>(e);
+          const uint16_t eventMinute = list.MinuteAt(at);
           if (eventMinute < firstMinute) return;
-          const uint32_t word = LoadLE<uint32_t>(e + 2);
-          if ((word & kWanted) && !f(StationEvent{static_cast<uint16_t>(eventMinute), word}, day,
-                                     kMirror - (base + eventMinute), at))
+          const uint32_t word = list.WordAt(at);
+          if ((word & kWanted) &&
+              !f(StationEvent{eventMinute, word}, day, kMirror - (base + eventMinute), at))
             return;
         }
       }

@@ -30,9 +30,14 @@ struct StationEventList {
   uint8_t const* data = nullptr;
   int32_t count = 0;
 
-  StationEvent At(int32_t i) const {
-    uint8_t const* at = data + static_cast<size_t>(i) * kStationEventBytes;
-    return StationEvent{LoadLE<uint16_t>(at), LoadLE<uint32_t>(at + 2)};
+  StationEvent At(int32_t i) const { return StationEvent{MinuteAt(i), WordAt(i)}; }
+  // The two halves apart, for a scan that reads the word only of events
+  // within its minutes.
+  uint16_t MinuteAt(int32_t i) const {
+    return LoadLE<uint16_t>(data + static_cast<size_t>(i) * kStationEventBytes);
+  }
+  uint32_t WordAt(int32_t i) const {
+    return LoadLE<uint32_t>(data + static_cast<size_t>(i) * kStationEventBytes + 2);
   }
 };
 
