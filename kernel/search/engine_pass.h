@@ -452,18 +452,14 @@ class EnginePass {
   // line in the larger callers unless told.
   [[gnu::always_inline]] bool Runs(int32_t tt, int32_t day, StationEvent const& ev,
                                    uint16_t station) {
-    return Runs(Scratch(tt), tt, day, ev, station);
-  }
-  // The same with the timetable's scratch held by the caller (a scan asks
-  // it for every event).
-  [[gnu::always_inline]] bool Runs(EngineScratch& ts, int32_t tt, int32_t day,
-                                   StationEvent const& ev, uint16_t station) {
+    EngineScratch& ts = Scratch(tt);
     return Runs(RunTableOf(ts), ts, tt, day, ev, station);
   }
-  // Where a scan reads what is known of its trains' days, held in a local
-  // for a whole chain's scans, as a ride may write anything in between (the
-  // table is sized when the pass is prepared and does not move during
-  // it). Null where the days are asked every time.
+  // Where a scan reads what is known of its trains' days: held by a
+  // station's scan in a local for a whole chain's scans, as a ride may
+  // write anything in between (the table is sized when the pass is
+  // prepared and does not move during it). Null where the days are asked
+  // every time.
   struct RunTable {
     uint8_t* Known = nullptr;
     uint32_t Trains = 0;
