@@ -300,6 +300,7 @@ class EnginePass {
   void ProcessStation(int32_t tt, int32_t station);
   void SnapshotChain(int32_t tt, int32_t station);
   void KeepLate(int32_t tt, int32_t station, Label& label);
+  void KeepLateBeforeRound();
   void ProcessChain(int32_t tt, int32_t station, int32_t scanTt, int32_t scanStation,
                     StationEventList const& events, bool limitByLater, bool ahead = false);
   // What decides, beside the train's type word, whether its rides leave

@@ -104,6 +104,7 @@ int EnginePass<kBackward>::Run() {
     for (int32_t tt : takingPart_)
       Scratch(tt).ForEachTouchedProfile([](ArrivalProfile& p) { p.DropDistances(); });
     ++limitsStamp_;
+    KeepLateBeforeRound();
     LookAhead();
     // A grown pass leaves the stations too many rides from an end.
     if (rideLevelsWanted_ && !viaRideLevelsKnown_ &&
@@ -292,6 +293,24 @@ void EnginePass<kBackward>::MarkEnds() {
   }
 }
 
+// A late pass works out what the labels of the round before may still
+// board (see KeepLate) before the round makes any of its own: a journey of
+// this round has ridden once more, and though it left later and arrived
+// as early, it takes their departures only a round later, if one is left.
+template <bool kBackward>
+void EnginePass<kBackward>::KeepLateBeforeRound() {
+  if (!call_.LateLabels || !LateLabels()) return;
+  for (int32_t tt : takingPart_) {
+    EngineScratch& ts = Scratch(tt);
+    ts.StationsWithChain(round_ - 1, s_.RoundStations);
+    for (int32_t station : s_.RoundStations) {
+      if (!KeepsLateAt(tt, station)) continue;
+      for (ChainEntry const& l : ts.ChainOf(round_ - 1, station))
+        KeepLate(tt, station, s_.At(l.Label));
+    }
+  }
+}
+
 // A label that journeys which left no earlier and arrived earlier beat may
 // still board what they may not wait for: from the last of them's longest
 // wait on (nothing when one that left later arrived as early).
@@ -320,8 +339,9 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
   chain.clear();
   departure.clear();
   level.clear();
-  // A late pass works out what its labels may still board here; other
-  // passes, where a label of the same round beat one (see InsertLabel).
+  // A late pass worked out what its labels may still board here when the
+  // round began (see KeepLateBeforeRound); other passes, where a label of
+  // the same round beat one (see InsertLabel).
   const bool late = KeepsLateAt(tt, station);
   // Most of a late chain arrives after the limits the ends set later in
   // its round, and the scan passes over such a label at once (see
@@ -343,7 +363,6 @@ void EnginePass<kBackward>::SnapshotChain(int32_t tt, int32_t station) {
       if (arrival > latest && arrival > useful) continue;
       useful = std::max(useful, latest);
     }
-    if (late) KeepLate(tt, station, s_.At(l.Label));
     chain.push_back(l.Label);
     departure.push_back(l.OriginDeparture);
     level.push_back(static_cast<int16_t>(l.ViaLevel()));

@@ -99,6 +99,23 @@ TEST_F(EngineRulesTest, DeparturesAfterTheWindowAreFoundButMarkedForRemoval) {
   EXPECT_EQ(found[1][0].RemovalMark, 1);
 }
 
+// A late pass works out what a label of the round before may still board
+// from the journeys that beat it there. A journey of the round under way
+// has ridden once more: though it left later and came as early, the
+// earlier one keeps its departures, and the pass its journey of a change
+// less.
+TEST_F(EngineRulesTest, ALatePassKeepsTheJourneyOfAChangeLess) {
+  // 0 origin, 1 a stop the round takes up first, 2 the change, 3 the end.
+  w::TimetableModel m = Line(4);
+  m.trains = {Trip({Dep(0, 600), Arr(2, 630)}, "1"), Trip({Dep(0, 605), Arr(1, 610)}, "2"),
+              Trip({Dep(1, 615), Arr(2, 630)}, "3"), Trip({Dep(2, 640), Arr(3, 660)}, "4")};
+  LoadModel(m);
+  for (bool late : {false, true})
+    EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 3, 590, 60, 2), {.LateLabels = late}))),
+              " 600-660/2 605-660/3")
+        << (late ? "late pass" : "first pass");
+}
+
 class EngineTimeTest : public EngineRulesTest {
  protected:
   // A direct train and a faster journey with one change.
