@@ -213,11 +213,13 @@ class EnginePass {
   }
   uint8_t EndUse(int32_t tt, int32_t station);
   // For a journey that left the origin at a time: the first end's found
-  // arrival (kNoBound: none yet), and the latest time its labels may have
-  // (see EndBy).
+  // arrival (kNoBound: none yet), the latest time its labels may have, and
+  // the latest time of those that reach an end only in a later round, a
+  // ride on at the earliest (see EndBy).
   struct EndLimits {
     int32_t Bound = kNoBound;
     int32_t By = kNoBound;
+    int32_t ByLater = kNoBound;
   };
   // Asked for every label, boarding and walk: what LimitsFor last worked
   // out serves until the ends' state changes.
@@ -226,7 +228,7 @@ class EnginePass {
     const int32_t at = WindowSlot(originDeparture);
     LabelPool::HeldLimits* held = at >= 0 ? &s_.Limits[static_cast<size_t>(at)] : nullptr;
     const EndLimits limits = held && held->Stamp == limitsStamp_
-                                 ? EndLimits{held->Bound, held->By}
+                                 ? EndLimits{held->Bound, held->By, held->ByLater}
                                  : WorkOutLimits(originDeparture, held);
     // The lower bounds are worth their search once the pass has grown.
     if (limits.By != kNoBound && toEndWanted_ && !toEndKnown_ && s_.LabelCount > lowerBoundsAfter_)
@@ -243,7 +245,7 @@ class EnginePass {
   }
   void PrepareEndTimes();
   void CollectEndTimes();
-  int32_t EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead);
+  void EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead, EndLimits& limits);
   void PrepareLowerBounds();
   void PrepareSetLowerBounds();
   SetPlaces const& PlacesOfPass();

@@ -154,10 +154,11 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
   const int32_t ahead = AheadFor(originDeparture);
   // A journey may still arrive as early as the look ahead found: the bound
   // is the minute after.
-  const EndLimits limits{std::min(key == kNoKey ? kNoBound : KeyArrival(key),
-                                  ahead == kNoBound ? kNoBound : ahead + 1),
-                         EndBy(originDeparture, key, ahead)};
-  if (held) *held = {limitsStamp_, limits.Bound, limits.By};
+  EndLimits limits;
+  limits.Bound = std::min(key == kNoKey ? kNoBound : KeyArrival(key),
+                          ahead == kNoBound ? kNoBound : ahead + 1);
+  EndBy(originDeparture, key, ahead, limits);
+  if (held) *held = {limitsStamp_, limits.Bound, limits.By, limits.ByLater};
   return limits;
 }
 
@@ -245,15 +246,28 @@ void EnginePass<kBackward>::CollectEndTimes() {
 // an end has found nothing for the departure yet, the first end's found
 // arrival still bounds every journey, as it does the labels themselves;
 // so does the arrival the look ahead found there (`ahead`), which a
-// journey may still equal.
+// journey may still equal. Into `limits.By`, and into `limits.ByLater`
+// the same for a label that reaches an end only in a later round, a ride
+// on at the earliest: by then the round has found what the look ahead
+// found, and the ends' keys carry no distance (see DropDistances), so
+// such a journey improves on them only by an earlier arrival.
 template <bool kBackward>
-int32_t EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead) {
-  if (round_ == 0 || (!endsByTimes_ && !toEndWanted_)) return kNoBound;
+void EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int32_t ahead,
+                                  EndLimits& limits) {
+  limits.By = limits.ByLater = kNoBound;
+  if (round_ == 0 || (!endsByTimes_ && !toEndWanted_)) return;
   if (endsByTimes_ && !endTimesKnown_) {
     CollectEndTimes();
-    if (!endsByTimes_ && !toEndWanted_) return kNoBound;
+    if (!endsByTimes_ && !toEndWanted_) return;
   }
+  // The last of the end's times before an arrival.
+  auto lastBefore = [&](size_t k, int32_t arrival) {
+    auto const begin = endTimes_.begin() + endTimeStarts_[k];
+    auto const later = std::lower_bound(begin, endTimes_.begin() + endTimeStarts_[k + 1], arrival);
+    return later == begin ? kNoEndTime : *(later - 1);
+  };
   int32_t by = endsByTimes_ ? kNoEndTime : kNoBound;
+  int32_t byLater = by;
   for (size_t k = 0; endsByTimes_ && k < endStations_.size(); ++k) {
     auto const [tt, station] = endStations_[k];
     const bool first = tt == destTimetable_ && station == destStation_;
@@ -263,19 +277,20 @@ int32_t EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, 
     // arrive as early.
     const int32_t still = first ? ahead : kNoBound;
     if (key == kNoKey && still == kNoBound) {
-      by = kNoBound;
+      by = byLater = kNoBound;
       break;
     }
-    int32_t endBy = key == kNoKey ? kNoBound : KeyArrival(key);
-    if (key != kNoKey && (key & 0xFFFF) == 0) {
-      auto const begin = endTimes_.begin() + endTimeStarts_[k];
-      auto const later = std::lower_bound(begin, endTimes_.begin() + endTimeStarts_[k + 1], endBy);
-      endBy = later == begin ? kNoEndTime : *(later - 1);
-    }
+    const int32_t arrival = key == kNoKey ? kNoBound : KeyArrival(key);
+    const int32_t endBy = key != kNoKey && (key & 0xFFFF) == 0 ? lastBefore(k, arrival) : arrival;
     by = std::max(by, std::min(endBy, still));
+    byLater = std::max(byLater, lastBefore(k, std::min(arrival, still)));
   }
-  if (firstKey != kNoKey) by = std::min(by, KeyArrival(firstKey));
-  return std::min(by, ahead);
+  auto capped = [&](int32_t bound) {
+    if (firstKey != kNoKey) bound = std::min(bound, KeyArrival(firstKey));
+    return std::min(bound, ahead);
+  };
+  limits.By = capped(by);
+  limits.ByLater = capped(byLater);
 }
 
 // Per via level: to the end stations once every via point is passed,

@@ -594,7 +594,8 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   }
   if (parms_.LimitOnTarget) {
     const EndLimits limits = LimitsFor(from.OriginDeparture);
-    if (arrival >= limits.Bound || arrival > LeaveBy(limits.By, Place(tt, station), via))
+    // A walk never ends a journey: the next ride does, a round later.
+    if (arrival >= limits.Bound || arrival > LeaveBy(limits.ByLater, Place(tt, station), via))
       return false;
     // A walk's arrival walks no further: kept late, it is of use only
     // where a departure it may board can still reach an end in time.
@@ -685,6 +686,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
                                : EndLimits{};
   const int32_t limit = limits.Bound;
   const int32_t endBy = limits.By;
+  const int32_t endByLater = limits.ByLater;
   const int32_t levelBase = Place(tt, 0);
   // Past the latest time no stop can be reached, and the marks and labels
   // keep times in 16 bits.
@@ -866,6 +868,8 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
       if (e != station && alighting[e] != 0 &&
           !(kBackward ? RefusesBoarding(flags) : RefusesAlighting(flags)) &&
           !((levels && levels[e] > ridesAfter) || (endsOnly && !target)) &&
+          // Where no journey ends, as the next round will bound it.
+          !(arrival > LeaveBy(endByLater, levelBase + e, via) && !(target && via == viaCount_)) &&
           !(!kPlain && regionGroup && AreStationsInSameRegionGroup(t, station, e)) &&
           !(!kPlain && requestRide && (flags & kStopRequest) == kStopRequest) &&
           !(!kPlain && railJourney && !target && PrefersTrainsAt(t, e)) &&

@@ -469,6 +469,7 @@ struct LabelPool {
     int32_t Stamp = -1;
     int32_t Bound = 0;
     int32_t By = 0;
+    int32_t ByLater = 0;
   };
   std::vector<HeldLimits> Limits;
   int32_t LimitsStamp = 0;
