@@ -1,6 +1,7 @@
 #include "qobuild/source_compiler.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -200,7 +201,13 @@ void Compiler::TrainStatement(Statement const& s) {
   int start = train.stops.front().departure;
   if (series.empty()) series.push_back({line, 1, start, start, 0, std::nullopt});
   int32_t firstTrain = static_cast<int32_t>(model().trains.size());
-  int64_t nextNumber = IsDigits(train.number) ? std::atoll(train.number.c_str()) : 0;
+  // A train number of digits may be longer than any integer holds; it only
+  // has to be one when step= counts on from it.
+  int64_t nextNumber = 0;
+  char const* digits = train.number.data();
+  bool numberFits =
+      IsDigits(train.number) &&
+      std::from_chars(digits, digits + train.number.size(), nextNumber).ec == std::errc{};
   for (Series const& r : series) {
     int from = r.from.value_or(start);
     if (r.until < from) Fail(r.line, "the last departure lies before the first one");
@@ -209,8 +216,10 @@ void Compiler::TrainStatement(Statement const& s) {
       writer::Train copy = train;
       if (r.calendar) copy.calendar = *r.calendar;
       if (r.step) {
+        if (!numberFits) Fail(r.line, "step= counts the train number past the largest number");
         copy.number = std::to_string(nextNumber);
-        nextNumber += r.step;
+        numberFits = nextNumber <= INT64_MAX - r.step;
+        if (numberFits) nextNumber += r.step;
       }
       for (writer::Stop& stop : copy.stops) {
         if (stop.arrival != writer::kNoTime) stop.arrival += departure - start;

@@ -64,6 +64,10 @@ TEST(TextSource, FaultsNameTheirLine) {
       {"train R 1\n  PHA 8:00\n  KOL 9:00\n", 0, "unknown train type R"},
       {"train Os 1\n  every 60 until 7:00\n  PHA 8:00\n  KOL 9:00\n", 1,
        "the last departure lies before the first one"},
+      {"train Os 99999999999999999999\n  every 60 until 9:00 step=1\n  PHA 8:00\n  KOL 9:00\n",
+       1, "step= counts the train number past the largest number"},
+      {"train Os 9223372036854775806\n  every 60 until 10:00 step=2\n  PHA 8:00\n  KOL 9:00\n",
+       1, "step= counts the train number past the largest number"},
       {"calendar odd\n  run Mo Xy\n", 1,
        "unknown days 'Xy' (weekdays Mo..Su, a range Mo-Fr, a date, a range of dates, "
        "holidays or daily)"},
