@@ -280,6 +280,12 @@ class EnginePass {
     const int32_t at = WindowSlot(originDeparture);
     return at >= 0 && !ahead_.empty() ? ahead_[static_cast<size_t>(at)] : kNoBound;
   }
+  void NoteFirstPassEnds();
+  int32_t FoundByNextRoundFor(int32_t originDeparture) const {
+    std::vector<int32_t> const& found = s_.FoundByNextRound;
+    const int32_t at = WindowSlot(originDeparture);
+    return at >= 0 && !found.empty() ? found[static_cast<size_t>(at)] : kNoBound;
+  }
   // The latest time a label at the station and via level may have when it
   // must be at the end station by `endBy`.
   int32_t LeaveBy(int32_t endBy, int32_t place, int via) const {

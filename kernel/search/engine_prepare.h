@@ -276,14 +276,23 @@ void EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int
     // What the look ahead found there is still to be found: a journey may
     // arrive as early.
     const int32_t still = first ? ahead : kNoBound;
+    // What the first pass found there by the next round, the late pass
+    // finds again by then; one as early may take its place.
+    const int32_t again = first ? FoundByNextRoundFor(originDeparture) : kNoBound;
+    const int32_t laterBeaten = again == kNoBound ? still : std::min(still, again + 1);
     if (key == kNoKey && still == kNoBound) {
-      by = byLater = kNoBound;
-      break;
+      by = kNoBound;
+      if (laterBeaten == kNoBound) {
+        byLater = kNoBound;
+        break;
+      }
+      byLater = std::max(byLater, lastBefore(k, laterBeaten));
+      continue;
     }
     const int32_t arrival = key == kNoKey ? kNoBound : KeyArrival(key);
     const int32_t endBy = key != kNoKey && (key & 0xFFFF) == 0 ? lastBefore(k, arrival) : arrival;
     by = std::max(by, std::min(endBy, still));
-    byLater = std::max(byLater, lastBefore(k, std::min(arrival, still)));
+    byLater = std::max(byLater, lastBefore(k, std::min(arrival, laterBeaten)));
   }
   auto capped = [&](int32_t bound) {
     if (firstKey != kNoKey) bound = std::min(bound, KeyArrival(firstKey));
@@ -291,6 +300,26 @@ void EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int
   };
   limits.By = capped(by);
   limits.ByLater = capped(byLater);
+}
+
+// A late pass runs the window its first pass ran: each journey that pass
+// ended at the first end in a round, this pass finds in that round too, or
+// one at least as good. From the round before on, a label that reaches an
+// end only a round later is bounded by it (see EndBy), as it would be once
+// the round has found it; an arrival as early is kept, since it may be
+// the one the pass finds first.
+template <bool kBackward>
+void EnginePass<kBackward>::NoteFirstPassEnds() {
+  std::vector<int32_t>& found = s_.FoundByNextRound;
+  found.clear();
+  if (!call_.LateLabels || s_.FirstPassEnds.empty()) return;
+  found.assign(kWindowMinutes, kNoBound);
+  for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds) {
+    const int32_t at = WindowSlot(end.OriginDeparture);
+    if (end.Round <= round_ + 1 && at >= 0)
+      found[static_cast<size_t>(at)] = std::min(found[static_cast<size_t>(at)], end.Arrival);
+  }
+  for (size_t i = found.size() - 1; i-- > 0;) found[i] = std::min(found[i], found[i + 1]);
 }
 
 // Per via level: to the end stations once every via point is passed,

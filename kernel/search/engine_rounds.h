@@ -55,6 +55,7 @@ int EnginePass<kBackward>::Run() {
   s_.LargestPass =
       call_.LateLabels || call_.EmptyBefore ? std::max(s_.LargestPass, s_.LabelCount) : 0;
   s_.ResetLabels();
+  if (!call_.LateLabels) s_.FirstPassEnds.clear();
   PrepareTimetables();
   distanceMode_ = run_.DistanceMode;
   // Without kilometres a journey's distance is its walks' only.
@@ -103,6 +104,7 @@ int EnginePass<kBackward>::Run() {
     if (context_.Control.IsTimeUp()) break;
     for (int32_t tt : takingPart_)
       Scratch(tt).ForEachTouchedProfile([](ArrivalProfile& p) { p.DropDistances(); });
+    NoteFirstPassEnds();
     ++limitsStamp_;
     KeepLateBeforeRound();
     LookAhead();
@@ -1185,7 +1187,11 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     if (profile.Empty()) ts.TouchedProfiles.push_back(via * ts.Stations + at);
     profile.Insert(ts.ProfileEntries, key, originDeparture);
     // An end station's profile is what the kept bounds read.
-    if (via == viaCount_ && Target(inTt, at)) ++limitsStamp_;
+    if (via == viaCount_ && Target(inTt, at)) {
+      ++limitsStamp_;
+      if (!call_.LateLabels && train >= 0 && inTt == destTimetable_ && at == destStation_)
+        s_.FirstPassEnds.push_back({round_, originDeparture, arrival});
+    }
   };
   if (!late) {
     insert(tt, station);

@@ -462,6 +462,18 @@ struct LabelPool {
   // calls there too (the only stations it looks from).
   std::vector<uint8_t> AheadTrains;
   std::vector<uint8_t> AheadFeeders;
+  // The rides a window's first pass ended at the first end with, each with
+  // its round and origin departure; and for its late pass per minute of
+  // origin departure from the window's start, the earliest such arrival of
+  // journeys leaving then or later that the round after the current one
+  // will have found again (see EndBy).
+  struct FirstPassEnd {
+    int32_t Round = 0;
+    int32_t OriginDeparture = 0;
+    int32_t Arrival = 0;
+  };
+  std::vector<FirstPassEnd> FirstPassEnds;
+  std::vector<int32_t> FoundByNextRound;
   // What bounds the journeys per minute of origin departure from the
   // window's start, as last worked out, and the stamp of the ends' state
   // then: it holds until a profile of an end station changes.
