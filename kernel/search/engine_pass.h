@@ -275,17 +275,18 @@ class EnginePass {
     ahead_[static_cast<size_t>(at)] = std::min(ahead_[static_cast<size_t>(at)], arrival);
     ++limitsStamp_;
   }
-  // The look ahead's table exists once it first ran in the pass.
-  int32_t AheadFor(int32_t originDeparture) const {
+  // A table by minute of the window (the look ahead's, the first pass's
+  // ends) read for a journey that left the origin then: kNoBound outside
+  // the window or before the table is made.
+  int32_t ForDeparture(std::vector<int32_t> const& table, int32_t originDeparture) const {
     const int32_t at = WindowSlot(originDeparture);
-    return at >= 0 && !ahead_.empty() ? ahead_[static_cast<size_t>(at)] : kNoBound;
+    return at >= 0 && !table.empty() ? table[static_cast<size_t>(at)] : kNoBound;
+  }
+  // An arrival found for a departure bounds every earlier one too.
+  static void BoundEarlierDepartures(std::vector<int32_t>& table) {
+    for (size_t i = table.size(); i-- > 1;) table[i - 1] = std::min(table[i - 1], table[i]);
   }
   void NoteFirstPassEnds();
-  int32_t FoundByNextRoundFor(int32_t originDeparture) const {
-    std::vector<int32_t> const& found = s_.FoundByNextRound;
-    const int32_t at = WindowSlot(originDeparture);
-    return at >= 0 && !found.empty() ? found[static_cast<size_t>(at)] : kNoBound;
-  }
   // The latest time a label at the station and via level may have when it
   // must be at the end station by `endBy`.
   int32_t LeaveBy(int32_t endBy, int32_t place, int via) const {

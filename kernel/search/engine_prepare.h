@@ -151,7 +151,7 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
     int32_t originDeparture, LabelPool::HeldLimits* held) {
   const int32_t key =
       Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(originDeparture);
-  const int32_t ahead = AheadFor(originDeparture);
+  const int32_t ahead = ForDeparture(ahead_, originDeparture);
   // A journey may still arrive as early as the look ahead found: the bound
   // is the minute after.
   EndLimits limits;
@@ -278,16 +278,11 @@ void EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int
     const int32_t still = first ? ahead : kNoBound;
     // What the first pass found there by the next round, the late pass
     // finds again by then; one as early may take its place.
-    const int32_t again = first ? FoundByNextRoundFor(originDeparture) : kNoBound;
+    const int32_t again = first ? ForDeparture(s_.FoundByNextRound, originDeparture) : kNoBound;
     const int32_t laterBeaten = again == kNoBound ? still : std::min(still, again + 1);
-    if (key == kNoKey && still == kNoBound) {
-      by = kNoBound;
-      if (laterBeaten == kNoBound) {
-        byLater = kNoBound;
-        break;
-      }
-      byLater = std::max(byLater, lastBefore(k, laterBeaten));
-      continue;
+    if (key == kNoKey && laterBeaten == kNoBound) {
+      by = byLater = kNoBound;
+      break;
     }
     const int32_t arrival = key == kNoKey ? kNoBound : KeyArrival(key);
     const int32_t endBy = key != kNoKey && (key & 0xFFFF) == 0 ? lastBefore(k, arrival) : arrival;
@@ -319,7 +314,7 @@ void EnginePass<kBackward>::NoteFirstPassEnds() {
     if (end.Round <= round_ + 1 && at >= 0)
       found[static_cast<size_t>(at)] = std::min(found[static_cast<size_t>(at)], end.Arrival);
   }
-  for (size_t i = found.size() - 1; i-- > 0;) found[i] = std::min(found[i], found[i + 1]);
+  BoundEarlierDepartures(found);
 }
 
 // Per via level: to the end stations once every via point is passed,
@@ -462,7 +457,7 @@ void EnginePass<kBackward>::LookAhead() {
     ProcessChain(tt, station, tt, station,
                  SelectStationEvents(Record(tt), static_cast<uint16_t>(station)), true, true);
   }
-  for (size_t i = ahead_.size() - 1; i-- > 0;) ahead_[i] = std::min(ahead_[i], ahead_[i + 1]);
+  BoundEarlierDepartures(ahead_);
   ++limitsStamp_;
 }
 
