@@ -1292,15 +1292,22 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         return;
       }
       // A rail train kept as two records under one number is one train:
-      // arriving by its other record at the same minute adds nothing to
-      // the journey already there.
+      // arriving by its other record at the same minute is the journey
+      // already there. Where this record left the origin later, it takes
+      // that journey's place, at an end too: the profile holds its
+      // departure already, and the earlier one left in its stead would be
+      // handed out for it, or in a late pass would board nothing at all.
       if (round_ == 0 && KeyArrival(n.Key) == arrival && n.ViaLevel() == via && train >= 0 &&
           n.Train() >= 0 && n.Train() != train && boardTt == tt && Record(tt).Kind == kKindRail &&
           s_.At(n.Label).Timetable == tt && !(TypeWord(tt, n.Train()) & kGroupVariantTypeBit) &&
           HaveSameTrainNumber(context_.Loaded, TimetableIndex{tt}, TrainIndex{n.Train()},
                               TrainIndex{train})) {
-        close(c);
-        return;
+        if (n.OriginDeparture == originDeparture) {
+          close(c);
+          return;
+        }
+        if (!s_.At(n.Label).Referenced) s_.ReturnLabel(n.Label);
+        continue;
       }
       // Counting kilometres, a later arrival by a shorter way stays.
       const bool shorter = distanceMode_ && n.OriginDeparture == originDeparture &&

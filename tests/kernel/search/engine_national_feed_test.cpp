@@ -22,7 +22,11 @@
 //   arrival could board it). Where that line runs again within the longest
 //   wait of the journey that beat it there, the later one is not kept,
 //   though the rest of it may not reach that other run: such a query is
-//   answered a day later (by arrival: earlier), or not at all.
+//   answered a day later (by arrival: earlier), or not at all. And where a
+//   journey of a window's slack beats every journey of the window (leaves
+//   no earlier, arrives no later), the window answers nothing and the
+//   search goes on to the next one, which may answer better than the
+//   feed's best of the first: counted as a miss too.
 //
 // QO_FEED_QUERIES=N runs N queries per direction.
 #include <gtest/gtest.h>

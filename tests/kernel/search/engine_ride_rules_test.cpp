@@ -313,8 +313,8 @@ TEST_F(EngineRideRulesTest, TheFirstListedFromStationIsPreferred) {
 
 // Two trains from 0 reach 2 at 6:30, leaving at 6:00 and 6:05. Under one
 // number in a rail timetable they are one train, and the later departure
-// does not stand beside the earlier one; a variant of a train group, a
-// bus or another number does.
+// takes the earlier one's place; a variant of a train group, a bus or
+// another number stands beside it.
 TEST_F(EngineRideRulesTest, TwoRecordsOfOneTrain) {
   auto trains = [](std::string second, uint32_t attributes, uint8_t kind) {
     return [=](w::TimetableModel& m) {
@@ -324,7 +324,7 @@ TEST_F(EngineRideRulesTest, TwoRecordsOfOneTrain) {
     };
   };
   Case const cases[] = {
-      {"one number", trains("7", 0, 1), nullptr, {{2}}, " 600-630/1"},
+      {"one number", trains("7", 0, 1), nullptr, {{2}}, " 605-630/1"},
       {"two numbers", trains("8", 0, 1), nullptr, {{2}}, " 600-630/1 605-630/1"},
       {"a group variant", trains("7", 0x8000000, 1), nullptr, {{2}}, " 600-630/1 605-630/1"},
       {"buses", trains("7", 0, 2), nullptr, {{2}}, " 600-630/1 605-630/1"},

@@ -1,7 +1,7 @@
 // Rules of the forward engine that small timetables show best: how an
 // arrival at midnight is kept, the boarding rule of a continued search,
-// the longest window, the time limit, the stop flag and a journey of
-// sixteen trains.
+// the longest window, a train kept as two records, the time limit, the
+// stop flag and a journey of sixteen trains.
 #include <gtest/gtest.h>
 
 #include "api/search_instance.h"
@@ -113,6 +113,19 @@ TEST_F(EngineRulesTest, ALatePassKeepsTheJourneyOfAChangeLess) {
   for (bool late : {false, true})
     EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 3, 590, 60, 2), {.LateLabels = late}))),
               " 600-660/2 605-660/3")
+        << (late ? "late pass" : "first pass");
+}
+
+TEST_F(EngineRulesTest, ATrainsRecordThatLeftLaterIsKeptBesideItsOtherOfTheSameArrival) {
+  // Train 5 kept as two records: the second leaves the origin later and
+  // reaches the change at the same minute as the first.
+  w::TimetableModel m = Line(3);
+  m.trains = {Trip({Dep(0, 600), Arr(1, 660)}, "5"), Trip({Dep(0, 605), Arr(1, 660)}, "5"),
+              Trip({Dep(1, 670), Arr(2, 700)}, "6")};
+  LoadModel(m);
+  for (bool late : {false, true})
+    EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 2, 590, 60, 2), {.LateLabels = late}))),
+              " 605-700/2")
         << (late ? "late pass" : "first pass");
 }
 
