@@ -638,7 +638,9 @@ bool CouldLeaveOrJoinAt(Connection const& d, size_t j, StationIndex s, int32_t p
 // A journey that rides one of its trains through a station where it starts
 // or ends another leg in that timetable went round in a loop, when the
 // traveller could have left or joined that train there instead: one that
-// would have waited there past the longest wait had no shorter way.
+// would have waited there past the longest wait had no shorter way, nor
+// one whose train lets nobody off there, where the other leg comes later,
+// or takes nobody on, where it came earlier.
 bool PassesAnotherLegEnd(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
                          int32_t window) {
   for (size_t k = 0; k < d.size(); ++k) {
@@ -648,9 +650,11 @@ bool PassesAnotherLegEnd(LoadedTimetables const& loaded, Connection const& d, bo
     const int32_t maxWait = GetMaxChangeTime(*t);
     for (int32_t i = ride.At.Board + 1; i < ride.At.Alight; ++i) {
       const StationIndex s{ride.Stops.Station(i)};
+      const uint16_t word = ride.Stops.Time(i);
       for (size_t j = 0; j < d.size(); ++j)
         if (j != k && d[j].Timetable == d[k].Timetable &&
             (d[j].FromStation == s || d[j].ToStation == s) &&
+            (j < k ? StopAllowsBoarding(word) : StopAllowsAlighting(word)) &&
             CouldLeaveOrJoinAt(d, j, s, ride.Times[static_cast<size_t>(i)], maxWait, byDeparture,
                                window))
           return true;
@@ -670,7 +674,8 @@ bool MayUseNamesake(StationSet const* ends, TimetableRecord const* t, int32_t st
 
 // By departure: a later train of the journey calls at its start no earlier
 // than the journey leaves, so waiting there would have done. By arrival:
-// an earlier train, ridden on, reaches the end no later. A call at another
+// an earlier train, ridden on, reaches the end no later. Only where the
+// call takes the traveller on (by arrival: lets them off). A call at another
 // stop of the same name counts only where the request starts (ends): from
 // one stop alone, another one is no way the list could offer instead.
 bool CouldStayOnOrWait(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
@@ -696,6 +701,8 @@ bool CouldStayOnOrWait(LoadedTimetables const& loaded, Connection const& d, bool
       if (!IsStationOrNamesake(*t, here, station) ||
           (here != station && !MayUseNamesake(ends, t, here)))
         continue;
+      const uint16_t word = ride.Stops.Time(i);
+      if (!(byDeparture ? StopAllowsBoarding(word) : StopAllowsAlighting(word))) continue;
       const int32_t at = times[static_cast<size_t>(i)];
       if ((byDeparture ? at >= time : at <= time) && WithinWindow(at, byDeparture, window))
         return true;

@@ -297,6 +297,16 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
        {Dep(3, 670), Pass(0, 680, 681), Arr(5, 700)},
        false,
        true},
+      {"the second train left the start later, taking nobody on there",
+       {Dep(0, 600), Arr(3, 620)},
+       {{.station = 0, .departure = 650, .flags = kStopNoBoarding}, Pass(3, 669, 670), Arr(5, 700)},
+       true,
+       false},
+      {"the first train rides on to the end sooner, letting nobody off there",
+       {Dep(0, 600), Pass(3, 620, 621), {.station = 5, .arrival = 690, .flags = kStopNoAlighting}},
+       {Dep(3, 670), Arr(5, 700)},
+       false,
+       false},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,7 +336,8 @@ TEST_F(CleanupOnTimetableTest, WaitingAtTheStartOrRidingOnWouldHaveDone) {
 // passes one: a loop the traveller could have cut short by staying there,
 // or by leaving or joining that train there, unless the wait there would
 // be longer than the longest wait (240): then the loop is the only way
-// (a night spent riding out and back) and the journey stays.
+// (a night spent riding out and back) and the journey stays; so it does
+// where that train takes nobody on or lets nobody off there.
 TEST_F(CleanupOnTimetableTest, ALoopIsADetourOnlyWhereStayingCutsItWithinTheLongestWait) {
   struct Case {
     char const* name;
@@ -341,6 +352,14 @@ TEST_F(CleanupOnTimetableTest, ALoopIsADetourOnlyWhereStayingCutsItWithinTheLong
         {.stops = {Dep(1, 800), Arr(5, 830)}}},
        {Leg(0, 0, 2, 600, 630), Leg(1, 2, 1, 640, 700), Leg(2, 1, 5, 800, 830)},
        true},
+      {"... letting nobody off there",
+       {{.stops = {Dep(0, 600),
+                   {.station = 1, .arrival = 610, .departure = 611, .flags = kStopNoAlighting},
+                   Arr(2, 630)}},
+        {.stops = {Dep(2, 640), Arr(1, 700)}},
+        {.stops = {Dep(1, 800), Arr(5, 830)}}},
+       {Leg(0, 0, 2, 600, 630), Leg(1, 2, 1, 640, 700), Leg(2, 1, 5, 800, 830)},
+       false},
       {"... leaves at 16:40, after a ride back to 1",
        {{.stops = {Dep(0, 600), Pass(1, 610, 611), Arr(2, 630)}},
         {.stops = {Dep(2, 640), Arr(1, 900)}},
@@ -353,6 +372,14 @@ TEST_F(CleanupOnTimetableTest, ALoopIsADetourOnlyWhereStayingCutsItWithinTheLong
         {.stops = {Dep(2, 720), Pass(1, 800, 801), Arr(5, 850)}}},
        {Leg(0, 0, 1, 600, 620), Leg(1, 1, 2, 640, 700), Leg(2, 2, 5, 720, 850)},
        true},
+      {"... taking nobody on there",
+       {{.stops = {Dep(0, 600), Arr(1, 620)}},
+        {.stops = {Dep(1, 640), Arr(2, 700)}},
+        {.stops = {Dep(2, 720),
+                   {.station = 1, .arrival = 800, .departure = 801, .flags = kStopNoBoarding},
+                   Arr(5, 850)}}},
+       {Leg(0, 0, 1, 600, 620), Leg(1, 1, 2, 640, 700), Leg(2, 2, 5, 720, 850)},
+       false},
       {"... passes 1 at 16:40",
        {{.stops = {Dep(0, 600), Arr(1, 620)}},
         {.stops = {Dep(1, 640), Arr(2, 980)}},
