@@ -635,6 +635,17 @@ bool CouldLeaveOrJoinAt(Connection const& d, size_t j, StationIndex s, int32_t p
   return passes - arrived <= maxWait;
 }
 
+// Whether stop word i is where a traveller boards the train (its last word
+// at the station, the departure of a stop kept as two) or alights (its
+// first word, the arrival), and the stop allows it.
+bool BoardsAt(StopList const& stops, int32_t i) {
+  return (i + 1 >= stops.count || stops.Station(i + 1) != stops.Station(i)) &&
+         StopAllowsBoarding(stops.Time(i));
+}
+bool AlightsAt(StopList const& stops, int32_t i) {
+  return (i == 0 || stops.Station(i - 1) != stops.Station(i)) && StopAllowsAlighting(stops.Time(i));
+}
+
 // A journey that rides one of its trains through a station where it starts
 // or ends another leg in that timetable went round in a loop, when the
 // traveller could have left or joined that train there instead: one that
@@ -650,11 +661,10 @@ bool PassesAnotherLegEnd(LoadedTimetables const& loaded, Connection const& d, bo
     const int32_t maxWait = GetMaxChangeTime(*t);
     for (int32_t i = ride.At.Board + 1; i < ride.At.Alight; ++i) {
       const StationIndex s{ride.Stops.Station(i)};
-      const uint16_t word = ride.Stops.Time(i);
+      const bool boards = BoardsAt(ride.Stops, i), alights = AlightsAt(ride.Stops, i);
       for (size_t j = 0; j < d.size(); ++j)
         if (j != k && d[j].Timetable == d[k].Timetable &&
-            (d[j].FromStation == s || d[j].ToStation == s) &&
-            (j < k ? StopAllowsBoarding(word) : StopAllowsAlighting(word)) &&
+            (d[j].FromStation == s || d[j].ToStation == s) && (j < k ? boards : alights) &&
             CouldLeaveOrJoinAt(d, j, s, ride.Times[static_cast<size_t>(i)], maxWait, byDeparture,
                                window))
           return true;
@@ -675,9 +685,10 @@ bool MayUseNamesake(StationSet const* ends, TimetableRecord const* t, int32_t st
 // By departure: a later train of the journey calls at its start no earlier
 // than the journey leaves, so waiting there would have done. By arrival:
 // an earlier train, ridden on, reaches the end no later. Only where the
-// call takes the traveller on (by arrival: lets them off). A call at another
-// stop of the same name counts only where the request starts (ends): from
-// one stop alone, another one is no way the list could offer instead.
+// call takes the traveller on at its departure (by arrival: lets them off
+// at its arrival). A call at another stop of the same name counts only
+// where the request starts (ends): from one stop alone, another one is no
+// way the list could offer instead.
 bool CouldStayOnOrWait(LoadedTimetables const& loaded, Connection const& d, bool byDeparture,
                        int32_t window, StationSet const* ends) {
   ConnectionLeg const& end = byDeparture ? d.front() : d.back();
@@ -701,8 +712,7 @@ bool CouldStayOnOrWait(LoadedTimetables const& loaded, Connection const& d, bool
       if (!IsStationOrNamesake(*t, here, station) ||
           (here != station && !MayUseNamesake(ends, t, here)))
         continue;
-      const uint16_t word = ride.Stops.Time(i);
-      if (!(byDeparture ? StopAllowsBoarding(word) : StopAllowsAlighting(word))) continue;
+      if (!(byDeparture ? BoardsAt(ride.Stops, i) : AlightsAt(ride.Stops, i))) continue;
       const int32_t at = times[static_cast<size_t>(i)];
       if ((byDeparture ? at >= time : at <= time) && WithinWindow(at, byDeparture, window))
         return true;
