@@ -116,7 +116,7 @@ TEST_F(EngineRulesTest, ALatePassKeepsTheJourneyOfAChangeLess) {
         << (late ? "late pass" : "first pass");
 }
 
-TEST_F(EngineRulesTest, ATrainsRecordThatLeftLaterIsKeptBesideItsOtherOfTheSameArrival) {
+TEST_F(EngineRulesTest, ATrainsRecordThatLeftLaterTakesItsOthersPlaceAtTheSameArrival) {
   // Train 5 kept as two records: the second leaves the origin later and
   // reaches the change at the same minute as the first.
   w::TimetableModel m = Line(3);
