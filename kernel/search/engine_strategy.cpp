@@ -16,6 +16,10 @@ namespace {
 // once more with late labels (see EngineCall::LateLabels).
 template <bool kBackward>
 int RunPass(SearchContext& context, SearchRun& run, EngineCall call) {
+  // What a first pass found at its end bounds its own late pass alone. A
+  // late pass asked for by itself follows none: the ends of another
+  // query's first pass would cut journeys it has not found.
+  if (call.LateLabels) context.Labels.FirstPassEnds.clear();
   const auto before = static_cast<std::ptrdiff_t>(run.Found.size());
   const PassResult pass = RunEnginePass<kBackward>(context, run, call);
   const int found = pass.Found;

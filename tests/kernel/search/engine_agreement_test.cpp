@@ -75,6 +75,28 @@ TEST_F(EngineAgreementTest, PassesAfterTheirScratchWasGivenBackAgree) {
   pool.KeptChainEntries = kKeptChainEntries;
 }
 
+// A late pass asked for alone, after the first pass of another query (a
+// window an hour later, or the way back) found its journeys: what that
+// pass found at its end bounds none of this one's.
+TEST_F(EngineAgreementTest, ALatePassAloneOwesNothingToAnotherQuerysFirstPass) {
+  RandomQueryDraw draw{.Seeds = kSeeds, .Intervals = {60, 180, 360, 1440}};
+  ForEachRandomQuery(
+      draw, [](w::TimetableModel&) {}, [] {},
+      [&](w::TimetableModel const&, ReferenceRouter const& router, RouterQuery const& q) {
+        RouterQuery later = q;
+        later.WindowTime = std::min(q.WindowTime + 60, 1439);
+        RouterQuery back = q;
+        std::swap(back.From, back.To);
+        for (RouterQuery const& other : {later, back}) {
+          RunForward(other);
+          std::set<Journey> engine = Journeys(RunForward(q, {.LateLabels = true}));
+          EXPECT_EQ(engine, router.Journeys(q))
+              << "after " << other.From << "-" << other.To << " at " << other.WindowTime
+              << "\nengine:" << Describe(engine) << "\nrouter:" << Describe(router.Journeys(q));
+        }
+      });
+}
+
 void EngineAgreementTest::AgreeOnRandomNetworks(bool corridor) {
   RandomQueryDraw draw{
       .Seeds = kSeeds, .Intervals = {60, 180, 360, 1440}, .PatternsOverADay = true};
