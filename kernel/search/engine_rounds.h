@@ -1265,10 +1265,13 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     ChainEntry n = chain[c];
     if (front && n.OriginDeparture > originDeparture) break;
     if (n.OriginDeparture <= originDeparture && n.ViaLevel() <= via) {
-      // In a late pass a later arrival stays even of the same ride: two
-      // walks, or two days' runs of a train, reach different departures.
+      // The same ride that found a better way on. A later arrival by the
+      // same train is another day's run of it (or its call here once
+      // more): a journey of its own, which may still board what this
+      // one's longest wait leaves out, judged below as any other's. In a
+      // late pass so is a walk's later arrival.
       if (n.OriginDeparture == originDeparture && sameRide(n) &&
-          !(lateStay && train < 0 && KeyArrival(n.Key) > arrival)) {
+          !(KeyArrival(n.Key) > arrival && (train >= 0 || lateStay))) {
         Label& l = s_.At(n.Label);
         if (n.Key <= key) {
           chain[kept++] = n;

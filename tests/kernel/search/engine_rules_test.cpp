@@ -129,6 +129,28 @@ TEST_F(EngineRulesTest, ATrainsRecordThatLeftLaterTakesItsOthersPlaceAtTheSameAr
         << (late ? "late pass" : "first pass");
 }
 
+// One origin departure reaches a daily train at two of its stops, on two
+// days' runs: the later run's arrival is beaten by the earlier's, but only
+// it is in time for the train that runs the next day alone. Whichever of
+// the two a round meets first, the search keeps both.
+TEST_F(EngineRulesTest, AnotherDaysRunOfTheSameTrainIsAJourneyOfItsOwn) {
+  // 0 origin, 3 the change, 4 the end; train 1 passes A in the morning and
+  // reaches B in the evening, train 2 leaves B at 20:00 and passes A at
+  // 5:00 the next morning, train 3 runs the next day only.
+  for (uint16_t a : {1, 2}) {
+    SCOPED_TRACE(a);
+    const uint16_t b = a == 1 ? 2 : 1;
+    w::TimetableModel m = Line(5);
+    m.calendars = {{.days = {static_cast<uint16_t>(kDay + 1)}}};
+    m.trains = {Trip({Dep(0, 240), Pass(a, 270, 271), Arr(b, 1140)}, "1"),
+                Trip({Dep(b, 1200), Pass(a, 1740, 1741), Arr(3, 1800)}, "2"),
+                Trip({Dep(3, 540), Arr(4, 600)}, "3", 0)};
+    LoadModel(m);
+    EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 4, 230, 60, 2)))), " 240-2040/3");
+    QoCloseData();
+  }
+}
+
 class EngineTimeTest : public EngineRulesTest {
  protected:
   // A direct train and a faster journey with one change.
