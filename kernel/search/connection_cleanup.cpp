@@ -86,16 +86,6 @@ uint8_t KindOf(LoadedTimetables const& loaded, TimetableIndex timetable) {
   return t ? t->Kind : 0;
 }
 
-// A stop the train stands at is kept as two words at its station: it is
-// boarded at the last one (the departure) and left at the first (the
-// arrival). A plain stop's one word is both.
-bool IsDepartureWord(StopList const& stops, int32_t i) {
-  return i + 1 >= stops.count || stops.Station(i + 1) != stops.Station(i);
-}
-bool IsArrivalWord(StopList const& stops, int32_t i) {
-  return i == 0 || stops.Station(i - 1) != stops.Station(i);
-}
-
 // Where a leg's train is boarded and left in its stop words: the departure
 // word at the from-station with the leg's minute, and the first arrival
 // word at the to-station after it.
@@ -109,13 +99,13 @@ LegStops FindLegStops(StopList const& stops, ConnectionLeg const& leg) {
   const int32_t from = leg.FromStation.value(), to = leg.ToStation.value();
   for (int32_t i = 0; i < stops.count; ++i) {
     if (stops.Station(i) != from || stops.Minute(i) % 1440 != leg.DepartureMinute % 1440) continue;
-    if (!IsDepartureWord(stops, i)) continue;
+    if (!stops.IsDepartureWord(i)) continue;
     at.Board = i;
     break;
   }
   if (at.Board < 0) return at;
   for (int32_t j = at.Board + 1; j < stops.count; ++j) {
-    if (stops.Station(j) == to && IsArrivalWord(stops, j)) {
+    if (stops.Station(j) == to && stops.IsArrivalWord(j)) {
       at.Alight = j;
       break;
     }
@@ -181,7 +171,7 @@ bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, in
   if (!LoadLegTrain(t, leg, ride)) return false;
   int32_t at = -1;
   for (int32_t i = 0; i < ride.Stops.count; ++i)
-    if (ride.Stops.Station(i) == x && IsDepartureWord(ride.Stops, i)) at = i;
+    if (ride.Stops.Station(i) == x && ride.Stops.IsDepartureWord(i)) at = i;
   if (at < 0 || at >= ride.At.Alight || !StopAllowsBoarding(ride.Stops.Time(at))) return false;
   const int32_t departure = ride.Times[static_cast<size_t>(at)];
   if (departure < ready) return false;
@@ -199,7 +189,7 @@ bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, i
   LegTrain ride;
   if (!LoadLegTrain(t, leg, ride)) return false;
   for (int32_t i = ride.At.Board + 1; i < ride.Stops.count; ++i) {
-    if (ride.Stops.Station(i) != y || !IsArrivalWord(ride.Stops, i)) continue;
+    if (ride.Stops.Station(i) != y || !ride.Stops.IsArrivalWord(i)) continue;
     if (!StopAllowsAlighting(ride.Stops.Time(i))) return false;
     const int32_t arrival = ride.Times[static_cast<size_t>(i)];
     if (arrival > deadline) return false;
@@ -647,10 +637,10 @@ bool CouldLeaveOrJoinAt(Connection const& d, size_t j, StationIndex s, int32_t p
 // Whether stop word i is where a traveller boards (alights from) the
 // train, and the stop allows it.
 bool BoardsAt(StopList const& stops, int32_t i) {
-  return IsDepartureWord(stops, i) && StopAllowsBoarding(stops.Time(i));
+  return stops.IsDepartureWord(i) && StopAllowsBoarding(stops.Time(i));
 }
 bool AlightsAt(StopList const& stops, int32_t i) {
-  return IsArrivalWord(stops, i) && StopAllowsAlighting(stops.Time(i));
+  return stops.IsArrivalWord(i) && StopAllowsAlighting(stops.Time(i));
 }
 
 // A journey that rides one of its trains through a station where it starts

@@ -99,7 +99,7 @@ bool EnginePass<kBackward>::TraceLegBackward(Label const& l, ConnectionLeg& leg)
   for (int32_t j = 0; j < stops.count; ++j) {
     if (j > 0) offset += GetStopDayStep(t, stops, j);
     if (stops.Station(j) != l.Station || stops.Minute(j) % 1440 != Mod1440(departure)) continue;
-    if (j + 1 < stops.count && stops.Station(j + 1) == stops.Station(j)) continue;
+    if (!stops.IsDepartureWord(j)) continue;
     board = j;
     break;
   }
@@ -108,7 +108,7 @@ bool EnginePass<kBackward>::TraceLegBackward(Label const& l, ConnectionLeg& leg)
   int32_t alight = -1;
   for (int32_t j = board + 1; j < stops.count; ++j) {
     days += GetStopDayStep(t, stops, j);
-    if (stops.Station(j) == l.BoardStation && stops.Station(j - 1) != stops.Station(j)) {
+    if (stops.Station(j) == l.BoardStation && stops.IsArrivalWord(j)) {
       alight = j;
       break;
     }

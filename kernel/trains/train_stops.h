@@ -31,6 +31,11 @@ struct StopList {
   uint16_t Station(int32_t i) const { return LoadLE<uint16_t>(words + i * kStopWordBytes + 2); }
   int Minute(int32_t i) const { return Time(i) & kStopMinuteMask; }
   uint32_t Word(int32_t i) const { return LoadLE<uint32_t>(words + i * kStopWordBytes); }
+  // A stop the train stands at is kept as two words at its station: it is
+  // boarded at the last one (the departure) and left at the first (the
+  // arrival). A plain stop's one word is both.
+  bool IsDepartureWord(int32_t i) const { return i + 1 >= count || Station(i + 1) != Station(i); }
+  bool IsArrivalWord(int32_t i) const { return i == 0 || Station(i - 1) != Station(i); }
 };
 
 // The stored words of one train, pattern references resolved, read one at a
