@@ -44,6 +44,12 @@ class EngineRulesTest : public EngineTest {
     ASSERT_EQ(Load({dir_.Write("rules.qo", m)}), 1);
     SetSearchDay(kDay);
   }
+  // A first pass and a late pass of the query both hand out `journeys`.
+  static void ExpectFromBothPasses(RouterQuery const& q, char const* journeys) {
+    for (bool late : {false, true})
+      EXPECT_EQ(Describe(Journeys(RunForward(q, {.LateLabels = late}))), journeys)
+          << (late ? "late pass" : "first pass");
+  }
 };
 
 TEST_F(EngineRulesTest, AnArrivalAtMidnightIsMinute1440OfTheDayBefore) {
@@ -110,10 +116,7 @@ TEST_F(EngineRulesTest, ALatePassKeepsTheJourneyOfAChangeLess) {
   m.trains = {Trip({Dep(0, 600), Arr(2, 630)}, "1"), Trip({Dep(0, 605), Arr(1, 610)}, "2"),
               Trip({Dep(1, 615), Arr(2, 630)}, "3"), Trip({Dep(2, 640), Arr(3, 660)}, "4")};
   LoadModel(m);
-  for (bool late : {false, true})
-    EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 3, 590, 60, 2), {.LateLabels = late}))),
-              " 600-660/2 605-660/3")
-        << (late ? "late pass" : "first pass");
+  ExpectFromBothPasses(Query(0, 3, 590, 60, 2), " 600-660/2 605-660/3");
 }
 
 TEST_F(EngineRulesTest, ATrainsRecordThatLeftLaterTakesItsOthersPlaceAtTheSameArrival) {
@@ -123,10 +126,7 @@ TEST_F(EngineRulesTest, ATrainsRecordThatLeftLaterTakesItsOthersPlaceAtTheSameAr
   m.trains = {Trip({Dep(0, 600), Arr(1, 660)}, "5"), Trip({Dep(0, 605), Arr(1, 660)}, "5"),
               Trip({Dep(1, 670), Arr(2, 700)}, "6")};
   LoadModel(m);
-  for (bool late : {false, true})
-    EXPECT_EQ(Describe(Journeys(RunForward(Query(0, 2, 590, 60, 2), {.LateLabels = late}))),
-              " 605-700/2")
-        << (late ? "late pass" : "first pass");
+  ExpectFromBothPasses(Query(0, 2, 590, 60, 2), " 605-700/2");
 }
 
 // One origin departure reaches a daily train at two of its stops, on two
