@@ -88,6 +88,11 @@ std::vector<KeptPart> KeptMemoryByPart(SearchContext& context) {
     parts["line gaps: trains' ends"] += Held(state.Gaps.Ends) + Held(state.Gaps.Starts);
     AddStationGaps(parts, "departures", state.Gaps.Departures);
     AddStationGaps(parts, "arrivals", state.Gaps.Arrivals);
+    for (RunningEventKind const& kind : state.Running.Kinds) {
+      parts["running events"] += Held(kind.Apart);
+      for (RunningEventDay const& day : kind.Days)
+        parts["running events"] += Held(day.Begin) + Held(day.Entries);
+    }
     if (state.Engine) AddScratch(parts, "", *state.Engine);
   }
   LabelPool const& pool = context.Labels;

@@ -40,6 +40,7 @@
 #include "search/event_finder.h"
 #include "search/floor_math.h"
 #include "search/line_gaps.h"
+#include "search/running_events.h"
 #include "search/reset_listed.h"
 #include "search/search_control.h"
 #include "search/search_limits.h"
@@ -168,12 +169,22 @@ class EnginePass {
   StationSet const& Ends() const { return kBackward ? run_.Request.From : run_.Request.To; }
   // A minute of the search day on the pass's scale and back.
   static int32_t Scaled(int32_t minute) { return kBackward ? kMirror - minute : minute; }
+  // Where a boarding scan reads only each day's events of trains that run
+  // that day, where the timetable's state keeps those apart (see
+  // RunningEventsOf): the list's timetable, its filter and its station.
+  struct RunningSource {
+    TimetableRecord* Timetable = nullptr;
+    SearchFilter const* Filter = nullptr;
+    uint16_t Station = 0;
+  };
   // Calls f(event, day, time, place in the list) for the boardable events
   // of the station from `from` to `last` on the pass's scale, wrapping over
   // midnight, until f returns false; with kAlighting for those a ride may
-  // end at instead.
+  // end at instead. With `running`, the boardable events of trains that do
+  // not run on a day may be passed over unasked.
   template <bool kAlighting = false, typename F>
-  void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f);
+  void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f,
+                  RunningSource const* running = nullptr);
   void MarkEnds();
   void Step() {
     if (call_.ReportProgress) context_.Control.AddStep();
@@ -523,6 +534,11 @@ class EnginePass {
   int viaCount_ = 0;
   int round_ = 0;
   EventFinder eventFinder_;
+  // Where the last search of a list of running events ended.
+  struct {
+    uint32_t const* Entries = nullptr;
+    size_t At = 0;
+  } runningFinger_;
   int32_t originEntry_ = 0;  // the From entry of the rides from the origin
   int32_t endMarker_ = 0;
   int32_t destTimetable_ = -1;
@@ -588,8 +604,9 @@ class EnginePass {
 template <bool kBackward>
 template <bool kAlighting, typename F>
 void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t from, int32_t last,
-                                       F&& f) {
+                                       F&& f, RunningSource const* running) {
   if (events.count == 0) return;
+  assert(!kAlighting || !running);
   // Counted here and added once: the counter in memory would be loaded
   // and stored again at every event, as `f` may write anything. The list
   // is held in locals for the same reason, and each day's events are
@@ -598,40 +615,90 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
   const StationEventList list = events;
   constexpr uint32_t kWanted = kAlighting != kBackward ? kEventArrives : kEventDeparts;
   int64_t scanned = 0;
+  auto keptOn = [&](int32_t day) {
+    return running ? RunningEventsOf(*running->Timetable, *running->Filter, kBackward,
+                                     running->Station, day)
+                   : RunningEvents{};
+  };
+  // The first kept entry of the day at `minute` or later.
+  auto firstKept = [&](RunningEvents const& kept, int32_t minute) {
+    uint32_t const* const e = kept.Entries;
+    if (e != runningFinger_.Entries) runningFinger_ = {e, 0};
+    runningFinger_.At = GallopFirstNotBelow(
+        static_cast<size_t>(kept.Count), runningFinger_.At,
+        [&](size_t i) { return (e[i] >> kRunningPlaceBits) < static_cast<uint32_t>(minute); });
+    return static_cast<int32_t>(runningFinger_.At);
+  };
+  auto event = [&](RunningEvents const& kept, int32_t k, int32_t& at) {
+    const uint32_t entry = kept.Entries[k];
+    at = static_cast<int32_t>(entry & kRunningPlaceMask);
+    return static_cast<uint16_t>(entry >> kRunningPlaceBits);
+  };
   auto scan = [&] {
     if constexpr (!kBackward) {
       int32_t day = Div1440(from);
-      int32_t at = eventFinder_.FirstAtOrAfter(events, from - day * 1440);
-      for (;; at = 0, ++day) {
-        // The day's events past this minute are past `last`.
+      int32_t minute = from - day * 1440;
+      for (;; ++day, minute = 0) {
+        // The day's events past this minute are past `last` (and a day's
+        // kept events may hold none that says so).
         const int32_t base = day * 1440;
+        if (base > last) return;
         const int64_t lastMinute = int64_t{last} - base;
-        for (; at < list.count; ++at) {
+        const RunningEvents kept = keptOn(day);
+        if (kept.Count >= 0) {
+          for (int32_t k = minute == 0 ? 0 : firstKept(kept, minute); k < kept.Count; ++k) {
+            ++scanned;
+            int32_t at = 0;
+            const uint16_t m = event(kept, k, at);
+            if (m > lastMinute) return;
+            if (!f(StationEvent{m, list.WordAt(at)}, day, base + m, at)) return;
+          }
+          continue;
+        }
+        for (int32_t at = minute == 0 ? 0 : eventFinder_.FirstAtOrAfter(events, minute);
+             at < list.count; ++at) {
           ++scanned;
-          const uint16_t minute = list.MinuteAt(at);
-          if (minute > lastMinute) return;
+          const uint16_t m = list.MinuteAt(at);
+          if (m > lastMinute) return;
           const uint32_t word = list.WordAt(at);
-          if ((word & kWanted) && !f(StationEvent{minute, word}, day, base + minute, at)) return;
+          if ((word & kWanted) && !f(StationEvent{m, word}, day, base + m, at)) return;
         }
       }
     } else {
       // Backward a ride starts where a train arrives, and the scan runs to
-      // earlier events.
-      const int32_t minute = kMirror - from;
-      int32_t day = Div1440(minute);
-      int32_t at = eventFinder_.FirstAtOrAfter(events, minute - day * 1440 + 1) - 1;
-      for (;; at = list.count - 1, --day) {
+      // earlier events. An arrival at midnight is minute 1440 of the day
+      // before: the list's last minute tells when a day is all too early.
+      const int32_t lastOfList = list.MinuteAt(list.count - 1);
+      const int32_t latest = kMirror - from;
+      int32_t day = Div1440(latest);
+      // The first day's latest minute; every event of the days before.
+      constexpr int32_t kAll = -1;
+      int32_t minute = latest - day * 1440;
+      for (;; --day, minute = kAll) {
         // The day's events before this minute are past `last`.
         const int32_t base = day * 1440;
         const int64_t firstMinute = int64_t{kMirror} - last - base;
-        for (; at >= 0; --at) {
+        if (firstMinute > lastOfList) return;
+        const RunningEvents kept = keptOn(day);
+        if (kept.Count >= 0) {
+          for (int32_t k = minute == kAll ? kept.Count - 1 : firstKept(kept, minute + 1) - 1;
+               k >= 0; --k) {
+            ++scanned;
+            int32_t at = 0;
+            const uint16_t m = event(kept, k, at);
+            if (m < firstMinute) return;
+            if (!f(StationEvent{m, list.WordAt(at)}, day, kMirror - (base + m), at)) return;
+          }
+          continue;
+        }
+        for (int32_t at = minute == kAll ? list.count - 1
+                                         : eventFinder_.FirstAtOrAfter(events, minute + 1) - 1;
+             at >= 0; --at) {
           ++scanned;
-          const uint16_t eventMinute = list.MinuteAt(at);
-          if (eventMinute < firstMinute) return;
+          const uint16_t m = list.MinuteAt(at);
+          if (m < firstMinute) return;
           const uint32_t word = list.WordAt(at);
-          if ((word & kWanted) &&
-              !f(StationEvent{eventMinute, word}, day, kMirror - (base + eventMinute), at))
-            return;
+          if ((word & kWanted) && !f(StationEvent{m, word}, day, kMirror - (base + m), at)) return;
         }
       }
     }

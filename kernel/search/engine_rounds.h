@@ -453,6 +453,11 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   EngineScratch& scanScratch = Scratch(scanTt);
   const MarkRules markRules = MarkRulesOf(t);
   const RunTable runTable = RunTableOf(scanScratch);
+  // The scans read only the trains that run each day, where that pays;
+  // by day type a day is no day of the calendar.
+  const RunningSource source{&t, &DayTypesOf(t).Filter, static_cast<uint16_t>(scanStation)};
+  RunningSource const* const running =
+      context_.RunningEventLists && !source.Filter->DayTypeMode ? &source : nullptr;
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -531,7 +536,8 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
                         label.OriginDeparture, label.ViaLevel, c, ahead, coveredFrom);
             if (StopAsked()) stopped_ = true;
             return !stopped_;
-          });
+          },
+          running);
     }
     if (stopped_) return;
     // Off a train of this timetable the longer walks begin here, one round

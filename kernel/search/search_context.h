@@ -74,6 +74,10 @@ struct SearchContext {
   // rode from the same stop (PatternRides); the answers with and without
   // are compared.
   bool PatternRides = true;
+  // Whether the boarding scans read each day's running events apart where
+  // the timetable's state keeps them (RunningEventsOf); the answers with
+  // and without are compared.
+  bool RunningEventLists = true;
 
   // Memory kept between searches: the labels of the passes, the result
   // buffer the exports hand out (valid until the next search), and the

@@ -12,6 +12,7 @@
 
 #include "load/timetable_record.h"
 #include "search/line_gaps.h"
+#include "search/running_events.h"
 
 namespace qo {
 
@@ -93,6 +94,9 @@ struct TimetableSearchState {
   // How seldom each event's line calls, for the journeys a pass keeps for
   // the departures after the longest wait (built on first use).
   LineGaps Gaps;
+  // The departures and arrivals of trains that run, per calendar day, for
+  // the boarding scans (built on first use).
+  RunningEventDays Running;
 };
 
 // The timetable's state, made on first use.

@@ -192,6 +192,7 @@ class EngineTest : public LoadingTest {
     TheSearch().LabelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
     TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
     TheSearch().PatternRides = true;
+    TheSearch().RunningEventLists = true;
     LoadingTest::TearDown();
   }
 };
