@@ -180,11 +180,21 @@ class EnginePass {
   // Calls f(event, day, time, place in the list) for the boardable events
   // of the station from `from` to `last` on the pass's scale, wrapping over
   // midnight, until f returns false; with kAlighting for those a ride may
-  // end at instead. With `running`, the boardable events of trains that do
-  // not run on a day may be passed over unasked.
+  // end at instead.
   template <bool kAlighting = false, typename F>
-  void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f,
-                  RunningSource const* running = nullptr);
+  void ScanEvents(StationEventList const& events, int32_t from, int32_t last, F&& f) {
+    ScanDays<kAlighting, false>(events, from, last, f, nullptr);
+  }
+  // The same for boardings, where with `running` the events of trains that
+  // do not run on a day may be passed over unasked.
+  template <typename F>
+  void ScanBoardings(StationEventList const& events, int32_t from, int32_t last, F&& f,
+                     RunningSource const* running) {
+    ScanDays<false, true>(events, from, last, f, running);
+  }
+  template <bool kAlighting, bool kMayKeep, typename F>
+  void ScanDays(StationEventList const& events, int32_t from, int32_t last, F&& f,
+                RunningSource const* running);
   void MarkEnds();
   void Step() {
     if (call_.ReportProgress) context_.Control.AddStep();
@@ -602,11 +612,11 @@ class EnginePass {
 // The member templates: used by the rounds and the preparation alike.
 
 template <bool kBackward>
-template <bool kAlighting, typename F>
-void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t from, int32_t last,
-                                       F&& f, RunningSource const* running) {
+template <bool kAlighting, bool kMayKeep, typename F>
+void EnginePass<kBackward>::ScanDays(StationEventList const& events, int32_t from, int32_t last,
+                                     F&& f, RunningSource const* running) {
+  static_assert(!kAlighting || !kMayKeep);
   if (events.count == 0) return;
-  assert(!kAlighting || !running);
   // Counted here and added once: the counter in memory would be loaded
   // and stored again at every event, as `f` may write anything. The list
   // is held in locals for the same reason, and each day's events are
@@ -616,6 +626,7 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
   constexpr uint32_t kWanted = kAlighting != kBackward ? kEventArrives : kEventDeparts;
   int64_t scanned = 0;
   auto keptOn = [&](int32_t day) {
+    if constexpr (!kMayKeep) return RunningEvents{};
     return running ? RunningEventsOf(*running->Timetable, *running->Filter, kBackward,
                                      running->Station, day)
                    : RunningEvents{};
@@ -629,10 +640,21 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         [&](size_t i) { return (e[i] >> kRunningPlaceBits) < static_cast<uint32_t>(minute); });
     return static_cast<int32_t>(runningFinger_.At);
   };
-  auto event = [&](RunningEvents const& kept, int32_t k, int32_t& at) {
-    const uint32_t entry = kept.Entries[k];
-    at = static_cast<int32_t>(entry & kRunningPlaceMask);
-    return static_cast<uint16_t>(entry >> kRunningPlaceBits);
+  // The minute of the day's k-th event to read, the k-th kept or of the
+  // list, with its place in the list and its word. One place reads them
+  // both ways, so that `f` is made once.
+  auto event = [&](RunningEvents const& kept, int32_t k, int32_t& at, uint32_t& word) {
+    uint16_t minute = 0;
+    if (kept.Count < 0) {
+      at = k;
+      minute = list.MinuteAt(at);
+    } else {
+      const uint32_t entry = kept.Entries[k];
+      at = static_cast<int32_t>(entry & kRunningPlaceMask);
+      minute = static_cast<uint16_t>(entry >> kRunningPlaceBits);
+    }
+    word = list.WordAt(at);
+    return minute;
   };
   auto scan = [&] {
     if constexpr (!kBackward) {
@@ -645,22 +667,16 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         if (base > last) return;
         const int64_t lastMinute = int64_t{last} - base;
         const RunningEvents kept = keptOn(day);
-        if (kept.Count >= 0) {
-          for (int32_t k = minute == 0 ? 0 : firstKept(kept, minute); k < kept.Count; ++k) {
-            ++scanned;
-            int32_t at = 0;
-            const uint16_t m = event(kept, k, at);
-            if (m > lastMinute) return;
-            if (!f(StationEvent{m, list.WordAt(at)}, day, base + m, at)) return;
-          }
-          continue;
-        }
-        for (int32_t at = minute == 0 ? 0 : eventFinder_.FirstAtOrAfter(events, minute);
-             at < list.count; ++at) {
+        const int32_t count = kept.Count < 0 ? list.count : kept.Count;
+        int32_t k = minute == 0      ? 0
+                    : kept.Count < 0 ? eventFinder_.FirstAtOrAfter(events, minute)
+                                     : firstKept(kept, minute);
+        for (; k < count; ++k) {
           ++scanned;
-          const uint16_t m = list.MinuteAt(at);
+          int32_t at = 0;
+          uint32_t word = 0;
+          const uint16_t m = event(kept, k, at, word);
           if (m > lastMinute) return;
-          const uint32_t word = list.WordAt(at);
           if ((word & kWanted) && !f(StationEvent{m, word}, day, base + m, at)) return;
         }
       }
@@ -680,24 +696,15 @@ void EnginePass<kBackward>::ScanEvents(StationEventList const& events, int32_t f
         const int64_t firstMinute = int64_t{kMirror} - last - base;
         if (firstMinute > lastOfList) return;
         const RunningEvents kept = keptOn(day);
-        if (kept.Count >= 0) {
-          for (int32_t k = minute == kAll ? kept.Count - 1 : firstKept(kept, minute + 1) - 1;
-               k >= 0; --k) {
-            ++scanned;
-            int32_t at = 0;
-            const uint16_t m = event(kept, k, at);
-            if (m < firstMinute) return;
-            if (!f(StationEvent{m, list.WordAt(at)}, day, kMirror - (base + m), at)) return;
-          }
-          continue;
-        }
-        for (int32_t at = minute == kAll ? list.count - 1
-                                         : eventFinder_.FirstAtOrAfter(events, minute + 1) - 1;
-             at >= 0; --at) {
+        int32_t k = minute == kAll   ? (kept.Count < 0 ? list.count : kept.Count) - 1
+                    : kept.Count < 0 ? eventFinder_.FirstAtOrAfter(events, minute + 1) - 1
+                                     : firstKept(kept, minute + 1) - 1;
+        for (; k >= 0; --k) {
           ++scanned;
-          const uint16_t m = list.MinuteAt(at);
+          int32_t at = 0;
+          uint32_t word = 0;
+          const uint16_t m = event(kept, k, at, word);
           if (m < firstMinute) return;
-          const uint32_t word = list.WordAt(at);
           if ((word & kWanted) && !f(StationEvent{m, word}, day, kMirror - (base + m), at)) return;
         }
       }

@@ -453,11 +453,13 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   EngineScratch& scanScratch = Scratch(scanTt);
   const MarkRules markRules = MarkRulesOf(t);
   const RunTable runTable = RunTableOf(scanScratch);
-  // The scans read only the trains that run each day, where that pays;
-  // by day type a day is no day of the calendar.
+  // The scans read only the trains that run each day, where that pays.
   const RunningSource source{&t, &DayTypesOf(t).Filter, static_cast<uint16_t>(scanStation)};
   RunningSource const* const running =
-      context_.RunningEventLists && !source.Filter->DayTypeMode ? &source : nullptr;
+      context_.RunningEventLists &&
+              MayKeepRunningApart(t, *source.Filter, kBackward, source.Station)
+          ? &source
+          : nullptr;
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
@@ -505,7 +507,7 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
       latest = std::min(latest, largestPenalty + s_.Cover[at] + change - 1);
     latest = std::min(latest, latestUseful);
     if (events.count > 0 && latest >= earliest) {
-      ScanEvents(
+      ScanBoardings(
           events, earliest, latest,
           [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
             if (ahead && !aheadTrains_[ev.Train()]) return true;

@@ -93,4 +93,11 @@ RunningEvents RunningEventsOf(TimetableRecord& t, SearchFilter const& filter, bo
   return {at + 1, static_cast<int32_t>(*at)};
 }
 
+bool MayKeepRunningApart(TimetableRecord& t, SearchFilter const& filter, bool arrivals,
+                         uint16_t station) {
+  if (filter.DayTypeMode || station >= t.StationCount) return false;
+  std::vector<int32_t> const& apart = SearchStateOf(t).Running.Kinds[arrivals ? 1 : 0].Apart;
+  return apart.size() != t.StationCount || apart[station] != kWhole;
+}
+
 }  // namespace qo

@@ -65,4 +65,9 @@ struct RunningEventDays {
 RunningEvents RunningEventsOf(TimetableRecord& t, SearchFilter const& filter, bool arrivals,
                               uint16_t station, int32_t dayIndex);
 
+// False where the station's events of the kind are read whole on every day
+// (so that a scan need not ask for each day's).
+bool MayKeepRunningApart(TimetableRecord& t, SearchFilter const& filter, bool arrivals,
+                         uint16_t station);
+
 }  // namespace qo
