@@ -127,6 +127,12 @@ inline std::string Legs(ConnectionList const& list) {
   return text;
 }
 
+// What a pass handed out, leg by leg, and the labels it made: what two
+// ways of running one pass must agree on.
+inline std::string LegsAndLabels(ConnectionList const& list) {
+  return Legs(list) + " labels " + std::to_string(TheSearch().Counters.Labels);
+}
+
 // A pass for the query over a via point, its marks set as a request sets
 // them.
 inline ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDirection direction) {

@@ -87,10 +87,10 @@ TEST_F(PatternRidesPassTest, LaterRunsLeftOutChangeNoAnswer) {
             auto pass = [&](bool leaveOut, int64_t& rides) {
               TheSearch().PatternRides = leaveOut;
               TheSearch().Counters = {};
-              std::string answer =
-                  Legs(overAVia ? PassOverVia(q, via, direction) : RunPass(q, {}, direction));
+              std::string answer = LegsAndLabels(overAVia ? PassOverVia(q, via, direction)
+                                                          : RunPass(q, {}, direction));
               rides += TheSearch().Counters.Rides;
-              return answer + " labels " + std::to_string(TheSearch().Counters.Labels);
+              return answer;
             };
             const std::string all = pass(false, ridesWalkingAll);
             EXPECT_EQ(pass(true, ridesLeavingOut), all)

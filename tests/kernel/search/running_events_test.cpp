@@ -158,9 +158,9 @@ TEST_F(RunningEventsPassTest, ReadingTheRunningEventsAloneChangesNoAnswer) {
             auto pass = [&](bool apart, int64_t& events) {
               TheSearch().RunningEventLists = apart;
               TheSearch().Counters = {};
-              std::string answer = Legs(RunPass(q, {.LateLabels = late}, direction));
+              std::string answer = LegsAndLabels(RunPass(q, {.LateLabels = late}, direction));
               events += TheSearch().Counters.Events;
-              return answer + " labels " + std::to_string(TheSearch().Counters.Labels);
+              return answer;
             };
             const std::string whole = pass(false, eventsWhole);
             EXPECT_EQ(pass(true, eventsApart), whole)
