@@ -169,9 +169,9 @@ class EnginePass {
   StationSet const& Ends() const { return kBackward ? run_.Request.From : run_.Request.To; }
   // A minute of the search day on the pass's scale and back.
   static int32_t Scaled(int32_t minute) { return kBackward ? kMirror - minute : minute; }
-  // Where a boarding scan reads only each day's events of trains that run
-  // that day, where the timetable's state keeps those apart (see
-  // RunningEventsOf): the list's timetable, its filter and its station.
+  // What a boarding scan asks for each day's events of the trains that run
+  // that day (see RunningEventsOf): the list's timetable, its filter and
+  // its station.
   struct RunningSource {
     TimetableRecord* Timetable = nullptr;
     SearchFilter const* Filter = nullptr;
@@ -186,7 +186,8 @@ class EnginePass {
     ScanDays<kAlighting, false>(events, from, last, f, nullptr);
   }
   // The same for boardings, where with `running` the events of trains that
-  // do not run on a day may be passed over unasked.
+  // do not run on a day may be passed over unasked: f must pass over them
+  // itself, and do nothing else with them.
   template <typename F>
   void ScanBoardings(StationEventList const& events, int32_t from, int32_t last, F&& f,
                      RunningSource const* running) {
