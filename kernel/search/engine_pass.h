@@ -622,7 +622,7 @@ void EnginePass<kBackward>::ScanDays(StationEventList const& events, int32_t fro
   // and stored again at every event, as `f` may write anything. The list
   // is held in locals for the same reason, and each day's events are
   // bounded by a minute of that day, so that an event the scan passes over
-  // costs a load and a compare or two.
+  // costs its two loads and a compare or two.
   const StationEventList list = events;
   constexpr uint32_t kWanted = kAlighting != kBackward ? kEventArrives : kEventDeparts;
   int64_t scanned = 0;
