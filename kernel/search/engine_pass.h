@@ -258,6 +258,7 @@ class EnginePass {
     return limits;
   }
   EndLimits WorkOutLimits(int32_t originDeparture, LabelPool::HeldLimits* held);
+  int32_t SlackBound();
   // The last departure from the station that may still reach an end
   // within the limits.
   int32_t LatestUseful(EndLimits const& limits, int32_t tt, int32_t station, int via) {
@@ -599,6 +600,9 @@ class EnginePass {
   // The rail flag of the journeys that leave the From entry being started.
   int16_t originRail_ = 0;
   bool lateMayHelp_ = false;
+  // The latest arrival at an end of a journey that left within the window
+  // (kNoBound: none yet); see SlackBound.
+  int32_t windowLatest_ = kNoBound;
   bool setUp_ = false;
   // The look at whether the window can reach an end: the longest wait of
   // any timetable taking part, the window's start, the last minute a

@@ -158,8 +158,32 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
   limits.Bound = std::min(key == kNoKey ? kNoBound : KeyArrival(key),
                           ahead == kNoBound ? kNoBound : ahead + 1);
   EndBy(originDeparture, key, ahead, limits);
+  if (originDeparture >= endMarker_) limits.Bound = std::min(limits.Bound, SlackBound());
   if (held) *held = {limitsStamp_, limits.Bound, limits.By, limits.ByLater};
   return limits;
+}
+
+// A journey that leaves after the window is handed out only where it
+// arrives earlier than every journey of the window, or in the last window
+// where the window has none of its own; else it only beats journeys of
+// the window (see CleanUpConnectionList). Once the window has one, every
+// journey of it arrives by the later of the first end's found arrival for
+// the window's last departure and the latest it found so far: from round
+// 1 on, the rides of a journey found from now on stop at the first end's
+// found arrival for its departure, which is no later (round 0 and a
+// search without the limits on the ends bound no ride, and counting
+// kilometres a later arrival may be shorter). A journey after the window
+// that arrives after that beats none of them and is never handed out.
+// Outside the last window its labels are left; a tie still beats.
+template <bool kBackward>
+int32_t EnginePass<kBackward>::SlackBound() {
+  if (!context_.SlackBounds || call_.LastWindow || round_ == 0 || windowLatest_ == kNoBound ||
+      !parms_.LimitOnTarget || distanceMode_)
+    return kNoBound;
+  const int32_t key =
+      Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
+  if (key == kNoKey) return kNoBound;
+  return std::max(KeyArrival(key), windowLatest_) + 1;
 }
 
 // A journey ends where a ride reaches an end station, at one of the

@@ -1197,6 +1197,8 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
     // An end station's profile is what the kept bounds read.
     if (via == viaCount_ && Target(inTt, at)) {
       ++limitsStamp_;
+      if (originDeparture < endMarker_)
+        windowLatest_ = windowLatest_ == kNoBound ? arrival : std::max(windowLatest_, arrival);
       if (!call_.LateLabels && train >= 0 && inTt == destTimetable_ && at == destStation_)
         s_.FirstPassEnds.push_back({round_, originDeparture, arrival});
     }

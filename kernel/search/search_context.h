@@ -78,6 +78,10 @@ struct SearchContext {
   // the timetable's state keeps them (RunningEventsOf); the answers with
   // and without are compared.
   bool RunningEventLists = true;
+  // Whether a pass leaves the labels of journeys after its window that can
+  // no longer beat one of it (SlackBound); the answers with and without
+  // are compared.
+  bool SlackBounds = true;
 
   // Memory kept between searches: the labels of the passes, the result
   // buffer the exports hand out (valid until the next search), and the

@@ -29,7 +29,9 @@ int RunSearchEngine(SearchContext& context, EngineCall const& call) {
 int RunWindow(SearchContext& context, EngineCall const& call, bool byDeparture, bool lastWindow) {
   SearchCounters& counters = context.Counters;
   ++counters.Windows;
-  RunSearchEngine(context, call);
+  EngineCall window = call;
+  window.LastWindow = lastWindow;
+  RunSearchEngine(context, window);
   const int64_t clock = SearchClockNanoseconds();
   const int found = CleanUpConnectionList(context.Loaded, context.Run, byDeparture, lastWindow);
   counters.CleanUpNanoseconds += SearchClockNanoseconds() - clock;

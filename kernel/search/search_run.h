@@ -82,6 +82,10 @@ struct EngineCall {
   // An earlier window of the search found nothing: before its rounds the
   // pass looks whether a departure of its window can reach an end at all.
   bool EmptyBefore = false;
+  // The search's last window: where it finds no journey of its own, its
+  // journeys that leave after it are handed out (see
+  // CleanUpConnectionList).
+  bool LastWindow = false;
 };
 
 enum class SearchDirection { Forward, Backward };

@@ -199,6 +199,7 @@ class EngineTest : public LoadingTest {
     TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
     TheSearch().PatternRides = true;
     TheSearch().RunningEventLists = true;
+    TheSearch().SlackBounds = true;
     LoadingTest::TearDown();
   }
 };

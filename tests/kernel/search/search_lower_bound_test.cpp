@@ -98,9 +98,13 @@ class LowerBoundPassTest : public RandomQueryTest {
   // Pruning by the bounds (the fewest minutes and rides to the end, and
   // the look ahead they steer) from a pass's first label changes no
   // answer, by departure or by arrival, against the same pass without
-  // them; over a via point too, whether it must be a stop or not.
+  // them; over a via point too, whether it must be a stop or not. Which
+  // of the journeys after the window that can beat none of it a pass
+  // still finds depends on when the bounds leave them (SlackBound): the
+  // passes are compared without that bound, and with all they find.
   template <typename Prepare>
   void ExpectTheSameAnswers(Prepare&& prepare, bool overAVia = false) {
+    TheSearch().SlackBounds = false;
     RandomQueryDraw draw{.Seeds = 120, .SeedFactor = 6007, .Intervals = {60, 180, 360, 1440}};
     ForEachRandomQuery(
         draw, prepare, [] {},

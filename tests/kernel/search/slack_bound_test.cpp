@@ -1,0 +1,133 @@
+// A pass answers for the departures of its window and boards within the
+// slack after it as well: a journey of the slack only beats journeys of
+// the window, or is handed out where it arrives earlier than all of them
+// (in the last window: where the window has none). Once the window has a
+// journey, the slack's labels that can no longer arrive by its latest are
+// left (EnginePass::SlackBound). That may change no answer: whole searches
+// with and without the bound, on random networks, by departure and by
+// arrival, from one station or two at each end, and the later connections
+// after them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Qo.h"
+#include "api/search_instance.h"
+#include "kernel/search/random_query_test.h"
+#include "search/next_connections.h"
+#include "search/search_request.h"
+
+namespace qo::test {
+namespace {
+
+constexpr uint16_t kDay = w::DayNumberOf(2025, 6, 11);
+
+class SlackBoundTest : public RandomQueryTest {
+ protected:
+  // Stations 0-6 with 2 minutes' change; the window 8:00-9:00 from 0, its
+  // slack to 9:30, to station 3 (and 4).
+  ConnectionList Pass(std::vector<w::Train> trains, StationSet to, bool lastWindow) {
+    w::TimetableModel m = LineTimetable(1, 1, 7, 100);
+    m.trains = std::move(trains);
+    EXPECT_EQ(Load({dir_.Write("slack.qo", m)}), 1);
+    SetSearchDay(kDay);
+    TimetableRecord* t = TheLoaded().Set[0];
+    for (SearchStation& end : to) end.timetable = t;
+    return RunSearch({.From = {{.timetable = t, .station = 0}},
+                      .To = to,
+                      .Time = 480,
+                      .WindowLength = 60,
+                      .MaxChanges = 3},
+                     {.LastWindow = lastWindow}, SearchDirection::Forward)
+        .Found;
+  }
+};
+
+// The window's journey rides to station 4 and arrives at 10:10; one of the
+// slack arrives at the first end, 3, at 9:40. The bound is the later of
+// the two: a journey of the slack that arrives at 4 at 9:55 is found, and
+// arrives earlier than every journey of the window.
+TEST_F(SlackBoundTest, AJourneyToAnotherEndIsBoundByTheWindowsLatest) {
+  const ConnectionList found =
+      Pass({Trip({Dep(0, 490), Arr(4, 610)}, "1"), Trip({Dep(0, 545), Arr(3, 580)}, "2"),
+            Trip({Dep(0, 560), Arr(5, 565)}, "3"), Trip({Dep(5, 570), Arr(6, 575)}, "4"),
+            Trip({Dep(6, 580), Arr(4, 595)}, "5")},
+           {{.station = 3}, {.station = 4}}, false);
+  EXPECT_EQ(Describe(AllJourneys(found)), " 490-610/1 545-580/1 560-595/3");
+}
+
+// In the last window the journey of the window (8:50-9:40) is beaten in
+// its round by one of the slack (9:05-9:35): the window has none of its
+// own left, so every journey of the slack is handed out, the later one at
+// 9:20-9:55 too, which the bound would have left.
+TEST_F(SlackBoundTest, TheLastWindowKeepsEveryJourneyOfItsSlack) {
+  const ConnectionList found =
+      Pass({Trip({Dep(0, 530), Arr(1, 540)}, "1"), Trip({Dep(1, 545), Arr(3, 580)}, "2"),
+            Trip({Dep(0, 545), Arr(2, 555)}, "3"), Trip({Dep(2, 560), Arr(3, 575)}, "4"),
+            Trip({Dep(0, 560), Arr(5, 565)}, "5"), Trip({Dep(5, 570), Arr(6, 575)}, "6"),
+            Trip({Dep(6, 580), Arr(3, 595)}, "7")},
+           {{.station = 3}}, true);
+  EXPECT_EQ(Describe(AllJourneys(found)), " 545-575/2 560-595/3");
+}
+
+TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
+  RandomQueryDraw draw{.Seeds = 100, .SeedFactor = 6151};
+  int64_t labels[2] = {0, 0};
+  ForEachRandomQuery(
+      draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
+      [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
+        const int stations = static_cast<int>(model.stations.size());
+        // The second station at each end is the next one, as a place of two
+        // stops; with it a journey may end at another end than the first.
+        const int from[2] = {q.From, (q.From + 1) % stations};
+        const int to[2] = {q.To, (q.To + 1) % stations};
+        const int lists[2] = {-1, -1}, timetables[2] = {0, 0};
+        int day = 0, month = 0, year = 0;
+        QoDateToDMY(q.SearchDay, &day, &month, &year);
+        for (bool byDeparture : {true, false})
+          for (int ends : {1, 2})
+            for (bool narrow : {false, true})
+              for (int strategy : {0, 1}) {
+                ConnParms& parms = TheSearch().Settings.Parms;
+                // A narrow window is tried once more: the last window alone
+                // hands out its slack where it has nothing of its own.
+                parms.WindowChanges = parms.WindowDirect = narrow ? 60 : 360;
+                parms.RetriesChanges = parms.RetriesDirect = narrow ? 1 : 2;
+                parms.AutoStrategy = strategy;
+                parms.MaxChanges = q.MaxChanges;
+                ConnectionQuery query;
+                query.From = {from, lists, timetables, nullptr, ends};
+                query.To = {to, lists, timetables, nullptr, ends};
+                query.Time = q.WindowTime;
+                query.Day = day, query.Month = month, query.Year = year;
+                query.ChangesAllowed = q.ChangesAllowed;
+                query.ByDeparture = byDeparture;
+                auto search = [&](bool bound) {
+                  TheSearch().SlackBounds = bound;
+                  TheSearch().Counters = {};
+                  // The later connections moved the days searched.
+                  SetSearchDay(q.SearchDay);
+                  int count = 0, first = 0;
+                  const int error = SearchConnections(TheSearch(), query, &count);
+                  std::string text = std::to_string(error) + ":" + Legs(TheSearch().Run.Found);
+                  labels[bound] += TheSearch().Counters.Labels;
+                  // A search that found nothing leaves the last handle as it was.
+                  if (error != 0) return text;
+                  const int later =
+                      SearchNextConnections(TheSearch(), !byDeparture, &first, &count);
+                  text += " later " + std::to_string(later) + ":" + Legs(TheSearch().Run.Found);
+                  return text;
+                };
+                const std::string without = search(false);
+                EXPECT_EQ(search(true), without)
+                    << (byDeparture ? "by departure" : "by arrival") << ", " << ends
+                    << " stations at each end" << (narrow ? ", windows of 60 minutes" : "")
+                    << ", strategy " << strategy;
+              }
+      });
+  EXPECT_LT(labels[1], labels[0]);
+}
+
+}  // namespace
+}  // namespace qo::test
