@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Qo.h"
 #include "kernel/search/engine_test_support.h"
 #include "kernel/search/random_network.h"
+#include "search/search_request.h"
 
 namespace qo::test {
 
@@ -23,6 +25,27 @@ struct RandomQueryDraw {
   bool DirectWithoutChanges = false;
   bool PatternsOverADay = false;
 };
+
+// A whole search for the query as the front asks it, by departure or by
+// arrival, between the places given (items, lists and timetables as the
+// front passes them), under windows of `minutes` tried `retries` times
+// more and the automatic strategy on or off.
+inline ConnectionQuery WholeSearch(RouterQuery const& q, bool byDeparture, PlaceArrays from,
+                                   PlaceArrays to, int minutes, int retries, int strategy) {
+  ConnParms& parms = TheSearch().Settings.Parms;
+  parms.WindowChanges = parms.WindowDirect = minutes;
+  parms.RetriesChanges = parms.RetriesDirect = retries;
+  parms.AutoStrategy = strategy;
+  parms.MaxChanges = q.MaxChanges;
+  ConnectionQuery query;
+  query.From = from;
+  query.To = to;
+  query.Time = q.WindowTime;
+  QoDateToDMY(q.SearchDay, &query.Day, &query.Month, &query.Year);
+  query.ChangesAllowed = q.ChangesAllowed;
+  query.ByDeparture = byDeparture;
+  return query;
+}
 
 class RandomQueryTest : public EngineTest {
  protected:

@@ -5,12 +5,14 @@
 // journey, the slack's labels that can no longer arrive by its latest are
 // left (EnginePass::SlackBound). That may change no answer: whole searches
 // with and without the bound, on random networks, by departure and by
-// arrival, from one station or two at each end, and the later connections
+// arrival, from one station or two at each end, and the next connections
 // after them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Qo.h"
 #include "api/search_instance.h"
@@ -83,26 +85,16 @@ TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
         const int from[2] = {q.From, (q.From + 1) % stations};
         const int to[2] = {q.To, (q.To + 1) % stations};
         const int lists[2] = {-1, -1}, timetables[2] = {0, 0};
-        int day = 0, month = 0, year = 0;
-        QoDateToDMY(q.SearchDay, &day, &month, &year);
         for (bool byDeparture : {true, false})
           for (int ends : {1, 2})
             for (bool narrow : {false, true})
               for (int strategy : {0, 1}) {
-                ConnParms& parms = TheSearch().Settings.Parms;
                 // A narrow window is tried once more: the last window alone
                 // hands out its slack where it has nothing of its own.
-                parms.WindowChanges = parms.WindowDirect = narrow ? 60 : 360;
-                parms.RetriesChanges = parms.RetriesDirect = narrow ? 1 : 2;
-                parms.AutoStrategy = strategy;
-                parms.MaxChanges = q.MaxChanges;
-                ConnectionQuery query;
-                query.From = {from, lists, timetables, nullptr, ends};
-                query.To = {to, lists, timetables, nullptr, ends};
-                query.Time = q.WindowTime;
-                query.Day = day, query.Month = month, query.Year = year;
-                query.ChangesAllowed = q.ChangesAllowed;
-                query.ByDeparture = byDeparture;
+                const ConnectionQuery query =
+                    WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, ends},
+                                {to, lists, timetables, nullptr, ends}, narrow ? 60 : 360,
+                                narrow ? 1 : 2, strategy);
                 auto search = [&](bool bound) {
                   TheSearch().SlackBounds = bound;
                   TheSearch().Counters = {};
@@ -114,9 +106,8 @@ TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
                   labels[bound] += TheSearch().Counters.Labels;
                   // A search that found nothing leaves the last handle as it was.
                   if (error != 0) return text;
-                  const int later =
-                      SearchNextConnections(TheSearch(), !byDeparture, &first, &count);
-                  text += " later " + std::to_string(later) + ":" + Legs(TheSearch().Run.Found);
+                  const int next = SearchNextConnections(TheSearch(), !byDeparture, &first, &count);
+                  text += " next " + std::to_string(next) + ":" + Legs(TheSearch().Run.Found);
                   return text;
                 };
                 const std::string without = search(false);

@@ -66,23 +66,13 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
       draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
       [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
         const int from[3] = {q.From, -1, 0}, to[3] = {q.To, -1, 0};
-        int day = 0, month = 0, year = 0;
-        QoDateToDMY(q.SearchDay, &day, &month, &year);
         for (bool byDeparture : {true, false})
           for (bool narrow : {false, true})
             for (int strategy : {0, 1}) {
-              ConnParms& parms = TheSearch().Settings.Parms;
-              parms.WindowChanges = parms.WindowDirect = narrow ? 60 : 360;
-              parms.RetriesChanges = parms.RetriesDirect = narrow ? 0 : 2;
-              parms.AutoStrategy = strategy;
-              parms.MaxChanges = q.MaxChanges;
-              ConnectionQuery query;
-              query.From = {&from[0], &from[1], &from[2], nullptr, 1};
-              query.To = {&to[0], &to[1], &to[2], nullptr, 1};
-              query.Time = q.WindowTime;
-              query.Day = day, query.Month = month, query.Year = year;
-              query.ChangesAllowed = q.ChangesAllowed;
-              query.ByDeparture = byDeparture;
+              const ConnectionQuery query =
+                  WholeSearch(q, byDeparture, {&from[0], &from[1], &from[2], nullptr, 1},
+                              {&to[0], &to[1], &to[2], nullptr, 1}, narrow ? 60 : 360,
+                              narrow ? 0 : 2, strategy);
               auto search = [&](bool on) {
                 Look look(on);
                 int count = 0;
