@@ -133,6 +133,23 @@ inline std::string LegsAndLabels(ConnectionList const& list) {
   return Legs(list) + " labels " + std::to_string(TheSearch().Counters.Labels);
 }
 
+// What `run` answers with a switch of the search off and then on, the
+// counter of each run added to counted[off/on]: the two ways of running one
+// search that must agree.
+template <typename Run>
+std::pair<std::string, std::string> OffAndOn(bool& on, int64_t SearchCounters::*counter,
+                                             int64_t (&counted)[2], Run&& run) {
+  auto once = [&](bool value) {
+    on = value;
+    TheSearch().Counters = {};
+    std::string answer = run();
+    counted[value] += TheSearch().Counters.*counter;
+    return answer;
+  };
+  std::string off = once(false);
+  return {std::move(off), once(true)};
+}
+
 // A pass for the query over a via point, its marks set as a request sets
 // them.
 inline ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDirection direction) {

@@ -75,8 +75,7 @@ class PatternRidesPassTest : public RandomQueryTest {};
 
 TEST_F(PatternRidesPassTest, LaterRunsLeftOutChangeNoAnswer) {
   RandomQueryDraw draw{.Seeds = 100, .SeedFactor = 4099, .Intervals = {60, 180, 360, 1440}};
-  int64_t ridesLeavingOut = 0;
-  int64_t ridesWalkingAll = 0;
+  int64_t rides[2] = {0, 0};  // walking all runs, leaving later ones out
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] {},
       [&](w::TimetableModel const& m, ReferenceRouter const&, RouterQuery const& q) {
@@ -84,21 +83,17 @@ TEST_F(PatternRidesPassTest, LaterRunsLeftOutChangeNoAnswer) {
         for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
           for (bool overAVia : {false, true}) {
             if (overAVia && (via == q.From || via == q.To)) continue;
-            auto pass = [&](bool leaveOut, int64_t& rides) {
-              TheSearch().PatternRides = leaveOut;
-              TheSearch().Counters = {};
-              std::string answer = LegsAndLabels(overAVia ? PassOverVia(q, via, direction)
-                                                          : RunPass(q, {}, direction));
-              rides += TheSearch().Counters.Rides;
-              return answer;
-            };
-            const std::string all = pass(false, ridesWalkingAll);
-            EXPECT_EQ(pass(true, ridesLeavingOut), all)
+            const auto [all, leavingOut] =
+                OffAndOn(TheSearch().PatternRides, &SearchCounters::Rides, rides, [&] {
+                  return LegsAndLabels(overAVia ? PassOverVia(q, via, direction)
+                                                : RunPass(q, {}, direction));
+                });
+            EXPECT_EQ(leavingOut, all)
                 << (direction == SearchDirection::Forward ? "forward" : "backward")
                 << (overAVia ? " over a via point" : "");
           }
       });
-  EXPECT_LT(ridesLeavingOut, ridesWalkingAll);
+  EXPECT_LT(rides[1], rides[0]);
 }
 
 }  // namespace

@@ -148,27 +148,21 @@ TEST_F(RunningEventsPassTest, ReadingTheRunningEventsAloneChangesNoAnswer) {
   auto fewDays = [](w::TimetableModel& model) {
     for (size_t i = 0; i < model.trains.size(); ++i) model.trains[i].calendar = i % 8 ? 0 : -1;
   };
-  int64_t eventsApart = 0;
-  int64_t eventsWhole = 0;
+  int64_t events[2] = {0, 0};  // whole lists, running events apart
   ForEachRandomQuery(
       draw, fewDays, [] {},
       [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
         for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
           for (bool late : {false, true}) {
-            auto pass = [&](bool apart, int64_t& events) {
-              TheSearch().RunningEventLists = apart;
-              TheSearch().Counters = {};
-              std::string answer = LegsAndLabels(RunPass(q, {.LateLabels = late}, direction));
-              events += TheSearch().Counters.Events;
-              return answer;
-            };
-            const std::string whole = pass(false, eventsWhole);
-            EXPECT_EQ(pass(true, eventsApart), whole)
+            const auto [whole, apart] = OffAndOn(
+                TheSearch().RunningEventLists, &SearchCounters::Events, events,
+                [&] { return LegsAndLabels(RunPass(q, {.LateLabels = late}, direction)); });
+            EXPECT_EQ(apart, whole)
                 << (direction == SearchDirection::Forward ? "forward" : "backward")
                 << (late ? ", late pass" : "");
           }
       });
-  EXPECT_LT(eventsApart, eventsWhole);
+  EXPECT_LT(events[1], events[0]);
 }
 
 }  // namespace

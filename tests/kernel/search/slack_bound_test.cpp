@@ -95,23 +95,21 @@ TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
                     WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, ends},
                                 {to, lists, timetables, nullptr, ends}, narrow ? 60 : 360,
                                 narrow ? 1 : 2, strategy);
-                auto search = [&](bool bound) {
-                  TheSearch().SlackBounds = bound;
-                  TheSearch().Counters = {};
+                auto search = [&] {
                   // The later connections moved the days searched.
                   SetSearchDay(q.SearchDay);
                   int count = 0, first = 0;
                   const int error = SearchConnections(TheSearch(), query, &count);
                   std::string text = std::to_string(error) + ":" + Legs(TheSearch().Run.Found);
-                  labels[bound] += TheSearch().Counters.Labels;
                   // A search that found nothing leaves the last handle as it was.
                   if (error != 0) return text;
                   const int next = SearchNextConnections(TheSearch(), !byDeparture, &first, &count);
                   text += " next " + std::to_string(next) + ":" + Legs(TheSearch().Run.Found);
                   return text;
                 };
-                const std::string without = search(false);
-                EXPECT_EQ(search(true), without)
+                const auto [without, with] =
+                    OffAndOn(TheSearch().SlackBounds, &SearchCounters::Labels, labels, search);
+                EXPECT_EQ(with, without)
                     << (byDeparture ? "by departure" : "by arrival") << ", " << ends
                     << " stations at each end" << (narrow ? ", windows of 60 minutes" : "")
                     << ", strategy " << strategy;
