@@ -14,7 +14,14 @@ PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall cons
   const int found = pass.Run();
   // A pass that set nothing up (a window the search knows finds nothing)
   // leaves the scratch as the last one left it, emptied.
-  if (pass.SetUp()) ReleaseSpareScratch(context.Labels, context.Set);
+  if (pass.SetUp()) {
+    if (context.ScratchHeld) {
+      ClearPassScratch(context.Set);
+      context.ScratchTaken = true;
+    } else {
+      ReleaseSpareScratch(context.Labels, context.Set);
+    }
+  }
   return {found, pass.LateMayHelp()};
 }
 

@@ -85,6 +85,7 @@ bool MergeNextConnections(LoadedTimetables const& loaded, SearchRun& run,
 }
 
 int SearchNextConnections(SearchContext& context, bool earlier, int* first, int* count) {
+  SearchScratchHold hold(context);
   context.Control.Begin();
   if (first) *first = 0;
   if (count) *count = 0;

@@ -91,6 +91,40 @@ struct SearchContext {
   std::vector<PlaceEntry> PlaceEntries;
   std::vector<PlaceStation> Places;
   CorridorScratch Corridor;
+  // While a search runs (SearchScratchHold): its passes keep the room they
+  // took, and whether one has since ended.
+  bool ScratchHeld = false;
+  bool ScratchTaken = false;
+};
+
+// Holds the room the passes of one search take until the search ends, and
+// then gives back what lies beyond the kept room. A search's windows, late
+// passes and strategy passes each take about as much as the one before:
+// given back after every pass, each faulted its pages in afresh, a tenth
+// of a slow search's time.
+class SearchScratchHold {
+ public:
+  explicit SearchScratchHold(SearchContext& context)
+      : context_(context), outer_(context.ScratchHeld) {
+    context.ScratchHeld = true;
+  }
+  SearchScratchHold(SearchScratchHold const&) = delete;
+  SearchScratchHold& operator=(SearchScratchHold const&) = delete;
+  ~SearchScratchHold() {
+    if (outer_) return;
+    context_.ScratchHeld = false;
+    if (!context_.ScratchTaken) return;
+    context_.ScratchTaken = false;
+    // Keeping the room is all that is lost where this fails.
+    try {
+      ReleaseSpareScratch(context_.Labels, context_.Set);
+    } catch (...) {
+    }
+  }
+
+ private:
+  SearchContext& context_;
+  const bool outer_;
 };
 
 }  // namespace qo

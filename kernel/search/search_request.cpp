@@ -270,6 +270,7 @@ uint8_t* BuildConnectionResult(LoadedTimetables const& loaded, std::vector<uint8
 }
 
 int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* count) {
+  SearchScratchHold hold(context);
   SearchCounters& counters = context.Counters;
   int64_t clock = SearchClockNanoseconds();
   context.Control.Begin();

@@ -155,6 +155,11 @@ void LabelPool::ReleaseSpare() {
   KeepRoomFor(FreeLabels, KeptLabels);
 }
 
+void ClearPassScratch(std::vector<TimetableRecord*> const& set) {
+  for (TimetableRecord* t : set)
+    if (t && t->Search && t->Search->Engine) t->Search->Engine->ClearPass();
+}
+
 void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set) {
   pool.ReleaseSpare();
   for (TimetableRecord* t : set)

@@ -330,8 +330,11 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& t, int levels, int rounds);
 // After a pass, when nothing reads its labels and chains any more: empties
 // what the pass set in each timetable's scratch while it is still in the
 // cache, rather than leaving it to the next search (a short search would
-// pay for a long one before it), and gives back what the pool and the
-// chain stores hold beyond what they keep.
+// pay for a long one before it).
+void ClearPassScratch(std::vector<TimetableRecord*> const& set);
+
+// ClearPassScratch, and gives back what the pool and the chain stores hold
+// beyond what they keep.
 void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set);
 
 // Lays out the scratch's WalksIn... from the timetable's walking links.

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "api/search_instance.h"
 #include "kernel/search/random_query_test.h"
 #include "search/change_rules.h"
 #include "search/connection_cleanup.h"
+#include "search/next_connections.h"
 #include "search/search_state.h"
 #include "api/loaded_instance.h"
 
@@ -71,6 +73,53 @@ TEST_F(EngineAgreementTest, PassesAfterTheirScratchWasGivenBackAgree) {
           EXPECT_TRUE(pool.LabelBlocks.empty());
         }
       });
+  pool.KeptLabels = kKeptLabels;
+  pool.KeptChainEntries = kKeptChainEntries;
+}
+
+// A search keeps the room its passes took until it ends, and then gives
+// back what lies beyond the kept room. A search that starts on the room
+// another one still holds, full of that one's labels and chains, hands
+// out what it hands out on a pool given back.
+TEST_F(EngineAgreementTest, ASearchHoldsItsPassesRoomUntilItEnds) {
+  SearchContext& context = TheSearch();
+  LabelPool& pool = context.Labels;
+  pool.KeptLabels = 0;
+  pool.KeptChainEntries = 0;
+  int held = 0;
+  RandomQueryDraw draw{.Seeds = 30, .SeedFactor = 4211};
+  ForEachRandomQuery(
+      draw, [](w::TimetableModel&) {}, [&] { ResetConnParms(context, nullptr); },
+      [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
+        const int from = q.From, to = q.To, list = -1, timetable = 0;
+        const ConnectionQuery query = WholeSearch(q, true, {&from, &list, &timetable, nullptr, 1},
+                                                  {&to, &list, &timetable, nullptr, 1}, 60, 2, 0);
+        ConnectionQuery back = query;
+        std::swap(back.From, back.To);
+        auto search = [&](ConnectionQuery const& asked) {
+          SetSearchDay(q.SearchDay);
+          int count = 0, first = 0;
+          const int error = SearchConnections(context, asked, &count);
+          std::string text = std::to_string(error) + ":" + Legs(context.Run.Found);
+          // A search that found nothing leaves the last handle as it was.
+          if (error != 0) return text;
+          const int next = SearchNextConnections(context, false, &first, &count);
+          return text + " next " + std::to_string(next) + ":" + Legs(context.Run.Found);
+        };
+        const std::string alone = search(query);
+        EXPECT_TRUE(pool.LabelBlocks.empty());
+        EXPECT_EQ(TheLoaded().Set[0]->Search->Engine->ChainStore.capacity(), 0u);
+        std::string afterAnother;
+        {
+          SearchScratchHold hold(context);
+          search(back);
+          afterAnother = search(query);
+          held += !pool.LabelBlocks.empty();
+        }
+        EXPECT_TRUE(pool.LabelBlocks.empty());
+        EXPECT_EQ(afterAnother, alone);
+      });
+  EXPECT_GT(held, 0);
   pool.KeptLabels = kKeptLabels;
   pool.KeptChainEntries = kKeptChainEntries;
 }
