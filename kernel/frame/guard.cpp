@@ -29,8 +29,13 @@ void PassOn(int signal, siginfo_t* info, void* context) {
   raise(signal);
 }
 
+thread_local int t_fault = 0;
+
 void OnFault(int signal, siginfo_t* info, void* context) {
-  if (t_current) siglongjmp(*t_current, 1);
+  if (t_current) {
+    t_fault = signal;
+    siglongjmp(*t_current, 1);
+  }
   PassOn(signal, info, context);
 }
 
@@ -82,5 +87,12 @@ void Prepare() {
 
 sigjmp_buf* Current() { return t_current; }
 void SetCurrent(sigjmp_buf* jump) { t_current = jump; }
+
+void UnblockFault() {
+  sigset_t fault;
+  sigemptyset(&fault);
+  sigaddset(&fault, t_fault);
+  pthread_sigmask(SIG_UNBLOCK, &fault, nullptr);
+}
 
 }  // namespace qo::guard_detail

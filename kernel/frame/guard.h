@@ -25,6 +25,8 @@ namespace guard_detail {
 void Prepare();
 sigjmp_buf* Current();
 void SetCurrent(sigjmp_buf* jump);
+// Unblocks the signal of the fault the guard caught last on this thread.
+void UnblockFault();
 }  // namespace guard_detail
 
 // Runs body(); a fault inside it makes the call return `failure` with
@@ -38,8 +40,13 @@ R RunGuarded(R failure, bool* faulted, Body&& body) {
     guard_detail::Prepare();
     sigjmp_buf* outer = guard_detail::Current();
     sigjmp_buf jump;
-    if (sigsetjmp(jump, 1) != 0) {
+    // The signal mask is not saved: that is a system call on every export,
+    // which every keystroke's name search and every quick search paid for.
+    // A fault lands with its own signal blocked by the handler and nothing
+    // else changed: UnblockFault puts the mask back as it was.
+    if (sigsetjmp(jump, 0) != 0) {
       guard_detail::SetCurrent(outer);
+      guard_detail::UnblockFault();
       *faulted = true;
       return failure;
     }

@@ -43,6 +43,22 @@ TEST(Guard, AFaultInsideAGuardedExportIsError31) {
   EXPECT_EQ(TakeKernelError(), 0);
 }
 
+// The guard does not save the signal mask (a system call on every export):
+// a caught fault leaves the thread's mask as it was before the call, the
+// signals the caller blocked still blocked and the fault's own not.
+TEST(Guard, ACaughtFaultLeavesTheSignalMaskAsItWas) {
+  sigset_t blocked, before, after;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+  EXPECT_EQ(ReadThroughNull(), 0);
+  EXPECT_EQ(TakeKernelError(), ErrAccessViolation);
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &before, &after), 0);
+  EXPECT_EQ(sigismember(&after, SIGUSR2), 1);
+  EXPECT_EQ(sigismember(&after, SIGSEGV), 0);
+  EXPECT_EQ(sigismember(&after, SIGBUS), 0);
+}
+
 TEST(Guard, NestedGuardsAndOtherThreads) {
   int outer = api::GuardedExport(-1, [] { return ReadThroughNull() + 10; });
   EXPECT_EQ(outer, 10);  // the inner guard caught it; the outer body went on
