@@ -100,8 +100,8 @@ struct SearchContext {
 // Holds the room the passes of one search take until the search ends, and
 // then gives back what lies beyond the kept room. A search's windows, late
 // passes and strategy passes each take about as much as the one before:
-// given back after every pass, each faulted its pages in afresh, a tenth
-// of a slow search's time.
+// given back after every pass, each faulted its pages in afresh, some 5%
+// of a slow search's time in page faults alone.
 class SearchScratchHold {
  public:
   explicit SearchScratchHold(SearchContext& context)
