@@ -115,7 +115,9 @@ class SearchScratchHold {
     context_.ScratchHeld = false;
     if (!context_.ScratchTaken) return;
     context_.ScratchTaken = false;
-    // Keeping the room is all that is lost where this fails.
+    // Clearing again costs nothing after the passes' own clearing, and a
+    // pass an exception ended never cleared. Keeping the room is all that
+    // is lost where this fails.
     try {
       ReleaseSpareScratch(context_.Labels, context_.Set);
     } catch (...) {

@@ -12,7 +12,6 @@
 #include "kernel/search/random_query_test.h"
 #include "search/change_rules.h"
 #include "search/connection_cleanup.h"
-#include "search/next_connections.h"
 #include "search/search_state.h"
 #include "api/loaded_instance.h"
 
@@ -96,24 +95,14 @@ TEST_F(EngineAgreementTest, ASearchHoldsItsPassesRoomUntilItEnds) {
                                                   {&to, &list, &timetable, nullptr, 1}, 60, 2, 0);
         ConnectionQuery back = query;
         std::swap(back.From, back.To);
-        auto search = [&](ConnectionQuery const& asked) {
-          SetSearchDay(q.SearchDay);
-          int count = 0, first = 0;
-          const int error = SearchConnections(context, asked, &count);
-          std::string text = std::to_string(error) + ":" + Legs(context.Run.Found);
-          // A search that found nothing leaves the last handle as it was.
-          if (error != 0) return text;
-          const int next = SearchNextConnections(context, false, &first, &count);
-          return text + " next " + std::to_string(next) + ":" + Legs(context.Run.Found);
-        };
-        const std::string alone = search(query);
+        const std::string alone = SearchAndNext(query, q.SearchDay);
         EXPECT_TRUE(pool.LabelBlocks.empty());
         EXPECT_EQ(TheLoaded().Set[0]->Search->Engine->ChainStore.capacity(), 0u);
         std::string afterAnother;
         {
           SearchScratchHold hold(context);
-          search(back);
-          afterAnother = search(query);
+          SearchAndNext(back, q.SearchDay);
+          afterAnother = SearchAndNext(query, q.SearchDay);
           held += !pool.LabelBlocks.empty();
         }
         EXPECT_TRUE(pool.LabelBlocks.empty());

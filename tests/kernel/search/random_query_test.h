@@ -11,6 +11,7 @@
 #include "Qo.h"
 #include "kernel/search/engine_test_support.h"
 #include "kernel/search/random_network.h"
+#include "search/next_connections.h"
 #include "search/search_request.h"
 
 namespace qo::test {
@@ -45,6 +46,22 @@ inline ConnectionQuery WholeSearch(RouterQuery const& q, bool byDeparture, Place
   query.ChangesAllowed = q.ChangesAllowed;
   query.ByDeparture = byDeparture;
   return query;
+}
+
+// What the whole search hands out on `day`, and, where it found some, its
+// next connections on the side the search goes (later by departure):
+// error and legs of each, as one text to compare.
+inline std::string SearchAndNext(ConnectionQuery const& query, uint16_t day) {
+  SearchContext& context = TheSearch();
+  // Later connections move the days searched.
+  SetSearchDay(day);
+  int count = 0, first = 0;
+  const int error = SearchConnections(context, query, &count);
+  std::string text = std::to_string(error) + ":" + Legs(context.Run.Found);
+  // A search that found nothing leaves the last handle as it was.
+  if (error != 0) return text;
+  const int next = SearchNextConnections(context, !query.ByDeparture, &first, &count);
+  return text + " next " + std::to_string(next) + ":" + Legs(context.Run.Found);
 }
 
 class RandomQueryTest : public EngineTest {

@@ -17,7 +17,6 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "kernel/search/random_query_test.h"
-#include "search/next_connections.h"
 #include "search/search_request.h"
 
 namespace qo::test {
@@ -95,18 +94,7 @@ TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
                     WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, ends},
                                 {to, lists, timetables, nullptr, ends}, narrow ? 60 : 360,
                                 narrow ? 1 : 2, strategy);
-                auto search = [&] {
-                  // The later connections moved the days searched.
-                  SetSearchDay(q.SearchDay);
-                  int count = 0, first = 0;
-                  const int error = SearchConnections(TheSearch(), query, &count);
-                  std::string text = std::to_string(error) + ":" + Legs(TheSearch().Run.Found);
-                  // A search that found nothing leaves the last handle as it was.
-                  if (error != 0) return text;
-                  const int next = SearchNextConnections(TheSearch(), !byDeparture, &first, &count);
-                  text += " next " + std::to_string(next) + ":" + Legs(TheSearch().Run.Found);
-                  return text;
-                };
+                auto search = [&] { return SearchAndNext(query, q.SearchDay); };
                 const auto [without, with] =
                     OffAndOn(TheSearch().SlackBounds, &SearchCounters::Labels, labels, search);
                 EXPECT_EQ(with, without)
