@@ -4,7 +4,7 @@
 
 namespace qo {
 
-void SearchControl::Begin() {
+void SearchControl::Begin(int64_t nowNanoseconds) {
   {
     std::lock_guard<std::mutex> hold(ProgressLock);
     Progress.Phase.store(PhaseReset, std::memory_order_relaxed);
@@ -13,7 +13,8 @@ void SearchControl::Begin() {
     Progress.StepsDone.store(0, std::memory_order_relaxed);
     Progress.StepsTotal.store(0, std::memory_order_relaxed);
   }
-  startTick_.store(Ticks(), std::memory_order_relaxed);
+  const int64_t fixed = FixedTick.load(std::memory_order_relaxed);
+  startTick_.store(fixed >= 0 ? fixed : nowNanoseconds / 1'000'000, std::memory_order_relaxed);
   stop_.store(false, std::memory_order_relaxed);
   ++searches_;
 }
@@ -36,8 +37,12 @@ bool SearchControl::IsTimeUp() const {
 int64_t SearchControl::Ticks() const {
   const int64_t fixed = FixedTick.load(std::memory_order_relaxed);
   if (fixed >= 0) return fixed;
+  return NowNanoseconds() / 1'000'000;
+}
+
+int64_t SearchControl::NowNanoseconds() {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Acquire and release: a search that follows another one from a different

@@ -37,7 +37,11 @@ class SearchControl {
   // Zeroes the record under the lock, stores the start tick, clears the
   // stop flag and counts the search: the first thing of every new or
   // continued search.
-  void Begin();
+  void Begin() { Begin(NowNanoseconds()); }
+  // The same, with the start taken from the caller's reading of the same
+  // clock in nanoseconds, made just before: a search that ends at once
+  // takes a microsecond or two, and each reading saved counts there.
+  void Begin(int64_t nowNanoseconds);
   // The searches begun so far: what a search works out once for all its
   // windows is kept under its number. Read and written by the searching
   // thread alone.
@@ -63,6 +67,8 @@ class SearchControl {
   // Milliseconds of a monotonic clock, or the tick a test fixed (-1: the
   // clock).
   int64_t Ticks() const;
+  // The clock Ticks reads, in nanoseconds.
+  static int64_t NowNanoseconds();
   std::atomic<int64_t> FixedTick{-1};
 
  private:

@@ -273,7 +273,7 @@ int SearchConnections(SearchContext& context, ConnectionQuery const& q, int* cou
   SearchScratchHold hold(context);
   SearchCounters& counters = context.Counters;
   int64_t clock = SearchClockNanoseconds();
-  context.Control.Begin();
+  context.Control.Begin(clock);
   if (count) *count = 0;
   SearchRun& run = context.Run;
   run.Found.clear();

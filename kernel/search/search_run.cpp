@@ -1,19 +1,14 @@
 #include "search/search_run.h"
 
-#include <chrono>
-
 #include "calendars/day_type_state.h"
 #include "load/loaded_set.h"
 #include "load/timetable_record.h"
 #include "search/connection_cleanup.h"
 #include "search/search_context.h"
+#include "search/search_control.h"
 
 namespace qo {
-int64_t SearchClockNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t SearchClockNanoseconds() { return SearchControl::NowNanoseconds(); }
 
 SearchDirection DirectionOf(SearchRequest const& request) {
   return request.ByDeparture ? SearchDirection::Forward : SearchDirection::Backward;
@@ -32,6 +27,11 @@ int RunWindow(SearchContext& context, EngineCall const& call, bool byDeparture, 
   EngineCall window = call;
   window.LastWindow = lastWindow;
   RunSearchEngine(context, window);
+  // A window that found nothing has nothing to clean up, and the clock is
+  // not read for it: a reading takes about 30 ns on virtual CPUs, and a
+  // search that ends at once (no train connects the ends) runs four such
+  // windows in a microsecond or two.
+  if (context.Run.Found.empty()) return 0;
   const int64_t clock = SearchClockNanoseconds();
   const int found = CleanUpConnectionList(context.Loaded, context.Run, byDeparture, lastWindow);
   counters.CleanUpNanoseconds += SearchClockNanoseconds() - clock;
