@@ -63,12 +63,24 @@ void ForEachRunningEvent(PassReach const& reach, TimetableRecord& t, int32_t sta
   const StationEventList events = SelectStationEvents(t, static_cast<uint16_t>(station));
   SearchFilter const& filter = DayTypesOf(t).Filter;
   for (int64_t day = FloorDiv(reach.Early, 1440); day <= FloorDiv(reach.Late, 1440); ++day) {
-    for (int32_t i = 0; i < events.count; ++i) {
+    // The list is sorted by minute: a day's events within the reach are
+    // one run of it, found by halving (a busy end lists hundreds a day).
+    const int64_t base = day * 1440;
+    int32_t i = 0;
+    for (int32_t n = events.count; n > 0;) {
+      const int32_t half = n / 2;
+      if (base + events.MinuteAt(i + half) < reach.Early) {
+        i += half + 1;
+        n -= half + 1;
+      } else {
+        n = half;
+      }
+    }
+    for (; i < events.count; ++i) {
       const StationEvent ev = events.At(i);
-      const int64_t time = day * 1440 + ev.minute;
-      if (time >= reach.Early && time <= reach.Late &&
-          RunsOnDayAnyType(filter, t, static_cast<int32_t>(day), ev) && !f(time))
-        return;
+      const int64_t time = base + ev.minute;
+      if (time > reach.Late) break;
+      if (RunsOnDayAnyType(filter, t, static_cast<int32_t>(day), ev) && !f(time)) return;
     }
   }
 }
@@ -127,7 +139,11 @@ void EndTimesWithinReach(PassReach const& reach, bool backward, TimetableRecord&
     times.push_back(static_cast<int32_t>(backward ? kMirror - time : time));
     return true;
   });
-  std::sort(times.begin() + first, times.end());
+  // The days come in turn and each day's minutes rise, so the times come
+  // sorted (backward, mirrored, the other way round).
+  if (backward) std::reverse(times.begin() + first, times.end());
+  if (!std::is_sorted(times.begin() + first, times.end()))
+    std::sort(times.begin() + first, times.end());
   times.erase(std::unique(times.begin() + first, times.end()), times.end());
 }
 
