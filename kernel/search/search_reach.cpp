@@ -8,6 +8,7 @@
 #include "load/timetable_record.h"
 #include "search/change_time.h"
 #include "search/floor_math.h"
+#include "search/gallop_search.h"
 #include "search/search_limits.h"
 #include "search/search_params.h"
 #include "search/search_scratch.h"
@@ -66,16 +67,9 @@ void ForEachRunningEvent(PassReach const& reach, TimetableRecord& t, int32_t sta
     // The list is sorted by minute: a day's events within the reach are
     // one run of it, found by halving (a busy end lists hundreds a day).
     const int64_t base = day * 1440;
-    int32_t i = 0;
-    for (int32_t n = events.count; n > 0;) {
-      const int32_t half = n / 2;
-      if (base + events.MinuteAt(i + half) < reach.Early) {
-        i += half + 1;
-        n -= half + 1;
-      } else {
-        n = half;
-      }
-    }
+    auto i = static_cast<int32_t>(GallopFirstNotBelow(
+        static_cast<size_t>(events.count), 0,
+        [&](size_t k) { return base + events.MinuteAt(static_cast<int32_t>(k)) < reach.Early; }));
     for (; i < events.count; ++i) {
       const StationEvent ev = events.At(i);
       const int64_t time = base + ev.minute;

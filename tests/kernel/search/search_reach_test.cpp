@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/search/random_query_test.h"
+#include "kernel/search/engine_test_support.h"
 #include "search/search_limits.h"
 
 namespace qo::test {
