@@ -320,6 +320,9 @@ class EnginePass {
   // Whether a departure of the window can reach an end, and without
   // changes whether any train of an origin can (engine_window_reach.h).
   bool WindowReachesEnd();
+  bool LateWindowReachesEnd();
+  bool ReachesEndBack(int32_t originsLast, int32_t firstEndLast, int rides, size_t timesAtMost,
+                      size_t stepsAtMost);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event);
@@ -611,6 +614,9 @@ class EnginePass {
   int32_t reachWait_ = 0;
   int32_t reachFirst_ = 0;
   int32_t reachOriginsLast_ = 0;
+  size_t reachSteps_ = 0;
+  size_t reachStepsAtMost_ = 0;
+  bool reachTakesRideMore_ = true;
   bool windowReached_ = false;
 };
 

@@ -88,10 +88,14 @@ int EnginePass<kBackward>::Run() {
   // end comes before the look at the ends' days: it is known for the
   // search's other windows, and most direct searches that find nothing
   // stop there.
-  const bool hopeless = !EndsServed() || !OriginWithinRides() || !EndTrainAtOrigin() ||
-                        !EndWithinReach(run_, kBackward, reach_) ||
-                        (call_.LateLabels != call_.EmptyBefore &&
-                         s_.LargestPass >= context_.LabelsBeforeWindowReach && !WindowReachesEnd());
+  // A late pass of a window other than the last is first looked at for
+  // the journeys of its window alone (see LateWindowReachesEnd).
+  const bool look = s_.LargestPass >= context_.LabelsBeforeWindowReach;
+  const bool hopeless =
+      !EndsServed() || !OriginWithinRides() || !EndTrainAtOrigin() ||
+      !EndWithinReach(run_, kBackward, reach_) ||
+      (look && call_.LateLabels && !call_.LastWindow && !LateWindowReachesEnd()) ||
+      (look && call_.LateLabels != call_.EmptyBefore && !WindowReachesEnd());
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;
     StartFromOrigin(tt);

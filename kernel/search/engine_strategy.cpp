@@ -30,6 +30,7 @@ int RunPass(SearchContext& context, SearchRun& run, EngineCall call) {
   run.Found.erase(run.Found.begin() + before, run.Found.end());
   call.LateLabels = true;
   call.ComputeBounds = false;
+  call.FirstPassLabels = context.Labels.LabelCount;
   return RunEnginePass<kBackward>(context, run, call).Found;
 }
 

@@ -15,6 +15,8 @@
 // nowhere, never miss one that leads to an end: where no departure of the
 // window from an origin is among those it finds, the pass finds nothing
 // and need not run.
+#include <cstdint>
+
 #include "search/engine_pass.h"
 
 namespace qo {
@@ -91,6 +93,12 @@ void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent c
   // comes first (forward its last, backward its first).
   int32_t at = time;
   for (int32_t k = end - step; k >= 0 && k < stops.count; k -= step) {
+    // A look that would take longer than it may save gives up: as if it
+    // had found a departure of the window.
+    if (++reachSteps_ > reachStepsAtMost_) {
+      windowReached_ = true;
+      return;
+    }
     const int32_t next = k + step;
     at -= GetStopDayStep(t, stops, kBackward ? k : k + 1) * 1440 +
           step * (stops.Minute(next) - stops.Minute(k));
@@ -114,6 +122,8 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
     windowReached_ = true;
     return;
   }
+  // The last ride looked back from starts at an origin or leads nowhere.
+  if (!reachTakesRideMore_) return;
   const bool lowFloor = parms_.LowFloorOnly != 0;
   const int32_t longest = parms_.ArcLength;
   auto walksThere = [&](int32_t atTt, int32_t at) {
@@ -161,14 +171,64 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
   if (viaCount_ > 0 || destTimetable_ < 0 || reach_.StepBack > 0 ||
       (!kBackward && run_.Settings.ChangeFun) || StopAsked())
     return true;
-  reachWait_ = 0;
-  for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
-  reachFirst_ = windowTime_;
   // The departures of the window: from each origin's start to the end of
   // the window and its slack, as the pass boards them.
   const bool slack = call_.ChangesAllowed && (kBackward || !run_.Settings.ChangeFun);
-  reachOriginsLast_ =
-      windowTime_ + std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439);
+  return ReachesEndBack(
+      windowTime_ + std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439),
+      kNoBound, maxChanges_ + 1, kReachTimesAtMost, SIZE_MAX);
+}
+
+// The late pass of a window other than the search's last counts only
+// where it finds a journey that leaves within the window itself: those of
+// its slack go with the window's clean-up when the window has none (see
+// CleanUpConnectionList). And what the first pass ended at the first end
+// bounds it: each journey found there in a round, the late pass finds in
+// that round too or one as good (see NoteFirstPassEnds), and a journey of
+// the window that rides as often or more and arrives no earlier is beaten
+// by it, except with one ride (an end keeps every arrival of the first
+// round). So the late pass finds nothing where no departure of the window
+// reaches an end in fewer rides than the fewest of those journeys (one at
+// least), nor in more by an arrival at the first end before the earliest
+// of those with the fewest. The look may take back twice as many stops
+// as the first pass made labels: where it would take longer (national
+// trains of many stops), the late pass runs.
+template <bool kBackward>
+bool EnginePass<kBackward>::LateWindowReachesEnd() {
+  if (viaCount_ > 0 || destTimetable_ < 0 || reach_.StepBack > 0 ||
+      (!kBackward && run_.Settings.ChangeFun) || !parms_.LimitOnTarget || distanceMode_ ||
+      StopAsked())
+    return true;
+  const int journeyRides = maxChanges_ + 1;
+  int fewest = journeyRides + 1;
+  for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
+    fewest = std::min(fewest, end.Round + 1);
+  const int fewer = std::clamp(fewest - 1, 1, journeyRides);
+  const size_t stepsAtMost = call_.FirstPassLabels * kLateLookStepsPerLabel;
+  const int32_t windowLast = endMarker_ - 1;
+  if (ReachesEndBack(windowLast, kNoBound, fewer, SIZE_MAX, stepsAtMost)) return true;
+  if (fewer == journeyRides) return false;
+  int32_t earliest = kNoBound;
+  for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
+    if (end.Round + 1 <= fewer + 1) earliest = std::min(earliest, end.Arrival);
+  return ReachesEndBack(windowLast, earliest - 1, journeyRides, SIZE_MAX,
+                        stepsAtMost - reachSteps_);
+}
+
+// The look back itself: whether a departure from an origin up to
+// `originsLast` reaches an end within `rides` rides, at the first end by
+// `firstEndLast`; true also where it would look at more than
+// `timesAtMost` times or take back more than `stepsAtMost` stops
+// (reachSteps_ counts those it took back).
+template <bool kBackward>
+bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEndLast, int rides,
+                                           size_t timesAtMost, size_t stepsAtMost) {
+  reachWait_ = 0;
+  for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
+  reachFirst_ = windowTime_;
+  reachOriginsLast_ = originsLast;
+  reachSteps_ = 0;
+  reachStepsAtMost_ = stepsAtMost;
   // What the last look set is taken back alone: the arrays stay sized to
   // the places and trains taking part.
   std::vector<int32_t>& origins = s_.ReachOrigins;
@@ -205,24 +265,28 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
                        return !windowReached_;
                      });
   };
+  reachTakesRideMore_ = rides > 1;
   // One ride: the runs that end at an end station.
   for (SearchStation const& p : Ends())
     if (const int32_t tt = TakingTimetable(p); tt >= 0 && !windowReached_)
-      arrivals(tt, p.station, reachFirst_, last);
+      arrivals(
+          tt, p.station, reachFirst_,
+          tt == destTimetable_ && p.station == destStation_ ? std::min(last, firstEndLast) : last);
   if (windowReached_ || s_.ReachRuns.size() > kReachEndRunsAtMost) return true;
   size_t found = 0;
-  for (int rides = 1; rides <= maxChanges_ && !next.empty(); ++rides) {
+  for (int ride = 1; ride < rides && !next.empty(); ++ride) {
     // The times found with this many rides, the latest first, each once:
     // the arrivals within the longest wait before them take a ride more.
     level.swap(next);
     next.clear();
+    reachTakesRideMore_ = ride + 1 < rides;
     std::sort(level.begin(), level.end(), std::greater<>());
     level.erase(std::unique(level.begin(), level.end()), level.end());
     found += level.size();
     ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_), INT32_MAX);
     size_t placeTimetable = 0;
     for (auto const& [time, place] : level) {
-      if (found + next.size() > kReachTimesAtMost || StopAsked()) return true;
+      if (found + next.size() > timesAtMost || StopAsked()) return true;
       int32_t& scanned = s_.ReachScanned[static_cast<size_t>(place)];
       const int32_t from = std::max(reachFirst_, time - reachWait_);
       const int32_t upTo = std::min(time, scanned - 1);

@@ -86,6 +86,9 @@ struct EngineCall {
   // journeys that leave after it are handed out (see
   // CleanUpConnectionList).
   bool LastWindow = false;
+  // Before a late pass, the labels of its window's first pass: what the
+  // look back from the ends may spend first (see LateWindowReachesEnd).
+  size_t FirstPassLabels = 0;
 };
 
 enum class SearchDirection { Forward, Backward };

@@ -1,8 +1,10 @@
 // A window after one that found nothing, and a late pass, are first
 // looked at back from the ends (search_window_reach.h): where no departure
-// of the window can reach an end, the pass is not run. That may change no
-// answer: checked against the same pass or search without the look, on
-// random networks and on the Plzeň feed as a user asks it.
+// of the window can reach an end, the pass is not run; nor the late pass
+// of a window other than the last where it could find no journey of its
+// window. That may change no answer: checked against the same pass or
+// search without the look, on random networks and on the Plzeň feed as a
+// user asks it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,10 +30,19 @@ struct Look {
 
 class WindowReachTest : public RandomQueryTest {};
 
+// The journeys of a pass that leave within its window (by arrival:
+// arrive within it), leg by leg.
+std::string WindowLegs(ConnectionList list) {
+  std::erase_if(list, [](Connection const& c) { return c.empty() || c.front().RemovalMark; });
+  return Legs(list);
+}
+
 // A late pass, and the first pass of a window after one that found
-// nothing, by departure and by arrival: every connection the pass hands
-// out, those of the slack after the window too, is the same; and some
-// passes are not run.
+// nothing (with its late pass where it finds none of its window's
+// journeys), by departure and by arrival: in the search's last window
+// every connection the pass hands out, those of the slack after the
+// window too, is the same; in another, whose clean-up drops those of the
+// slack, every one of the window. And some passes are not run.
 TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
   RandomQueryDraw draw{.Seeds = 120, .SeedFactor = 4231, .Intervals = {60, 180, 360}};
   int64_t labelsWith = 0, labelsWithout = 0;
@@ -39,20 +50,22 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
       draw, [](w::TimetableModel&) {}, [] {},
       [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
         for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
-          for (EngineCall call :
-               {EngineCall{.LateLabels = true}, EngineCall{.EmptyBefore = true}}) {
-            auto pass = [&](bool on, int64_t& labels) {
-              Look look(on);
-              TheSearch().Counters = {};
-              const std::string legs = Legs(RunPass(q, call, direction));
-              labels += TheSearch().Counters.Labels;
-              return legs;
-            };
-            const std::string without = pass(false, labelsWithout);
-            EXPECT_EQ(pass(true, labelsWith), without)
-                << (direction == SearchDirection::Forward ? "forward" : "backward")
-                << (call.LateLabels ? ", late labels" : ", after an empty window");
-          }
+          for (bool last : {true, false})
+            for (EngineCall call : {EngineCall{.LateLabels = true, .LastWindow = last},
+                                    EngineCall{.EmptyBefore = true, .LastWindow = last}}) {
+              auto pass = [&](bool on, int64_t& labels) {
+                Look look(on);
+                TheSearch().Counters = {};
+                ConnectionList const found = RunPass(q, call, direction);
+                labels += TheSearch().Counters.Labels;
+                return last ? Legs(found) : WindowLegs(found);
+              };
+              const std::string without = pass(false, labelsWithout);
+              EXPECT_EQ(pass(true, labelsWith), without)
+                  << (direction == SearchDirection::Forward ? "forward" : "backward")
+                  << (call.LateLabels ? ", late labels" : ", after an empty window")
+                  << (last ? ", last window" : "");
+            }
       });
   EXPECT_LT(labelsWith, labelsWithout);
 }
@@ -115,6 +128,32 @@ class WindowReachFeedTest : public ::testing::Test {
     return -1;
   }
 
+  // A search from one station to another at the kernel's default
+  // settings on 11 March 2026, by departure: its error, its connections'
+  // records without their IDs, and the labels it made. As the kernel
+  // decides which windows to look at, or none.
+  static std::string Answer(int from, int to, int minute, bool look, int64_t& labels) {
+    TheSearch().LabelsBeforeWindowReach = look ? kLabelsBeforeWindowReach : SIZE_MAX;
+    const int list = -1, timetable = 0;
+    int count = 0;
+    unsigned char* buffer = nullptr;
+    TheSearch().Counters = {};
+    QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr,
+                 0, minute, 11, 3, 2026, 1, 1, nullptr, &count, &buffer);
+    labels += TheSearch().Counters.Labels;
+    std::string answer = std::to_string(QoError()) + ":" + std::to_string(count);
+    for (unsigned char const* at = buffer; buffer && count-- > 0;) {
+      CONNHEAD_REC head;
+      std::memcpy(&head, at, sizeof head);
+      answer.append(reinterpret_cast<char const*>(at) + sizeof head.id,
+                    sizeof head - sizeof head.id);
+      answer.append(reinterpret_cast<char const*>(at) + sizeof head,
+                    static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC));
+      at += sizeof head + static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC);
+    }
+    return answer;
+  }
+
   TempDir dir_;
 };
 
@@ -130,35 +169,27 @@ TEST_F(WindowReachFeedTest, AStopCalledAtTwiceADayIsAnsweredAsBeforeWithFewLabel
   int64_t labels[2] = {0, 0};
   for (int from = 0; from < QoStCount(0); from += 89) {
     if (from == orlik) continue;
-    std::string answers[2];
-    for (int on : {0, 1}) {
-      // As the kernel decides, or no window looked at.
-      if (on)
-        TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
-      else
-        TheSearch().LabelsBeforeWindowReach = SIZE_MAX;
-      const int list = -1, timetable = 0;
-      int count = 0;
-      unsigned char* buffer = nullptr;
-      TheSearch().Counters = {};
-      QoConnection(&from, &list, &timetable, 1, &orlik, &list, &timetable, 1, nullptr, nullptr,
-                   nullptr, 0, 16 * 60 + 48, 11, 3, 2026, 1, 1, nullptr, &count, &buffer);
-      labels[on] += TheSearch().Counters.Labels;
-      answers[on] = std::to_string(QoError()) + ":" + std::to_string(count);
-      // The records of the connections, their IDs left out.
-      for (unsigned char const* at = buffer; buffer && count-- > 0;) {
-        CONNHEAD_REC head;
-        std::memcpy(&head, at, sizeof head);
-        answers[on].append(reinterpret_cast<char const*>(at) + sizeof head.id,
-                           sizeof head - sizeof head.id);
-        answers[on].append(reinterpret_cast<char const*>(at) + sizeof head,
-                           static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC));
-        at += sizeof head + static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC);
-      }
-    }
-    EXPECT_EQ(answers[1], answers[0]) << "from station " << from;
+    const std::string without = Answer(from, orlik, 16 * 60 + 48, false, labels[0]);
+    EXPECT_EQ(Answer(from, orlik, 16 * 60 + 48, true, labels[1]), without)
+        << "from station " << from;
   }
   EXPECT_LT(labels[1] * 5, labels[0]);
+}
+
+// An evening search to a stop the feed serves in the morning: the first
+// window (17:23 to 23:23) finds only a journey that leaves after it, at
+// 23:52, and so does the next (from 06:39). Their late passes could only
+// find journeys of their own windows, and the look shows there are none
+// (none with fewer rides, none arriving before those): they are not run.
+TEST_F(WindowReachFeedTest, AnEveningSearchToAMorningStopRunsNoUselessLatePass) {
+  const int from = StationOfStop(247), to = StationOfStop(789);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  int64_t labels[2] = {0, 0};
+  const std::string without = Answer(from, to, 17 * 60 + 23, false, labels[0]);
+  EXPECT_EQ(Answer(from, to, 17 * 60 + 23, true, labels[1]), without);
+  EXPECT_NE(without.rfind("0:", 0), std::string::npos);
+  EXPECT_LT(labels[1] * 3, labels[0] * 2) << labels[1] << " labels against " << labels[0];
 }
 
 }  // namespace
