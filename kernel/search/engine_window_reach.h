@@ -190,9 +190,9 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // round). So the late pass finds nothing where no departure of the window
 // reaches an end in fewer rides than the fewest of those journeys (one at
 // least), nor in more by an arrival at the first end before the earliest
-// of those with the fewest. The look may take back twice as many stops
-// as the first pass made labels: where it would take longer (national
-// trains of many stops), the late pass runs.
+// of those with the fewest. The look may take back as many stops as the
+// first pass made labels: where it would take longer (national trains of
+// many stops), the late pass runs.
 template <bool kBackward>
 bool EnginePass<kBackward>::LateWindowReachesEnd() {
   if (viaCount_ > 0 || destTimetable_ < 0 || reach_.StepBack > 0 ||

@@ -15,8 +15,10 @@ inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
 // Before a late pass the look takes back at most this many stops per
 // label of the window's first pass: the late pass costs about as much as
-// that pass, and a stop taken back costs a small part of a label.
-inline constexpr size_t kLateLookStepsPerLabel = 2;
+// that pass, and a stop taken back a part of a label. Two would skip
+// more of a city's late passes in the evening, and cost the national
+// searches whose look finds a departure after all a tenth more.
+inline constexpr size_t kLateLookStepsPerLabel = 1;
 
 // A window is looked at first when a pass of its search made at least
 // this many labels (SearchContext::LabelsBeforeWindowReach): a search
