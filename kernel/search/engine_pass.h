@@ -319,8 +319,11 @@ class EnginePass {
   }
   // Whether a departure of the window can reach an end, and without
   // changes whether any train of an origin can (engine_window_reach.h).
+  bool LookBackApplies();
   bool WindowReachesEnd();
-  bool LateWindowReachesEnd();
+  // What the look before a late pass found of its window's departures.
+  enum class LateLook { NoDeparture, Departure, NotKnown };
+  LateLook LookBeforeLatePass();
   bool ReachesEndBack(int32_t originsLast, int32_t firstEndLast, int rides, size_t timesAtMost,
                       size_t stepsAtMost);
   bool EndTrainAtOrigin();

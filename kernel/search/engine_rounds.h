@@ -89,13 +89,16 @@ int EnginePass<kBackward>::Run() {
   // search's other windows, and most direct searches that find nothing
   // stop there.
   // A late pass of a window other than the last is first looked at for
-  // the journeys of its window alone (see LateWindowReachesEnd).
-  const bool look = s_.LargestPass >= context_.LabelsBeforeWindowReach;
-  const bool hopeless =
-      !EndsServed() || !OriginWithinRides() || !EndTrainAtOrigin() ||
-      !EndWithinReach(run_, kBackward, reach_) ||
-      (look && call_.LateLabels && !call_.LastWindow && !LateWindowReachesEnd()) ||
-      (look && call_.LateLabels != call_.EmptyBefore && !WindowReachesEnd());
+  // the journeys of its window alone (see LookBeforeLatePass).
+  bool hopeless = !EndsServed() || !OriginWithinRides() || !EndTrainAtOrigin() ||
+                  !EndWithinReach(run_, kBackward, reach_);
+  if (!hopeless && s_.LargestPass >= context_.LabelsBeforeWindowReach) {
+    const LateLook late =
+        call_.LateLabels && !call_.LastWindow ? LookBeforeLatePass() : LateLook::NotKnown;
+    hopeless = late == LateLook::NoDeparture ||
+               (late == LateLook::NotKnown && call_.LateLabels != call_.EmptyBefore &&
+                !WindowReachesEnd());
+  }
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;
     StartFromOrigin(tt);

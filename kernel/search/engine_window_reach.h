@@ -167,10 +167,14 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
 // large) or does not apply: with via points, a change-time callback
 // (which may allow any change), or rides that step back in time.
 template <bool kBackward>
+bool EnginePass<kBackward>::LookBackApplies() {
+  return viaCount_ == 0 && destTimetable_ >= 0 && reach_.StepBack <= 0 &&
+         (kBackward || !run_.Settings.ChangeFun) && !StopAsked();
+}
+
+template <bool kBackward>
 bool EnginePass<kBackward>::WindowReachesEnd() {
-  if (viaCount_ > 0 || destTimetable_ < 0 || reach_.StepBack > 0 ||
-      (!kBackward && run_.Settings.ChangeFun) || StopAsked())
-    return true;
+  if (!LookBackApplies()) return true;
   // The departures of the window: from each origin's start to the end of
   // the window and its slack, as the pass boards them.
   const bool slack = call_.ChangesAllowed && (kBackward || !run_.Settings.ChangeFun);
@@ -192,13 +196,17 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // least), nor in more by an arrival at the first end before the earliest
 // of those with the fewest. The look may take back as many stops as the
 // first pass made labels: where it would take longer (national trains of
-// many stops), the late pass runs.
+// many stops), the late pass runs. A departure it finds, the look over
+// the window and its slack finds too (from more departures, in as many
+// rides or more, to every arrival), so that one need not follow.
 template <bool kBackward>
-bool EnginePass<kBackward>::LateWindowReachesEnd() {
-  if (viaCount_ > 0 || destTimetable_ < 0 || reach_.StepBack > 0 ||
-      (!kBackward && run_.Settings.ChangeFun) || !parms_.LimitOnTarget || distanceMode_ ||
-      StopAsked())
-    return true;
+typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
+  if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
+  auto result = [&](bool reaches) {
+    if (!reaches) return LateLook::NoDeparture;
+    return windowReached_ && reachSteps_ <= reachStepsAtMost_ ? LateLook::Departure
+                                                              : LateLook::NotKnown;
+  };
   const int journeyRides = maxChanges_ + 1;
   int fewest = journeyRides + 1;
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
@@ -206,13 +214,13 @@ bool EnginePass<kBackward>::LateWindowReachesEnd() {
   const int fewer = std::clamp(fewest - 1, 1, journeyRides);
   const size_t stepsAtMost = call_.FirstPassLabels * kLateLookStepsPerLabel;
   const int32_t windowLast = endMarker_ - 1;
-  if (ReachesEndBack(windowLast, kNoBound, fewer, SIZE_MAX, stepsAtMost)) return true;
-  if (fewer == journeyRides) return false;
+  const bool reaches = ReachesEndBack(windowLast, kNoBound, fewer, SIZE_MAX, stepsAtMost);
+  if (reaches || fewer == journeyRides) return result(reaches);
   int32_t earliest = kNoBound;
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
     if (end.Round + 1 <= fewer + 1) earliest = std::min(earliest, end.Arrival);
-  return ReachesEndBack(windowLast, earliest - 1, journeyRides, SIZE_MAX,
-                        stepsAtMost - reachSteps_);
+  return result(
+      ReachesEndBack(windowLast, earliest - 1, journeyRides, SIZE_MAX, stepsAtMost - reachSteps_));
 }
 
 // The look back itself: whether a departure from an origin up to

@@ -87,7 +87,7 @@ struct EngineCall {
   // CleanUpConnectionList).
   bool LastWindow = false;
   // Before a late pass, the labels of its window's first pass: what the
-  // look back from the ends may spend first (see LateWindowReachesEnd).
+  // look back from the ends may spend first (see LookBeforeLatePass).
   size_t FirstPassLabels = 0;
 };
 
