@@ -26,4 +26,9 @@ void* RemapPages(void* at, size_t bytes, size_t newBytes) {
 
 void UnmapPages(void* at, size_t bytes) { ::munmap(at, bytes); }
 
+void ReadyPages(void* at, size_t bytes) {
+  // Older kernels refuse the advice: their pages fault in as before.
+  if (bytes > 0) ::madvise(at, bytes, MADV_POPULATE_WRITE);
+}
+
 }  // namespace qo

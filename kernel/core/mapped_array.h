@@ -2,9 +2,10 @@
 // A growing array of plain records in pages mapped for it alone. It grows
 // by moving its pages to a larger mapping, never by copying into a buffer
 // twice the size, so a store that grows during a pass never holds an old
-// and a new copy at once; room not yet written takes no memory; and what
-// it gives back goes back to the system at once, where the allocator would
-// keep freed blocks resident between the ones still in use.
+// and a new copy at once; room beyond its length takes no memory, but for
+// the pages made ready a stretch at a time ahead of it; and what it gives
+// back goes back to the system at once, where the allocator would keep
+// freed blocks resident between the ones still in use.
 #include <algorithm>
 #include <cstddef>
 #include <type_traits>
@@ -18,6 +19,11 @@ void* MapPages(size_t bytes);
 void* RemapPages(void* at, size_t bytes, size_t newBytes);
 void UnmapPages(void* at, size_t bytes);
 size_t WholePages(size_t bytes);
+// Backs the pages with memory at once, in one call: a pass that grows its
+// stores page by page would otherwise take a fault for each, and in a
+// virtual machine the faults cost a large search a tenth of its time.
+// Where the system cannot, the pages are backed as they are first written.
+void ReadyPages(void* at, size_t bytes);
 
 template <typename T>
 class MappedArray {
@@ -55,6 +61,7 @@ class MappedArray {
   void Extend(size_t n) {
     if (n > capacity()) Grow(std::max(n, 2 * capacity()));
     size_ = n;
+    if (n * sizeof(T) > ready_) Ready(n * sizeof(T));
   }
   // Empties it and gives back the pages beyond room for `kept` elements.
   void KeepRoomFor(size_t kept) {
@@ -67,9 +74,17 @@ class MappedArray {
     }
     data_ = static_cast<T*>(RemapPages(data_, bytes_, bytes));
     bytes_ = bytes;
+    ready_ = std::min(ready_, bytes_);
   }
 
  private:
+  // The pages up to `bytes` and a stretch beyond, within the room.
+  static constexpr size_t kReadyAhead = size_t{1} << 18;
+  void Ready(size_t bytes) {
+    const size_t upTo = std::min(bytes_, WholePages(std::max(bytes, ready_ + kReadyAhead)));
+    ReadyPages(reinterpret_cast<char*>(data_) + ready_, upTo - ready_);
+    ready_ = upTo;
+  }
   void Grow(size_t count) {
     const size_t bytes = WholePages(count * sizeof(T));
     data_ = static_cast<T*>(data_ ? RemapPages(data_, bytes_, bytes) : MapPages(bytes));
@@ -78,17 +93,19 @@ class MappedArray {
   void Free() {
     if (data_) UnmapPages(data_, bytes_);
     data_ = nullptr;
-    size_ = bytes_ = 0;
+    size_ = bytes_ = ready_ = 0;
   }
   void Take(MappedArray& other) {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     bytes_ = std::exchange(other.bytes_, 0);
+    ready_ = std::exchange(other.ready_, 0);
   }
 
   T* data_ = nullptr;
   size_t size_ = 0;
   size_t bytes_ = 0;  // mapped
+  size_t ready_ = 0;  // of them backed by memory (see ReadyPages)
 };
 
 }  // namespace qo

@@ -1,9 +1,12 @@
 #include "core/mapped_array.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace qo {
 namespace {
@@ -46,6 +49,42 @@ TEST(MappedArray, KeepsWhatWasWrittenWhileItsPagesMoveAndShrink) {
   EXPECT_EQ(a[0].Level, 1);
   a.KeepRoomFor(0);
   EXPECT_EQ(a.capacity(), 0u);
+}
+
+// The pages of [at, at + bytes) backed by memory.
+size_t ResidentPages(void const* at, size_t bytes) {
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  if (::mincore(const_cast<void*>(at), bytes, resident.data()) != 0) return SIZE_MAX;
+  size_t n = 0;
+  for (unsigned char r : resident) n += r & 1;
+  return n;
+}
+
+TEST(MappedArray, BacksItsPagesAStretchAheadOfItsLength) {
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  {
+    void* probe = MapPages(page);
+    const bool backs = ::madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+    UnmapPages(probe, page);
+    if (!backs) GTEST_SKIP() << "this kernel backs pages only as they are written";
+  }
+  auto pagesOf = [&](size_t n) { return (n * sizeof(Entry) + page - 1) / page; };
+  MappedArray<Entry> a;
+  // Grown an entry at a time, as the chain store is: backed up to its
+  // length, and not much of the doubled room beyond.
+  for (size_t n = 1; n <= 300000; ++n) a.Extend(n);
+  const size_t resident = ResidentPages(a.data(), a.capacity() * sizeof(Entry));
+  EXPECT_GE(resident, pagesOf(a.size()));
+  EXPECT_LE(resident, pagesOf(a.size()) + (size_t{1} << 18) / page + 1);
+  EXPECT_LT(resident, pagesOf(a.capacity()));
+
+  // Shrunk and grown again into fresh pages: those are backed too, and
+  // read as zero.
+  a.KeepRoomFor(1000);
+  a.Extend(100000);
+  EXPECT_GE(ResidentPages(a.data(), a.size() * sizeof(Entry)), pagesOf(a.size()));
+  EXPECT_EQ(a[99999].Key, 0);
 }
 
 }  // namespace
