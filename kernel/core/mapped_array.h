@@ -79,7 +79,7 @@ class MappedArray {
 
  private:
   // The pages up to `bytes` and a stretch beyond, within the room.
-  static constexpr size_t kReadyAhead = size_t{1} << 18;
+  static constexpr size_t kReadyAhead = size_t{1} << 16;
   void Ready(size_t bytes) {
     const size_t upTo = std::min(bytes_, WholePages(std::max(bytes, ready_ + kReadyAhead)));
     ReadyPages(reinterpret_cast<char*>(data_) + ready_, upTo - ready_);

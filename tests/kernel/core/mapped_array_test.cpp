@@ -76,7 +76,7 @@ TEST(MappedArray, BacksItsPagesAStretchAheadOfItsLength) {
   for (size_t n = 1; n <= 300000; ++n) a.Extend(n);
   const size_t resident = ResidentPages(a.data(), a.capacity() * sizeof(Entry));
   EXPECT_GE(resident, pagesOf(a.size()));
-  EXPECT_LE(resident, pagesOf(a.size()) + (size_t{1} << 18) / page + 1);
+  EXPECT_LE(resident, pagesOf(a.size()) + (size_t{1} << 16) / page + 1);
   EXPECT_LT(resident, pagesOf(a.capacity()));
 
   // Shrunk and grown again into fresh pages: those are backed too, and
