@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Qo.h"
 #include "api/search_instance.h"
+#include "kernel/search/kernel_connections.h"
 #include "kernel/search/random_query_test.h"
 #include "search/search_window_reach.h"
 #include "search/search_request.h"
@@ -129,28 +129,20 @@ class WindowReachFeedTest : public ::testing::Test {
   }
 
   // A search from one station to another at the kernel's default
-  // settings on 11 March 2026, by departure: its error, its connections'
-  // records without their IDs, and the labels it made. As the kernel
-  // decides which windows to look at, or none.
+  // settings on 11 March 2026, by departure: its error and its
+  // connections' legs, and the labels it made. As the kernel decides
+  // which windows to look at, or none.
   static std::string Answer(int from, int to, int minute, bool look, int64_t& labels) {
     TheSearch().LabelsBeforeWindowReach = look ? kLabelsBeforeWindowReach : SIZE_MAX;
-    const int list = -1, timetable = 0;
-    int count = 0;
-    unsigned char* buffer = nullptr;
     TheSearch().Counters = {};
-    QoConnection(&from, &list, &timetable, 1, &to, &list, &timetable, 1, nullptr, nullptr, nullptr,
-                 0, minute, 11, 3, 2026, 1, 1, nullptr, &count, &buffer);
+    const KernelAnswer found =
+        AskPlaces(from, to, static_cast<uint16_t>(QoDMYToDate(11, 3, 2026)), minute, true, -1);
     labels += TheSearch().Counters.Labels;
-    std::string answer = std::to_string(QoError()) + ":" + std::to_string(count);
-    for (unsigned char const* at = buffer; buffer && count-- > 0;) {
-      CONNHEAD_REC head;
-      std::memcpy(&head, at, sizeof head);
-      answer.append(reinterpret_cast<char const*>(at) + sizeof head.id,
-                    sizeof head - sizeof head.id);
-      answer.append(reinterpret_cast<char const*>(at) + sizeof head,
-                    static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC));
-      at += sizeof head + static_cast<size_t>(head.legs) * sizeof(CONNLEG_REC);
-    }
+    std::string answer =
+        std::to_string(found.error) + ":" + std::to_string(found.connections.size());
+    for (std::vector<CONNLEG_REC> const& legs : found.connections)
+      answer.append("|").append(reinterpret_cast<char const*>(legs.data()),
+                                legs.size() * sizeof(CONNLEG_REC));
     return answer;
   }
 
