@@ -2,6 +2,7 @@
 // The rounds of a pass: boarding at the origins, the stations' chains,
 // rides, walks and labels.
 #include "search/engine_pass.h"
+#include "search/gallop_search.h"
 
 namespace qo {
 namespace {
@@ -1219,34 +1220,45 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   EngineScratch& ts = Scratch(tt);
 
   // The place in the chain: by key rising, equal keys by origin departure
-  // falling. Labels mostly come in the order of their keys, so the last
-  // entry is asked first.
+  // falling. A chain's labels mostly come near where the last one went,
+  // so the place is searched for from its gap out.
   EngineScratch::ChainEnds& ends = ts.Chain(round_, station);
-  ChainEntry* chain = ts.ChainStore.data() + ends.Begin;
-  const int32_t size = ends.Size;
   auto after = [&](ChainEntry const& n) {
     return (n.Key < key) | ((n.Key == key) & (n.OriginDeparture > originDeparture));
   };
-  int32_t at = size;
-  if (size > 0 && !after(chain[size - 1])) {
-    // Among the entries before the last: a late pass's chains are long and
-    // its labels come in no order, so the halving takes no branch.
-    ChainEntry const* base = chain;
-    for (int32_t n = size - 1; n > 1;) {
-      const int32_t half = n / 2;
-      base += after(base[half - 1]) ? half : 0;
-      n -= half;
-    }
-    at = static_cast<int32_t>(base - chain) + (size > 1 && after(*base) ? 1 : 0);
+  // Room for the new entry at its place before the walk below: what the
+  // walk keeps goes in behind it, and nothing moves twice.
+  ts.ReserveChainEntry(ends);
+  ChainEntry* chain = ts.ChainStore.data() + ends.Begin;
+  const int32_t size = ends.Size;
+  {
+    const int32_t gap = ends.Capacity - size;
+    const int32_t gapAt = ends.GapAt;
+    ChainEntry const* const base = chain;
+    const auto at = static_cast<int32_t>(
+        GallopFirstNotBelow(static_cast<size_t>(size), static_cast<size_t>(gapAt), [&](size_t i) {
+          const auto n = static_cast<int32_t>(i);
+          return after(base[n < gapAt ? n : n + gap]);
+        }));
+    ts.MoveChainGap(ends, at);
   }
-  // What follows and left the origin no later is dominated. Entries kept
-  // are moved down over those taken out as the walk goes (`kept` is the
-  // end of those kept).
+  const int32_t at = ends.GapAt;
+  // The entries from the place on, past the gap: rest[c] is entry c.
+  ChainEntry* const rest = chain + (ends.Capacity - size);
+  // What follows and left the origin no later is dominated. chain[at] is
+  // the new entry's; the entries the walk keeps go in behind it, over the
+  // gap and those taken out (`kept` is their end, where the gap begins).
   const bool keepTargets = round_ == 0 && Target(tt, station) != 0 && via == viaCount_;
-  int32_t kept = at;
+  int32_t kept = at + 1;
   auto close = [&](int32_t from) {
-    if (from != kept) std::copy(chain + from, chain + size, chain + kept);
+    ends.GapAt = kept;
     ends.Size = kept + (size - from);
+  };
+  // The walk ends without a new entry: its room goes back to the gap.
+  auto closeWithout = [&](int32_t from) {
+    std::copy(chain + at + 1, chain + kept, chain + at);
+    --kept;
+    close(from);
   };
   // A label gets here only when it improves its station's profile, which
   // every label of the chain went into: so a chain of one via level, where
@@ -1269,17 +1281,17 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // Outside a late pass a journey kept for late departures beats nothing:
   // those it follows may board before it.
   int32_t c = at;
-  if (late && !call_.LateLabels) c = kept = size;
-  for (; c < size; ++c) {
-    if (lateStay && KeyArrival(chain[c].Key) > arrival) {
+  const int32_t walkEnd = late && !call_.LateLabels ? at : size;
+  for (; c < walkEnd; ++c) {
+    if (lateStay && KeyArrival(rest[c].Key) > arrival) {
       int32_t end = c;
-      while (end < size && stays(chain[end])) ++end;
-      if (kept != c) std::copy(chain + c, chain + end, chain + kept);
+      while (end < size && stays(rest[end])) ++end;
+      if (chain + kept != rest + c) std::copy(rest + c, rest + end, chain + kept);
       kept += end - c;
       c = end;
       if (c == size) break;
     }
-    ChainEntry n = chain[c];
+    ChainEntry n = rest[c];
     if (front && n.OriginDeparture > originDeparture) break;
     if (n.OriginDeparture <= originDeparture && n.ViaLevel() <= via) {
       // The same ride that found a better way on. A later arrival by the
@@ -1292,7 +1304,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         Label& l = s_.At(n.Label);
         if (n.Key <= key) {
           chain[kept++] = n;
-          close(c + 1);
+          closeWithout(c + 1);
           return;
         }
         // The same ride found a better way on: the label takes its new
@@ -1304,9 +1316,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         l.Parent = parent;
         l.BoardFrom = boardFrom;
         n.Key = key;
-        std::copy_backward(chain + at, chain + kept, chain + kept + 1);
         chain[at] = n;
-        ++kept;
         close(c + 1);
         if (parent != kNoLabel) s_.At(parent).Referenced = 1;
         return;
@@ -1323,7 +1333,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
           HaveSameTrainNumber(context_.Loaded, TimetableIndex{tt}, TrainIndex{n.Train()},
                               TrainIndex{train})) {
         if (n.OriginDeparture == originDeparture) {
-          close(c);
+          closeWithout(c);
           return;
         }
         if (!s_.At(n.Label).Referenced) s_.ReturnLabel(n.Label);
@@ -1365,21 +1375,8 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   }
   const int32_t fresh = NewLabel(station, via, arrival, distance, originDeparture, boardStation,
                                  train, parent, boardTt, boardFrom);
-  const ChainEntry entry{key, originDeparture, fresh, ride};
-  if (kept == c) {
-    ts.ReserveChainEntry(ends);
-    chain = ts.ChainStore.data() + ends.Begin;
-    std::copy_backward(chain + at, chain + size, chain + size + 1);
-    chain[at] = entry;
-    ends.Size = size + 1;
-  } else {
-    // The walk took entries out: the new one goes into their room, and
-    // the rest of the chain moves down once.
-    std::copy_backward(chain + at, chain + kept, chain + kept + 1);
-    chain[at] = entry;
-    ++kept;
-    close(c);
-  }
+  chain[at] = {key, originDeparture, fresh, ride};
+  close(c);
   // Short walks follow the train at once, in the same round; a walk in the
   // last round could lead nowhere.
   if (train >= 0 && round_ < maxChanges_) WalkShort(tt, station, fresh);

@@ -212,6 +212,7 @@ void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   if (ends.Capacity > 0 && ends.Begin + ends.Capacity == end) {
     ChainStore.Extend(static_cast<size_t>(ends.Begin + capacity));
     ends.Capacity = capacity;
+    ends.GapAt = ends.Size;
     return;
   }
   std::vector<int32_t>& free = FreeChainBlocks[ChainSizeClass(capacity)];
@@ -226,6 +227,7 @@ void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   FreeBlockOf(FreeChainBlocks, ends);
   ends.Begin = begin;
   ends.Capacity = capacity;
+  ends.GapAt = ends.Size;
 }
 
 }  // namespace qo

@@ -5,6 +5,7 @@
 // label pool for the kernel. Both are sized once and reused by every pass,
 // so a pass does not allocate once the first searches have grown them; only
 // what a rare huge pass grew beyond that goes back when it ends.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -110,14 +111,19 @@ struct EngineScratch {
   // up to what ReleaseSpareScratch leaves.
   ProfileStore ProfileEntries;
   // Per chain where its entries lie in ChainStore: a block of Capacity
-  // entries (4 << k), the first Size in use. A full chain moves to a block
-  // twice the size, one a chain left behind or a new one at the store's
-  // end (or grows in place when it is the last); the store is emptied for
-  // each pass and keeps its memory up to what ReleaseSpareScratch leaves.
+  // entries (4 << k), Size of them in use, with the room left over as a
+  // gap before entry GapAt (the entries from there on lie at the block's
+  // end). A chain grows where it grew last, a few places on, so the gap
+  // moves a few entries where closing it would move the chain's whole
+  // rest. A full chain moves to a block twice the size, one a chain left
+  // behind or a new one at the store's end (or grows in place when it is
+  // the last); the store is emptied for each pass and keeps its memory up
+  // to what ReleaseSpareScratch leaves.
   struct ChainEnds {
     int32_t Begin = 0;
     int32_t Size = 0;
     int32_t Capacity = 0;
+    int32_t GapAt = 0;
   };
   SparseSlots<ChainEnds, 12> Chains;  // [round * Stations + station]
   MappedArray<ChainEntry> ChainStore;
@@ -285,14 +291,29 @@ struct EngineScratch {
   ChainEnds& Chain(int round, int32_t station) {
     return Chains[static_cast<size_t>(round * Stations + station)];
   }
+  // A chain whole, its gap moved to the end.
   std::span<ChainEntry> ChainOf(int round, int32_t station) {
-    ChainEnds const& ends = Chain(round, station);
+    ChainEnds& ends = Chain(round, station);
+    MoveChainGap(ends, ends.Size);
     return {ChainStore.data() + ends.Begin, static_cast<size_t>(ends.Size)};
+  }
+  // Moves the chain's gap to before its entry `to` (0..Size).
+  void MoveChainGap(ChainEnds& ends, int32_t to) {
+    const int32_t gap = ends.Capacity - ends.Size;
+    if (gap > 0 && to != ends.GapAt) {
+      ChainEntry* chain = ChainStore.data() + ends.Begin;
+      if (to < ends.GapAt)
+        std::copy_backward(chain + to, chain + ends.GapAt, chain + ends.GapAt + gap);
+      else
+        std::copy(chain + ends.GapAt + gap, chain + to + gap, chain + ends.GapAt);
+    }
+    ends.GapAt = to;
   }
   // The stations whose chain of `round` holds entries, ascending: a round
   // looks at those alone, not at every station of the timetable.
   void StationsWithChain(int round, std::vector<int32_t>& out) const;
-  // Room for one more entry in the chain; may move the store.
+  // Room for one more entry in the chain; may move the store. A chain
+  // that grows has its gap at its end.
   void ReserveChainEntry(ChainEnds& ends);
   // The chain's block goes to the free blocks, for the chains of the
   // round running to grow into; the chain is empty.

@@ -1,9 +1,13 @@
 // The chains of a pass share one store: a chain a round has taken up
 // leaves its block to the chains that grow after it, and a chain that
-// takes the block reads only what it put there.
+// takes the block reads only what it put there. A chain's entries go in
+// at its gap, and it reads in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "search/search_scratch.h"
 
@@ -18,8 +22,10 @@ TEST(ChainStoreTest, DroppedChainsRoomIsTakenAgain) {
   auto grow = [&](EngineScratch::ChainEnds& ends, int32_t entries, int32_t mark) {
     for (int32_t i = 0; i < entries; ++i) {
       s.ReserveChainEntry(ends);
+      s.MoveChainGap(ends, ends.Size);
       s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = mark + i;
       ++ends.Size;
+      ++ends.GapAt;
     }
   };
   grow(first, 4, 100);
@@ -46,6 +52,45 @@ TEST(ChainStoreTest, DroppedChainsRoomIsTakenAgain) {
   EngineScratch::ChainEnds fourth;
   grow(fourth, 1, 400);
   EXPECT_EQ(s.ChainStore.size(), size);
+}
+
+// A chain takes its entries where they go in its order, mostly near the
+// last one, through growing into larger blocks; read whole, it is in order.
+TEST(ChainStoreTest, EntriesPutInAtTheGapReadInOrder) {
+  EngineScratch s;
+  s.Stations = 2;
+  s.Chains.Cover(2);
+  // Another chain grows beside it, so that a full chain moves its block.
+  EngineScratch::ChainEnds& other = s.Chain(0, 1);
+  std::vector<int32_t> want;
+  // Forward in small steps, back, to the front, to the end, and again.
+  const int32_t labels[] = {50, 60, 55, 57, 58, 70, 20, 80, 59, 56, 10, 90, 65, 66, 67, 30, 31, 95};
+  for (int32_t label : labels) {
+    EngineScratch::ChainEnds& ends = s.Chain(0, 0);
+    s.ReserveChainEntry(ends);
+    const auto at =
+        static_cast<int32_t>(std::lower_bound(want.begin(), want.end(), label) - want.begin());
+    s.MoveChainGap(ends, at);
+    s.ChainStore[static_cast<size_t>(ends.Begin + at)].Label = label;
+    ++ends.Size;
+    ++ends.GapAt;
+    want.insert(want.begin() + at, label);
+    s.ReserveChainEntry(other);
+    s.MoveChainGap(other, other.Size);
+    s.ChainStore[static_cast<size_t>(other.Begin + other.Size)].Label = -label;
+    ++other.Size;
+    ++other.GapAt;
+  }
+  std::vector<int32_t> got;
+  for (ChainEntry const& entry : s.ChainOf(0, 0)) got.push_back(entry.Label);
+  EXPECT_EQ(got, want);
+  // Read again, it is the same.
+  got.clear();
+  for (ChainEntry const& entry : s.ChainOf(0, 0)) got.push_back(entry.Label);
+  EXPECT_EQ(got, want);
+  std::vector<int32_t> others;
+  for (ChainEntry const& entry : s.ChainOf(0, 1)) others.push_back(-entry.Label);
+  EXPECT_TRUE(std::equal(others.begin(), others.end(), std::begin(labels), std::end(labels)));
 }
 
 }  // namespace
