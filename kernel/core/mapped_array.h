@@ -63,6 +63,11 @@ class MappedArray {
     size_ = n;
     if (n * sizeof(T) > ready_) Ready(n * sizeof(T));
   }
+  // Room for `n` elements, none of them backed yet: within it the array
+  // grows without moving.
+  void Reserve(size_t n) {
+    if (n > capacity()) Grow(n);
+  }
   // Empties it and gives back the pages beyond room for `kept` elements.
   void KeepRoomFor(size_t kept) {
     size_ = 0;

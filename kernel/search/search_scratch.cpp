@@ -125,10 +125,16 @@ int32_t LabelPool::TakeLabel() {
     label = FreeLabels.back();
     FreeLabels.pop_back();
   } else {
-    if (LabelCount == LabelBlocks.size() * kLabelBlock) {
+    // A block is mapped whole, so that its labels never move, and backed
+    // a stretch at a time as the pass takes them.
+    const size_t block = LabelCount >> kLabelBlockBits;
+    if (block == LabelBlocks.size()) {
       LabelBlocks.emplace_back();
-      LabelBlocks.back().Extend(kLabelBlock);
+      LabelBlocks.back().Reserve(kLabelBlock);
     }
+    MappedArray<Label>& labels = LabelBlocks[block];
+    const size_t in = LabelCount & (kLabelBlock - 1);
+    if (in == labels.size()) labels.Extend(std::min(kLabelBlock, in + kLabelStretch));
     label = static_cast<int32_t>(LabelCount++);
   }
   At(label) = Label{};
@@ -153,6 +159,11 @@ void LabelPool::ReleaseSpare() {
   const size_t blocks = (KeptLabels + kLabelBlock - 1) / kLabelBlock;
   if (LabelBlocks.size() > blocks) LabelBlocks.resize(blocks);
   KeepRoomFor(FreeLabels, KeptLabels);
+  // The look back from the ends of a large pass lists as many times as
+  // it made labels.
+  KeepRoomFor(ReachLevel, KeptLabels / 4);
+  KeepRoomFor(ReachNext, KeptLabels / 4);
+  KeepRoomFor(ReachRuns, KeptLabels / 4);
 }
 
 void ClearPassScratch(std::vector<TimetableRecord*> const& set) {

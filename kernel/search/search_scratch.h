@@ -425,6 +425,8 @@ struct SetBounds {
 // The label pool's blocks: 16,384 labels, 384 KB each.
 inline constexpr size_t kLabelBlockBits = 14;
 inline constexpr size_t kLabelBlock = size_t{1} << kLabelBlockBits;
+// The labels a block is backed by at a time (48 KB).
+inline constexpr size_t kLabelStretch = size_t{1} << 11;
 
 struct LabelPool {
   // The labels of the pass, kLabelBlock to a block: a pass that grows

@@ -85,6 +85,19 @@ TEST(MappedArray, BacksItsPagesAStretchAheadOfItsLength) {
   a.Extend(100000);
   EXPECT_GE(ResidentPages(a.data(), a.size() * sizeof(Entry)), pagesOf(a.size()));
   EXPECT_EQ(a[99999].Key, 0);
+
+  // Room reserved, as for a block of labels, is backed only as the array
+  // grows into it, and the array stays where it is.
+  MappedArray<Entry> block;
+  block.Reserve(100000);
+  Entry const* const at = block.data();
+  EXPECT_EQ(ResidentPages(block.data(), block.capacity() * sizeof(Entry)), 0u);
+  block.Extend(2048);
+  block.Extend(4096);
+  EXPECT_EQ(block.data(), at);
+  const size_t backed = ResidentPages(block.data(), block.capacity() * sizeof(Entry));
+  EXPECT_GE(backed, pagesOf(4096));
+  EXPECT_LT(backed, pagesOf(block.capacity()));
 }
 
 }  // namespace
