@@ -1226,23 +1226,22 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   auto after = [&](ChainEntry const& n) {
     return (n.Key < key) | ((n.Key == key) & (n.OriginDeparture > originDeparture));
   };
-  // Room for the new entry at its place before the walk below: what the
-  // walk keeps goes in behind it, and nothing moves twice.
-  ts.ReserveChainEntry(ends);
-  ChainEntry* chain = ts.ChainStore.data() + ends.Begin;
   const int32_t size = ends.Size;
+  int32_t at = 0;
   {
+    ChainEntry const* const base = ts.ChainStore.data() + ends.Begin;
     const int32_t gap = ends.Capacity - size;
     const int32_t gapAt = ends.GapAt;
-    ChainEntry const* const base = chain;
-    const auto at = static_cast<int32_t>(
+    at = static_cast<int32_t>(
         GallopFirstNotBelow(static_cast<size_t>(size), static_cast<size_t>(gapAt), [&](size_t i) {
           const auto n = static_cast<int32_t>(i);
           return after(base[n < gapAt ? n : n + gap]);
         }));
-    ts.MoveChainGap(ends, at);
   }
-  const int32_t at = ends.GapAt;
+  // Room for the new entry at its place before the walk below: what the
+  // walk keeps goes in behind it, and nothing moves twice.
+  ts.OpenChainAt(ends, at);
+  ChainEntry* const chain = ts.ChainStore.data() + ends.Begin;
   // The entries from the place on, past the gap: rest[c] is entry c.
   ChainEntry* const rest = chain + (ends.Capacity - size);
   // What follows and left the origin no later is dominated. chain[at] is

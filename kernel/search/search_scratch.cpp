@@ -216,14 +216,19 @@ void EngineScratch::DropChain(ChainEnds& ends) {
   ends = {};
 }
 
-void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
-  if (ends.Size < ends.Capacity) return;
+void EngineScratch::OpenChainAt(ChainEnds& ends, int32_t at) {
+  if (ends.Size < ends.Capacity) {
+    MoveChainGap(ends, at);
+    return;
+  }
+  // Full: no gap, the entries side by side.
   const int32_t capacity = std::max(4, ends.Capacity * 2);
   const auto end = static_cast<int32_t>(ChainStore.size());
   if (ends.Capacity > 0 && ends.Begin + ends.Capacity == end) {
     ChainStore.Extend(static_cast<size_t>(ends.Begin + capacity));
     ends.Capacity = capacity;
     ends.GapAt = ends.Size;
+    MoveChainGap(ends, at);
     return;
   }
   std::vector<int32_t>& free = FreeChainBlocks[ChainSizeClass(capacity)];
@@ -234,11 +239,14 @@ void EngineScratch::ReserveChainEntry(ChainEnds& ends) {
   } else {
     ChainStore.Extend(static_cast<size_t>(end + capacity));
   }
-  std::copy_n(ChainStore.begin() + ends.Begin, ends.Size, ChainStore.begin() + begin);
+  ChainEntry const* const from = ChainStore.data() + ends.Begin;
+  ChainEntry* const to = ChainStore.data() + begin;
+  std::copy_n(from, at, to);
+  std::copy(from + at, from + ends.Size, to + capacity - (ends.Size - at));
   FreeBlockOf(FreeChainBlocks, ends);
   ends.Begin = begin;
   ends.Capacity = capacity;
-  ends.GapAt = ends.Size;
+  ends.GapAt = at;
 }
 
 }  // namespace qo

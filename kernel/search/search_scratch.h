@@ -312,9 +312,10 @@ struct EngineScratch {
   // The stations whose chain of `round` holds entries, ascending: a round
   // looks at those alone, not at every station of the timetable.
   void StationsWithChain(int round, std::vector<int32_t>& out) const;
-  // Room for one more entry in the chain; may move the store. A chain
-  // that grows has its gap at its end.
-  void ReserveChainEntry(ChainEnds& ends);
+  // Room for one more entry in the chain, its gap before entry `at`; may
+  // move the store. A full chain that moves to a larger block is copied
+  // with the gap there at once.
+  void OpenChainAt(ChainEnds& ends, int32_t at);
   // The chain's block goes to the free blocks, for the chains of the
   // round running to grow into; the chain is empty.
   void DropChain(ChainEnds& ends);

@@ -21,8 +21,7 @@ TEST(ChainStoreTest, DroppedChainsRoomIsTakenAgain) {
   EngineScratch::ChainEnds third;
   auto grow = [&](EngineScratch::ChainEnds& ends, int32_t entries, int32_t mark) {
     for (int32_t i = 0; i < entries; ++i) {
-      s.ReserveChainEntry(ends);
-      s.MoveChainGap(ends, ends.Size);
+      s.OpenChainAt(ends, ends.Size);
       s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = mark + i;
       ++ends.Size;
       ++ends.GapAt;
@@ -67,16 +66,14 @@ TEST(ChainStoreTest, EntriesPutInAtTheGapReadInOrder) {
   const int32_t labels[] = {50, 60, 55, 57, 58, 70, 20, 80, 59, 56, 10, 90, 65, 66, 67, 30, 31, 95};
   for (int32_t label : labels) {
     EngineScratch::ChainEnds& ends = s.Chain(0, 0);
-    s.ReserveChainEntry(ends);
     const auto at =
         static_cast<int32_t>(std::lower_bound(want.begin(), want.end(), label) - want.begin());
-    s.MoveChainGap(ends, at);
+    s.OpenChainAt(ends, at);
     s.ChainStore[static_cast<size_t>(ends.Begin + at)].Label = label;
     ++ends.Size;
     ++ends.GapAt;
     want.insert(want.begin() + at, label);
-    s.ReserveChainEntry(other);
-    s.MoveChainGap(other, other.Size);
+    s.OpenChainAt(other, other.Size);
     s.ChainStore[static_cast<size_t>(other.Begin + other.Size)].Label = -label;
     ++other.Size;
     ++other.GapAt;
