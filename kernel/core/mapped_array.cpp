@@ -31,4 +31,6 @@ void ReadyPages(void* at, size_t bytes) {
   if (bytes > 0) ::madvise(at, bytes, MADV_POPULATE_WRITE);
 }
 
+void DropPages(void* at, size_t bytes) { ::madvise(at, bytes, MADV_DONTNEED); }
+
 }  // namespace qo

@@ -8,6 +8,7 @@
 // freed blocks resident between the ones still in use.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -24,6 +25,8 @@ size_t WholePages(size_t bytes);
 // virtual machine the faults cost a large search a tenth of its time.
 // Where the system cannot, the pages are backed as they are first written.
 void ReadyPages(void* at, size_t bytes);
+// The pages go back to the system; they stay mapped and read as zero.
+void DropPages(void* at, size_t bytes);
 
 template <typename T>
 class MappedArray {
@@ -54,6 +57,18 @@ class MappedArray {
   T const& operator[](size_t i) const { return data_[i]; }
 
   void clear() { size_ = 0; }
+  // The whole pages within elements [from, from + n) go back to the
+  // system, their contents lost: room the caller has done with for now,
+  // within the length. BackPages backs them again, in one call, before the
+  // caller writes there.
+  void DropPages(size_t from, size_t n) {
+    const auto [at, bytes] = PagesWithin(from, n);
+    if (bytes > 0) qo::DropPages(at, bytes);
+  }
+  void BackPages(size_t from, size_t n) {
+    const auto [at, bytes] = PagesWithin(from, n);
+    ReadyPages(at, bytes);
+  }
   // Makes it `n` long; the elements added hold zeros, or what an earlier
   // use of the same room left there: the caller writes them before it
   // reads them. Growing past the room at least doubles it; the elements
@@ -89,6 +104,14 @@ class MappedArray {
     const size_t upTo = std::min(bytes_, WholePages(std::max(bytes, ready_ + kReadyAhead)));
     ReadyPages(reinterpret_cast<char*>(data_) + ready_, upTo - ready_);
     ready_ = upTo;
+  }
+  std::pair<void*, size_t> PagesWithin(size_t from, size_t n) const {
+    static const size_t page = WholePages(1);
+    const auto first = reinterpret_cast<uintptr_t>(data_ + from);
+    const auto last = reinterpret_cast<uintptr_t>(data_ + from + n);
+    const uintptr_t begin = (first + page - 1) / page * page;
+    const uintptr_t end = last / page * page;
+    return {reinterpret_cast<void*>(begin), end > begin ? end - begin : 0};
   }
   void Grow(size_t count) {
     const size_t bytes = WholePages(count * sizeof(T));

@@ -203,16 +203,25 @@ size_t ChainSizeClass(int32_t blockCapacity) {
   return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
 }
 
-// A chain's block, once nothing is kept in it, for the chains to come.
-void FreeBlockOf(decltype(EngineScratch::FreeChainBlocks)& free,
-                 EngineScratch::ChainEnds const& ends) {
-  if (ends.Capacity > 0) free[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
-}
+// A block of this many entries or more holds at least one whole page (of
+// 4 KB).
+constexpr int32_t kBlockWithPages = 512;
+static_assert(kBlockWithPages * sizeof(ChainEntry) >= 8192);
 
 }  // namespace
 
+void EngineScratch::FreeChainBlock(ChainEnds const& ends) {
+  if (ends.Capacity == 0) return;
+  // The largest chains' blocks wait for a chain to grow as large, often
+  // not before the pass ends; meanwhile their pages would only swell the
+  // search's peak.
+  if (ends.Capacity >= kBlockWithPages)
+    ChainStore.DropPages(static_cast<size_t>(ends.Begin), static_cast<size_t>(ends.Capacity));
+  FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
+}
+
 void EngineScratch::DropChain(ChainEnds& ends) {
-  FreeBlockOf(FreeChainBlocks, ends);
+  FreeChainBlock(ends);
   ends = {};
 }
 
@@ -236,6 +245,8 @@ void EngineScratch::OpenChainAt(ChainEnds& ends, int32_t at) {
   if (!free.empty()) {
     begin = free.back();
     free.pop_back();
+    if (capacity >= kBlockWithPages)
+      ChainStore.BackPages(static_cast<size_t>(begin), static_cast<size_t>(capacity));
   } else {
     ChainStore.Extend(static_cast<size_t>(end + capacity));
   }
@@ -243,7 +254,7 @@ void EngineScratch::OpenChainAt(ChainEnds& ends, int32_t at) {
   ChainEntry* const to = ChainStore.data() + begin;
   std::copy_n(from, at, to);
   std::copy(from + at, from + ends.Size, to + capacity - (ends.Size - at));
-  FreeBlockOf(FreeChainBlocks, ends);
+  FreeChainBlock(ends);
   ends.Begin = begin;
   ends.Capacity = capacity;
   ends.GapAt = at;

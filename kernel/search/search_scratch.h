@@ -319,6 +319,8 @@ struct EngineScratch {
   // The chain's block goes to the free blocks, for the chains of the
   // round running to grow into; the chain is empty.
   void DropChain(ChainEnds& ends);
+  // To the free blocks, a large one without its pages.
+  void FreeChainBlock(ChainEnds const& ends);
   // Empties what a pass set, by the entries it listed: profiles, chains,
   // ride marks, end trains, running days, From places and end marks.
   void ClearPass();

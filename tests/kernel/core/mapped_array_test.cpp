@@ -100,5 +100,33 @@ TEST(MappedArray, BacksItsPagesAStretchAheadOfItsLength) {
   EXPECT_LT(backed, pagesOf(block.capacity()));
 }
 
+// Room given back mid-array: its whole pages go, the elements sharing a
+// page with what lies around it stay, and backed again it reads as zero.
+TEST(MappedArray, GivesBackTheWholePagesOfARangeWithinIt) {
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  MappedArray<int32_t> a;
+  a.Extend(8 * page);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<int32_t>(i) + 1;
+  const size_t perPage = page / sizeof(int32_t);
+  // From the middle of page 1 to the middle of page 5: pages 2 to 4 go.
+  const size_t from = perPage + perPage / 2;
+  const size_t n = 4 * perPage;
+  a.DropPages(from, n);
+  EXPECT_EQ(a[from - 1], static_cast<int32_t>(from));
+  EXPECT_EQ(a[from], static_cast<int32_t>(from) + 1);
+  EXPECT_EQ(a[2 * perPage - 1], static_cast<int32_t>(2 * perPage));
+  EXPECT_EQ(ResidentPages(a.data() + 2 * perPage, 3 * page), 0u);
+  EXPECT_EQ(a[5 * perPage], static_cast<int32_t>(5 * perPage) + 1);
+  EXPECT_EQ(a[from + n], static_cast<int32_t>(from + n) + 1);
+  // Less than a page gives nothing back.
+  a.DropPages(6 * perPage + 1, perPage - 2);
+  EXPECT_EQ(a[6 * perPage + 1], static_cast<int32_t>(6 * perPage) + 2);
+
+  a.BackPages(from, n);
+  EXPECT_EQ(a[2 * perPage], 0);
+  EXPECT_EQ(a[4 * perPage + 7], 0);
+  EXPECT_EQ(a[from], static_cast<int32_t>(from) + 1);
+}
+
 }  // namespace
 }  // namespace qo

@@ -3,6 +3,8 @@
 // takes the block reads only what it put there. A chain's entries go in
 // at its gap, and it reads in order.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -51,6 +53,50 @@ TEST(ChainStoreTest, DroppedChainsRoomIsTakenAgain) {
   EngineScratch::ChainEnds fourth;
   grow(fourth, 1, 400);
   EXPECT_EQ(s.ChainStore.size(), size);
+}
+
+// A large chain's block waits for a chain as large while it is free, and
+// holds no memory meanwhile; the chain that takes it reads what it put
+// there, and the chain beside keeps its entries.
+TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
+  EngineScratch s;
+  auto grow = [&](EngineScratch::ChainEnds& ends, int32_t entries, int32_t mark) {
+    for (int32_t i = 0; i < entries; ++i) {
+      s.OpenChainAt(ends, ends.Size);
+      s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = mark + i;
+      ++ends.Size;
+      ++ends.GapAt;
+    }
+  };
+  EngineScratch::ChainEnds large;
+  EngineScratch::ChainEnds beside;
+  grow(large, 2000, 0);  // ends in a block of 2,048
+  grow(beside, 3, 5000);
+  ASSERT_EQ(large.Capacity, 2048);
+  const int32_t room = large.Begin;
+  s.DropChain(large);
+  // The whole pages within the block are none of them resident.
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<uintptr_t>(s.ChainStore.data() + room);
+  const uintptr_t begin = (first + page - 1) / page * page;
+  const uintptr_t end = (first + 2048 * sizeof(ChainEntry)) / page * page;
+  std::vector<unsigned char> resident((end - begin) / page);
+  ASSERT_EQ(::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()), 0);
+  EXPECT_TRUE(
+      std::none_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+
+  // A chain grows to 1,024 entries at the store's end, and moves into
+  // the free block once another chain lies behind it.
+  EngineScratch::ChainEnds again;
+  EngineScratch::ChainEnds behind;
+  grow(again, 1024, 10000);
+  grow(behind, 1, 0);
+  grow(again, 476, 11024);
+  EXPECT_EQ(again.Begin, room);
+  for (int32_t i = 0; i < 1500; ++i)
+    ASSERT_EQ(s.ChainStore[static_cast<size_t>(again.Begin + i)].Label, 10000 + i);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, 5000 + i);
 }
 
 // A chain takes its entries where they go in its order, mostly near the
