@@ -43,7 +43,7 @@ void AddScratch(Parts& parts, std::string const& prefix, EngineScratch const& s)
   add("chains' ends", s.Chains.Bytes());
   size_t freeBlocks = 0;
   for (auto const& blocks : s.FreeChainBlocks) freeBlocks += Held(blocks);
-  add("chain store", Held(s.ChainStore) + freeBlocks);
+  add("chain store", Held(s.ChainStore) + freeBlocks + Held(s.FreeRuns));
   add("ride marks", s.RideMarks.Bytes());
   add("end trains, runs, From places, end marks", Held(s.EndTrains) + Held(s.Runs) +
                                                       Held(s.FromPosition) + Held(s.FromAgrees) +

@@ -138,6 +138,7 @@ int EnginePass<kBackward>::Run() {
         if (!Target(tt, station)) ts.DropChain(ts.Chain(round_ - 1, station));
         if (StopAsked()) stopped_ = true;
       }
+      ts.GiveBackFreeRuns();
       if (stopped_) break;
     }
     Step();

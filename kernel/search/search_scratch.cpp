@@ -203,10 +203,10 @@ size_t ChainSizeClass(int32_t blockCapacity) {
   return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
 }
 
-// A block of this many entries or more holds at least one whole page (of
-// 4 KB).
-constexpr int32_t kBlockWithPages = 512;
-static_assert(kBlockWithPages * sizeof(ChainEntry) >= 8192);
+// The entries of a page of 4 KB; a block of twice as many or more holds
+// at least one whole page.
+constexpr int32_t kPageOfEntries = 4096 / sizeof(ChainEntry);
+constexpr int32_t kBlockWithPages = 2 * kPageOfEntries;
 
 }  // namespace
 
@@ -218,6 +218,23 @@ void EngineScratch::FreeChainBlock(ChainEnds const& ends) {
   if (ends.Capacity >= kBlockWithPages)
     ChainStore.DropPages(static_cast<size_t>(ends.Begin), static_cast<size_t>(ends.Capacity));
   FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
+}
+
+void EngineScratch::GiveBackFreeRuns() {
+  FreeRuns.clear();
+  for (size_t k = 0; k < FreeChainBlocks.size(); ++k)
+    for (int32_t begin : FreeChainBlocks[k]) FreeRuns.emplace_back(begin, begin + (4 << k));
+  std::sort(FreeRuns.begin(), FreeRuns.end());
+  for (size_t i = 0; i < FreeRuns.size();) {
+    const int32_t begin = FreeRuns[i].first;
+    int32_t end = FreeRuns[i].second;
+    size_t j = i + 1;
+    while (j < FreeRuns.size() && FreeRuns[j].first == end) end = FreeRuns[j++].second;
+    // A large block alone gave its pages back when it was freed.
+    if (j - i > 1 && end - begin >= kPageOfEntries)
+      ChainStore.DropPages(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+    i = j;
+  }
 }
 
 void EngineScratch::DropChain(ChainEnds& ends) {

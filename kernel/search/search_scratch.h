@@ -128,6 +128,7 @@ struct EngineScratch {
   SparseSlots<ChainEnds, 12> Chains;  // [round * Stations + station]
   MappedArray<ChainEntry> ChainStore;
   std::array<std::vector<int32_t>, 32> FreeChainBlocks;  // by k, the blocks' starts
+  std::vector<std::pair<int32_t, int32_t>> FreeRuns;     // GiveBackFreeRuns: start, end
   SparseSlots<RideMark, 11> RideMarks;                   // [level * Trains + train]
   // Per train 1 where it calls at a station the last round may alight at,
   // and the entries set, to clear for the next pass.
@@ -321,6 +322,11 @@ struct EngineScratch {
   void DropChain(ChainEnds& ends);
   // To the free blocks, a large one without its pages.
   void FreeChainBlock(ChainEnds const& ends);
+  // The whole pages that free blocks side by side cover go back: a round
+  // frees the blocks of the chains it took up, and smaller ones wait for
+  // chains of their sizes, in a round over most of a network many more
+  // than come.
+  void GiveBackFreeRuns();
   // Empties what a pass set, by the entries it listed: profiles, chains,
   // ride marks, end trains, running days, From places and end marks.
   void ClearPass();

@@ -99,6 +99,38 @@ TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
     EXPECT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, 5000 + i);
 }
 
+// Chains of a page's worth or less give back the pages their free blocks
+// cover side by side at a round's end; the chain beside keeps its entries.
+TEST(ChainStoreTest, FreeBlocksSideBySideGiveTheirPagesBack) {
+  EngineScratch s;
+  EngineScratch::ChainEnds first;
+  EngineScratch::ChainEnds second;
+  EngineScratch::ChainEnds beside;
+  for (EngineScratch::ChainEnds* ends : {&first, &second, &beside})
+    for (int32_t i = 0; i < 256; ++i) {
+      s.OpenChainAt(*ends, ends->Size);
+      s.ChainStore[static_cast<size_t>(ends->Begin + ends->Size)].Label = i;
+      ++ends->Size;
+      ++ends->GapAt;
+    }
+  ASSERT_EQ(first.Begin + 256, second.Begin);
+  const auto at = reinterpret_cast<uintptr_t>(s.ChainStore.data() + first.Begin);
+  s.DropChain(first);
+  s.DropChain(second);
+  s.GiveBackFreeRuns();
+  // The store's pages begin at its start: 512 entries of 16 bytes cover
+  // two whole pages of 4 KB.
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t end = (at + 512 * sizeof(ChainEntry)) / page * page;
+  std::vector<unsigned char> resident((end - at) / page);
+  ASSERT_EQ(at % page, 0u);
+  ASSERT_EQ(::mincore(reinterpret_cast<void*>(at), end - at, resident.data()), 0);
+  EXPECT_TRUE(
+      std::none_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+  for (int32_t i = 0; i < 256; ++i)
+    ASSERT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, i);
+}
+
 // A chain takes its entries where they go in its order, mostly near the
 // last one, through growing into larger blocks; read whole, it is in order.
 TEST(ChainStoreTest, EntriesPutInAtTheGapReadInOrder) {
