@@ -208,6 +208,12 @@ size_t ChainSizeClass(int32_t blockCapacity) {
 constexpr int32_t kPageOfEntries = 4096 / sizeof(ChainEntry);
 constexpr int32_t kBlockWithPages = 2 * kPageOfEntries;
 
+// A pass whose chains fit the room kept between passes keeps their pages:
+// they would only be backed again, a fault each, by the passes to come.
+bool GivesPagesBack(MappedArray<ChainEntry> const& store) {
+  return store.size() > kKeptChainEntries;
+}
+
 }  // namespace
 
 void EngineScratch::FreeChainBlock(ChainEnds const& ends) {
@@ -215,12 +221,13 @@ void EngineScratch::FreeChainBlock(ChainEnds const& ends) {
   // The largest chains' blocks wait for a chain to grow as large, often
   // not before the pass ends; meanwhile their pages would only swell the
   // search's peak.
-  if (ends.Capacity >= kBlockWithPages)
+  if (ends.Capacity >= kBlockWithPages && GivesPagesBack(ChainStore))
     ChainStore.DropPages(static_cast<size_t>(ends.Begin), static_cast<size_t>(ends.Capacity));
   FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
 }
 
 void EngineScratch::GiveBackFreeRuns() {
+  if (!GivesPagesBack(ChainStore)) return;
   FreeRuns.clear();
   for (size_t k = 0; k < FreeChainBlocks.size(); ++k)
     for (int32_t begin : FreeChainBlocks[k]) FreeRuns.emplace_back(begin, begin + (4 << k));
@@ -262,7 +269,7 @@ void EngineScratch::OpenChainAt(ChainEnds& ends, int32_t at) {
   if (!free.empty()) {
     begin = free.back();
     free.pop_back();
-    if (capacity >= kBlockWithPages)
+    if (capacity >= kBlockWithPages && GivesPagesBack(ChainStore))
       ChainStore.BackPages(static_cast<size_t>(begin), static_cast<size_t>(capacity));
   } else {
     ChainStore.Extend(static_cast<size_t>(end + capacity));

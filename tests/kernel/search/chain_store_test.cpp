@@ -68,6 +68,9 @@ TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
       ++ends.GapAt;
     }
   };
+  // A pass past the room kept between passes, as a large one is.
+  EngineScratch::ChainEnds filler;
+  grow(filler, kKeptChainEntries, 0);
   EngineScratch::ChainEnds large;
   EngineScratch::ChainEnds beside;
   grow(large, 2000, 0);  // ends in a block of 2,048
@@ -99,34 +102,44 @@ TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
     EXPECT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, 5000 + i);
 }
 
-// Chains of a page's worth or less give back the pages their free blocks
-// cover side by side at a round's end; the chain beside keeps its entries.
+// In a pass past the room kept between passes, free blocks side by side
+// give back the pages they cover at a round's end; a smaller pass keeps
+// them for the next. The chain beside keeps its entries.
 TEST(ChainStoreTest, FreeBlocksSideBySideGiveTheirPagesBack) {
   EngineScratch s;
+  auto grow = [&](EngineScratch::ChainEnds& ends, int32_t entries) {
+    for (int32_t i = 0; i < entries; ++i) {
+      s.OpenChainAt(ends, ends.Size);
+      s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = i;
+      ++ends.Size;
+      ++ends.GapAt;
+    }
+  };
   EngineScratch::ChainEnds first;
   EngineScratch::ChainEnds second;
   EngineScratch::ChainEnds beside;
-  for (EngineScratch::ChainEnds* ends : {&first, &second, &beside})
-    for (int32_t i = 0; i < 256; ++i) {
-      s.OpenChainAt(*ends, ends->Size);
-      s.ChainStore[static_cast<size_t>(ends->Begin + ends->Size)].Label = i;
-      ++ends->Size;
-      ++ends->GapAt;
-    }
+  for (EngineScratch::ChainEnds* ends : {&first, &second, &beside}) grow(*ends, 256);
   ASSERT_EQ(first.Begin + 256, second.Begin);
-  const auto at = reinterpret_cast<uintptr_t>(s.ChainStore.data() + first.Begin);
   s.DropChain(first);
   s.DropChain(second);
-  s.GiveBackFreeRuns();
   // The store's pages begin at its start: 512 entries of 16 bytes cover
-  // two whole pages of 4 KB.
+  // two whole pages of 4 KB (the store moves as it grows).
   const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t end = (at + 512 * sizeof(ChainEntry)) / page * page;
-  std::vector<unsigned char> resident((end - at) / page);
-  ASSERT_EQ(at % page, 0u);
-  ASSERT_EQ(::mincore(reinterpret_cast<void*>(at), end - at, resident.data()), 0);
-  EXPECT_TRUE(
-      std::none_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+  const int32_t room = first.Begin;
+  std::vector<unsigned char> resident(512 * sizeof(ChainEntry) / page);
+  auto residentPages = [&] {
+    const auto at = reinterpret_cast<uintptr_t>(s.ChainStore.data() + room);
+    EXPECT_EQ(at % page, 0u);
+    EXPECT_EQ(::mincore(reinterpret_cast<void*>(at), resident.size() * page, resident.data()), 0);
+    return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+  };
+  s.GiveBackFreeRuns();
+  EXPECT_EQ(residentPages(), static_cast<ptrdiff_t>(resident.size()));
+
+  EngineScratch::ChainEnds filler;
+  grow(filler, kKeptChainEntries);
+  s.GiveBackFreeRuns();
+  EXPECT_EQ(residentPages(), 0);
   for (int32_t i = 0; i < 256; ++i)
     ASSERT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, i);
 }
