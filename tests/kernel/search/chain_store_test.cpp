@@ -1,7 +1,8 @@
 // The chains of a pass share one store: a chain a round has taken up
 // leaves its block to the chains that grow after it, and a chain that
 // takes the block reads only what it put there. A chain's entries go in
-// at its gap, and it reads in order.
+// at its gap, and it reads in order. In a large pass a free block holds
+// no memory while it waits.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,30 +17,32 @@
 namespace qo {
 namespace {
 
+// Entries `mark`, `mark` + 1, ... put in at the chain's end.
+void Grow(EngineScratch& s, EngineScratch::ChainEnds& ends, int32_t entries, int32_t mark) {
+  for (int32_t i = 0; i < entries; ++i) {
+    s.OpenChainAt(ends, ends.Size);
+    s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = mark + i;
+    ++ends.Size;
+    ++ends.GapAt;
+  }
+}
+
 TEST(ChainStoreTest, DroppedChainsRoomIsTakenAgain) {
   EngineScratch s;
   EngineScratch::ChainEnds first;
   EngineScratch::ChainEnds second;
   EngineScratch::ChainEnds third;
-  auto grow = [&](EngineScratch::ChainEnds& ends, int32_t entries, int32_t mark) {
-    for (int32_t i = 0; i < entries; ++i) {
-      s.OpenChainAt(ends, ends.Size);
-      s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = mark + i;
-      ++ends.Size;
-      ++ends.GapAt;
-    }
-  };
-  grow(first, 4, 100);
-  grow(second, 4, 200);
-  grow(first, 4, 104);  // moves to a block of 8 at the end
-  grow(second, 1, 204);
+  Grow(s, first, 4, 100);
+  Grow(s, second, 4, 200);
+  Grow(s, first, 4, 104);  // moves to a block of 8 at the end
+  Grow(s, second, 1, 204);
   const size_t size = s.ChainStore.size();
   const int32_t room = first.Begin;
   s.DropChain(first);
   EXPECT_EQ(first.Size, 0);
   EXPECT_EQ(first.Capacity, 0);
   // The third grows through a block of 4 into the dropped block of 8.
-  grow(third, 5, 300);
+  Grow(s, third, 5, 300);
   EXPECT_EQ(third.Begin, room);
   EXPECT_EQ(s.ChainStore.size(), size);
   for (int32_t i = 0; i < 5; ++i)
@@ -51,7 +54,7 @@ TEST(ChainStoreTest, DroppedChainsRoomIsTakenAgain) {
   EngineScratch::ChainEnds empty;
   s.DropChain(empty);
   EngineScratch::ChainEnds fourth;
-  grow(fourth, 1, 400);
+  Grow(s, fourth, 1, 400);
   EXPECT_EQ(s.ChainStore.size(), size);
 }
 
@@ -60,21 +63,13 @@ TEST(ChainStoreTest, DroppedChainsRoomIsTakenAgain) {
 // there, and the chain beside keeps its entries.
 TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
   EngineScratch s;
-  auto grow = [&](EngineScratch::ChainEnds& ends, int32_t entries, int32_t mark) {
-    for (int32_t i = 0; i < entries; ++i) {
-      s.OpenChainAt(ends, ends.Size);
-      s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = mark + i;
-      ++ends.Size;
-      ++ends.GapAt;
-    }
-  };
   // A pass past the room kept between passes, as a large one is.
   EngineScratch::ChainEnds filler;
-  grow(filler, kKeptChainEntries, 0);
+  Grow(s, filler, kKeptChainEntries, 0);
   EngineScratch::ChainEnds large;
   EngineScratch::ChainEnds beside;
-  grow(large, 2000, 0);  // ends in a block of 2,048
-  grow(beside, 3, 5000);
+  Grow(s, large, 2000, 0);  // ends in a block of 2,048
+  Grow(s, beside, 3, 5000);
   ASSERT_EQ(large.Capacity, 2048);
   const int32_t room = large.Begin;
   s.DropChain(large);
@@ -92,9 +87,9 @@ TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
   // the free block once another chain lies behind it.
   EngineScratch::ChainEnds again;
   EngineScratch::ChainEnds behind;
-  grow(again, 1024, 10000);
-  grow(behind, 1, 0);
-  grow(again, 476, 11024);
+  Grow(s, again, 1024, 10000);
+  Grow(s, behind, 1, 0);
+  Grow(s, again, 476, 11024);
   EXPECT_EQ(again.Begin, room);
   for (int32_t i = 0; i < 1500; ++i)
     ASSERT_EQ(s.ChainStore[static_cast<size_t>(again.Begin + i)].Label, 10000 + i);
@@ -107,18 +102,10 @@ TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
 // them for the next. The chain beside keeps its entries.
 TEST(ChainStoreTest, FreeBlocksSideBySideGiveTheirPagesBack) {
   EngineScratch s;
-  auto grow = [&](EngineScratch::ChainEnds& ends, int32_t entries) {
-    for (int32_t i = 0; i < entries; ++i) {
-      s.OpenChainAt(ends, ends.Size);
-      s.ChainStore[static_cast<size_t>(ends.Begin + ends.Size)].Label = i;
-      ++ends.Size;
-      ++ends.GapAt;
-    }
-  };
   EngineScratch::ChainEnds first;
   EngineScratch::ChainEnds second;
   EngineScratch::ChainEnds beside;
-  for (EngineScratch::ChainEnds* ends : {&first, &second, &beside}) grow(*ends, 256);
+  for (EngineScratch::ChainEnds* ends : {&first, &second, &beside}) Grow(s, *ends, 256, 0);
   ASSERT_EQ(first.Begin + 256, second.Begin);
   s.DropChain(first);
   s.DropChain(second);
@@ -137,7 +124,7 @@ TEST(ChainStoreTest, FreeBlocksSideBySideGiveTheirPagesBack) {
   EXPECT_EQ(residentPages(), static_cast<ptrdiff_t>(resident.size()));
 
   EngineScratch::ChainEnds filler;
-  grow(filler, kKeptChainEntries);
+  Grow(s, filler, kKeptChainEntries, 0);
   s.GiveBackFreeRuns();
   EXPECT_EQ(residentPages(), 0);
   for (int32_t i = 0; i < 256; ++i)
