@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
+
+#include "kernel/core/resident_pages.h"
 
 namespace qo {
 namespace {
@@ -49,16 +50,6 @@ TEST(MappedArray, KeepsWhatWasWrittenWhileItsPagesMoveAndShrink) {
   EXPECT_EQ(a[0].Level, 1);
   a.KeepRoomFor(0);
   EXPECT_EQ(a.capacity(), 0u);
-}
-
-// The pages of [at, at + bytes) backed by memory.
-size_t ResidentPages(void const* at, size_t bytes) {
-  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> resident((bytes + page - 1) / page);
-  if (::mincore(const_cast<void*>(at), bytes, resident.data()) != 0) return SIZE_MAX;
-  size_t n = 0;
-  for (unsigned char r : resident) n += r & 1;
-  return n;
 }
 
 TEST(MappedArray, BacksItsPagesAStretchAheadOfItsLength) {

@@ -4,7 +4,6 @@
 // at its gap, and it reads in order. In a large pass a free block holds
 // no memory while it waits.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "kernel/core/resident_pages.h"
 #include "search/search_scratch.h"
 
 namespace qo {
@@ -73,15 +73,11 @@ TEST(ChainStoreTest, ALargeFreeBlockHoldsNoMemory) {
   ASSERT_EQ(large.Capacity, 2048);
   const int32_t room = large.Begin;
   s.DropChain(large);
-  // The whole pages within the block are none of them resident.
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<uintptr_t>(s.ChainStore.data() + room);
-  const uintptr_t begin = (first + page - 1) / page * page;
-  const uintptr_t end = (first + 2048 * sizeof(ChainEntry)) / page * page;
-  std::vector<unsigned char> resident((end - begin) / page);
-  ASSERT_EQ(::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()), 0);
-  EXPECT_TRUE(
-      std::none_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+  // The block lies past the filler's 32,768 entries, on a page's start.
+  ChainEntry const* const block = s.ChainStore.data() + room;
+  ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)),
+            0u);
+  EXPECT_EQ(ResidentPages(block, 2048 * sizeof(ChainEntry)), 0u);
 
   // A chain grows to 1,024 entries at the store's end, and moves into
   // the free block once another chain lies behind it.
@@ -111,22 +107,17 @@ TEST(ChainStoreTest, FreeBlocksSideBySideGiveTheirPagesBack) {
   s.DropChain(second);
   // The store's pages begin at its start: 512 entries of 16 bytes cover
   // two whole pages of 4 KB (the store moves as it grows).
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const int32_t room = first.Begin;
-  std::vector<unsigned char> resident(512 * sizeof(ChainEntry) / page);
   auto residentPages = [&] {
-    const auto at = reinterpret_cast<uintptr_t>(s.ChainStore.data() + room);
-    EXPECT_EQ(at % page, 0u);
-    EXPECT_EQ(::mincore(reinterpret_cast<void*>(at), resident.size() * page, resident.data()), 0);
-    return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+    return ResidentPages(s.ChainStore.data() + room, 512 * sizeof(ChainEntry));
   };
   s.GiveBackFreeRuns();
-  EXPECT_EQ(residentPages(), static_cast<ptrdiff_t>(resident.size()));
+  EXPECT_EQ(residentPages(), 2u);
 
   EngineScratch::ChainEnds filler;
   Grow(s, filler, kKeptChainEntries, 0);
   s.GiveBackFreeRuns();
-  EXPECT_EQ(residentPages(), 0);
+  EXPECT_EQ(residentPages(), 0u);
   for (int32_t i = 0; i < 256; ++i)
     ASSERT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, i);
 }
