@@ -1271,9 +1271,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   const bool lateStay = front && KeepsLateAt(tt, station);
   const uint32_t ride = ChainEntry::RideOf(train, via);
   // The same ride: the same train and via level, and the same timetable.
-  auto sameRide = [&](ChainEntry const& n) {
-    return n.Ride == ride && s_.At(n.Label).Timetable == boardTt;
-  };
+  auto sameRide = [&](ChainEntry const& n) { return n.Ride == ride && n.Timetable == boardTt; };
   auto stays = [&](ChainEntry const& n) {
     return n.OriginDeparture < originDeparture ||
            (n.OriginDeparture == originDeparture && !sameRide(n));
@@ -1329,7 +1327,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       // handed out for it, or in a late pass would board nothing at all.
       if (round_ == 0 && KeyArrival(n.Key) == arrival && n.ViaLevel() == via && train >= 0 &&
           n.Train() >= 0 && n.Train() != train && boardTt == tt && Record(tt).Kind == kKindRail &&
-          s_.At(n.Label).Timetable == tt && !(TypeWord(tt, n.Train()) & kGroupVariantTypeBit) &&
+          n.Timetable == tt && !(TypeWord(tt, n.Train()) & kGroupVariantTypeBit) &&
           HaveSameTrainNumber(context_.Loaded, TimetableIndex{tt}, TrainIndex{n.Train()},
                               TrainIndex{train})) {
         if (n.OriginDeparture == originDeparture) {
@@ -1375,7 +1373,8 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   }
   const int32_t fresh = NewLabel(station, via, arrival, distance, originDeparture, boardStation,
                                  train, parent, boardTt, boardFrom);
-  chain[at] = {key, originDeparture, fresh, ride};
+  chain[at] = {key, static_cast<int16_t>(originDeparture), static_cast<int16_t>(boardTt), fresh,
+               ride};
   close(c);
   // Short walks follow the train at once, in the same round; a walk in the
   // last round could lead nowhere.

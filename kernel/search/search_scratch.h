@@ -77,12 +77,14 @@ inline constexpr bool FitsLabelTime(int32_t minute) {
 // of labels made at different times.
 struct ChainEntry {
   int32_t Key = 0;
-  int32_t OriginDeparture = 0;
+  int16_t OriginDeparture = 0;  // as the label's
+  // The label's (boarding) timetable: with the ride, which journey made
+  // the entry, told apart without reading the label.
+  int16_t Timetable = 0;
   int32_t Label = kNoLabel;
   // The ride: its train + 1 (a train's number fits the events' 24 bits, a
   // walk is -1) below its via level, so that a chain entry takes 16 bytes
-  // and two rides compare in one word. The train's timetable is the
-  // label's, read only where the rest is equal.
+  // and two rides compare in one word.
   uint32_t Ride = 0;
 
   static constexpr int kViaShift = 25;
