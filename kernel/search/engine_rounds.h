@@ -1240,19 +1240,31 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         }));
   }
   // Room for the new entry at its place before the walk below: what the
-  // walk keeps goes in behind it, and nothing moves twice.
+  // walk keeps goes in behind it, and nothing moves twice; what it keeps
+  // after the last entry it takes out does not move at all.
   ts.OpenChainAt(ends, at);
   ChainEntry* const chain = ts.ChainStore.data() + ends.Begin;
   // The entries from the place on, past the gap: rest[c] is entry c.
   ChainEntry* const rest = chain + (ends.Capacity - size);
   // What follows and left the origin no later is dominated. chain[at] is
   // the new entry's; the entries the walk keeps go in behind it, over the
-  // gap and those taken out (`kept` is their end, where the gap begins).
+  // gap and those taken out (`kept` is their end, where the gap begins),
+  // once one after them is taken out: until then they stay where they
+  // are, past the gap (rest[staying] on). A late pass keeps nearly all.
   const bool keepTargets = round_ == 0 && Target(tt, station) != 0 && via == viaCount_;
   int32_t kept = at + 1;
+  int32_t staying = at;
   auto close = [&](int32_t from) {
     ends.GapAt = kept;
     ends.Size = kept + (size - from);
+  };
+  // Entry c is taken out: those waiting before it go in behind the others.
+  auto takeOut = [&](int32_t c) {
+    if (staying < c) {
+      std::copy(rest + staying, rest + c, chain + kept);
+      kept += c - staying;
+    }
+    staying = c + 1;
   };
   // The walk ends without a new entry: its room goes back to the gap.
   auto closeWithout = [&](int32_t from) {
@@ -1282,11 +1294,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   const int32_t walkEnd = late && !call_.LateLabels ? at : size;
   for (; c < walkEnd; ++c) {
     if (lateStay && KeyArrival(rest[c].Key) > arrival) {
-      int32_t end = c;
-      while (end < size && stays(rest[end])) ++end;
-      if (chain + kept != rest + c) std::copy(rest + c, rest + end, chain + kept);
-      kept += end - c;
-      c = end;
+      while (c < size && stays(rest[c])) ++c;
       if (c == size) break;
     }
     ChainEntry n = rest[c];
@@ -1301,8 +1309,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
           !(KeyArrival(n.Key) > arrival && (train >= 0 || lateStay))) {
         Label& l = s_.At(n.Label);
         if (n.Key <= key) {
-          chain[kept++] = n;
-          closeWithout(c + 1);
+          closeWithout(staying);
           return;
         }
         // The same ride found a better way on: the label takes its new
@@ -1314,6 +1321,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         l.Parent = parent;
         l.BoardFrom = boardFrom;
         n.Key = key;
+        takeOut(c);
         chain[at] = n;
         close(c + 1);
         if (parent != kNoLabel) s_.At(parent).Referenced = 1;
@@ -1331,9 +1339,10 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
           HaveSameTrainNumber(context_.Loaded, TimetableIndex{tt}, TrainIndex{n.Train()},
                               TrainIndex{train})) {
         if (n.OriginDeparture == originDeparture) {
-          closeWithout(c);
+          closeWithout(staying);
           return;
         }
+        takeOut(c);
         if (!s_.At(n.Label).Referenced) s_.ReturnLabel(n.Label);
         continue;
       }
@@ -1344,10 +1353,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       // is worked out when its chain is taken up (see KeepLate).
       if (!keepTargets && !shorter && viaCount_ == 0 && KeyArrival(n.Key) > arrival &&
           !Target(tt, station)) {
-        if (call_.LateLabels) {
-          chain[kept++] = n;
-          continue;
-        }
+        if (call_.LateLabels) continue;
         // Outside a late pass, kept for the seldom lines it may still catch
         // after this one's longest wait, and for those alone: a journey
         // with more changes, found later, never takes its departures.
@@ -1355,12 +1361,12 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         if (from != kNoBound) {
           Label& l = s_.At(n.Label);
           l.BoardFrom = std::max(l.BoardFrom, from);
-          chain[kept++] = n;
           continue;
         }
         lateMayHelp_ = true;
       }
       if (!keepTargets && !shorter) {
+        takeOut(c);
         // A walk cannot walk on: the train's arrival it beat still may.
         if (train < 0 && n.Train() >= 0 && round_ < maxChanges_)
           s_.Walkers.push_back(n.Label);
@@ -1369,13 +1375,12 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
         continue;
       }
     }
-    chain[kept++] = n;
   }
   const int32_t fresh = NewLabel(station, via, arrival, distance, originDeparture, boardStation,
                                  train, parent, boardTt, boardFrom);
   chain[at] = {key, static_cast<int16_t>(originDeparture), static_cast<int16_t>(boardTt), fresh,
                ride};
-  close(c);
+  close(staying);
   // Short walks follow the train at once, in the same round; a walk in the
   // last round could lead nowhere.
   if (train >= 0 && round_ < maxChanges_) WalkShort(tt, station, fresh);
