@@ -1277,25 +1277,22 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // nothing dominated is kept, is a front, its origin departures rising
   // with its keys. Past the first that left later, nothing is dominated.
   const bool front = viaCount_ == 0 && !distanceMode_ && !keepTargets;
-  // With late labels every later arrival that left no later stays, unless
-  // it is this ride's own: a late pass's chains are long with them, so the
-  // walk steps over such a run of entries at once.
+  // With late labels every later arrival that left no later stays, this
+  // ride's own too (see below), and the first that left later ends the
+  // walk: a late pass's chains are long with them, so past its first
+  // later arrival the walk only looks for that one.
   const bool lateStay = front && KeepsLateAt(tt, station);
   const uint32_t ride = ChainEntry::RideOf(train, via);
   // The same ride: the same train and via level, and the same timetable.
   auto sameRide = [&](ChainEntry const& n) { return n.Ride == ride && n.Timetable == boardTt; };
-  auto stays = [&](ChainEntry const& n) {
-    return n.OriginDeparture < originDeparture ||
-           (n.OriginDeparture == originDeparture && !sameRide(n));
-  };
   // Outside a late pass a journey kept for late departures beats nothing:
   // those it follows may board before it.
   int32_t c = at;
   const int32_t walkEnd = late && !call_.LateLabels ? at : size;
   for (; c < walkEnd; ++c) {
     if (lateStay && KeyArrival(rest[c].Key) > arrival) {
-      while (c < size && stays(rest[c])) ++c;
-      if (c == size) break;
+      while (c < size && rest[c].OriginDeparture <= originDeparture) ++c;
+      break;
     }
     ChainEntry n = rest[c];
     if (front && n.OriginDeparture > originDeparture) break;
