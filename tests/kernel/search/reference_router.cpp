@@ -106,6 +106,8 @@ struct Reach {
   // and arrived no later cover the departures up to their longest wait,
   // it goes on only with the later ones (INT_MIN: any).
   int32_t From = INT_MIN;
+  // Past the via station (always, without one).
+  bool Passed = true;
 };
 constexpr int32_t kSeveral = -2;
 
@@ -134,10 +136,11 @@ class Envelope {
 };
 
 // The journeys of one round at one station that no other journey of the
-// round beats, equal ones once (with the trains they came by merged).
+// round beats, equal ones once (with the trains they came by merged). Of
+// equal ones, one past the via station stands for the others.
 std::vector<Reach> Unbeaten(std::vector<Reach> reaches) {
   std::sort(reaches.begin(), reaches.end(), [](Reach const& a, Reach const& b) {
-    return std::tie(b.Origin, a.Arrival) < std::tie(a.Origin, b.Arrival);
+    return std::tie(b.Origin, a.Arrival, b.Passed) < std::tie(a.Origin, b.Arrival, a.Passed);
   });
   std::vector<Reach> out;
   int32_t bestLater = INT_MAX;  // best arrival of journeys that left later
@@ -149,7 +152,8 @@ std::vector<Reach> Unbeaten(std::vector<Reach> reaches) {
     if (reaches[i].Arrival < bestLater) {
       Reach kept = reaches[i];
       for (size_t j = i + 1; j < group && reaches[j].Arrival == kept.Arrival; ++j)
-        if (reaches[j].Train != kept.Train) kept.Train = kSeveral;
+        if (reaches[j].Passed == kept.Passed && reaches[j].Train != kept.Train)
+          kept.Train = kSeveral;
       out.push_back(kept);
     }
     bestLater = std::min(bestLater, reaches[i].Arrival);
@@ -175,33 +179,37 @@ std::set<Journey> ReferenceRouter::Journeys(RouterQuery const& q) const {
   // arrivals of the rounds so far, and every journey kept so far.
   std::vector<std::vector<Reach>> kept(stations);
   std::vector<Envelope> earlier(stations);
+  // Over a via station `earlier` holds those past it, which alone beat
+  // those past it too; this one every journey, which beat the others.
+  std::vector<Envelope> earlierAny(q.Via >= 0 ? stations : 0);
   std::vector<std::vector<Reach>> all(stations);
   std::set<Journey> answer;
   for (int32_t k = 0; k < rounds; ++k) {
     std::vector<std::vector<Reach>> found(stations);
-    auto ride = [&](Trip const& trip, int32_t board, int32_t origin) {
+    auto ride = [&](Trip const& trip, int32_t board, int32_t origin, bool passed) {
       for (size_t j = static_cast<size_t>(board) + 1; j < trip.Stations.size(); ++j) {
         if (trip.Stations[j] == trip.Stations[static_cast<size_t>(board)]) continue;
-        found[trip.Stations[j]].push_back({origin, trip.Arrivals[j], trip.Train});
+        passed = passed || trip.Stations[j] == q.Via;
+        found[trip.Stations[j]].push_back({origin, trip.Arrivals[j], trip.Train, INT_MIN, passed});
         // A direct trip has nothing to gain beyond the To station.
-        if (k == 0 && trip.Stations[j] == q.To) break;
+        if (k == 0 && trip.Stations[j] == q.To && passed) break;
       }
     };
     if (k == 0) {
       DeparturesBetween(n, q.From, q.WindowTime, WindowEnd(q), [&](Departure const& d) {
-        ride(n.Trips[static_cast<size_t>(d.Trip)], d.Stop, d.Time);
+        ride(n.Trips[static_cast<size_t>(d.Trip)], d.Stop, d.Time, q.Via < 0);
       });
     } else {
       for (size_t s = 0; s < stations; ++s) {
-        if (s == q.To) continue;
         for (Reach const& r : kept[s]) {
+          if (s == q.To && r.Passed) continue;
           DeparturesBetween(n, static_cast<uint16_t>(s),
                             std::max(r.Arrival + n.MinChange[s], r.From), r.Arrival + n.MaxWait,
                             [&](Departure const& d) {
                               Trip const& trip = n.Trips[static_cast<size_t>(d.Trip)];
                               // Not back onto the train it came by.
                               if (trip.Train == r.Train) return;
-                              ride(trip, d.Stop, r.Origin);
+                              ride(trip, d.Stop, r.Origin, r.Passed);
                             });
         }
       }
@@ -212,17 +220,40 @@ std::set<Journey> ReferenceRouter::Journeys(RouterQuery const& q) const {
         kept[s].clear();
         continue;
       }
-      if (k == 0 && s == q.To) {
-        // Every direct trip counts.
-        next = found[s];
+      if (q.Via < 0) {
+        if (k == 0 && s == q.To) {
+          // Every direct trip counts.
+          next = found[s];
+        } else {
+          for (Reach const& r : Unbeaten(found[s]))
+            if (!earlier[s].Beats(r.Origin, r.Arrival)) next.push_back(r);
+        }
       } else {
+        std::vector<Reach> passed;
+        for (Reach const& r : found[s])
+          if (r.Passed) passed.push_back(r);
+        if (k == 0 && s == q.To) {
+          next = passed;
+        } else {
+          for (Reach const& r : Unbeaten(passed))
+            if (!earlier[s].Beats(r.Origin, r.Arrival)) next.push_back(r);
+        }
         for (Reach const& r : Unbeaten(found[s]))
-          if (!earlier[s].Beats(r.Origin, r.Arrival)) next.push_back(r);
+          if (!r.Passed && !earlierAny[s].Beats(r.Origin, r.Arrival)) next.push_back(r);
       }
       if (s == q.To)
-        for (Reach const& r : next) answer.insert({r.Origin, r.Arrival, k + 1});
-      earlier[s].Add(next);
-      if (s != q.To) {
+        for (Reach const& r : next)
+          if (r.Passed) answer.insert({r.Origin, r.Arrival, k + 1});
+      if (q.Via < 0) {
+        earlier[s].Add(next);
+      } else {
+        std::vector<Reach> passed;
+        for (Reach const& r : next)
+          if (r.Passed) passed.push_back(r);
+        earlier[s].Add(passed);
+        earlierAny[s].Add(next);
+      }
+      if (s != q.To && q.Via < 0) {
         // A beaten journey still waits longer than those that beat it.
         std::vector<Reach> const unbeaten = next;
         for (Reach r : found[s]) {

@@ -11,11 +11,17 @@
 // plain Pareto search:
 // - every direct trip to the To station in the window is an answer, also
 //   one that another direct trip overtakes;
-// - a journey arriving at a station is not continued when another one
+// - without a via station, a journey arriving at a station is not continued when another one
 //   with no more trips left no earlier and arrived no earlier, but for
 //   the departures after the longest wait of the last such one;
-// - nothing changes trains at the From or the To station, and a journey
-//   never boards the train it arrived by again (on any day).
+// - nothing changes trains at the From station, nor at the To station
+//   once past the via station, and a journey never boards the train it
+//   arrived by again (on any day);
+// - over a via station, a journey has passed it once a train it rides
+//   calls there after boarding (alighting there or riding through); one
+//   that has not passed it is beaten by any, one that has only by another
+//   that has, and only those that have are answers; no beaten journey is
+//   kept for the departures after the longest wait of those that beat it.
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -33,6 +39,7 @@ struct RouterQuery {
   int32_t Interval = 360;
   int32_t MaxChanges = 5;
   bool ChangesAllowed = true;
+  int32_t Via = -1;  // a station every answer passes; -1: none
 };
 
 struct Journey {
