@@ -11,9 +11,10 @@
 // plain Pareto search:
 // - every direct trip to the To station in the window is an answer, also
 //   one that another direct trip overtakes;
-// - without a via station, a journey arriving at a station is not continued when another one
-//   with no more trips left no earlier and arrived no earlier, but for
-//   the departures after the longest wait of the last such one;
+// - without a via station, a journey arriving at a station is not
+//   continued when another one with no more trips left no earlier and
+//   arrived no earlier, but for the departures after the longest wait of
+//   the last such one;
 // - nothing changes trains at the From station, nor at the To station
 //   once past the via station, and a journey never boards the train it
 //   arrived by again (on any day);
