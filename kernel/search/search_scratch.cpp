@@ -198,10 +198,11 @@ void EngineScratch::StationsWithChain(int round, std::vector<int32_t>& out) cons
 
 namespace {
 
-// The free list of blocks of 4 << k entries.
+// The free list of blocks of 4 << k entries, and back.
 size_t ChainSizeClass(int32_t blockCapacity) {
   return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(blockCapacity)) - 2);
 }
+int32_t ChainClassCapacity(size_t k) { return int32_t{4} << k; }
 
 // The entries of a page of 4 KB; a block of twice as many or more holds
 // at least one whole page.
@@ -230,7 +231,8 @@ void EngineScratch::GiveBackFreeRuns() {
   if (!GivesPagesBack(ChainStore)) return;
   FreeRuns.clear();
   for (size_t k = 0; k < FreeChainBlocks.size(); ++k)
-    for (int32_t begin : FreeChainBlocks[k]) FreeRuns.emplace_back(begin, begin + (4 << k));
+    for (int32_t begin : FreeChainBlocks[k])
+      FreeRuns.emplace_back(begin, begin + ChainClassCapacity(k));
   std::sort(FreeRuns.begin(), FreeRuns.end());
   for (size_t i = 0; i < FreeRuns.size();) {
     const int32_t begin = FreeRuns[i].first;
