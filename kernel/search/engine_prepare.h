@@ -21,6 +21,7 @@ void EnginePass<kBackward>::PrepareTimetables() {
   for (int32_t tt : takingPart_) {
     TimetableRecord& t = Record(tt);
     EngineScratch& ts = PrepareEngineScratch(t, viaCount_ + 1, maxChanges_ + 1);
+    ts.KeptChainEntries = s_.KeptChainEntries;
     // Where every type passes, the stored type words answer whatever the
     // station, and whether a train runs on a day is kept.
     ts.RunsByTrain = (DayTypesOf(t).Filter.TypeMask & t.TrainTypeMask) == t.TrainTypeMask;

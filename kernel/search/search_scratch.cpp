@@ -204,16 +204,13 @@ size_t ChainSizeClass(int32_t blockCapacity) {
 }
 int32_t ChainClassCapacity(size_t k) { return int32_t{4} << k; }
 
-// The entries of a page of 4 KB; a block of twice as many or more holds
-// at least one whole page.
-constexpr int32_t kPageOfEntries = 4096 / sizeof(ChainEntry);
-constexpr int32_t kBlockWithPages = 2 * kPageOfEntries;
-
-// A pass whose chains fit the room kept between passes keeps their pages:
-// they would only be backed again, a fault each, by the passes to come.
-bool GivesPagesBack(MappedArray<ChainEntry> const& store) {
-  return store.size() > kKeptChainEntries;
+// The entries of a page; a block of twice as many or more holds at least
+// one whole page.
+int32_t PageOfEntries() {
+  static const auto entries = static_cast<int32_t>(WholePages(1) / sizeof(ChainEntry));
+  return entries;
 }
+int32_t BlockWithPages() { return 2 * PageOfEntries(); }
 
 }  // namespace
 
@@ -222,13 +219,13 @@ void EngineScratch::FreeChainBlock(ChainEnds const& ends) {
   // The largest chains' blocks wait for a chain to grow as large, often
   // not before the pass ends; meanwhile their pages would only swell the
   // search's peak.
-  if (ends.Capacity >= kBlockWithPages && GivesPagesBack(ChainStore))
+  if (ends.Capacity >= BlockWithPages() && GivesPagesBack())
     ChainStore.DropPages(static_cast<size_t>(ends.Begin), static_cast<size_t>(ends.Capacity));
   FreeChainBlocks[ChainSizeClass(ends.Capacity)].push_back(ends.Begin);
 }
 
 void EngineScratch::GiveBackFreeRuns() {
-  if (!GivesPagesBack(ChainStore)) return;
+  if (!GivesPagesBack()) return;
   FreeRuns.clear();
   for (size_t k = 0; k < FreeChainBlocks.size(); ++k)
     for (int32_t begin : FreeChainBlocks[k])
@@ -240,7 +237,7 @@ void EngineScratch::GiveBackFreeRuns() {
     size_t j = i + 1;
     while (j < FreeRuns.size() && FreeRuns[j].first == end) end = FreeRuns[j++].second;
     // A large block alone gave its pages back when it was freed.
-    if (j - i > 1 && end - begin >= kPageOfEntries)
+    if (j - i > 1 && end - begin >= PageOfEntries())
       ChainStore.DropPages(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
     i = j;
   }
@@ -271,7 +268,7 @@ void EngineScratch::OpenChainAt(ChainEnds& ends, int32_t at) {
   if (!free.empty()) {
     begin = free.back();
     free.pop_back();
-    if (capacity >= kBlockWithPages && GivesPagesBack(ChainStore))
+    if (capacity >= BlockWithPages() && GivesPagesBack())
       ChainStore.BackPages(static_cast<size_t>(begin), static_cast<size_t>(capacity));
   } else {
     ChainStore.Extend(static_cast<size_t>(end + capacity));

@@ -97,6 +97,21 @@ struct ChainEntry {
 static_assert(sizeof(ChainEntry) == 16);
 static_assert(kMaxViaPoints < (1 << (32 - ChainEntry::kViaShift)));
 
+// What the label pool and each timetable's chain store, profile store,
+// ride profiles, chains and ride marks keep between passes: enough for
+// most passes (the label pool 384 KB, a chain store 512 KB, the others 48
+// to 128 KB each; on the national-size network the chains, profiles and
+// marks of about four passes in five fit). A pass over most of a network
+// takes what it needs and gives the rest back when it ends, so that the
+// memory of a rare huge search is not held until the timetables are
+// unloaded.
+inline constexpr size_t kKeptLabels = size_t{1} << 14;
+inline constexpr size_t kKeptChainEntries = size_t{1} << 15;
+inline constexpr size_t kKeptProfileEntries = ProfileStore::kChunk;
+inline constexpr size_t kKeptRideMarks = size_t{1} << 12;
+inline constexpr size_t kKeptChains = size_t{1} << 12;
+inline constexpr size_t kKeptRideProfiles = size_t{1} << 12;
+
 struct EngineScratch {
   int32_t Stations = 0;
   int32_t Trains = 0;
@@ -129,6 +144,10 @@ struct EngineScratch {
   };
   SparseSlots<ChainEnds, 12> Chains;  // [round * Stations + station]
   MappedArray<ChainEntry> ChainStore;
+  // The room the pool keeps between passes (its KeptChainEntries, set for
+  // each pass): a pass whose chains outgrow it gives free blocks' pages
+  // back (see GivesPagesBack).
+  size_t KeptChainEntries = kKeptChainEntries;
   std::array<std::vector<int32_t>, 32> FreeChainBlocks;  // by k, the blocks' starts
   std::vector<std::pair<int32_t, int32_t>> FreeRuns;     // GiveBackFreeRuns: start, end
   SparseSlots<RideMark, 11> RideMarks;                   // [level * Trains + train]
@@ -329,6 +348,10 @@ struct EngineScratch {
   // chains of their sizes, in a round over most of a network many more
   // than come.
   void GiveBackFreeRuns();
+  // A pass whose chains fit the room kept between passes keeps their
+  // pages: they would only be backed again, a fault each, by the passes to
+  // come.
+  bool GivesPagesBack() const { return ChainStore.size() > KeptChainEntries; }
   // Empties what a pass set, by the entries it listed: profiles, chains,
   // ride marks, end trains, running days, From places and end marks.
   void ClearPass();
@@ -339,21 +362,6 @@ struct EngineScratch {
 
 // The timetable's engine scratch, made when first asked for.
 EngineScratch& EngineScratchOf(TimetableRecord& t);
-
-// What the label pool and each timetable's chain store, profile store,
-// ride profiles, chains and ride marks keep between passes: enough for
-// most passes (the label pool 384 KB, a chain store 512 KB, the others 48
-// to 128 KB each; on the national-size network the chains, profiles and
-// marks of about four passes in five fit). A pass over most of a network
-// takes what it needs and gives the rest back when it ends, so that the
-// memory of a rare huge search is not held until the timetables are
-// unloaded.
-inline constexpr size_t kKeptLabels = size_t{1} << 14;
-inline constexpr size_t kKeptChainEntries = size_t{1} << 15;
-inline constexpr size_t kKeptProfileEntries = ProfileStore::kChunk;
-inline constexpr size_t kKeptRideMarks = size_t{1} << 12;
-inline constexpr size_t kKeptChains = size_t{1} << 12;
-inline constexpr size_t kKeptRideProfiles = size_t{1} << 12;
 
 // Makes a timetable's scratch ready for a pass with `levels` via levels and
 // `rounds` rounds: empty profiles and chains, fresh ride marks.
