@@ -122,6 +122,24 @@ TEST(ChainStoreTest, FreeBlocksSideBySideGiveTheirPagesBack) {
     ASSERT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, i);
 }
 
+// The room kept between passes is the pool's setting, which a search may
+// lower: past it, even a small pass gives its free blocks' pages back.
+TEST(ChainStoreTest, PagesGoBackPastTheRoomThePoolKeeps) {
+  EngineScratch s;
+  s.KeptChainEntries = 600;
+  EngineScratch::ChainEnds first;
+  EngineScratch::ChainEnds second;
+  EngineScratch::ChainEnds beside;
+  for (EngineScratch::ChainEnds* ends : {&first, &second, &beside}) Grow(s, *ends, 256, 0);
+  const int32_t room = first.Begin;
+  s.DropChain(first);
+  s.DropChain(second);
+  s.GiveBackFreeRuns();
+  EXPECT_EQ(ResidentPages(s.ChainStore.data() + room, 512 * sizeof(ChainEntry)), 0u);
+  for (int32_t i = 0; i < 256; ++i)
+    ASSERT_EQ(s.ChainStore[static_cast<size_t>(beside.Begin + i)].Label, i);
+}
+
 // A chain takes its entries where they go in its order, mostly near the
 // last one, through growing into larger blocks; read whole, it is in order.
 TEST(ChainStoreTest, EntriesPutInAtTheGapReadInOrder) {
