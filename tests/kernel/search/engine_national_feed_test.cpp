@@ -47,37 +47,6 @@ namespace {
 
 std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/amtrak-national-gtfs.zip";
 
-// Whether the leg is a ride of the feed's train: the run that left its
-// first stop `boarding_offset` days before the leg's departure day runs,
-// and the train leaves the leg's from-station at its departure and later
-// reaches its to-station at its arrival.
-bool IsRideOfTheFeed(w::TimetableModel const& m, CONNLEG_REC const& leg, int32_t day) {
-  if (leg.train < 0 || static_cast<size_t>(leg.train) >= m.trains.size()) return false;
-  w::Train const& train = m.trains[static_cast<size_t>(leg.train)];
-  const int32_t run = day + leg.departure_day - leg.boarding_offset;
-  if (run < m.first_day || run > m.last_day) return false;
-  if (train.calendar >= 0) {
-    auto const& days = m.calendars[static_cast<size_t>(train.calendar)].days;
-    if (std::find(days.begin(), days.end(), run) == days.end()) return false;
-  }
-  // Stop times count from midnight of the run's first day.
-  const int32_t base = (run - day) * 1440;
-  const int32_t leaves = leg.departure_day * 1440 + leg.departure;
-  const int32_t arrives = leg.arrival_day * 1440 + leg.arrival;
-  for (size_t i = 0; i < train.stops.size(); ++i) {
-    w::Stop const& a = train.stops[i];
-    const int32_t departs = a.departure != w::kNoTime ? a.departure : a.arrival;
-    if (a.station != leg.from || base + departs != leaves || (a.flags & kStopNoBoarding)) continue;
-    for (size_t j = i + 1; j < train.stops.size(); ++j) {
-      w::Stop const& b = train.stops[j];
-      const int32_t reaches = b.arrival != w::kNoTime ? b.arrival : b.departure;
-      if (b.station == leg.to && base + reaches == arrives && !(b.flags & kStopNoAlighting))
-        return true;
-    }
-  }
-  return false;
-}
-
 class EngineNationalFeedTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -140,7 +109,7 @@ class EngineNationalFeedTest : public ::testing::Test {
                       time, from, to);
         for (std::vector<CONNLEG_REC> const& legs : got.connections)
           for (CONNLEG_REC const& leg : legs)
-            if (!IsRideOfTheFeed(m, leg, day))
+            if (!FeedRideStops(m, leg, day))
               faults +=
                   std::string(query) + "train " + std::to_string(leg.train) + " from station " +
                   std::to_string(leg.from) + " day " + std::to_string(leg.departure_day) +

@@ -1,13 +1,17 @@
 #pragma once
 // What the feed agreement tests (Plzeň, the national feed) share: random
-// places and times drawn as a user asks, and the tally of where the kernel
-// and the feed agree, with a line for each query where they differ.
+// places and times drawn as a user asks, the feed's ride behind a leg the
+// kernel hands out, and the tally of where the kernel and the feed agree,
+// with a line for each query where they differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qo.h"
@@ -15,6 +19,39 @@
 #include "kernel/search/kernel_connections.h"
 
 namespace qo::test {
+
+// The stops of the feed's train a leg boards and leaves at (indexes into
+// its stops), when the leg is a ride of the feed: the run that left its
+// first stop `boarding_offset` days before the leg's departure day runs,
+// and the train leaves the leg's from-station at its departure and later
+// reaches its to-station at its arrival. None for a walk.
+inline std::optional<std::pair<size_t, size_t>> FeedRideStops(writer::TimetableModel const& m,
+                                                              CONNLEG_REC const& leg, int32_t day) {
+  if (leg.train < 0 || static_cast<size_t>(leg.train) >= m.trains.size()) return std::nullopt;
+  writer::Train const& train = m.trains[static_cast<size_t>(leg.train)];
+  const int32_t run = day + leg.departure_day - leg.boarding_offset;
+  if (run < m.first_day || run > m.last_day) return std::nullopt;
+  if (train.calendar >= 0) {
+    auto const& days = m.calendars[static_cast<size_t>(train.calendar)].days;
+    if (std::find(days.begin(), days.end(), run) == days.end()) return std::nullopt;
+  }
+  // Stop times count from midnight of the run's first day.
+  const int32_t base = (run - day) * 1440;
+  const int32_t leaves = leg.departure_day * 1440 + leg.departure;
+  const int32_t arrives = leg.arrival_day * 1440 + leg.arrival;
+  for (size_t i = 0; i < train.stops.size(); ++i) {
+    writer::Stop const& a = train.stops[i];
+    const int32_t departs = a.departure != writer::kNoTime ? a.departure : a.arrival;
+    if (a.station != leg.from || base + departs != leaves || (a.flags & kStopNoBoarding)) continue;
+    for (size_t j = i + 1; j < train.stops.size(); ++j) {
+      writer::Stop const& b = train.stops[j];
+      const int32_t reaches = b.arrival != writer::kNoTime ? b.arrival : b.departure;
+      if (b.station == leg.to && base + reaches == arrives && !(b.flags & kStopNoAlighting))
+        return std::make_pair(i, j);
+    }
+  }
+  return std::nullopt;
+}
 
 // One line of an agreement test's misses: the query, what the feed allows
 // and what the kernel answered (its best time, or its error when it found
@@ -44,14 +81,18 @@ struct FeedQueryDraw {
     int from, to, time;
     FeedQuery query;
   };
-  Drawn Next(uint16_t day, bool byDeparture) {
+  Drawn Next(uint16_t day, bool byDeparture, int earliest = 240, int latest = 1380) {
     const int from = Pick(0, static_cast<int>(places_.size()) - 1);
     int to = from;
     while (to == from) to = Pick(0, static_cast<int>(places_.size()) - 1);
-    const int time = Pick(240, 1380);
-    return {from, to, time,
-            FeedQuery{places_[static_cast<size_t>(from)].stations,
-                      places_[static_cast<size_t>(to)].stations, day, time, byDeparture}};
+    const int time = Pick(earliest, latest);
+    FeedQuery query;
+    query.From = places_[static_cast<size_t>(from)].stations;
+    query.To = places_[static_cast<size_t>(to)].stations;
+    query.Day = day;
+    query.Time = time;
+    query.ByDeparture = byDeparture;
+    return {from, to, time, std::move(query)};
   }
 
  private:

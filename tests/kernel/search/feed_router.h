@@ -20,7 +20,13 @@
 //   window's slack after it (half the window, at most two hours) that beat
 //   every journey of the window; when a window has no journey, the next
 //   window on (earlier, by arrival) is tried, up to the number of retries,
-//   and the last one tried answers with its slack alone.
+//   and the last one tried answers with its slack alone;
+// - over a via place, a journey has passed it once it has been at one of
+//   its stations after leaving From: where a train it rides calls after
+//   boarding (alighting there or riding through), or where a walk ends (by
+//   arrival the search meets a via station before alighting or where a
+//   walk starts, which is the same). One not yet past it is kept apart from
+//   those past it, may change at a To stop, and is no answer.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -49,6 +55,7 @@ struct FeedQuery {
   uint16_t Day = 0;  // the day searched, a day number
   int32_t Time = 0;  // minute of that day
   bool ByDeparture = true;
+  std::vector<uint16_t> Via;  // the stations of a via place; empty: none
 };
 
 struct FeedAnswer {
@@ -82,7 +89,17 @@ class FeedRouter {
 
   FeedAnswer Answer(FeedQuery const& q);
 
+  // By departure the earliest arrival of a journey that leaves within
+  // window `window` (0 the first) or its slack, at `from` or later; by
+  // arrival the latest departure of one that arrives within it, at `from`
+  // or earlier. INT32_MAX (by arrival INT32_MIN) when there is none.
+  int32_t Best(FeedQuery const& q, int32_t window, int32_t from);
+
  private:
+  // The network of the query's direction and day, with its places marked.
+  FeedNetwork& Network(FeedQuery const& q);
+  static void Unmark(FeedNetwork& n, FeedQuery const& q);
+
   writer::TimetableModel const& model_;
   FeedRules rules_;
   std::unique_ptr<FeedNetwork> forward_, backward_;

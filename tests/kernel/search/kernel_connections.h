@@ -1,7 +1,8 @@
 #pragma once
 // The connections the kernel answers through its exports, as the program
 // asks for them: between places (items of timetable 0's first virtual list,
-// or of another list: -1 the stations), default settings, changes allowed.
+// or of another list: -1 the stations), default settings, changes allowed,
+// and a via place of the same list where one is given.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -28,14 +29,17 @@ struct KernelAnswer {
 };
 
 inline KernelAnswer AskPlaces(int from, int to, uint16_t day, int time, bool byDeparture,
-                              int list = 0) {
-  int fromList = list, toList = list, timetable = 0;
+                              int list = 0, int via = -1) {
+  int fromList = list, toList = list, viaList = list, timetable = 0;
   int d = 0, m = 0, y = 0;
   QoDateToDMY(day, &d, &m, &y);
   int count = 0;
   unsigned char* buffer = nullptr;
-  QoConnection(&from, &fromList, &timetable, 1, &to, &toList, &timetable, 1, nullptr, nullptr,
-               nullptr, 0, time, d, m, y, 1, byDeparture ? 1 : 0, nullptr, &count, &buffer);
+  const bool withVia = via >= 0;
+  QoConnection(&from, &fromList, &timetable, 1, &to, &toList, &timetable, 1,
+               withVia ? &via : nullptr, withVia ? &viaList : nullptr,
+               withVia ? &timetable : nullptr, withVia ? 1 : 0, time, d, m, y, 1,
+               byDeparture ? 1 : 0, nullptr, &count, &buffer);
   KernelAnswer answer;
   answer.error = QoError();
   unsigned char const* at = buffer;
