@@ -177,8 +177,10 @@ class EngineFeedTest : public ::testing::Test {
         // in the window's first half, as towards its end the slack decides
         // what is handed out; and not past the kernel's last journey (its
         // list may end before the window does) nor into another day.
-        const int half = 180;
-        const int start = byDeparture ? q.time + 360 * want.Window : q.time - 360 * want.Window;
+        const int window = FeedRules{}.Window;
+        const int half = window / 2;
+        const int start =
+            byDeparture ? q.time + window * want.Window : q.time - window * want.Window;
         std::vector<int> from{start};
         for (std::vector<CONNLEG_REC> const& legs : got.connections) {
           const int at = byDeparture ? Leaves(legs.front()) + 1 : Arrives(legs.back()) - 1;

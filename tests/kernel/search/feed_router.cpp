@@ -307,7 +307,7 @@ FeedAnswer FeedRouter::Answer(FeedQuery const& q) {
   const int32_t start = q.ByDeparture ? q.Time : -q.Time;
   // The window's journeys, and those that leave within its slack after it
   // where they beat all of them (or, in the last window, where it has none).
-  const int32_t slack = std::min(rules_.Window / 2, 120);
+  const int32_t slack = Slack();
   for (int32_t k = 0; k <= rules_.Retries; ++k) {
     const int32_t first = start + k * rules_.Window;
     const int32_t last = first + rules_.Window;
@@ -333,7 +333,7 @@ FeedAnswer FeedRouter::Answer(FeedQuery const& q) {
 int32_t FeedRouter::Best(FeedQuery const& q, int32_t window, int32_t from) {
   FeedNetwork& n = Network(q);
   const int32_t first = (q.ByDeparture ? q.Time : -q.Time) + window * rules_.Window;
-  const int32_t last = first + rules_.Window + std::min(rules_.Window / 2, 120);
+  const int32_t last = first + rules_.Window + Slack();
   const int32_t start = std::max(first, q.ByDeparture ? from : -from);
   const int32_t best = start <= last ? n.Scan(start, last, rules_) : kNone;
   Unmark(n, q);

@@ -27,6 +27,7 @@
 //   arrival the search meets a via station before alighting or where a
 //   walk starts, which is the same). One not yet past it is kept apart from
 //   those past it, may change at a To stop, and is no answer.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -99,6 +100,8 @@ class FeedRouter {
   // The network of the query's direction and day, with its places marked.
   FeedNetwork& Network(FeedQuery const& q);
   static void Unmark(FeedNetwork& n, FeedQuery const& q);
+  // After a window, how long a later departure may still beat its journeys.
+  int32_t Slack() const { return std::min(rules_.Window / 2, 120); }
 
   writer::TimetableModel const& model_;
   FeedRules rules_;
