@@ -163,6 +163,27 @@ void SetArrival(ConnectionLeg& leg, int32_t time) {
   leg.ArrivalMinute = time != 0 ? MinuteOfSearchTime(time - 1) + 1 : 0;
 }
 
+// The stops of the ride at which the leg passed its first and its last
+// via station; with none passed, its alighting and its boarding stop. A
+// moved end stays outside them, or the journey would no longer pass the
+// via point: the new boarding before the first, the new alighting after
+// the last.
+int32_t FirstViaStop(LegTrain const& ride, ConnectionLeg const& leg) {
+  const int32_t via = leg.FirstViaStation.value();
+  if (via >= 0)
+    for (int32_t i = ride.At.Board; i <= ride.At.Alight; ++i)
+      if (ride.Stops.Station(i) == via) return i;
+  return ride.At.Alight;
+}
+
+int32_t LastViaStop(LegTrain const& ride, ConnectionLeg const& leg) {
+  const int32_t via = leg.LastViaStation.value();
+  if (via >= 0)
+    for (int32_t i = ride.At.Alight; i >= ride.At.Board; --i)
+      if (ride.Stops.Station(i) == via) return i;
+  return ride.At.Board;
+}
+
 // Boards the leg's train at station x instead, at its last call there
 // before the leg ends, when that leaves at `ready` or later.
 bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, int32_t ready) {
@@ -172,7 +193,8 @@ bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, in
   int32_t at = -1;
   for (int32_t i = 0; i < ride.Stops.count; ++i)
     if (ride.Stops.Station(i) == x && ride.Stops.IsDepartureWord(i)) at = i;
-  if (at < 0 || at >= ride.At.Alight || !StopAllowsBoarding(ride.Stops.Time(at))) return false;
+  if (at < 0 || at >= FirstViaStop(ride, leg) || !StopAllowsBoarding(ride.Stops.Time(at)))
+    return false;
   const int32_t departure = ride.Times[static_cast<size_t>(at)];
   if (departure < ready) return false;
   const int32_t oldDay = leg.DepartureDay;
@@ -188,7 +210,7 @@ bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, i
   const int32_t y = station.value();
   LegTrain ride;
   if (!LoadLegTrain(t, leg, ride)) return false;
-  for (int32_t i = ride.At.Board + 1; i < ride.Stops.count; ++i) {
+  for (int32_t i = LastViaStop(ride, leg) + 1; i < ride.Stops.count; ++i) {
     if (ride.Stops.Station(i) != y || !ride.Stops.IsArrivalWord(i)) continue;
     if (!StopAllowsAlighting(ride.Stops.Time(i))) return false;
     const int32_t arrival = ride.Times[static_cast<size_t>(i)];

@@ -41,6 +41,8 @@ Connection EnginePass<kBackward>::Trace(int32_t from) {
       if constexpr (kBackward) leg.ViaLevel = viaCount_ - parentLevel;
       if (l.ViaLevel > parentLevel) NoteViaStations(l, parentLevel, leg);
       legs.push_back(leg);
+    } else if (l.Parent != kNoLabel && l.ViaLevel > s_.At(l.Parent).ViaLevel && !legs.empty()) {
+      NoteWalkVia(l.Station, legs.back());
     }
   }
   // Backward the chain already runs from the origin side.
@@ -84,6 +86,21 @@ void EnginePass<kBackward>::NoteViaStations(Label const& l, int level, Connectio
       (kBackward ? leg.FirstViaStation : leg.LastViaStation) = StationIndex{e};
     }
     if (e == end) break;
+  }
+}
+
+// A walk that raised the via level reached a via station: forward the walk
+// ends there and the leg after it boards there; backward it starts there
+// (in time) and the leg before it alights there. The leg keeps the station
+// as passed, so that tidying the change leaves the journey on it.
+template <bool kBackward>
+void EnginePass<kBackward>::NoteWalkVia(int32_t station, ConnectionLeg& leg) {
+  if constexpr (kBackward) {
+    leg.LastViaStation = StationIndex{station};
+    if (leg.FirstViaStation.value() < 0) leg.FirstViaStation = StationIndex{station};
+  } else {
+    leg.FirstViaStation = StationIndex{station};
+    if (leg.LastViaStation.value() < 0) leg.LastViaStation = StationIndex{station};
   }
 }
 

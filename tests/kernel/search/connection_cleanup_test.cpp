@@ -586,6 +586,61 @@ TEST_F(CleanupOnTimetableTest, AChangeMovedOverAWalkGoesTheLinksWayWithTheChange
   }
 }
 
+// The moves above, with the via stations the legs passed: a change moved
+// onto a shorter walk or a nearer boarding would leave them out.
+TEST_F(CleanupOnTimetableTest, AMovedChangeKeepsTheViaStationsTheLegsPassed) {
+  struct Case {
+    char const* name;
+    std::vector<w::Stop> first, second;
+    w::Transfer walk;
+    int32_t via, viaLeg;  // the via station and the leg that passed it
+    int32_t in, out;      // where the first leg ends and the second starts after
+  };
+  // Train 0 from 0 to 3 (620), train 1 from 5 (625) to 6.
+  const Case cases[] = {
+      {"the first train is left after the via station it passed",
+       {Dep(0, 600), Pass(2, 610, 611), Arr(3, 620)},
+       {Dep(5, 625), Arr(6, 640)},
+       {.from = 2, .to = 5, .minutes = 2},
+       3,
+       0,
+       3,
+       5},
+      {"the second train is boarded before the via station it passed",
+       {Dep(0, 600), Arr(3, 620)},
+       {Dep(5, 625), Pass(3, 630, 631), Arr(6, 640)},
+       {.from = 3, .to = 5, .minutes = 3},
+       5,
+       1,
+       3,
+       5},
+      {"... and where the via station comes later, it moves",
+       {Dep(0, 600), Arr(3, 620)},
+       {Dep(5, 625), Pass(3, 630, 631), Arr(6, 640)},
+       {.from = 3, .to = 5, .minutes = 3},
+       6,
+       1,
+       3,
+       3},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    w::TimetableModel m = SmallModel(1, 1, 0, 7);
+    m.stations[5].change_time = 6;
+    m.trains = {{.stops = c.first}, {.stops = c.second}};
+    m.transfers = {c.walk};
+    ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
+    Connection legs = {Leg(0, 0, 3, 600, 620), Leg(1, 5, 6, 625, 640)};
+    legs[c.viaLeg].FirstViaStation = legs[c.viaLeg].LastViaStation = StationIndex{c.via};
+    ConnectionList list;
+    ASSERT_TRUE(ConsolidateLegs(TheSearch().Loaded, TheSearch().Settings, legs, list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0][0].ToStation.value(), c.in);
+    EXPECT_EQ(list[0][1].FromStation.value(), c.out);
+    Clear();
+  }
+}
+
 TEST_F(CleanupOnTimetableTest, AnAlightingMovedToMidnightIsMinute1440OfTheDayBefore) {
   // Train 0 reaches 4 at exactly 24:00, eleven minutes before train 1
   // leaves there; the journey walked from 3 to 4 instead.

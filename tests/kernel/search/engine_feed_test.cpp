@@ -233,7 +233,8 @@ TEST_F(EngineFeedTest, ByArrivalFindsTheLatestDepartureTheFeedAllows) {
 // the same trains from the start (by arrival: to the end) and arrives less
 // than half an hour later (leaves less than half an hour earlier); the scan
 // knows nothing of that, so in 1% of the queries the kernel may fall behind
-// the feed from some time on.
+// the feed from some time on. Every journey handed out passes the via
+// place, also where the clean-up moved a change.
 TEST_F(EngineFeedTest, ViaSearchesFindWhatTheFeedAllowsFromEveryTimeOn) {
   for (const bool byDeparture : {true, false}) {
     SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
@@ -241,20 +242,8 @@ TEST_F(EngineFeedTest, ViaSearchesFindWhatTheFeedAllowsFromEveryTimeOn) {
     ViaFindings const found = AskVia(byDeparture, queries, byDeparture ? 47 : 48);
     ASSERT_GT(found.answered, queries / 2);
     EXPECT_TRUE(found.offRides.empty()) << found.offRides;
-    EXPECT_LE(found.behind * 100, found.answered) << found.misses;
-  }
-}
-
-// Off until the clean-up keeps a journey at its via station: moving a
-// change to a shorter walk (or a boarding back) takes no account of where
-// the journey passed the via place, and a via station reached on foot is
-// noted on no leg, so moving a change station may leave it out too.
-// --gtest_also_run_disabled_tests lists the journeys.
-TEST_F(EngineFeedTest, DISABLED_ViaSearchesHandOutOnlyJourneysOverTheViaPlace) {
-  for (const bool byDeparture : {true, false}) {
-    SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
-    ViaFindings const found = AskVia(byDeparture, FeedQueries(40), byDeparture ? 47 : 48);
     EXPECT_TRUE(found.offVia.empty()) << found.offVia;
+    EXPECT_LE(found.behind * 100, found.answered) << found.misses;
   }
 }
 

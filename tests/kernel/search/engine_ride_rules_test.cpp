@@ -293,6 +293,35 @@ TEST_F(EngineRideRulesTest, ALegNamesTheViaStationsItPassed) {
   }
 }
 
+// The via point 2 is reached only on foot: train 1 to 1 (620), a walk to
+// 2, train 2 from 2 (625) back through 1 (635) to 3. Tidying the change
+// would board train 2 at 1 and leave the via point out; the journey keeps
+// it, by departure and by arrival alike.
+TEST_F(EngineRideRulesTest, AJourneyKeepsTheViaStationItWalkedTo) {
+  w::TimetableModel m = Line(4);
+  m.trains = {Trip({Dep(0, 600), Arr(1, 620)}, "1"),
+              Trip({Dep(2, 625), Call(1, 635), Arr(3, 700)}, "2")};
+  m.transfers = {{.from = 1, .to = 2, .minutes = 3}};
+  ASSERT_EQ(Load({dir_.Write("via.qo", m)}), 1);
+  SetSearchDay(kDay);
+  for (bool backward : {false, true}) {
+    TimetableRecord* t = TheLoaded().Set[0];
+    SearchRun& run = RunSearch({.From = {{.timetable = t, .station = 0}},
+                                .To = {{.timetable = t, .station = 3}},
+                                .Via = {{{.timetable = t, .station = 2}}},
+                                .Time = backward ? 710 : 590,
+                                .MaxChanges = 1,
+                                .Marks = true},
+                               {}, backward ? SearchDirection::Backward : SearchDirection::Forward);
+    ASSERT_EQ(run.Found.size(), 1u) << backward;
+    Connection const& c = run.Found[0];
+    ASSERT_EQ(c.size(), 2u) << backward;
+    EXPECT_EQ(c[0].ToStation.value(), 1) << backward;
+    EXPECT_EQ(c[1].FromStation.value(), 2) << backward;
+    EXPECT_EQ(LegDeparture(c[1]), 625) << backward;
+  }
+}
+
 // A train 0 -> 1 -> 3 is boarded at the From station listed first.
 TEST_F(EngineRideRulesTest, TheFirstListedFromStationIsPreferred) {
   auto train = [](w::TimetableModel& m) {
