@@ -87,6 +87,21 @@ class EngineRideRulesTest : public EngineTest {
     EXPECT_EQ(Run(c.request), c.found) << c.name;
     TheSearch().Settings = SearchSettings{};
   }
+
+  // The one journey from 0 to 3 over the via point 2 that a pass with one
+  // change finds at the time, by departure or by arrival.
+  Connection ViaJourney(int time, bool backward) {
+    TimetableRecord* t = TheLoaded().Set[0];
+    SearchRun& run = RunSearch({.From = {{.timetable = t, .station = 0}},
+                                .To = {{.timetable = t, .station = 3}},
+                                .Via = {{{.timetable = t, .station = 2}}},
+                                .Time = time,
+                                .MaxChanges = 1,
+                                .Marks = true},
+                               {}, backward ? SearchDirection::Backward : SearchDirection::Forward);
+    EXPECT_EQ(run.Found.size(), 1u) << backward;
+    return run.Found.size() == 1 ? run.Found[0] : Connection{};
+  }
 };
 
 ConnParms& Parms() { return TheSearch().Settings.Parms; }
@@ -274,16 +289,7 @@ TEST_F(EngineRideRulesTest, ALegNamesTheViaStationsItPassed) {
   ASSERT_EQ(Load({dir_.Write("via.qo", m)}), 1);
   SetSearchDay(kDay);
   for (bool backward : {false, true}) {
-    TimetableRecord* t = TheLoaded().Set[0];
-    SearchRun& run = RunSearch({.From = {{.timetable = t, .station = 0}},
-                                .To = {{.timetable = t, .station = 3}},
-                                .Via = {{{.timetable = t, .station = 2}}},
-                                .Time = backward ? 660 : 590,
-                                .MaxChanges = 1,
-                                .Marks = true},
-                               {}, backward ? SearchDirection::Backward : SearchDirection::Forward);
-    ASSERT_EQ(run.Found.size(), 1u) << backward;
-    Connection const& c = run.Found[0];
+    Connection const c = ViaJourney(backward ? 660 : 590, backward);
     ASSERT_EQ(c.size(), 2u) << backward;
     EXPECT_EQ(c[0].FirstViaStation.value(), 2) << backward;
     EXPECT_EQ(c[0].LastViaStation.value(), 2) << backward;
@@ -305,16 +311,7 @@ TEST_F(EngineRideRulesTest, AJourneyKeepsTheViaStationItWalkedTo) {
   ASSERT_EQ(Load({dir_.Write("via.qo", m)}), 1);
   SetSearchDay(kDay);
   for (bool backward : {false, true}) {
-    TimetableRecord* t = TheLoaded().Set[0];
-    SearchRun& run = RunSearch({.From = {{.timetable = t, .station = 0}},
-                                .To = {{.timetable = t, .station = 3}},
-                                .Via = {{{.timetable = t, .station = 2}}},
-                                .Time = backward ? 710 : 590,
-                                .MaxChanges = 1,
-                                .Marks = true},
-                               {}, backward ? SearchDirection::Backward : SearchDirection::Forward);
-    ASSERT_EQ(run.Found.size(), 1u) << backward;
-    Connection const& c = run.Found[0];
+    Connection const c = ViaJourney(backward ? 710 : 590, backward);
     ASSERT_EQ(c.size(), 2u) << backward;
     EXPECT_EQ(c[0].ToStation.value(), 1) << backward;
     EXPECT_EQ(c[1].FromStation.value(), 2) << backward;
