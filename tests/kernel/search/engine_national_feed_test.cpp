@@ -28,6 +28,10 @@
 //   search goes on to the next one, which may answer better than the
 //   feed's best of the first: counted as a miss too.
 //
+// Via searches, over one of the places most trains call at, hand out only
+// rides of the feed that pass the via place and beat nothing the feed
+// allows.
+//
 // QO_FEED_QUERIES=N runs N queries per direction.
 #include <gtest/gtest.h>
 
@@ -41,6 +45,7 @@
 #include "kernel/search/feed_agreement.h"
 #include "kernel/search/feed_router.h"
 #include "kernel/search/kernel_connections.h"
+#include "kernel/search/via_agreement.h"
 
 namespace qo::test {
 namespace {
@@ -71,24 +76,31 @@ class EngineNationalFeedTest : public ::testing::Test {
   }
   void TearDown() override { QoCloseData(); }
 
-  void Check(bool byDeparture, int queries, uint32_t seed) {
-    w::TimetableModel const& m = feed_->model;
-    ASSERT_FALSE(m.virtual_lists.empty());
-    std::vector<w::VirtListItem> const& places = m.virtual_lists[0].items;
-    // The search's three windows of 360 minutes and the last one's slack
-    // of 120 as one window of 1080 (whose slack is 120): the journeys any
-    // of them may answer with. Trains run up to four days, journeys end
-    // up to a week after they leave.
+  // The search's three windows of 360 minutes and the last one's slack of
+  // 120 as one window of 1080 (whose slack is 120): the journeys any of
+  // them may answer with. Trains run up to four days, journeys end up to a
+  // week after they leave.
+  static FeedRules AllWindows() {
     FeedRules all;
     all.Window = 1080;
     all.Retries = 0;
     all.Days = 8;
-    FeedRouter router(m, all);
-    // The search's own windows (360 minutes, two retries, the slack), with
-    // the runs of a week around the day: what the kernel must answer.
+    return all;
+  }
+  // The search's own windows (360 minutes, two retries, the slack), with
+  // the runs of a week around the day: what the kernel must answer.
+  static FeedRules SearchWindows() {
     FeedRules windows;
     windows.Days = 8;
-    FeedRouter agreed(m, windows);
+    return windows;
+  }
+
+  void Check(bool byDeparture, int queries, uint32_t seed) {
+    w::TimetableModel const& m = feed_->model;
+    ASSERT_FALSE(m.virtual_lists.empty());
+    std::vector<w::VirtListItem> const& places = m.virtual_lists[0].items;
+    FeedRouter router(m, AllWindows());
+    FeedRouter agreed(m, SearchWindows());
     const uint16_t days[] = {w::DayNumberOf(2021, 11, 17), w::DayNumberOf(2022, 5, 30)};
     FeedQueryDraw draw(places, seed);
     FeedTally tally;
@@ -131,6 +143,26 @@ class EngineNationalFeedTest : public ::testing::Test {
     tally.Expect(queries, byDeparture);
   }
 
+  // Via searches between random places, each over one of the tenth of the
+  // places most trains call at (the feed has few walks: a journey passes
+  // such a place on a train), in the search's windows with a week of runs.
+  ViaFindings AskVia(bool byDeparture, int queries, uint32_t seed) {
+    w::TimetableModel const& m = feed_->model;
+    std::vector<w::VirtListItem> const& places = m.virtual_lists[0].items;
+    std::vector<int> calls(places.size(), 0), placeOf(m.stations.size(), -1);
+    for (size_t p = 0; p < places.size(); ++p)
+      for (uint16_t s : places[p].stations) placeOf[s] = static_cast<int>(p);
+    for (w::Train const& train : m.trains)
+      for (w::Stop const& stop : train.stops)
+        if (placeOf[stop.station] >= 0) ++calls[static_cast<size_t>(placeOf[stop.station])];
+    FeedRouter whole(m, AllWindows());
+    ViaAsking asking;
+    asking.days = {w::DayNumberOf(2021, 11, 17), w::DayNumberOf(2022, 5, 30)};
+    asking.rules = SearchWindows();
+    asking.whole = &whole;
+    return AskViaQueries(m, HeaviestTenth(calls), asking, byDeparture, queries, seed);
+  }
+
   static TempDir* dir_;
   static gtfs::ImportResult* feed_;
 };
@@ -144,6 +176,33 @@ TEST_F(EngineNationalFeedTest, ByDepartureRidesTheFeedAndFindsTheEarliestArrival
 
 TEST_F(EngineNationalFeedTest, ByArrivalRidesTheFeedAndFindsTheLatestDepartureItAllows) {
   Check(false, FeedQueries(600), 73);
+}
+
+TEST_F(EngineNationalFeedTest, ViaSearchesRideTheFeedOverTheViaPlace) {
+  for (const bool byDeparture : {true, false}) {
+    SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
+    const int queries = FeedQueries(120);
+    ViaFindings const found = AskVia(byDeparture, queries, byDeparture ? 74 : 75);
+    ASSERT_GT(found.answered, queries / 6);
+    EXPECT_TRUE(found.offRides.empty()) << found.offRides;
+    EXPECT_TRUE(found.offVia.empty()) << found.offVia;
+    EXPECT_TRUE(found.beats.empty()) << found.beats;
+  }
+}
+
+// Off until via searches keep a later arrival at a station for what it may
+// board after the longest wait of an earlier one, as searches without via
+// do: of the queries the feed answers, a quarter by departure and a third
+// by arrival find nothing. The feed's journeys ride out and back, or reach
+// a station later, to wait out a night that the earlier arrival there
+// cannot. --gtest_also_run_disabled_tests lists them.
+TEST_F(EngineNationalFeedTest, DISABLED_ViaSearchesWaitOutTheNightAsTheFeedAllows) {
+  for (const bool byDeparture : {true, false}) {
+    SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
+    ViaFindings const found = AskVia(byDeparture, FeedQueries(200), byDeparture ? 74 : 75);
+    EXPECT_GE(found.found * 100, found.answered * 99) << found.unfound;
+    EXPECT_LE(found.behind * 100, found.answered) << found.misses;
+  }
 }
 
 }  // namespace
