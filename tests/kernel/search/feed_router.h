@@ -95,6 +95,7 @@ class FeedRouter {
   // arrival the latest departure of one that arrives within it, at `from`
   // or earlier. INT32_MAX (by arrival INT32_MIN) when there is none.
   int32_t Best(FeedQuery const& q, int32_t window, int32_t from);
+  FeedRules const& Rules() const { return rules_; }
 
  private:
   // The network of the query's direction and day, with its places marked.

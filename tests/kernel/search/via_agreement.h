@@ -117,12 +117,18 @@ inline ViaFindings AskViaQueries(writer::TimetableModel const& m, std::vector<in
         }
         if (!passes) found.offVia += query + ":" + DescribeLegs(legs);
       }
-      if (asking.whole && !got.connections.empty()) {
+      // A journey that lasts longer than the days of runs the router holds
+      // is beyond what it can judge.
+      const int kernel = got.Best(byDeparture);
+      if (asking.whole && !got.connections.empty() &&
+          std::abs(kernel - q.time) <= asking.whole->Rules().Days * 1440) {
         const FeedAnswer best = asking.whole->Answer(q.query);
-        const int kernel = got.Best(byDeparture);
         if (best.Window < 0 || (byDeparture ? kernel < best.Best : kernel > best.Best))
-          found.beats += query + ", the feed's best " +
-                         (best.Window < 0 ? std::string("none") : FeedClock(best.Best));
+          for (std::vector<CONNLEG_REC> const& legs : got.connections)
+            if ((byDeparture ? LegArrives(legs.back()) : LegLeaves(legs.front())) == kernel)
+              found.beats += query + ", the feed's best " +
+                             (best.Window < 0 ? std::string("none") : FeedClock(best.Best)) +
+                             ", the kernel's by" + DescribeLegs(legs);
       }
       if (want.Window < 0) continue;
       ++found.answered;
