@@ -167,25 +167,26 @@ void SetArrival(ConnectionLeg& leg, int32_t time) {
 // via station; with none passed, its alighting and its boarding stop. A
 // moved end stays outside them, or the journey would no longer pass the
 // via point: the new boarding before the first, the new alighting after
-// the last.
+// the last. A via station the ride does not call at keeps the whole ride.
 int32_t FirstViaStop(LegTrain const& ride, ConnectionLeg const& leg) {
   const int32_t via = leg.FirstViaStation.value();
-  if (via >= 0)
-    for (int32_t i = ride.At.Board; i <= ride.At.Alight; ++i)
-      if (ride.Stops.Station(i) == via) return i;
-  return ride.At.Alight;
+  if (via < 0) return ride.At.Alight;
+  for (int32_t i = ride.At.Board; i <= ride.At.Alight; ++i)
+    if (ride.Stops.Station(i) == via) return i;
+  return ride.At.Board;
 }
 
 int32_t LastViaStop(LegTrain const& ride, ConnectionLeg const& leg) {
   const int32_t via = leg.LastViaStation.value();
-  if (via >= 0)
-    for (int32_t i = ride.At.Alight; i >= ride.At.Board; --i)
-      if (ride.Stops.Station(i) == via) return i;
-  return ride.At.Board;
+  if (via < 0) return ride.At.Board;
+  for (int32_t i = ride.At.Alight; i >= ride.At.Board; --i)
+    if (ride.Stops.Station(i) == via) return i;
+  return ride.At.Alight;
 }
 
-// Boards the leg's train at station x instead, at its last call there
-// before the leg ends, when that leaves at `ready` or later.
+// Boards the leg's train at station x instead, at its last call there,
+// when that comes before the stop of its first via station (with none,
+// before the leg ends) and leaves at `ready` or later.
 bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, int32_t ready) {
   const int32_t x = station.value();
   LegTrain ride;
@@ -205,7 +206,8 @@ bool TryBoardAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, in
 }
 
 // Leaves the leg's train at station y instead, at its first call there
-// after boarding, when that arrives by `deadline`.
+// after the stop of its last via station (after boarding), when that
+// arrives by `deadline`.
 bool TryAlightAt(TimetableRecord& t, ConnectionLeg& leg, StationIndex station, int32_t deadline) {
   const int32_t y = station.value();
   LegTrain ride;

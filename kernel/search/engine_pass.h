@@ -530,7 +530,7 @@ class EnginePass {
   bool TraceLeg(Label const& label, int32_t toStation, ConnectionLeg& leg);
   bool TraceLegBackward(Label const& label, ConnectionLeg& leg);
   void NoteViaStations(Label const& label, int level, ConnectionLeg& leg);
-  void NoteWalkVia(int32_t station, ConnectionLeg& leg);
+  void NoteWalkVia(ConnectionLeg& leg);
 
   SearchContext& context_;
   SearchRun& run_;

@@ -32,17 +32,17 @@ Connection EnginePass<kBackward>::Trace(int32_t from) {
     Label const& l = s_.At(c);
     // A label updated in place belongs to another journey now.
     if (l.OriginDeparture != origin) return {};
+    const int parentLevel = l.Parent == kNoLabel ? 0 : s_.At(l.Parent).ViaLevel;
     if (l.Train >= 0) {
       ConnectionLeg leg;
       if (!(kBackward ? TraceLegBackward(l, leg) : TraceLeg(l, l.Station, leg))) return {};
       // Backward a label counts the via points from the To side: those
       // passed once the leg ends are the ones its boarding had not.
-      const int parentLevel = l.Parent == kNoLabel ? 0 : s_.At(l.Parent).ViaLevel;
       if constexpr (kBackward) leg.ViaLevel = viaCount_ - parentLevel;
       if (l.ViaLevel > parentLevel) NoteViaStations(l, parentLevel, leg);
       legs.push_back(leg);
-    } else if (l.Parent != kNoLabel && l.ViaLevel > s_.At(l.Parent).ViaLevel && !legs.empty()) {
-      NoteWalkVia(l.Station, legs.back());
+    } else if (l.Parent != kNoLabel && l.ViaLevel > parentLevel && !legs.empty()) {
+      NoteWalkVia(legs.back());
     }
   }
   // Backward the chain already runs from the origin side.
@@ -92,15 +92,17 @@ void EnginePass<kBackward>::NoteViaStations(Label const& l, int level, Connectio
 // A walk that raised the via level reached a via station: forward the walk
 // ends there and the leg after it boards there; backward it starts there
 // (in time) and the leg before it alights there. The leg keeps the station
-// as passed, so that tidying the change leaves the journey on it.
+// as passed, so that tidying the change leaves the journey on it. It is
+// the leg's own end, named in the leg's timetable: the walk's may be the
+// same station of another one.
 template <bool kBackward>
-void EnginePass<kBackward>::NoteWalkVia(int32_t station, ConnectionLeg& leg) {
+void EnginePass<kBackward>::NoteWalkVia(ConnectionLeg& leg) {
   if constexpr (kBackward) {
-    leg.LastViaStation = StationIndex{station};
-    if (leg.FirstViaStation.value() < 0) leg.FirstViaStation = StationIndex{station};
+    leg.LastViaStation = leg.ToStation;
+    if (leg.FirstViaStation.value() < 0) leg.FirstViaStation = leg.ToStation;
   } else {
-    leg.FirstViaStation = StationIndex{station};
-    if (leg.LastViaStation.value() < 0) leg.LastViaStation = StationIndex{station};
+    leg.FirstViaStation = leg.FromStation;
+    if (leg.LastViaStation.value() < 0) leg.LastViaStation = leg.FromStation;
   }
 }
 

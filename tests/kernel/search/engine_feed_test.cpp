@@ -85,10 +85,8 @@ class EngineFeedTest : public ::testing::Test {
   // the places where most of the feed's walks begin or end.
   ViaFindings AskVia(bool byDeparture, int queries, uint32_t seed) {
     w::TimetableModel const& m = feed_->model;
-    std::vector<w::VirtListItem> const& places = m.virtual_lists[0].items;
-    std::vector<int> walks(places.size(), 0), placeOf(m.stations.size(), -1);
-    for (size_t p = 0; p < places.size(); ++p)
-      for (uint16_t s : places[p].stations) placeOf[s] = static_cast<int>(p);
+    std::vector<int> const placeOf = PlaceOf(m);
+    std::vector<int> walks(m.virtual_lists[0].items.size(), 0);
     for (w::Transfer const& t : m.transfers)
       for (uint16_t s : {t.from, t.to})
         if (placeOf[s] >= 0) ++walks[static_cast<size_t>(placeOf[s])];

@@ -148,10 +148,8 @@ class EngineNationalFeedTest : public ::testing::Test {
   // such a place on a train), in the search's windows with a week of runs.
   ViaFindings AskVia(bool byDeparture, int queries, uint32_t seed) {
     w::TimetableModel const& m = feed_->model;
-    std::vector<w::VirtListItem> const& places = m.virtual_lists[0].items;
-    std::vector<int> calls(places.size(), 0), placeOf(m.stations.size(), -1);
-    for (size_t p = 0; p < places.size(); ++p)
-      for (uint16_t s : places[p].stations) placeOf[s] = static_cast<int>(p);
+    std::vector<int> const placeOf = PlaceOf(m);
+    std::vector<int> calls(m.virtual_lists[0].items.size(), 0);
     for (w::Train const& train : m.trains)
       for (w::Stop const& stop : train.stops)
         if (placeOf[stop.station] >= 0) ++calls[static_cast<size_t>(placeOf[stop.station])];

@@ -299,23 +299,49 @@ TEST_F(EngineRideRulesTest, ALegNamesTheViaStationsItPassed) {
   }
 }
 
-// The via point 2 is reached only on foot: train 1 to 1 (620), a walk to
-// 2, train 2 from 2 (625) back through 1 (635) to 3. Tidying the change
-// would board train 2 at 1 and leave the via point out; the journey keeps
-// it, by departure and by arrival alike.
+// The via point 2 is reached only on foot, or left only on foot: train 1
+// to 1, a walk to 2, train 2 from 2 back through 1 to 3; or train 1
+// through 1 to 2, a walk back to 1, train 2 from 1. Tidying the change
+// would board train 2 at 1 (leave train 1 at 1) and leave the via point
+// out; the journey keeps it, by departure and by arrival alike (a walk
+// meets the via point at its end as a search goes: by arrival at 2 in the
+// second case).
 TEST_F(EngineRideRulesTest, AJourneyKeepsTheViaStationItWalkedTo) {
-  w::TimetableModel m = Line(4);
-  m.trains = {Trip({Dep(0, 600), Arr(1, 620)}, "1"),
-              Trip({Dep(2, 625), Call(1, 635), Arr(3, 700)}, "2")};
-  m.transfers = {{.from = 1, .to = 2, .minutes = 3}};
-  ASSERT_EQ(Load({dir_.Write("via.qo", m)}), 1);
-  SetSearchDay(kDay);
-  for (bool backward : {false, true}) {
-    Connection const c = ViaJourney(backward ? 710 : 590, backward);
-    ASSERT_EQ(c.size(), 2u) << backward;
-    EXPECT_EQ(c[0].ToStation.value(), 1) << backward;
-    EXPECT_EQ(c[1].FromStation.value(), 2) << backward;
-    EXPECT_EQ(LegDeparture(c[1]), 625) << backward;
+  struct Case {
+    char const* name;
+    std::vector<w::Train> trains;
+    w::Transfer walk;
+    int32_t in, out, leaves;  // the change: where and when train 2 is boarded
+  };
+  const Case cases[] = {
+      {"walked to",
+       {Trip({Dep(0, 600), Arr(1, 620)}, "1"), Trip({Dep(2, 625), Call(1, 635), Arr(3, 700)}, "2")},
+       {.from = 1, .to = 2, .minutes = 3},
+       1,
+       2,
+       625},
+      {"walked from",
+       {Trip({Dep(0, 600), Call(1, 610), Arr(2, 620)}, "1"), Trip({Dep(1, 630), Arr(3, 700)}, "2")},
+       {.from = 2, .to = 1, .minutes = 3},
+       2,
+       1,
+       630},
+  };
+  for (Case const& k : cases) {
+    SCOPED_TRACE(k.name);
+    w::TimetableModel m = Line(4);
+    m.trains = k.trains;
+    m.transfers = {k.walk};
+    QoCloseData();
+    ASSERT_EQ(Load({dir_.Write("via.qo", m)}), 1);
+    SetSearchDay(kDay);
+    for (bool backward : {false, true}) {
+      Connection const c = ViaJourney(backward ? 710 : 590, backward);
+      ASSERT_EQ(c.size(), 2u) << backward;
+      EXPECT_EQ(c[0].ToStation.value(), k.in) << backward;
+      EXPECT_EQ(c[1].FromStation.value(), k.out) << backward;
+      EXPECT_EQ(LegDeparture(c[1]), k.leaves) << backward;
+    }
   }
 }
 

@@ -38,6 +38,15 @@ inline std::string DescribeLegs(std::vector<CONNLEG_REC> const& legs) {
   return text;
 }
 
+// The place of each station (-1: none).
+inline std::vector<int> PlaceOf(writer::TimetableModel const& m) {
+  std::vector<writer::VirtListItem> const& places = m.virtual_lists[0].items;
+  std::vector<int> placeOf(m.stations.size(), -1);
+  for (size_t p = 0; p < places.size(); ++p)
+    for (uint16_t s : places[p].stations) placeOf[s] = static_cast<int>(p);
+  return placeOf;
+}
+
 // The tenth of the places with the most weight, heaviest first.
 inline std::vector<int> HeaviestTenth(std::vector<int> const& weight) {
   std::vector<int> places(weight.size());
@@ -117,8 +126,8 @@ inline ViaFindings AskViaQueries(writer::TimetableModel const& m, std::vector<in
         }
         if (!passes) found.offVia += query + ":" + DescribeLegs(legs);
       }
-      // A journey that lasts longer than the days of runs the router holds
-      // is beyond what it can judge.
+      // A best time further from the time asked than the days of runs the
+      // router holds is beyond what it can judge.
       const int kernel = got.Best(byDeparture);
       if (asking.whole && !got.connections.empty() &&
           std::abs(kernel - q.time) <= asking.whole->Rules().Days * 1440) {
