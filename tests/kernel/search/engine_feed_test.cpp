@@ -127,8 +127,7 @@ TEST_F(EngineFeedTest, ViaSearchesFindWhatTheFeedAllowsFromEveryTimeOn) {
     const int queries = FeedQueries(40);
     ViaFindings const found = AskVia(byDeparture, queries, byDeparture ? 47 : 48);
     ASSERT_GT(found.answered, queries / 2);
-    EXPECT_TRUE(found.offRides.empty()) << found.offRides;
-    EXPECT_TRUE(found.offVia.empty()) << found.offVia;
+    ExpectJourneysOverTheVia(found);
     EXPECT_LE(found.behind * 100, found.answered) << found.misses;
   }
 }

@@ -182,9 +182,7 @@ TEST_F(EngineNationalFeedTest, ViaSearchesRideTheFeedOverTheViaPlace) {
     const int queries = FeedQueries(120);
     ViaFindings const found = AskVia(byDeparture, queries, byDeparture ? 74 : 75);
     ASSERT_GT(found.answered, queries / 6);
-    EXPECT_TRUE(found.offRides.empty()) << found.offRides;
-    EXPECT_TRUE(found.offVia.empty()) << found.offVia;
-    EXPECT_TRUE(found.beats.empty()) << found.beats;
+    ExpectJourneysOverTheVia(found);
   }
 }
 

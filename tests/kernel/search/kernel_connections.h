@@ -13,18 +13,33 @@
 
 namespace qo::test {
 
+// A leg's departure and arrival, in minutes from midnight of the day
+// searched.
+inline int LegLeaves(CONNLEG_REC const& leg) { return leg.departure_day * 1440 + leg.departure; }
+inline int LegArrives(CONNLEG_REC const& leg) { return leg.arrival_day * 1440 + leg.arrival; }
+
 struct KernelAnswer {
   int error = 0;
   std::vector<std::vector<CONNLEG_REC>> connections;
+  // By departure the journey that arrives first of those that leave at
+  // `from` or later, by arrival the one that leaves last of those that
+  // arrive at `from` or earlier; nullptr when there is none.
+  std::vector<CONNLEG_REC> const* BestFrom(bool byDeparture, int from) const {
+    std::vector<CONNLEG_REC> const* best = nullptr;
+    for (std::vector<CONNLEG_REC> const& legs : connections)
+      if (byDeparture ? LegLeaves(legs.front()) >= from &&
+                            (!best || LegArrives(legs.back()) < LegArrives(best->back()))
+                      : LegArrives(legs.back()) <= from &&
+                            (!best || LegLeaves(legs.front()) > LegLeaves(best->front())))
+        best = &legs;
+    return best;
+  }
   // By departure the earliest arrival, by arrival the latest departure:
   // minutes from midnight of the day searched.
   int Best(bool byDeparture) const {
-    int best = byDeparture ? INT_MAX : INT_MIN;
-    for (std::vector<CONNLEG_REC> const& legs : connections)
-      best = byDeparture
-                 ? std::min(best, legs.back().arrival_day * 1440 + legs.back().arrival)
-                 : std::max(best, legs.front().departure_day * 1440 + legs.front().departure);
-    return best;
+    std::vector<CONNLEG_REC> const* best = BestFrom(byDeparture, byDeparture ? INT_MIN : INT_MAX);
+    if (!best) return byDeparture ? INT_MAX : INT_MIN;
+    return byDeparture ? LegArrives(best->back()) : LegLeaves(best->front());
   }
 };
 

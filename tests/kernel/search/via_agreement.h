@@ -4,6 +4,8 @@
 // tenth of the places, asked as the program asks and judged by the feed
 // router: every journey handed out rides the feed and passes the via
 // place, and from every time on the kernel's best is the feed's.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -19,11 +21,6 @@
 #include "kernel/search/kernel_connections.h"
 
 namespace qo::test {
-
-// A leg's departure and arrival, in minutes from midnight of the day
-// searched.
-inline int LegLeaves(CONNLEG_REC const& leg) { return leg.departure_day * 1440 + leg.departure; }
-inline int LegArrives(CONNLEG_REC const& leg) { return leg.arrival_day * 1440 + leg.arrival; }
 
 // A journey's legs as a miss lists them.
 inline std::string DescribeLegs(std::vector<CONNLEG_REC> const& legs) {
@@ -133,11 +130,10 @@ inline ViaFindings AskViaQueries(writer::TimetableModel const& m, std::vector<in
           std::abs(kernel - q.time) <= asking.whole->Rules().Days * 1440) {
         const FeedAnswer best = asking.whole->Answer(q.query);
         if (best.Window < 0 || (byDeparture ? kernel < best.Best : kernel > best.Best))
-          for (std::vector<CONNLEG_REC> const& legs : got.connections)
-            if ((byDeparture ? LegArrives(legs.back()) : LegLeaves(legs.front())) == kernel)
-              found.beats += query + ", the feed's best " +
-                             (best.Window < 0 ? std::string("none") : FeedClock(best.Best)) +
-                             ", the kernel's by" + DescribeLegs(legs);
+          found.beats += query + ", the feed's best " +
+                         (best.Window < 0 ? std::string("none") : FeedClock(best.Best)) +
+                         ", the kernel's by" +
+                         DescribeLegs(*got.BestFrom(byDeparture, byDeparture ? INT_MIN : INT_MAX));
       }
       if (want.Window < 0) continue;
       ++found.answered;
@@ -166,13 +162,7 @@ inline ViaFindings AskViaQueries(writer::TimetableModel const& m, std::vector<in
         if (feed == INT32_MAX || feed == INT32_MIN ||
             (asking.withinDay && (feed < 0 || feed >= 1440)))
           continue;
-        std::vector<CONNLEG_REC> const* first = nullptr;
-        for (std::vector<CONNLEG_REC> const& legs : got.connections)
-          if (byDeparture ? LegLeaves(legs.front()) >= at &&
-                                (!first || LegArrives(legs.back()) < LegArrives(first->back()))
-                          : LegArrives(legs.back()) <= at &&
-                                (!first || LegLeaves(legs.front()) > LegLeaves(first->front())))
-            first = &legs;
+        std::vector<CONNLEG_REC> const* const first = got.BestFrom(byDeparture, at);
         if (!first) continue;
         const int kernel = byDeparture ? LegArrives(first->back()) : LegLeaves(first->front());
         if (byDeparture ? kernel <= feed : kernel >= feed) continue;
@@ -188,6 +178,14 @@ inline ViaFindings AskViaQueries(writer::TimetableModel const& m, std::vector<in
                 byDeparture ? "by departure" : "by arrival", found.answered, found.found,
                 found.behind, found.unfound.c_str(), found.misses.c_str());
   return found;
+}
+
+// Every journey handed out rides the feed, passes the via place and beats
+// nothing the feed allows.
+inline void ExpectJourneysOverTheVia(ViaFindings const& found) {
+  EXPECT_TRUE(found.offRides.empty()) << found.offRides;
+  EXPECT_TRUE(found.offVia.empty()) << found.offVia;
+  EXPECT_TRUE(found.beats.empty()) << found.beats;
 }
 
 }  // namespace qo::test
