@@ -413,25 +413,27 @@ class EnginePass {
   // journey's; `dominating` the arrival of the last such earlier one.
   // Every pass keeps them for the departures of lines that leave seldom
   // (see LateBoardFrom); a late pass for every departure.
-  bool LateLabels() const { return viaCount_ == 0; }
   // Whether the station's chain keeps every later arrival for the
   // departures after its longest wait: in a late pass, away from the ends.
-  bool KeepsLateAt(int32_t tt, int32_t station) {
-    return call_.LateLabels && LateLabels() && !Target(tt, station);
-  }
+  bool KeepsLateAt(int32_t tt, int32_t station) { return call_.LateLabels && !Target(tt, station); }
   int32_t LateBoardFrom(int32_t tt, int32_t station, int32_t dominating, int32_t arrival);
   int32_t FirstSeldom(int32_t tt, int32_t station, int32_t from, int32_t upTo, int32_t ready,
                       int32_t wait);
-  int32_t LateBoardFromProfile(int32_t tt, int32_t station, int32_t key, int32_t originDeparture,
-                               int32_t arrival) {
-    const int32_t dominating = LateDominating(tt, station, key, originDeparture);
+  int32_t LateBoardFromProfile(int32_t tt, int32_t station, int via, int32_t key,
+                               int32_t originDeparture, int32_t arrival) {
+    const int32_t dominating = LateDominating(tt, station, via, key, originDeparture);
     return dominating == kNoBound ? kNoBound : LateBoardFrom(tt, station, dominating, arrival);
   }
   // The arrival of the last journey at the station that left the origin
-  // no earlier and beats one with the key (kNoBound: none does).
-  int32_t LateDominating(int32_t tt, int32_t station, int32_t key, int32_t originDeparture) {
-    const int32_t dominating =
-        Scratch(tt).Profile(viaCount_, station).LastNotAbove(key, originDeparture);
+  // no earlier and beats one with the key at the via level (kNoBound: none
+  // does): one at the same level or past every via point.
+  int32_t LateDominating(int32_t tt, int32_t station, int via, int32_t key,
+                         int32_t originDeparture) {
+    int32_t dominating = Scratch(tt).Profile(viaCount_, station).LastNotAbove(key, originDeparture);
+    if (via < viaCount_) {
+      const int32_t same = Scratch(tt).Profile(via, station).LastNotAbove(key, originDeparture);
+      if (same != kNoKey && (dominating == kNoKey || same > dominating)) dominating = same;
+    }
     return dominating == kNoKey ? kNoBound : KeyArrival(dominating);
   }
   static bool PassesVia(TimetableRecord const& t, int32_t from, int32_t to, uint16_t bit,

@@ -310,7 +310,7 @@ void EnginePass<kBackward>::MarkEnds() {
 // as early, it takes their departures only a round later, if one is left.
 template <bool kBackward>
 void EnginePass<kBackward>::KeepLateBeforeRound() {
-  if (!call_.LateLabels || !LateLabels()) return;
+  if (!call_.LateLabels) return;
   for (int32_t tt : takingPart_) {
     EngineScratch& ts = Scratch(tt);
     ts.StationsWithChain(round_ - 1, s_.RoundStations);
@@ -327,15 +327,19 @@ void EnginePass<kBackward>::KeepLateBeforeRound() {
 // wait on (nothing when one that left later arrived as early).
 template <bool kBackward>
 void EnginePass<kBackward>::KeepLate(int32_t tt, int32_t station, Label& label) {
-  ArrivalProfile const& profile = Scratch(tt).Profile(label.ViaLevel, station);
-  const auto [asEarly, earlier] =
-      profile.LaterAndLastNotAbove(ProfileKey(label.Arrival, 0) - 1, label.OriginDeparture);
-  if (asEarly != kNoKey && KeyArrival(asEarly) == label.Arrival) {
-    label.BoardFrom = kNoBound;
-    return;
+  // Beaten by those at its own via level and by those past every one.
+  const int levels[] = {static_cast<int>(label.ViaLevel), viaCount_};
+  for (int k = 0; k < (levels[0] < viaCount_ ? 2 : 1); ++k) {
+    ArrivalProfile const& profile = Scratch(tt).Profile(levels[k], station);
+    const auto [asEarly, earlier] =
+        profile.LaterAndLastNotAbove(ProfileKey(label.Arrival, 0) - 1, label.OriginDeparture);
+    if (asEarly != kNoKey && KeyArrival(asEarly) == label.Arrival) {
+      label.BoardFrom = kNoBound;
+      return;
+    }
+    if (earlier != kNoKey)
+      label.BoardFrom = std::max(label.BoardFrom, KeyArrival(earlier) + MaxWait(tt) + 1);
   }
-  if (earlier != kNoKey)
-    label.BoardFrom = std::max(label.BoardFrom, KeyArrival(earlier) + MaxWait(tt) + 1);
 }
 
 // A later label that left the origin no earlier, at a via level no lower,
@@ -455,7 +459,6 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   const int32_t place = Place(tt, station);
   const int ridesLeft = maxChanges_ - round_ + 1;
   const int32_t first = events.count > 0 ? FirstEvent(scanTt, events) : 0;
-  PatternRides& patterns = Scratch(scanTt).Patterns;
   // Most departures a label meets are of runs that a journey which left no
   // earlier already rides (see RideMark): asked here, before a ride sets
   // itself up.
@@ -472,7 +475,6 @@ void EnginePass<kBackward>::ProcessChain(int32_t tt, int32_t station, int32_t sc
   for (size_t at = 0; at < s_.Chain.size(); ++at) {
     const int32_t c = s_.Chain[at];
     const Label label = s_.At(c);
-    patterns.NextLabel();
     int32_t latestUseful = kNoBound;
     if (parms_.LimitOnTarget && (round_ > 0 || label.ViaLevel < viaCount_)) {
       latestUseful = LatestUseful(LimitsFor(label.OriginDeparture), tt, station, label.ViaLevel);
@@ -606,9 +608,8 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   const int32_t key = ProfileKey(arrival, distance);
   int32_t boardFrom = kAnyDeparture;
   if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) {
-    lateMayHelp_ = lateMayHelp_ || viaCount_ == 0;
-    if (!LateLabels()) return false;
-    boardFrom = LateBoardFromProfile(tt, station, key, from.OriginDeparture, arrival);
+    lateMayHelp_ = true;
+    boardFrom = LateBoardFromProfile(tt, station, via, key, from.OriginDeparture, arrival);
     if (boardFrom == kNoBound) return false;
   }
   if (parms_.LimitOnTarget) {
@@ -816,26 +817,6 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
   const bool plain = !allowed && !fromOrigin && !kilometres && distanceLimit_ <= 0 && !beds &&
                      !callback && !regionGroup && !requestRide && !railJourney && !lowFloor &&
                      !codes;
-  auto leaveMark = [&] {
-    if (!leavesMark) return;
-    mark->Note(run, originDeparture, boarding, distance, distanceMode_);
-  };
-  // A later run of a pattern this label already rode from the same stop
-  // reaches nothing sooner (see PatternRides): its stops are not walked,
-  // but its mark is left as its ride would have left it, so that the rides
-  // of others it covers stay covered. With late labels it may still wait
-  // longer at a stop than the earlier run's journey could.
-  const int32_t pattern =
-      plain && !ahead && !distanceMode_ && !LateLabels() && context_.PatternRides
-          ? ts.Decoded[train].Pattern
-          : -1;
-  if (ts.Patterns.Covers(pattern, board, boarding)) {
-    leaveMark();
-    return;
-  }
-  // Set when the ride ends before the bounds end it: at an end station or
-  // where a journey already on the train covers the rest.
-  bool cut = false;
   auto rideOn = [&]<bool kPlain>() {
     for (int32_t j = board + step; j >= 0 && j < stops.count; j += step) {
       days += GetStopDayStep(t, stops, kBackward ? j + 1 : j);
@@ -870,10 +851,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
         break;
       // Past the via point the ride is no longer the one the mark's boarding
       // covers: that journey had not passed it where it boarded.
-      if (arrival > endAt && via == boardVia) {
-        cut = true;
-        break;
-      }
+      if (arrival > endAt && via == boardVia) break;
       if (!kPlain && beds) {
         const int32_t minute = stops.Minute(j) % 1440;
         if (minute < 121 || minute > 1379 || arrival - boarding > 180) break;
@@ -912,34 +890,28 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
                         static_cast<int32_t>(train), parent, tt);
           else if (e == destStation_ && tt == destTimetable_ && via == viaCount_)
             NoteAhead(originDeparture, arrival);
-          if (via == viaCount_ && target && (round_ == 0 || target == 1)) {
-            cut = true;
-            break;
-          }
+          if (via == viaCount_ && target && (round_ == 0 || target == 1)) break;
         } else if (!ahead && !target && round_ < maxChanges_) {
           int32_t from = kNoBound;
-          if (viaCount_ == 0) {
-            const int32_t dominating = LateDominating(tt, e, key, originDeparture);
-            // What it may board begins after that journey's longest wait.
-            // The limits only tighten as the round goes on, so where the
-            // ride's own put even that past the latest useful departure,
-            // no departure is looked for (outside a late pass, only once
-            // whether one is left no longer decides that a late pass runs).
-            const bool useless = dominating != kNoBound && (call_.LateLabels || lateMayHelp_) &&
-                                 dominating + MaxWait(tt) + 1 > LatestUseful(limits, tt, e, via);
-            if (dominating != kNoBound && !useless)
-              from = LateBoardFrom(tt, e, dominating, arrival);
-            if (from != kNoBound && parms_.LimitOnTarget &&
-                from > LatestUseful(LimitsFor(originDeparture), tt, e, via)) {
-              // Nothing it may board can still reach an end in time: it
-              // is kept for its walks alone, as below.
-              from = kNoBound;
-            } else if (from != kNoBound) {
-              InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
-                          static_cast<int32_t>(train), parent, tt, from);
-            } else if (!call_.LateLabels) {
-              lateMayHelp_ = true;
-            }
+          const int32_t dominating = LateDominating(tt, e, via, key, originDeparture);
+          // What it may board begins after that journey's longest wait.
+          // The limits only tighten as the round goes on, so where the
+          // ride's own put even that past the latest useful departure,
+          // no departure is looked for (outside a late pass, only once
+          // whether one is left no longer decides that a late pass runs).
+          const bool useless = dominating != kNoBound && (call_.LateLabels || lateMayHelp_) &&
+                               dominating + MaxWait(tt) + 1 > LatestUseful(limits, tt, e, via);
+          if (dominating != kNoBound && !useless) from = LateBoardFrom(tt, e, dominating, arrival);
+          if (from != kNoBound && parms_.LimitOnTarget &&
+              from > LatestUseful(LimitsFor(originDeparture), tt, e, via)) {
+            // Nothing it may board can still reach an end in time: it
+            // is kept for its walks alone, as below.
+            from = kNoBound;
+          } else if (from != kNoBound) {
+            InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
+                        static_cast<int32_t>(train), parent, tt, from);
+          } else if (!call_.LateLabels) {
+            lateMayHelp_ = true;
           }
           // Beaten here only by a walk, the arrival may still walk on.
           if (from == kNoBound && ts.RideProfile(via, e).Improves(key, originDeparture))
@@ -957,8 +929,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
     rideOn.template operator()<true>();
   else
     rideOn.template operator()<false>();
-  if (!cut) ts.Patterns.Note(pattern, board, boarding);
-  leaveMark();
+  if (leavesMark) mark->Note(run, originDeparture, boarding, distance, distanceMode_);
 }
 
 // Whether the train calls at another station, on from the stop word
@@ -1348,8 +1319,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
                            KeyArrival(n.Key) > arrival && s_.At(n.Label).Distance < distance;
       // With late labels a later arrival stays: what it may still board
       // is worked out when its chain is taken up (see KeepLate).
-      if (!keepTargets && !shorter && viaCount_ == 0 && KeyArrival(n.Key) > arrival &&
-          !Target(tt, station)) {
+      if (!keepTargets && !shorter && KeyArrival(n.Key) > arrival && !Target(tt, station)) {
         if (call_.LateLabels) continue;
         // Outside a late pass, kept for the seldom lines it may still catch
         // after this one's longest wait, and for those alone: a journey
@@ -1467,9 +1437,6 @@ StopList EnginePass<kBackward>::Stops(int32_t tt, uint32_t train) {
   const size_t bytes = static_cast<size_t>(decoded.count) * kStopWordBytes;
   d.Offset = static_cast<int32_t>(ts.DecodedWords.size());
   d.Count = decoded.count;
-  // Time zones step the days of a pattern's stops by each run's own
-  // minutes: there two runs need not take the same time between stops.
-  d.Pattern = t.StationTimeShifts.empty() ? StopRange(t, train).Pattern() : -1;
   ts.DecodedWords.insert(ts.DecodedWords.end(), decoded.words, decoded.words + bytes);
   return StopList{ts.DecodedWords.data() + d.Offset, d.Count};
 }

@@ -70,10 +70,6 @@ struct SearchContext {
   // first, whether it may reach an end: 0 for every such window, SIZE_MAX
   // for none.
   size_t LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
-  // Whether a pass leaves out a later run of a stop pattern it already
-  // rode from the same stop (PatternRides); the answers with and without
-  // are compared.
-  bool PatternRides = true;
   // Whether the boarding scans read each day's running events apart where
   // the timetable's state keeps them (RunningEventsOf); the answers with
   // and without are compared.

@@ -71,7 +71,6 @@ EngineScratch& PrepareEngineScratch(TimetableRecord& record, int levels, int rou
     s.DecodedWords = {};
     if (offsets > trains + 1) s.DecodedWords.reserve(PatternTrainWords(record));
   }
-  s.Patterns.Size(offsets > trains + 1 ? static_cast<size_t>(offsets - trains - 1) : 0);
   if (s.KilometreIndex.size() != static_cast<size_t>(trains))
     s.KilometreIndex.assign(static_cast<size_t>(trains), {});
   return s;

@@ -17,7 +17,6 @@
 #include "core/mapped_array.h"
 #include "links/station_links.h"
 #include "search/arrival_profile.h"
-#include "search/pattern_rides.h"
 #include "search/ride_mark.h"
 #include "search/search_limits.h"
 #include "search/sparse_slots.h"
@@ -191,7 +190,6 @@ struct EngineScratch {
     int32_t Offset = 0;
     int32_t Count = -1;
     uint8_t const* Stored = nullptr;
-    int32_t Pattern = -1;  // the shared pattern it refers to, -1: none
   };
   std::vector<DecodedStops> Decoded;
   std::vector<uint8_t> DecodedWords;
@@ -200,8 +198,6 @@ struct EngineScratch {
   // on such a train a journey already on it does not cover a later
   // boarding: it never arrives again where it got on, the later one may.
   std::vector<uint8_t> ComesBack;
-  // The first ride of each shared pattern from the label being scanned.
-  PatternRides Patterns;
   // Per station event (in the order of the timetable's event array) and
   // direction, forward first: the stop word + 1 a ride from it boards at
   // (0: not yet known). Sized when first asked for.

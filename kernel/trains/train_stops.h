@@ -52,9 +52,6 @@ class StopRange {
   uint16_t Flags(int32_t i) const { return LoadLE<uint16_t>(At(i)) & kStopKeptFlags; }
   // True when the train is stored as a reference to a shared pattern.
   bool IsReference() const { return reference_; }
-  // That pattern's number among the shared patterns, -1 for a list of
-  // the train's own.
-  int32_t Pattern() const { return pattern_; }
 
  private:
   uint8_t const* At(int32_t i) const { return data_ + static_cast<size_t>(i) * kStopWordBytes; }

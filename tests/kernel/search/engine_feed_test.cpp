@@ -127,8 +127,7 @@ TEST_F(EngineFeedTest, ViaSearchesFindWhatTheFeedAllowsFromEveryTimeOn) {
     const int queries = FeedQueries(40);
     ViaFindings const found = AskVia(byDeparture, queries, byDeparture ? 47 : 48);
     ASSERT_GT(found.answered, queries / 2);
-    ExpectJourneysOverTheVia(found);
-    EXPECT_LE(found.behind * 100, found.answered) << found.misses;
+    ExpectTheFeedsViaAnswers(found);
   }
 }
 

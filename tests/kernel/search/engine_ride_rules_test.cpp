@@ -489,6 +489,15 @@ TEST_F(EngineRideRulesTest, ALaterArrivalIsKeptForATrainTheEarlierOneCannotWaitF
     m.trains.push_back(Trip({Dep(1, 810), Arr(3, 870)}, "7"));
   };
   Check({"a frequent line", frequent, nullptr, {{3}, 590, 2}, " 600-750/2 610-1300/1"});
+  // Over a via point the later arrival is kept as well: at 1 itself, both
+  // arrivals past it; before it (train 3 calls at 4 on to the end), both
+  // short of it. The slow direct train passes neither.
+  Check({"past the via point", outAndBack, nullptr, {{3}, 590, 2, {1}}, " 600-960/3"});
+  auto viaAfter = [&](w::TimetableModel& m) {
+    outAndBack(m);
+    m.trains[2] = Trip({Dep(1, 900), Call(4, 930), Arr(3, 960)}, "3");
+  };
+  Check({"short of the via point", viaAfter, nullptr, {{3}, 590, 2, {4}}, " 600-960/3"});
 }
 
 // Two ways from 0 to 3: changing at 1 (two journeys) or at 2 (one). The

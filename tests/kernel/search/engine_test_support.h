@@ -214,7 +214,6 @@ class EngineTest : public LoadingTest {
     TheSearch().Control.FixedTick = -1;
     TheSearch().LabelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
     TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
-    TheSearch().PatternRides = true;
     TheSearch().RunningEventLists = true;
     TheSearch().SlackBounds = true;
     LoadingTest::TearDown();

@@ -253,13 +253,14 @@ std::set<Journey> ReferenceRouter::Journeys(RouterQuery const& q) const {
         earlier[s].Add(passed);
         earlierAny[s].Add(next);
       }
-      if (s != q.To && q.Via < 0) {
-        // A beaten journey still waits longer than those that beat it.
+      if (s != q.To) {
+        // A beaten journey still waits longer than those that beat it
+        // (over a via station: those past it, or any where it is not).
         std::vector<Reach> const unbeaten = next;
         for (Reach r : found[s]) {
           int32_t beaten = INT_MIN;
           auto beat = [&](Reach const& o) {
-            if (o.Origin >= r.Origin && o.Arrival <= r.Arrival)
+            if (o.Origin >= r.Origin && o.Arrival <= r.Arrival && (o.Passed || !r.Passed))
               beaten = std::max(beaten, o.Arrival);
           };
           for (Reach const& o : all[s]) beat(o);

@@ -11,18 +11,16 @@
 // plain Pareto search:
 // - every direct trip to the To station in the window is an answer, also
 //   one that another direct trip overtakes;
-// - without a via station, a journey arriving at a station is not
-//   continued when another one with no more trips left no earlier and
-//   arrived no earlier, but for the departures after the longest wait of
-//   the last such one;
+// - a journey arriving at a station is not continued when another one
+//   with no more trips left no earlier and arrived no earlier, but for the
+//   departures after the longest wait of the last such one;
 // - nothing changes trains at the From station, nor at the To station
 //   once past the via station, and a journey never boards the train it
 //   arrived by again (on any day);
 // - over a via station, a journey has passed it once a train it rides
 //   calls there after boarding (alighting there or riding through); one
 //   that has not passed it is beaten by any, one that has only by another
-//   that has, and only those that have are answers; no beaten journey is
-//   kept for the departures after the longest wait of those that beat it.
+//   that has, and only those that have are answers.
 #include <cstdint>
 #include <memory>
 #include <set>

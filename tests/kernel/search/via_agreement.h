@@ -181,11 +181,15 @@ inline ViaFindings AskViaQueries(writer::TimetableModel const& m, std::vector<in
 }
 
 // Every journey handed out rides the feed, passes the via place and beats
-// nothing the feed allows.
-inline void ExpectJourneysOverTheVia(ViaFindings const& found) {
+// nothing the feed allows; the kernel answers what the feed answers (a
+// journey that waits out a night over the via place too), and falls behind
+// the feed from some time on in 1% of those at most.
+inline void ExpectTheFeedsViaAnswers(ViaFindings const& found) {
   EXPECT_TRUE(found.offRides.empty()) << found.offRides;
   EXPECT_TRUE(found.offVia.empty()) << found.offVia;
   EXPECT_TRUE(found.beats.empty()) << found.beats;
+  EXPECT_GE(found.found * 100, found.answered * 99) << found.unfound;
+  EXPECT_LE(found.behind * 100, found.answered) << found.misses;
 }
 
 }  // namespace qo::test
