@@ -1250,9 +1250,12 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   const bool front = viaCount_ == 0 && !distanceMode_ && !keepTargets;
   // With late labels every later arrival that left no later stays, this
   // ride's own too (see below), and the first that left later ends the
-  // walk: a late pass's chains are long with them, so past its first
-  // later arrival the walk only looks for that one.
+  // walk. A late pass's chains are long with them: past its first later
+  // arrival the walk of a train's label has nothing left to change, nor
+  // that of a walk's where the chain is a front; over via points a walk's
+  // own later arrival is still looked for.
   const bool lateStay = front && KeepsLateAt(tt, station);
+  const bool laterStay = KeepsLateAt(tt, station) && (train >= 0 || front);
   const uint32_t ride = ChainEntry::RideOf(train, via);
   // The same ride: the same train and via level, and the same timetable.
   auto sameRide = [&](ChainEntry const& n) { return n.Ride == ride && n.Timetable == boardTt; };
@@ -1261,10 +1264,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   int32_t c = at;
   const int32_t walkEnd = late && !call_.LateLabels ? at : size;
   for (; c < walkEnd; ++c) {
-    if (lateStay && KeyArrival(rest[c].Key) > arrival) {
-      while (c < size && rest[c].OriginDeparture <= originDeparture) ++c;
-      break;
-    }
+    if (laterStay && KeyArrival(rest[c].Key) > arrival) break;
     ChainEntry n = rest[c];
     if (front && n.OriginDeparture > originDeparture) break;
     if (n.OriginDeparture <= originDeparture && n.ViaLevel() <= via) {
