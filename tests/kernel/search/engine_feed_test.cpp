@@ -122,13 +122,10 @@ TEST_F(EngineFeedTest, ByArrivalFindsTheLatestDepartureTheFeedAllows) {
 // the feed from some time on. Every journey handed out passes the via
 // place, also where the clean-up moved a change.
 TEST_F(EngineFeedTest, ViaSearchesFindWhatTheFeedAllowsFromEveryTimeOn) {
-  for (const bool byDeparture : {true, false}) {
-    SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
-    const int queries = FeedQueries(40);
-    ViaFindings const found = AskVia(byDeparture, queries, byDeparture ? 47 : 48);
-    ASSERT_GT(found.answered, queries / 2);
-    ExpectTheFeedsViaAnswers(found);
-  }
+  const int queries = FeedQueries(40);
+  ExpectTheFeedsViaAnswersBothWays(
+      queries, 47, queries / 2,
+      [&](bool byDeparture, int n, uint32_t seed) { return AskVia(byDeparture, n, seed); });
 }
 
 }  // namespace

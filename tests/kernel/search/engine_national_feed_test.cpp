@@ -122,13 +122,10 @@ class EngineNationalFeedTest : public ::testing::Test {
         for (std::vector<CONNLEG_REC> const& legs : got.connections)
           for (CONNLEG_REC const& leg : legs)
             if (!FeedRideStops(m, leg, day))
-              faults +=
-                  std::string(query) + "train " + std::to_string(leg.train) + " from station " +
-                  std::to_string(leg.from) + " day " + std::to_string(leg.departure_day) +
-                  " minute " + std::to_string(leg.departure) + " to station " +
-                  std::to_string(leg.to) + " day " + std::to_string(leg.arrival_day) + " minute " +
-                  std::to_string(leg.arrival) + " (boarded " + std::to_string(leg.boarding_offset) +
-                  " days after its first stop) is no ride of the feed";
+              faults += std::string(query) + "train " + std::to_string(leg.train) + " (boarded " +
+                        std::to_string(leg.boarding_offset) +
+                        " days after its first stop) is no ride of the feed in" +
+                        DescribeLegs(legs);
         const FeedAnswer best = router.Answer(drawn.query);
         const int kernel = got.Best(byDeparture);
         if (best.Window < 0 || (byDeparture ? kernel < best.Best : kernel > best.Best))
@@ -179,13 +176,10 @@ TEST_F(EngineNationalFeedTest, ByArrivalRidesTheFeedAndFindsTheLatestDepartureIt
 // The feed's journeys over a via place often ride out and back, or reach a
 // station later, to wait out a night that an earlier arrival there cannot.
 TEST_F(EngineNationalFeedTest, ViaSearchesFindWhatTheFeedAllowsOverTheViaPlace) {
-  for (const bool byDeparture : {true, false}) {
-    SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
-    const int queries = FeedQueries(120);
-    ViaFindings const found = AskVia(byDeparture, queries, byDeparture ? 74 : 75);
-    ASSERT_GT(found.answered, queries / 6);
-    ExpectTheFeedsViaAnswers(found);
-  }
+  const int queries = FeedQueries(120);
+  ExpectTheFeedsViaAnswersBothWays(
+      queries, 74, queries / 6,
+      [&](bool byDeparture, int n, uint32_t seed) { return AskVia(byDeparture, n, seed); });
 }
 
 }  // namespace

@@ -192,4 +192,17 @@ inline void ExpectTheFeedsViaAnswers(ViaFindings const& found) {
   EXPECT_LE(found.behind * 100, found.answered) << found.misses;
 }
 
+// The via queries asked both ways, by departure with `seed` and by
+// arrival with the next: the feed answers more than `answeredAtLeast` of
+// them, and the kernel as above. `ask(byDeparture, queries, seed)` asks.
+template <typename Ask>
+void ExpectTheFeedsViaAnswersBothWays(int queries, uint32_t seed, int answeredAtLeast, Ask&& ask) {
+  for (const bool byDeparture : {true, false}) {
+    SCOPED_TRACE(byDeparture ? "by departure" : "by arrival");
+    ViaFindings const found = ask(byDeparture, queries, byDeparture ? seed : seed + 1);
+    ASSERT_GT(found.answered, answeredAtLeast);
+    ExpectTheFeedsViaAnswers(found);
+  }
+}
+
 }  // namespace qo::test
