@@ -14,11 +14,13 @@ namespace qo {
 inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
 // Before a late pass the look takes back at most this many stops per
-// label of the window's first pass: the late pass costs about as much as
-// that pass, and a stop taken back a part of a label. Two would skip
-// more of a city's late passes in the evening, and cost the national
-// searches whose look finds a departure after all a tenth more.
-inline constexpr size_t kLateLookStepsPerLabel = 1;
+// label of the window's first pass. A city's late pass makes two to four
+// times the labels of its first pass, and where no departure of the window
+// reaches an end the look mostly shows it in two to three stops a label;
+// with one it gave up on most of them. More would cost the national feed,
+// whose trains of many stops make a look that finds a departure after all
+// long, more than it saves.
+inline constexpr size_t kLateLookStepsPerLabel = 4;
 
 // A window is looked at first when a pass of its search made at least
 // this many labels (SearchContext::LabelsBeforeWindowReach): a search
