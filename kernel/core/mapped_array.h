@@ -78,6 +78,13 @@ class MappedArray {
     size_ = n;
     if (n * sizeof(T) > ready_) Ready(n * sizeof(T));
   }
+  void push_back(T const& value) {
+    Extend(size_ + 1);
+    data_[size_ - 1] = value;
+  }
+  T& back() { return data_[size_ - 1]; }
+  // The first `n` elements stay (n no more than the length).
+  void Truncate(size_t n) { size_ = std::min(size_, n); }
   // Room for `n` elements, none of them backed yet: within it the array
   // grows without moving.
   void Reserve(size_t n) {

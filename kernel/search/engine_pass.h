@@ -331,7 +331,7 @@ class EnginePass {
                 int32_t event);
   void ReachDeparture(int32_t tt, int32_t station, int32_t time);
   void ReachPush(int32_t time, int32_t place) {
-    if (time >= reachFirst_) s_.ReachNext.emplace_back(time, place);
+    if (time >= reachFirst_) s_.ReachNext.push_back({time, place});
   }
   int32_t& ReachRunWord(int32_t tt, uint32_t train, int32_t runDay);
   void StartFromOrigin(int32_t tt);

@@ -56,7 +56,7 @@ bool EnginePass<kBackward>::EndTrainAtOrigin() {
 // look back meets a train on a day or two, so its runs are a short list.
 template <bool kBackward>
 int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t runDay) {
-  std::vector<LabelPool::ReachRunEntry>& runs = s_.ReachRuns;
+  MappedArray<LabelPool::ReachRunEntry>& runs = s_.ReachRuns;
   const int32_t place = s_.ReachTrainBase[static_cast<size_t>(tt)] + static_cast<int32_t>(train);
   int32_t& first = s_.ReachTrainRuns[static_cast<size_t>(place)];
   if (first < 0) s_.ReachTrainsSet.push_back(place);
@@ -259,8 +259,8 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEnd
   s_.ReachRuns.clear();
   const int32_t last = static_cast<int32_t>(
       std::min<int64_t>(kBackward ? kMirror - reach_.Early : reach_.Late, kLatestTime));
-  std::vector<std::pair<int32_t, int32_t>>& level = s_.ReachLevel;
-  std::vector<std::pair<int32_t, int32_t>>& next = s_.ReachNext;
+  MappedArray<LabelPool::ReachTime>& level = s_.ReachLevel;
+  MappedArray<LabelPool::ReachTime>& next = s_.ReachNext;
   next.clear();
   windowReached_ = false;
   auto arrivals = [&](int32_t tt, int32_t station, int32_t from, int32_t upTo) {
@@ -285,11 +285,11 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEnd
   for (int ride = 1; ride < rides && !next.empty(); ++ride) {
     // The times found with this many rides, the latest first, each once:
     // the arrivals within the longest wait before them take a ride more.
-    level.swap(next);
+    std::swap(level, next);
     next.clear();
     reachTakesRideMore_ = ride + 1 < rides;
     std::sort(level.begin(), level.end(), std::greater<>());
-    level.erase(std::unique(level.begin(), level.end()), level.end());
+    level.Truncate(static_cast<size_t>(std::unique(level.begin(), level.end()) - level.begin()));
     found += level.size();
     ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_), INT32_MAX);
     size_t placeTimetable = 0;

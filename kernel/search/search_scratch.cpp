@@ -160,9 +160,9 @@ void LabelPool::ReleaseSpare() {
   KeepRoomFor(FreeLabels, KeptLabels);
   // The look back from the ends of a large pass lists as many times as
   // it made labels.
-  KeepRoomFor(ReachLevel, KeptLabels / 4);
-  KeepRoomFor(ReachNext, KeptLabels / 4);
-  KeepRoomFor(ReachRuns, KeptLabels / 4);
+  ReachLevel.KeepRoomFor(KeptLabels / 4);
+  ReachNext.KeepRoomFor(KeptLabels / 4);
+  ReachRuns.KeepRoomFor(KeptLabels / 4);
 }
 
 void ClearPassScratch(std::vector<TimetableRecord*> const& set) {

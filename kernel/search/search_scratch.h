@@ -7,6 +7,7 @@
 // what a rare huge pass grew beyond that goes back when it ends.
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -537,9 +538,17 @@ struct LabelPool {
   // of a train (its place among the trains of the timetables taking part,
   // from ReachTrainBase per loaded-set index) are a list in ReachRuns from
   // ReachTrainRuns (-1: none met), the trains met listed to be cleared.
+  // The lists of times and runs have pages of their own: a long look grows
+  // them to a megabyte or more, and the allocator kept that room resident
+  // between the blocks still in use once they were cut back.
   size_t LargestPass = 0;
-  std::vector<std::pair<int32_t, int32_t>> ReachLevel;
-  std::vector<std::pair<int32_t, int32_t>> ReachNext;
+  struct ReachTime {
+    int32_t Time = 0;
+    int32_t Place = 0;
+    auto operator<=>(ReachTime const&) const = default;
+  };
+  MappedArray<ReachTime> ReachLevel;
+  MappedArray<ReachTime> ReachNext;
   std::vector<int32_t> ReachScanned;
   std::vector<int32_t> ReachScannedSet;
   std::vector<int32_t> ReachOrigins;
@@ -549,7 +558,7 @@ struct LabelPool {
     int32_t Word = 0;
     int32_t Next = -1;
   };
-  std::vector<ReachRunEntry> ReachRuns;
+  MappedArray<ReachRunEntry> ReachRuns;
   std::vector<int32_t> ReachTrainRuns;
   std::vector<int32_t> ReachTrainsSet;
   std::vector<int32_t> ReachTrainBase;

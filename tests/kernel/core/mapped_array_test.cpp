@@ -52,6 +52,33 @@ TEST(MappedArray, KeepsWhatWasWrittenWhileItsPagesMoveAndShrink) {
   EXPECT_EQ(a.capacity(), 0u);
 }
 
+// As the look back from the ends uses its lists: grown one entry at a
+// time, cut back after sorting, and swapped with another each ride.
+TEST(MappedArray, GrowsAnEntryAtATimeAndIsCutBackOrSwapped) {
+  MappedArray<Entry> a;
+  for (int32_t i = 0; i < 200000; ++i) {
+    a.push_back({i, 2});
+    ASSERT_EQ(a.back().Key, i);
+  }
+  for (size_t i = 0; i < a.size(); i += 997) ASSERT_EQ(a[i].Key, static_cast<int32_t>(i));
+
+  a.Truncate(3);
+  EXPECT_EQ(a.size(), 3u);
+  a.Truncate(10);  // never longer
+  EXPECT_EQ(a.size(), 3u);
+  a.push_back({-1, 3});
+  EXPECT_EQ(a[3].Key, -1);
+  EXPECT_EQ(a[2].Key, 2);
+
+  MappedArray<Entry> b;
+  b.push_back({42, 4});
+  std::swap(a, b);
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].Key, 42);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(b.back().Key, -1);
+}
+
 TEST(MappedArray, BacksItsPagesAStretchAheadOfItsLength) {
   const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   {
