@@ -16,8 +16,8 @@ inline constexpr size_t kReachTimesAtMost = 8192;
 // Before a late pass the look takes back at most this many stops per
 // label of the window's first pass. A city's late pass makes two to four
 // times the labels of its first pass, and where no departure of the window
-// reaches an end the look mostly shows it in two to three stops a label;
-// with one it gave up on most of them. More would cost the national feed,
+// reaches an end the look shows it within four stops a label for most of
+// them (within one for a quarter). More would cost the national feed,
 // whose trains of many stops make a look that finds a departure after all
 // long, more than it saves.
 inline constexpr size_t kLateLookStepsPerLabel = 4;
