@@ -1140,9 +1140,14 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
                             ? dominating + GetChangeTime(Record(tt), static_cast<uint16_t>(station),
                                                          Scaled(dominating))
                             : 0;
+  // The later arrivals beaten by the same earlier journey ask again, each
+  // up to its own longest wait: the first seldom departure is looked for
+  // two longest waits on, so that one answer serves most of them.
+  const int32_t reach =
+      seldom ? std::max(last, std::min(from + 2 * wait, int32_t{kLatestTime})) : last;
   int32_t first = kNoBound;
   auto look = [&](int32_t scanTt, int32_t scanStation) {
-    const int32_t upTo = first == kNoBound ? last : first - 1;
+    const int32_t upTo = first == kNoBound ? reach : first - 1;
     if (upTo < from) return;
     if (seldom) {
       first = std::min(first, FirstSeldom(scanTt, scanStation, from, upTo, ready, wait));
@@ -1156,8 +1161,8 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   };
   look(tt, station);
   ForEachEquivalent(tt, station, look);
-  held = {ts.PassStamp, from, last, first};
-  return first != kNoBound ? from : kNoBound;
+  held = {ts.PassStamp, from, reach, first};
+  return first != kNoBound && first <= last ? from : kNoBound;
 }
 
 template <bool kBackward>
