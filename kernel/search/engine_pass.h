@@ -418,7 +418,7 @@ class EnginePass {
   bool KeepsLateAt(int32_t tt, int32_t station) { return call_.LateLabels && !Target(tt, station); }
   int32_t LateBoardFrom(int32_t tt, int32_t station, int32_t dominating, int32_t arrival);
   int32_t FirstSeldom(int32_t tt, int32_t station, int32_t from, int32_t upTo, int32_t ready,
-                      int32_t wait);
+                      int32_t wait, int32_t& firstLeft, int32_t& least);
   int32_t LateBoardFromProfile(int32_t tt, int32_t station, int via, int32_t key,
                                int32_t originDeparture, int32_t arrival) {
     const int32_t dominating = LateDominating(tt, station, via, key, originDeparture);

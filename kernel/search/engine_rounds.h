@@ -1072,10 +1072,13 @@ bool EnginePass<kBackward>::BetterTargetLater(int32_t tt, StopList const& stops,
 // `ready`, kNoBound when none: a departure has to wait longer than the
 // longest wait less the change time for the line's run before, so only
 // the seldom ones with a gap of half the longest wait are looked at, unless
-// a change takes longer than that.
+// a change takes longer than that. `firstLeft` takes when the found
+// departure's line last left; `least` is lowered to the earliest such time
+// of the departures passed over.
 template <bool kBackward>
 int32_t EnginePass<kBackward>::FirstSeldom(int32_t tt, int32_t station, int32_t from, int32_t upTo,
-                                           int32_t ready, int32_t wait) {
+                                           int32_t ready, int32_t wait, int32_t& firstLeft,
+                                           int32_t& least) {
   TimetableRecord& t = Record(tt);
   const int32_t floor = wait / 2;
   const auto here = static_cast<uint16_t>(station);
@@ -1085,8 +1088,13 @@ int32_t EnginePass<kBackward>::FirstSeldom(int32_t tt, int32_t station, int32_t 
     int32_t found = kNoBound;
     ScanEvents(SelectStationEvents(t, here), from, upTo,
                [&](StationEvent const&, int32_t, int32_t time, int32_t event) {
-                 if (time - gaps[event] >= ready) return true;
+                 const int32_t left = time - gaps[event];
+                 if (left >= ready) {
+                   least = std::min(least, left);
+                   return true;
+                 }
                  found = time;
+                 firstLeft = left;
                  return false;
                });
     return found;
@@ -1111,7 +1119,12 @@ int32_t EnginePass<kBackward>::FirstSeldom(int32_t tt, int32_t station, int32_t 
     const int32_t at = day * 1440 + minutes[k];
     const int32_t time = kBackward ? kMirror - at : at;
     if (time > upTo) return kNoBound;
-    if (time - gaps[k] < ready) return time;
+    const int32_t left = time - gaps[k];
+    if (left < ready) {
+      firstLeft = left;
+      return time;
+    }
+    least = std::min(least, left);
   }
 }
 
@@ -1133,24 +1146,39 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   // one from the same earlier journey's arrival).
   EngineScratch& ts = Scratch(tt);
   EngineScratch::LateDeparture& held = ts.LateDepartures[static_cast<size_t>(station)];
-  if (held.Stamp == ts.PassStamp && held.From <= from && (!seldom || held.From == from) &&
+  const bool current = held.Stamp == ts.PassStamp && held.From <= from;
+  if (current && (!seldom || held.From == from) &&
       (held.First != kNoBound ? from <= held.First : last <= held.UpTo))
     return held.First != kNoBound && held.First <= last ? from : kNoBound;
   const int32_t ready = seldom
                             ? dominating + GetChangeTime(Record(tt), static_cast<uint16_t>(station),
                                                          Scaled(dominating))
                             : 0;
+  // A later journey is ready later: the departures whose lines all left
+  // after it was ready are passed over again, and the one found boards it
+  // too where its line left before that. Where it cannot tell the seldom
+  // lines from every line, all are looked at.
+  if (current && seldom && held.Least >= ready && from - ready >= wait / 2 &&
+      (held.First != kNoBound ? from <= held.First && held.FirstLeft < ready : last <= held.UpTo))
+    return held.First != kNoBound && held.First <= last ? from : kNoBound;
   // The later arrivals beaten by the same earlier journey ask again, each
   // up to its own longest wait: the first seldom departure is looked for
   // two longest waits on, so that one answer serves most of them.
   const int32_t reach =
       seldom ? std::max(last, std::min(from + 2 * wait, int32_t{kLatestTime})) : last;
   int32_t first = kNoBound;
+  int32_t firstLeft = 0;
+  int32_t least = INT32_MAX;
   auto look = [&](int32_t scanTt, int32_t scanStation) {
     const int32_t upTo = first == kNoBound ? reach : first - 1;
     if (upTo < from) return;
     if (seldom) {
-      first = std::min(first, FirstSeldom(scanTt, scanStation, from, upTo, ready, wait));
+      int32_t left = 0;
+      const int32_t found = FirstSeldom(scanTt, scanStation, from, upTo, ready, wait, left, least);
+      if (found < first) {
+        first = found;
+        firstLeft = left;
+      }
       return;
     }
     ScanEvents(SelectStationEvents(Record(scanTt), static_cast<uint16_t>(scanStation)), from, upTo,
@@ -1161,7 +1189,7 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   };
   look(tt, station);
   ForEachEquivalent(tt, station, look);
-  held = {ts.PassStamp, from, reach, first};
+  held = {ts.PassStamp, from, reach, first, firstLeft, seldom ? least : INT32_MIN};
   return first != kNoBound && first <= last ? from : kNoBound;
 }
 

@@ -158,12 +158,17 @@ struct EngineScratch {
   // Per station, for the late labels: the first departure (on the pass's
   // scale, from the station or the same station of another timetable) at
   // or after From, kNoBound when none up to UpTo; valid while Stamp is the
-  // pass's.
+  // pass's. Outside a late pass First is the first seldom departure whose
+  // line last left before the asking journey was ready: FirstLeft is when
+  // its line last left, Least the earliest such time of the departures
+  // looked at before it.
   struct LateDeparture {
     uint32_t Stamp = 0;
     int32_t From = 0;
     int32_t UpTo = 0;
     int32_t First = 0;
+    int32_t FirstLeft = 0;
+    int32_t Least = 0;
   };
   std::vector<LateDeparture> LateDepartures;
   uint32_t PassStamp = 0;
