@@ -1154,10 +1154,11 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
                             ? dominating + GetChangeTime(Record(tt), static_cast<uint16_t>(station),
                                                          Scaled(dominating))
                             : 0;
-  // A later journey is ready later: the departures whose lines all left
-  // after it was ready are passed over again, and the one found boards it
-  // too where its line left before that. Where it cannot tell the seldom
-  // lines from every line, all are looked at.
+  // A later journey is ready later. Where every departure the look for an
+  // earlier one passed over had its line leave after this one was ready,
+  // none of them is for it either, and the one found is, where its line
+  // left before that too; a change longer than half the longest wait asks
+  // of every line, not only of the seldom ones that look went through.
   if (current && seldom && held.Least >= ready && from - ready >= wait / 2 &&
       (held.First != kNoBound ? from <= held.First && held.FirstLeft < ready : last <= held.UpTo))
     return held.First != kNoBound && held.First <= last ? from : kNoBound;
