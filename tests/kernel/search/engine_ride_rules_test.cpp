@@ -500,6 +500,24 @@ TEST_F(EngineRideRulesTest, ALaterArrivalIsKeptForATrainTheEarlierOneCannotWaitF
   Check({"short of the via point", viaAfter, nullptr, {{3}, 590, 2, {4}}, " 600-960/3"});
 }
 
+// The end's line leaves 1 at 10:00 and 15:00. The journey of 8:20 reaches
+// 1 at 9:10 and boards the 10:00; its later arrival there (9:30, train 2)
+// is kept for nothing, as the 15:00's line left at 10:00, after the
+// journey was ready. The journey of 9:00 reaches 1 a round later, at 10:20
+// over 2, after the 10:00 left and too early to wait for the 15:00: its
+// later arrival (11:40) is kept for that, though it is asked after the
+// first journey's and the look for that one found nothing.
+TEST_F(EngineRideRulesTest, ALaterJourneyIsNotAnsweredByAnEarlierOnesLookForASeldomLine) {
+  auto twoJourneys = [](w::TimetableModel& m) {
+    m.search.max_change_time = 240;
+    m.trains = {Trip({Dep(0, 500), Arr(1, 550)}, "1"), Trip({Dep(0, 500), Arr(1, 570)}, "2"),
+                Trip({Dep(0, 540), Arr(2, 570)}, "3"), Trip({Dep(2, 580), Arr(1, 620)}, "4"),
+                Trip({Dep(2, 600), Arr(1, 700)}, "5"), Trip({Dep(1, 600), Arr(3, 660)}, "6"),
+                Trip({Dep(1, 900), Arr(3, 960)}, "7")};
+  };
+  Check({"the later journey", twoJourneys, nullptr, {{3}, 490, 3}, " 500-660/2 540-960/3"});
+}
+
 // Two ways from 0 to 3: changing at 1 (two journeys) or at 2 (one). The
 // automatic strategy searches each way on its own and keeps the list with
 // more connections.
