@@ -1146,10 +1146,12 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   // one from the same earlier journey's arrival).
   EngineScratch& ts = Scratch(tt);
   EngineScratch::LateDeparture& held = ts.LateDepartures[static_cast<size_t>(station)];
+  // Whether the first departure found is one the arrival may still take.
+  auto answer = [&](int32_t found) { return found != kNoBound && found <= last ? from : kNoBound; };
   const bool current = held.Stamp == ts.PassStamp && held.From <= from;
   if (current && (!seldom || held.From == from) &&
       (held.First != kNoBound ? from <= held.First : last <= held.UpTo))
-    return held.First != kNoBound && held.First <= last ? from : kNoBound;
+    return answer(held.First);
   const int32_t ready = seldom
                             ? dominating + GetChangeTime(Record(tt), static_cast<uint16_t>(station),
                                                          Scaled(dominating))
@@ -1161,7 +1163,7 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   // of every line, not only of the seldom ones that look went through.
   if (current && seldom && held.Least >= ready && from - ready >= wait / 2 &&
       (held.First != kNoBound ? from <= held.First && held.FirstLeft < ready : last <= held.UpTo))
-    return held.First != kNoBound && held.First <= last ? from : kNoBound;
+    return answer(held.First);
   // The later arrivals beaten by the same earlier journey ask again, each
   // up to its own longest wait: the first seldom departure is looked for
   // two longest waits on, so that one answer serves most of them.
@@ -1191,7 +1193,7 @@ int32_t EnginePass<kBackward>::LateBoardFrom(int32_t tt, int32_t station, int32_
   look(tt, station);
   ForEachEquivalent(tt, station, look);
   held = {ts.PassStamp, from, reach, first, firstLeft, seldom ? least : INT32_MIN};
-  return first != kNoBound && first <= last ? from : kNoBound;
+  return answer(first);
 }
 
 template <bool kBackward>
