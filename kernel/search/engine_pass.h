@@ -150,8 +150,9 @@ class EnginePass {
     EngineScratch* held = s_.HeldScratch[static_cast<size_t>(tt)];
     return held ? *held : *SearchStateOf(Record(tt)).Engine;
   }
-  // A timetable's longest wait, asked for every label a late pass keeps.
-  int32_t MaxWait(int32_t tt) { return SearchStateOf(Record(tt)).Change.MaxChangeTime; }
+  // A timetable's longest wait, asked at every stop a ride passes
+  // without bettering it.
+  int32_t MaxWait(int32_t tt) const { return s_.HeldMaxWaits[static_cast<size_t>(tt)]; }
   SearchMarks const& Marks(int32_t tt) {
     SearchMarks const* held = s_.HeldMarks[static_cast<size_t>(tt)];
     return held ? *held : SearchStateOf(Record(tt)).Marks;

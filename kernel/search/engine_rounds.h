@@ -39,6 +39,8 @@ int EnginePass<kBackward>::Run() {
   takes_.assign(context_.Set.size(), 0);
   s_.HeldScratch.assign(context_.Set.size(), nullptr);
   s_.HeldMarks.assign(context_.Set.size(), nullptr);
+  s_.HeldMaxWaits.clear();
+  for (TimetableRecord* t : context_.Set) s_.HeldMaxWaits.push_back(GetMaxChangeTime(*t));
   for (size_t i = 0; i < context_.Set.size(); ++i) {
     if (!TakesPart(*context_.Set[i])) continue;
     takingPart_.push_back(static_cast<int32_t>(i));

@@ -466,6 +466,7 @@ struct LabelPool {
   // that takes part (null for the others).
   std::vector<EngineScratch*> HeldScratch;
   std::vector<SearchMarks const*> HeldMarks;
+  std::vector<int32_t> HeldMaxWaits;  // per loaded-set index, the longest wait
   // The chain a round continues from at one station, in its order, and per
   // label the arrival of the first later one that covers its departures
   // (kNoCover: none); the chain does not change while the round reads it.
