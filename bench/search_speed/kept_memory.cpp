@@ -54,8 +54,8 @@ void AddScratch(Parts& parts, std::string const& prefix, EngineScratch const& s)
   add("kilometres", Held(s.KilometreIndex) + Held(s.Kilometres));
   add("walks in", Held(s.WalksInOffsets) + Held(s.WalksInFrom) + Held(s.WalksInSlot));
   add("lower bounds", HopGraphBytes(s.HopsOut) + HopGraphBytes(s.HopsIn) + Held(s.HopBuckets) +
-                          Held(s.HopQueued) + Held(s.HopSeeds) + Held(s.ViaStations) +
-                          Held(s.ToEnd) + Held(s.ToEndStations));
+                          Held(s.HopQueued) + Held(s.HopSeeds) + Held(s.ToEnd) +
+                          Held(s.ToEndStations));
   EngineScratch::RideLines const& l = s.Lines;
   size_t lines = Held(l.LineOffsets) + Held(l.LineStations) + Held(l.CallOffsets) +
                  Held(l.CallLines) + Held(l.CallPositions) + Held(l.SameOffsets) +
@@ -110,11 +110,13 @@ std::vector<KeptPart> KeptMemoryByPart(SearchContext& context) {
   parts["label pool: look ahead, limits"] += Held(pool.Ahead) + Held(pool.AheadStations) +
                                              Held(pool.AheadTrains) + Held(pool.AheadFeeders) +
                                              Held(pool.Limits);
-  parts["label pool: via bounds"] += Held(pool.ViaRideLevels) + Held(pool.ViaToEnd);
+  parts["label pool: via bounds"] += Held(pool.ViaRideLevels) + Held(pool.ViaToEnd) +
+                                     Held(pool.ViaRideLevelsFrom) + Held(pool.ViaToEndFrom) +
+                                     Held(pool.ViaNear);
   SetBounds const& b = pool.Bounds;
   parts["set bounds"] += HopGraphBytes(b.HopsOut) + HopGraphBytes(b.HopsIn) + Held(b.ToEnd) +
-                         Held(b.ToEndEnds) + Held(b.Near) + Held(b.Buckets) + Held(b.Queued) +
-                         Held(b.Seeds) + Held(b.RideLevels) + Held(b.RideLevelEnds);
+                         Held(b.ToEndEnds) + Held(b.Buckets) + Held(b.Queued) + Held(b.Seeds) +
+                         Held(b.RideLevels) + Held(b.RideLevelEnds);
   AddScratch(parts, "set bounds: ", b.Rides);
   parts["set places"] += Held(pool.Places.Bases) + Held(pool.Places.Same) + Held(pool.Places.Links);
   parts["result buffer"] += Held(context.Result);

@@ -219,20 +219,61 @@ class EnginePass {
     std::fill(std::begin(viaRideLevels_), std::end(viaRideLevels_), levels);
   }
   // Below the last via level, bounds over the via points still to pass,
-  // each worked out by `over` from those of the level above it (`last`
-  // those once every via point is passed) into `held`, and read from
-  // `out`.
+  // each worked out by `over` from the via point's stations and those of
+  // the level above it (`last` those once every via point is passed) into
+  // `held`, and read from `out`. The windows and late passes of a search
+  // ask for the same again: a level worked out from the same as the last
+  // time (`heldFrom`) stands.
   template <typename T, typename F>
-  void OverViaPoints(std::vector<T> const& last, std::vector<std::vector<T>>& held, T const** out,
-                     F&& over) {
+  void OverViaPoints(std::vector<T> const& last, std::vector<std::vector<T>>& held,
+                     std::vector<std::vector<uint8_t>>& heldFrom, T const** out, F&& over) {
     held.resize(kMaxViaPoints);
+    heldFrom.resize(kMaxViaPoints);
+    std::vector<uint8_t>& near = s_.ViaNear;
     std::vector<T> const* after = &last;
     for (int via = viaCount_ - 1; via >= 0; --via) {
       std::vector<T>& level = held[static_cast<size_t>(via)];
-      over(via, *after, level);
+      std::vector<uint8_t>& from = heldFrom[static_cast<size_t>(via)];
+      if (takingPart_.size() == 1)
+        MarkViaStations(Record(destTimetable_), ViaBit(via), near);
+      else
+        MarkSetViaPlaces(PlacesOfPass(), ViaBit(via), near);
+      if (!SameViaSource(near, *after, from)) {
+        over(near, *after, level);
+        from.clear();
+        ForViaSource(near, *after, [&](void const* bytes, size_t n) {
+          auto const* b = static_cast<uint8_t const*>(bytes);
+          from.insert(from.end(), b, b + n);
+        });
+      }
       out[via] = level.data();
       after = &level;
     }
+  }
+  // What a via level's bounds follow from, handed to `put` as bytes: the
+  // loaded data and the timetables of the pass (one by its index, several
+  // by their layout's number), its direction, the via point's stations
+  // and the bounds after it.
+  template <typename T, typename F>
+  void ForViaSource(std::vector<uint8_t> const& near, std::vector<T> const& after, F&& put) {
+    const bool single = takingPart_.size() == 1;
+    const uint64_t head[] = {context_.Index.DataGeneration, single ? 0u : 1u,
+                             single ? static_cast<uint64_t>(destTimetable_) : s_.Places.Layout,
+                             kBackward ? 1u : 0u};
+    put(head, sizeof head);
+    put(near.data(), near.size());
+    put(after.data(), after.size() * sizeof(T));
+  }
+  template <typename T>
+  bool SameViaSource(std::vector<uint8_t> const& near, std::vector<T> const& after,
+                     std::vector<uint8_t> const& from) {
+    size_t at = 0;
+    bool same = true;
+    ForViaSource(near, after, [&](void const* bytes, size_t n) {
+      same = same && at + n <= from.size() && std::memcmp(from.data() + at, bytes, n) == 0;
+      at += n;
+    });
+    return same && at == from.size();
   }
   uint8_t EndUse(int32_t tt, int32_t station);
   // For a journey that left the origin at a time: the first end's found

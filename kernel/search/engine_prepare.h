@@ -137,13 +137,13 @@ void EnginePass<kBackward>::PrepareRideLevels() {
   if (!rideLevels_) UseRideLevels(after.data());
   viaRideLevelsKnown_ = viaCount_ == 0;
   if (viaCount_ == 0 || !Scratch(destTimetable_).Profile(viaCount_, destStation_).Empty()) return;
-  OverViaPoints(
-      after, s_.ViaRideLevels, viaRideLevels_, [&](int via, auto const& next, auto& level) {
-        if (single)
-          ViaRideLevels(t, ViaBit(via), kBackward, next, level);
-        else
-          SetViaRideLevels(PlacesOfPass(), s_.Bounds, ViaBit(via), kBackward, next, level);
-      });
+  OverViaPoints(after, s_.ViaRideLevels, s_.ViaRideLevelsFrom, viaRideLevels_,
+                [&](auto const& near, auto const& next, auto& level) {
+                  if (single)
+                    ViaRideLevels(t, near, kBackward, next, level);
+                  else
+                    SetViaRideLevels(PlacesOfPass(), s_.Bounds, near, kBackward, next, level);
+                });
   viaRideLevelsKnown_ = true;
 }
 
@@ -366,9 +366,10 @@ void EnginePass<kBackward>::PrepareLowerBounds() {
   for (auto const& end : ends) stations.push_back(end.second);
   std::vector<int32_t> const& after = EndLowerBounds(t, stations, kBackward);
   toEnd_[viaCount_] = after.data();
-  OverViaPoints(after, s_.ViaToEnd, toEnd_, [&](int via, auto const& next, auto& level) {
-    ViaLowerBounds(t, ViaBit(via), kBackward, next, level);
-  });
+  OverViaPoints(after, s_.ViaToEnd, s_.ViaToEndFrom, toEnd_,
+                [&](auto const& near, auto const& next, auto& level) {
+                  ViaLowerBounds(t, near, kBackward, next, level);
+                });
 }
 
 // Over several timetables the stations of each follow those of the one
@@ -382,9 +383,10 @@ void EnginePass<kBackward>::PrepareSetLowerBounds() {
   SetPlaces const& set = PlacesOfPass();
   FindSetEndLowerBounds(set, s_.Bounds, seeds, kBackward);
   toEnd_[viaCount_] = s_.Bounds.ToEnd.data();
-  OverViaPoints(s_.Bounds.ToEnd, s_.ViaToEnd, toEnd_, [&](int via, auto const& next, auto& level) {
-    SetViaLowerBounds(set, s_.Bounds, ViaBit(via), kBackward, next, level);
-  });
+  OverViaPoints(s_.Bounds.ToEnd, s_.ViaToEnd, s_.ViaToEndFrom, toEnd_,
+                [&](auto const& near, auto const& next, auto& level) {
+                  SetViaLowerBounds(set, s_.Bounds, near, kBackward, next, level);
+                });
 }
 
 // The timetables taking part as one (see SetPlaces): made when a bound

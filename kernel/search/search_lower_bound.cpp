@@ -6,7 +6,6 @@
 
 #include "links/station_links.h"
 #include "load/timetable_record.h"
-#include "search/search_marks.h"
 #include "search/search_scratch.h"
 #include "search/search_state.h"
 #include "trains/train_stops.h"
@@ -161,7 +160,7 @@ std::vector<int32_t> const& EndLowerBounds(TimetableRecord& t, std::vector<int32
   return minutes;
 }
 
-void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
+void ViaLowerBounds(TimetableRecord& t, std::vector<uint8_t> const& near, bool backward,
                     std::vector<int32_t> const& after, std::vector<int32_t>& minutes) {
   const size_t n = t.StationCount;
   EngineScratch& scratch = ScratchWithHops(t);
@@ -169,9 +168,7 @@ void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
   std::vector<std::pair<int32_t, int32_t>>& seeds = scratch.HopSeeds;
   seeds.clear();
   // A via station from which the end cannot be reached leads nowhere.
-  std::vector<uint8_t>& near = scratch.ViaStations;
-  MarkViaStations(t, bit, near);
-  for (size_t s = 0; s < n; ++s)
+  for (size_t s = 0; s < n && s < near.size(); ++s)
     if (near[s] && s < after.size() && after[s] < kEndUnreachable)
       seeds.push_back({static_cast<int32_t>(s), after[s]});
   ShortestToSeeds(scratch, backward, seeds, minutes);
@@ -258,14 +255,15 @@ void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
   bounds.ToEndBackward = backward;
 }
 
-void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
-                       std::vector<int32_t> const& after, std::vector<int32_t>& minutes) {
+void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, std::vector<uint8_t> const& near,
+                       bool backward, std::vector<int32_t> const& after,
+                       std::vector<int32_t>& minutes) {
   const auto places = static_cast<int32_t>(set.Count());
   minutes.assign(static_cast<size_t>(places), kEndUnreachable);
-  MarkSetViaPlaces(set, bit, bounds.Near);
   bounds.Seeds.clear();
   for (int32_t p = 0; p < places && static_cast<size_t>(p) < after.size(); ++p)
-    if (bounds.Near[static_cast<size_t>(p)] && after[static_cast<size_t>(p)] < kEndUnreachable)
+    if (static_cast<size_t>(p) < near.size() && near[static_cast<size_t>(p)] &&
+        after[static_cast<size_t>(p)] < kEndUnreachable)
       bounds.Seeds.push_back({p, after[static_cast<size_t>(p)]});
   SetShortestToSeeds(set, bounds, backward, minutes);
 }

@@ -34,18 +34,20 @@ inline constexpr size_t kLabelsBeforeLowerBounds = 500;
 std::vector<int32_t> const& EndLowerBounds(TimetableRecord& t, std::vector<int32_t> const& ends,
                                            bool backward);
 
-// The same for a journey that must still pass the via point of `bit` (in
-// the timetable's search marks) on its way: the fewest minutes to a
-// station where it may pass it, plus `after` there (the bounds once it
-// has: to the end, or on over the next via point).
-void ViaLowerBounds(TimetableRecord& t, uint16_t bit, bool backward,
+// The same for a journey that must still pass a via point on its way
+// (`near`: the stations where it may, as MarkViaStations marks them): the
+// fewest minutes to a station where it may pass it, plus `after` there
+// (the bounds once it has: to the end, or on over the next via point).
+void ViaLowerBounds(TimetableRecord& t, std::vector<uint8_t> const& near, bool backward,
                     std::vector<int32_t> const& after, std::vector<int32_t>& minutes);
 
 // The same over the timetables of a pass, into bounds.ToEnd (`ends` are
-// places of `set`), and over a via point into `minutes`.
+// places of `set`), and over a via point into `minutes` (`near` as
+// MarkSetViaPlaces marks it).
 void FindSetEndLowerBounds(SetPlaces const& set, SetBounds& bounds,
                            std::vector<int32_t> const& ends, bool backward);
-void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
-                       std::vector<int32_t> const& after, std::vector<int32_t>& minutes);
+void SetViaLowerBounds(SetPlaces const& set, SetBounds& bounds, std::vector<uint8_t> const& near,
+                       bool backward, std::vector<int32_t> const& after,
+                       std::vector<int32_t>& minutes);
 
 }  // namespace qo

@@ -6,7 +6,6 @@
 
 #include "links/station_links.h"
 #include "load/timetable_record.h"
-#include "search/search_marks.h"
 #include "search/search_scratch.h"
 #include "search/search_state.h"
 #include "trains/train_stops.h"
@@ -151,12 +150,13 @@ void NoPlaceKnown(RideLines const& lines, bool backward, std::vector<int32_t>& d
 // Level by level from the ends: a station gets the next level when a line
 // rides from it to a station of the last one, or when it walks to such a
 // station. Before a via point (`after`: the levels once it is passed, and
-// ScratchViaStations where it may be) a station also gets a level when a
-// ride from it passes a via station on its way to a station of the last
-// level after the via point, and a via station itself has at most its
-// level after. A line is marked once from each of its places at most.
+// `near` where it may be) a station also gets a level when a ride from it
+// passes a via station on its way to a station of the last level after
+// the via point, and a via station itself has at most its level after. A
+// line is marked once from each of its places at most.
 void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> const& ends,
-                std::vector<uint8_t> const* after, std::vector<uint8_t>& levels) {
+                std::vector<uint8_t> const* after, std::vector<uint8_t> const* near,
+                std::vector<uint8_t>& levels) {
   RideLines const& lines = scratch.Lines;
   std::vector<int32_t> const& walkOffsets = lines.WalkOffsets[backward];
   std::vector<int32_t> const& walkTargets = lines.WalkTargets[backward];
@@ -202,7 +202,6 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
   std::vector<int32_t>& byLevel = scratch.AfterByLevel;
   std::array<int32_t, kNoRideLevel + 2> levelStart{};
   std::vector<int32_t>& viaPlace = scratch.ViaPlace;
-  std::vector<uint8_t> const& near = scratch.ViaStations;
   int lastAfter = -1;
   if (after) {
     for (size_t s = 0; s < n; ++s) ++levelStart[(*after)[s] + 1];
@@ -222,7 +221,7 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
       int32_t nearest = backward ? last + 1 : first - 1;
       for (int32_t i = 0; i <= last - first; ++i) {
         const int32_t k = backward ? last - i : first + i;
-        if (near[static_cast<size_t>(lines.LineStations[static_cast<size_t>(k)])]) nearest = k;
+        if ((*near)[static_cast<size_t>(lines.LineStations[static_cast<size_t>(k)])]) nearest = k;
         viaPlace[static_cast<size_t>(k)] = nearest;
       }
     }
@@ -245,7 +244,7 @@ void FindLevels(EngineScratch& scratch, bool backward, std::vector<int32_t> cons
   for (;;) {
     if (after)
       for (int32_t k = levelStart[level]; k < levelStart[level + 1]; ++k)
-        if (near[static_cast<size_t>(byLevel[static_cast<size_t>(k)])])
+        if ((*near)[static_cast<size_t>(byLevel[static_cast<size_t>(k)])])
           reach(byLevel[static_cast<size_t>(k)]);
     // A station that walks to one found at this level needs as many rides
     // (a walk never ends a journey at an end station).
@@ -344,19 +343,18 @@ std::vector<uint8_t> const& EndRideLevels(TimetableRecord& t, std::vector<int32_
   if (std::vector<uint8_t> const* kept = KeptEndRideLevels(t, ends, backward)) return *kept;
   scratch.RideLevelEnds = ends;
   scratch.RideLevelsBackward = backward;
-  FindLevels(scratch, backward, ends, nullptr, scratch.RideLevels);
+  FindLevels(scratch, backward, ends, nullptr, nullptr, scratch.RideLevels);
   return scratch.RideLevels;
 }
 
-void ViaRideLevels(TimetableRecord& t, uint16_t bit, bool backward,
+void ViaRideLevels(TimetableRecord& t, std::vector<uint8_t> const& near, bool backward,
                    std::vector<uint8_t> const& after, std::vector<uint8_t>& levels) {
   EngineScratch& scratch = ScratchWithLines(t);
-  if (after.size() != t.StationCount) {
+  if (after.size() != t.StationCount || near.size() != t.StationCount) {
     levels.assign(t.StationCount, 0);
     return;
   }
-  MarkViaStations(t, bit, scratch.ViaStations);
-  FindLevels(scratch, backward, {}, &after, levels);
+  FindLevels(scratch, backward, {}, &after, &near, levels);
 }
 
 std::vector<uint8_t> const* KeptEndRideLevels(TimetableRecord& t, std::vector<int32_t> const& ends,
@@ -375,19 +373,19 @@ std::vector<uint8_t> const& SetEndRideLevels(SetPlaces const& set, SetBounds& bo
   SetWithLines(set, bounds);
   bounds.RideLevelEnds = ends;
   bounds.RideLevelsBackward = backward;
-  FindLevels(bounds.Rides, backward, ends, nullptr, bounds.RideLevels);
+  FindLevels(bounds.Rides, backward, ends, nullptr, nullptr, bounds.RideLevels);
   return bounds.RideLevels;
 }
 
-void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
-                      std::vector<uint8_t> const& after, std::vector<uint8_t>& levels) {
+void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, std::vector<uint8_t> const& near,
+                      bool backward, std::vector<uint8_t> const& after,
+                      std::vector<uint8_t>& levels) {
   SetWithLines(set, bounds);
-  if (after.size() + 1 != bounds.Rides.Lines.CallOffsets.size()) {
+  if (after.size() + 1 != bounds.Rides.Lines.CallOffsets.size() || near.size() != after.size()) {
     levels.assign(after.size(), 0);
     return;
   }
-  MarkSetViaPlaces(set, bit, bounds.Rides.ViaStations);
-  FindLevels(bounds.Rides, backward, {}, &after, levels);
+  FindLevels(bounds.Rides, backward, {}, &after, &near, levels);
 }
 
 std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,

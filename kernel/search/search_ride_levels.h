@@ -26,11 +26,11 @@ inline constexpr uint8_t kNoRideLevel = 0xFF;
 std::vector<uint8_t> const& EndRideLevels(TimetableRecord& t, std::vector<int32_t> const& ends,
                                           bool backward);
 
-// The same for a journey that must still pass the via point of `bit` (in
-// the timetable's search marks) on its way: the fewest rides to pass it
-// with `after` still to go (the levels once it has: to the end, or on over
-// the next via point).
-void ViaRideLevels(TimetableRecord& t, uint16_t bit, bool backward,
+// The same for a journey that must still pass a via point on its way
+// (`near`: the stations where it may, as MarkViaStations marks them): the
+// fewest rides to pass it with `after` still to go (the levels once it
+// has: to the end, or on over the next via point).
+void ViaRideLevels(TimetableRecord& t, std::vector<uint8_t> const& near, bool backward,
                    std::vector<uint8_t> const& after, std::vector<uint8_t>& levels);
 
 // The kept levels when they are for these ends, else null: a later window
@@ -44,8 +44,9 @@ std::vector<uint8_t> const* KeptEndRideLevels(TimetableRecord& t, std::vector<in
 // timetables and data stay, and so are the levels of the last ends asked.
 std::vector<uint8_t> const& SetEndRideLevels(SetPlaces const& set, SetBounds& bounds,
                                              std::vector<int32_t> const& ends, bool backward);
-void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, uint16_t bit, bool backward,
-                      std::vector<uint8_t> const& after, std::vector<uint8_t>& levels);
+void SetViaRideLevels(SetPlaces const& set, SetBounds& bounds, std::vector<uint8_t> const& near,
+                      bool backward, std::vector<uint8_t> const& after,
+                      std::vector<uint8_t>& levels);
 std::vector<uint8_t> const* KeptSetEndRideLevels(SetPlaces const& set, SetBounds const& bounds,
                                                  std::vector<int32_t> const& ends, bool backward);
 

@@ -248,7 +248,6 @@ struct EngineScratch {
   std::vector<int32_t> HopBuckets;  // per minute its first queued station
   std::vector<int32_t> HopQueued;   // queued stations: station, next
   std::vector<std::pair<int32_t, int32_t>> HopSeeds;
-  std::vector<uint8_t> ViaStations;  // where a via point may be passed
   // The bounds last found: to (backward from) these end stations.
   std::vector<int32_t> ToEnd;
   std::vector<int32_t> ToEndStations;
@@ -429,7 +428,6 @@ struct SetBounds {
   std::vector<int32_t> ToEnd;
   std::vector<int32_t> ToEndEnds;
   bool ToEndBackward = false;
-  std::vector<uint8_t> Near;
   std::vector<int32_t> Buckets;
   std::vector<int32_t> Queued;
   std::vector<std::pair<int32_t, int32_t>> Seeds;
@@ -495,6 +493,11 @@ struct LabelPool {
   // Below the last via level, the lower bounds on the way to the end
   // over the via points still to pass (search_lower_bound).
   std::vector<std::vector<int32_t>> ViaToEnd;
+  // What each of those was last worked out from (see OverViaPoints), and
+  // the via point's stations marked for it.
+  std::vector<std::vector<uint8_t>> ViaRideLevelsFrom;
+  std::vector<std::vector<uint8_t>> ViaToEndFrom;
+  std::vector<uint8_t> ViaNear;
   // The same over several timetables, and per loaded-set index the place
   // of its station 0 among them (0 with one timetable taking part).
   SetPlaces Places;

@@ -12,6 +12,7 @@
 
 #include "kernel/search/random_query_test.h"
 #include "load/loaded_set.h"
+#include "search/search_marks.h"
 #include "search/search_ride_levels.h"
 #include "search/search_scratch.h"
 #include "search/search_state.h"
@@ -45,14 +46,17 @@ TEST_F(SearchLowerBoundTest, FewestMinutesByTrainAndWalkEachWay) {
   // Via point 3 before the end 2: over 3 first (1 -> 3 by the walk).
   SearchStateOf(t).Marks.StopVia.assign(5, 0);
   SearchStateOf(t).Marks.StopVia[3] = 1;
+  std::vector<uint8_t> near;
+  MarkViaStations(t, 1, near);
   std::vector<int32_t> overThree;
-  ViaLowerBounds(t, 1, false, toTwo, overThree);
+  ViaLowerBounds(t, near, false, toTwo, overThree);
   EXPECT_EQ(overThree, (std::vector<int32_t>{18, 10, 8, 4, kEndUnreachable}));
 
   // Over station 4, which nothing leaves: no way at all.
   SearchStateOf(t).Marks.StopVia[4] = 2;
+  MarkViaStations(t, 2, near);
   std::vector<int32_t> overFour;
-  ViaLowerBounds(t, 2, false, toTwo, overFour);
+  ViaLowerBounds(t, near, false, toTwo, overFour);
   EXPECT_EQ(overFour, std::vector<int32_t>(5, kEndUnreachable));
 }
 

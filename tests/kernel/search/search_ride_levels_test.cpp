@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/search/engine_test_support.h"
+#include "search/search_marks.h"
 #include "search/search_state.h"
 #include "api/loaded_instance.h"
 
@@ -46,17 +47,49 @@ TEST_F(SearchRideLevelsTest, FewestRidesOverTheLinesEachWay) {
   SearchStateOf(t).Marks.StopVia.assign(7, 0);
   SearchStateOf(t).Marks.StopVia[2] = 1;
   SearchStateOf(t).Marks.StopVia[1] = 2;
+  std::vector<uint8_t> near;
+  MarkViaStations(t, 1, near);
   std::vector<uint8_t> overTwo;
-  ViaRideLevels(t, 1, false, toThree, overTwo);
+  ViaRideLevels(t, near, false, toThree, overTwo);
   EXPECT_EQ(overTwo, (std::vector<uint8_t>{2, 2, 1, kNone, kNone, 2, kNone}));
+  MarkViaStations(t, 2, near);
   std::vector<uint8_t> overOne;
-  ViaRideLevels(t, 2, false, EndRideLevels(t, {2}, false), overOne);
+  ViaRideLevels(t, near, false, EndRideLevels(t, {2}, false), overOne);
   EXPECT_EQ(overOne, (std::vector<uint8_t>{1, 1, kNone, kNone, kNone, 1, kNone}));
 
   EXPECT_EQ(KeptEndRideLevels(t, {3}, false), nullptr) << "other ends were asked since";
   EXPECT_EQ(EndRideLevels(t, {3}, false), toThree);
   ASSERT_NE(KeptEndRideLevels(t, {3}, false), nullptr);
   EXPECT_EQ(KeptEndRideLevels(t, {3}, true), nullptr);
+}
+
+// The passes of a search keep what they worked out over a via point, but
+// never for other data: 0 -> 4 -> 5, then 5 -> 1 -> 3 over the via point
+// 1, where the first data has 5 -> 2 -> 3 instead. The levels to the end
+// and the via stations are the same; the ride over the via point that the
+// first data lacked is found after the reload.
+TEST_F(SearchRideLevelsTest, LevelsOverAViaPointAreNotKeptForOtherData) {
+  TheSearch().LabelsBeforeLowerBounds = 0;
+  auto overOne = [&](uint16_t fromFive) {
+    w::TimetableModel m = LineTimetable(1, 1, 6, 100);
+    m.trains = {Trip({Dep(0, 600), Arr(4, 610)}, "1"), Trip({Dep(4, 615), Arr(5, 625)}, "2"),
+                Trip({Dep(5, 630), Arr(fromFive, 640)}, "3"), Trip({Dep(1, 645), Arr(3, 655)}, "4"),
+                Trip({Dep(2, 645), Arr(3, 655)}, "5")};
+    QoCloseData();
+    EXPECT_EQ(Load({dir_.Write("via.qo", m)}), 1);
+    SetSearchDay(w::DayNumberOf(2025, 6, 11));
+    TimetableRecord* t = TheLoaded().Set[0];
+    return Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
+                           .To = {{.timetable = t, .station = 3}},
+                           .Via = {{{.timetable = t, .station = 1}}},
+                           .Time = 590,
+                           .MaxChanges = 3,
+                           .Marks = true},
+                          {}, SearchDirection::Forward)
+                    .Found);
+  };
+  EXPECT_EQ(overOne(2), "") << "no ride reaches the via point";
+  EXPECT_NE(overOne(1), "");
 }
 
 }  // namespace
