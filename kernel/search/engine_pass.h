@@ -238,42 +238,25 @@ class EnginePass {
         MarkViaStations(Record(destTimetable_), ViaBit(via), near);
       else
         MarkSetViaPlaces(PlacesOfPass(), ViaBit(via), near);
-      if (!SameViaSource(near, *after, from)) {
+      const ViaSource source = SourceOfVia(near, *after);
+      if (!IsViaSource(from, source)) {
         over(near, *after, level);
-        from.clear();
-        ForViaSource(near, *after, [&](void const* bytes, size_t n) {
-          auto const* b = static_cast<uint8_t const*>(bytes);
-          from.insert(from.end(), b, b + n);
-        });
+        KeepViaSource(from, source);
       }
       out[via] = level.data();
       after = &level;
     }
   }
-  // What a via level's bounds follow from, handed to `put` as bytes: the
-  // loaded data and the timetables of the pass (one by its index, several
-  // by their layout's number), its direction, the via point's stations
-  // and the bounds after it.
-  template <typename T, typename F>
-  void ForViaSource(std::vector<uint8_t> const& near, std::vector<T> const& after, F&& put) {
-    const bool single = takingPart_.size() == 1;
-    const uint64_t head[] = {context_.Index.DataGeneration, single ? 0u : 1u,
-                             single ? static_cast<uint64_t>(destTimetable_) : s_.Places.Layout,
-                             kBackward ? 1u : 0u};
-    put(head, sizeof head);
-    put(near.data(), near.size());
-    put(after.data(), after.size() * sizeof(T));
-  }
   template <typename T>
-  bool SameViaSource(std::vector<uint8_t> const& near, std::vector<T> const& after,
-                     std::vector<uint8_t> const& from) {
-    size_t at = 0;
-    bool same = true;
-    ForViaSource(near, after, [&](void const* bytes, size_t n) {
-      same = same && at + n <= from.size() && std::memcmp(from.data() + at, bytes, n) == 0;
-      at += n;
-    });
-    return same && at == from.size();
+  ViaSource SourceOfVia(std::vector<uint8_t> const& near, std::vector<T> const& after) const {
+    const bool single = takingPart_.size() == 1;
+    return {.Data = context_.Index.DataGeneration,
+            .Set = single ? 0u : 1u,
+            .Timetables = single ? static_cast<uint64_t>(destTimetable_) : s_.Places.Layout,
+            .Backward = kBackward ? 1u : 0u,
+            .Near = &near,
+            .After = after.data(),
+            .AfterBytes = after.size() * sizeof(T)};
   }
   uint8_t EndUse(int32_t tt, int32_t station);
   // For a journey that left the origin at a time: the first end's found

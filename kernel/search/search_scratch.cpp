@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 #include "links/station_links.h"
@@ -163,6 +164,37 @@ void LabelPool::ReleaseSpare() {
   ReachLevel.KeepRoomFor(KeptLabels / 4);
   ReachNext.KeepRoomFor(KeptLabels / 4);
   ReachRuns.KeepRoomFor(KeptLabels / 4);
+}
+
+namespace {
+
+// The source's parts in turn, as bytes.
+template <typename F>
+void ForViaSourceBytes(ViaSource const& source, F&& put) {
+  const uint64_t head[] = {source.Data, source.Set, source.Timetables, source.Backward};
+  put(head, sizeof head);
+  put(source.Near->data(), source.Near->size());
+  put(source.After, source.AfterBytes);
+}
+
+}  // namespace
+
+bool IsViaSource(std::vector<uint8_t> const& kept, ViaSource const& source) {
+  size_t at = 0;
+  bool same = true;
+  ForViaSourceBytes(source, [&](void const* bytes, size_t n) {
+    same = same && at + n <= kept.size() && std::memcmp(kept.data() + at, bytes, n) == 0;
+    at += n;
+  });
+  return same && at == kept.size();
+}
+
+void KeepViaSource(std::vector<uint8_t>& kept, ViaSource const& source) {
+  kept.clear();
+  ForViaSourceBytes(source, [&](void const* bytes, size_t n) {
+    auto const* b = static_cast<uint8_t const*>(bytes);
+    kept.insert(kept.end(), b, b + n);
+  });
 }
 
 void ClearPassScratch(std::vector<TimetableRecord*> const& set) {

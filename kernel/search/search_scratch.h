@@ -378,6 +378,23 @@ void ClearPassScratch(std::vector<TimetableRecord*> const& set);
 // beyond what they keep.
 void ReleaseSpareScratch(LabelPool& pool, std::vector<TimetableRecord*> const& set);
 
+// What bounds over a via point are worked out from: the loaded data and
+// the timetables of the pass (one by its index, several by their layout's
+// number), its direction, the via point's stations as the bounds mark
+// them, and the bounds after it (`afterBytes` bytes from `after`).
+struct ViaSource {
+  uint64_t Data = 0;
+  uint64_t Set = 0;
+  uint64_t Timetables = 0;
+  uint64_t Backward = 0;
+  std::vector<uint8_t> const* Near = nullptr;
+  void const* After = nullptr;
+  size_t AfterBytes = 0;
+};
+// Whether `kept` holds the source as KeepViaSource kept it.
+bool IsViaSource(std::vector<uint8_t> const& kept, ViaSource const& source);
+void KeepViaSource(std::vector<uint8_t>& kept, ViaSource const& source);
+
 // Lays out the scratch's WalksIn... from the timetable's walking links.
 void BuildWalksIn(TimetableRecord const& t, EngineScratch& s);
 
