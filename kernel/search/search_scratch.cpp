@@ -183,7 +183,8 @@ bool IsViaSource(std::vector<uint8_t> const& kept, ViaSource const& source) {
   size_t at = 0;
   bool same = true;
   ForViaSourceBytes(source, [&](void const* bytes, size_t n) {
-    same = same && at + n <= kept.size() && std::memcmp(kept.data() + at, bytes, n) == 0;
+    same =
+        same && at + n <= kept.size() && (n == 0 || std::memcmp(kept.data() + at, bytes, n) == 0);
     at += n;
   });
   return same && at == kept.size();
