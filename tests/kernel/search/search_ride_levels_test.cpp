@@ -89,7 +89,8 @@ TEST_F(SearchRideLevelsTest, LevelsOverAViaPointAreNotKeptForOtherData) {
                     .Found);
   };
   EXPECT_EQ(overOne(2), "") << "no ride reaches the via point";
-  EXPECT_NE(overOne(1), "");
+  EXPECT_EQ(overOne(1), " 0:0>4@600-610/0 1:4>5@615-625/0 2:5>1@630-640/0 3:1>3@645-655/0 |")
+      << "the four trains over the via point";
 }
 
 }  // namespace
