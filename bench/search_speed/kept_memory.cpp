@@ -107,9 +107,9 @@ std::vector<KeptPart> KeptMemoryByPart(SearchContext& context) {
       Held(pool.ReachLevel) + Held(pool.ReachNext) + Held(pool.ReachScanned) +
       Held(pool.ReachScannedSet) + Held(pool.ReachOrigins) + Held(pool.ReachOriginsSet) +
       Held(pool.ReachRuns) + Held(pool.ReachTrainRuns) + Held(pool.ReachTrainsSet);
-  parts["label pool: look ahead, limits"] += Held(pool.Ahead) + Held(pool.AheadStations) +
-                                             Held(pool.AheadTrains) + Held(pool.AheadFeeders) +
-                                             Held(pool.Limits);
+  parts["label pool: look ahead, limits"] +=
+      Held(pool.Ahead) + Held(pool.AheadStations) + Held(pool.AheadRound) + Held(pool.AheadNext) +
+      Held(pool.AheadTrains) + Held(pool.AheadFeeders) + Held(pool.Limits);
   parts["label pool: via bounds"] += Held(pool.ViaRideLevels) + Held(pool.ViaToEnd) +
                                      Held(pool.ViaRideLevelsFrom) + Held(pool.ViaToEndFrom) +
                                      Held(pool.ViaNear);

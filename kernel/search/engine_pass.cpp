@@ -1,6 +1,8 @@
 // The one unit the pass is compiled in.
 #include "search/engine_pass.h"
 
+#include <optional>
+
 #include "search/engine_prepare.h"
 #include "search/engine_rounds.h"
 #include "search/engine_trace.h"
@@ -10,8 +12,23 @@ namespace qo {
 
 template <bool kBackward>
 PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall const& call) {
-  EnginePass<kBackward> pass(context, run, call);
-  const int found = pass.Run();
+  // A pass bounded by what a round saw ahead of it that the next round
+  // then did not find runs again as if it had never looked (see
+  // KeptPromise), from the state it began with.
+  const size_t labelsBefore = context.Labels.LabelCount;
+  const size_t largestBefore = context.Labels.LargestPass;
+  EnginePass<kBackward> first(context, run, call);
+  int found = first.Run();
+  std::optional<EnginePass<kBackward>> again;
+  if (first.PromiseBroken()) {
+    ClearPassScratch(context.Set);
+    context.Labels.LabelCount = labelsBefore;
+    context.Labels.LargestPass = largestBefore;
+    again.emplace(context, run, call);
+    again->LookNotWithinRounds();
+    found = again->Run();
+  }
+  EnginePass<kBackward>& pass = again ? *again : first;
   // A pass that set nothing up (a window the search knows finds nothing)
   // leaves the scratch as the last one left it, emptied.
   if (pass.SetUp()) {

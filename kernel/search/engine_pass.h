@@ -140,6 +140,10 @@ class EnginePass {
   bool LateMayHelp() const { return lateMayHelp_; }
   // Whether the pass set up its scratch (else it left the window at once).
   bool SetUp() const { return setUp_; }
+  // Whether a round found less than the round before saw ahead of it: the
+  // pass found nothing and is to run again without such looks.
+  bool PromiseBroken() const { return promiseBroken_; }
+  void LookNotWithinRounds() { looksWithinRounds_ = false; }
 
  private:
   bool StopAsked() const { return context_.Control.StopRequested(); }
@@ -311,6 +315,11 @@ class EnginePass {
     return tt >= 0 && static_cast<size_t>(tt) < takes_.size() && Takes(tt) ? tt : -1;
   }
   void LookAhead();
+  void LookAheadOfNextRound();
+  static size_t LaterBy(size_t count, size_t more) {
+    return more > SIZE_MAX - count ? SIZE_MAX : count + more;
+  }
+  bool KeptPromise();
   // The minute of the window a journey left the origin at (-1: outside
   // it), where the kept bounds and the look ahead's findings are held.
   int32_t WindowSlot(int32_t originDeparture) const {
@@ -318,9 +327,11 @@ class EnginePass {
     return at >= 0 && at < static_cast<int32_t>(kWindowMinutes) ? at : -1;
   }
   void NoteAhead(int32_t originDeparture, int32_t arrival) {
+    std::vector<int32_t>& table = aheadOfNextRound_ ? s_.AheadNext : ahead_;
+    if (aheadOfNextRound_ && originDeparture >= endMarker_) return;
     const int32_t at = WindowSlot(originDeparture);
-    if (at < 0 || ahead_.empty()) return;
-    ahead_[static_cast<size_t>(at)] = std::min(ahead_[static_cast<size_t>(at)], arrival);
+    if (at < 0 || table.empty()) return;
+    table[static_cast<size_t>(at)] = std::min(table[static_cast<size_t>(at)], arrival);
     ++limitsStamp_;
   }
   // A table by minute of the window (the look ahead's, the first pass's
@@ -620,6 +631,12 @@ class EnginePass {
   // Before each round, a look ahead from the stations nearest the first
   // end (see LookAhead).
   bool aheadWanted_ = false;
+  // Set while a round looks ahead from its own labels, and the label
+  // count at which it looks next.
+  bool aheadOfNextRound_ = false;
+  size_t nextLookAhead_ = 0;
+  bool looksWithinRounds_ = true;
+  bool promiseBroken_ = false;
   std::vector<int32_t>& ahead_ = s_.Ahead;
   std::vector<uint8_t>& aheadTrains_ = s_.AheadTrains;
   std::vector<uint8_t>& aheadFeeders_ = s_.AheadFeeders;

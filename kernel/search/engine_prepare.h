@@ -206,6 +206,8 @@ void EnginePass<kBackward>::PrepareEndTimes() {
   toEndWanted_ = false;
   aheadWanted_ = false;
   ahead_.clear();
+  s_.AheadNext.clear();
+  s_.AheadPromised.clear();
   // The stamps go on from pass to pass, so that no entry of an earlier
   // pass is taken for one of this.
   if (s_.Limits.size() != kWindowMinutes || s_.LimitsStamp > (1 << 30)) {
@@ -291,6 +293,7 @@ void EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int
     auto const later = std::lower_bound(begin, endTimes_.begin() + endTimeStarts_[k + 1], arrival);
     return later == begin ? kNoEndTime : *(later - 1);
   };
+  const int32_t next = ForDeparture(s_.AheadNext, originDeparture);
   int32_t by = endsByTimes_ ? kNoEndTime : kNoBound;
   int32_t byLater = by;
   for (size_t k = 0; endsByTimes_ && k < endStations_.size(); ++k) {
@@ -302,8 +305,11 @@ void EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int
     // arrive as early.
     const int32_t still = first ? ahead : kNoBound;
     // What the first pass found there by the next round, the late pass
-    // finds again by then; one as early may take its place.
-    const int32_t again = first ? ForDeparture(s_.FoundByNextRound, originDeparture) : kNoBound;
+    // finds again by then, and so does the next round what this one's
+    // labels were seen to reach (see LookAheadOfNextRound); one as early
+    // may take its place.
+    const int32_t again =
+        first ? std::min(ForDeparture(s_.FoundByNextRound, originDeparture), next) : kNoBound;
     const int32_t laterBeaten = again == kNoBound ? still : std::min(still, again + 1);
     if (key == kNoKey && laterBeaten == kNoBound) {
       by = byLater = kNoBound;
@@ -319,7 +325,7 @@ void EnginePass<kBackward>::EndBy(int32_t originDeparture, int32_t firstKey, int
     return std::min(bound, ahead);
   };
   limits.By = capped(by);
-  limits.ByLater = capped(byLater);
+  limits.ByLater = std::min(capped(byLater), next);
 }
 
 // A late pass runs the window its first pass ran: each journey that pass
@@ -466,10 +472,12 @@ void EnginePass<kBackward>::LookAhead() {
     }
     ahead_.assign(kWindowMinutes, kNoBound);
   }
+  std::vector<int32_t>& table = aheadOfNextRound_ ? s_.AheadNext : ahead_;
+  if (table.empty()) table.assign(kWindowMinutes, kNoBound);
   std::vector<std::pair<int32_t, int32_t>>& near = s_.AheadStations;
   near.clear();
-  ts.StationsWithChain(round_ - 1, s_.RoundStations);
-  for (int32_t station : s_.RoundStations) {
+  ts.StationsWithChain(round_ - 1, s_.AheadRound);
+  for (int32_t station : s_.AheadRound) {
     if (!aheadFeeders_[static_cast<size_t>(station)]) continue;
     int32_t least = kNoBound;
     for (int via = 0; via <= viaCount_; ++via)
@@ -484,8 +492,48 @@ void EnginePass<kBackward>::LookAhead() {
     ProcessChain(tt, station, tt, station,
                  SelectStationEvents(Record(tt), static_cast<uint16_t>(station)), true, true);
   }
-  BoundEarlierDepartures(ahead_);
+  BoundEarlierDepartures(table);
   ++limitsStamp_;
+}
+
+// A round that grows large is bounded by nothing until the next one looks
+// ahead, and in a search whose journeys all take one ride more than the
+// round's it makes most of its labels for nothing: the next round finds
+// journeys that arrive hours before they do. So as its labels grow, the
+// round looks ahead from its own labels as the next round will (the next
+// round's chains are those the round is making): what that finds, the next
+// round finds too, or one as early, and it bounds the labels of the round
+// that reach an end only in a later round (see EndBy). The next round
+// looks again from the chains as the round left them.
+template <bool kBackward>
+void EnginePass<kBackward>::LookAheadOfNextRound() {
+  nextLookAhead_ = LaterBy(s_.LabelCount, context_.LabelsBetweenLooksAhead);
+  if (round_ >= maxChanges_) return;
+  ++round_;
+  aheadOfNextRound_ = true;
+  LookAhead();
+  aheadOfNextRound_ = false;
+  --round_;
+}
+
+// Whether the round found at the first end, for each departure of the
+// window, a journey as early as the round before saw its labels reach
+// (see LookAheadOfNextRound). A label the round before looked ahead from
+// may have been beaten later in that round by one that cannot wait for the
+// train it took; then the next round may not find that journey, and the
+// labels it bounded were left for nothing.
+template <bool kBackward>
+bool EnginePass<kBackward>::KeptPromise() {
+  std::vector<int32_t>& promised = s_.AheadPromised;
+  if (promised.empty()) return true;
+  ArrivalProfile const& end = Scratch(destTimetable_).Profile(viaCount_, destStation_);
+  for (size_t i = 0; i < promised.size(); ++i) {
+    if (promised[i] == kNoBound) continue;
+    const int32_t key = end.Query(windowTime_ + static_cast<int32_t>(i));
+    if (key == kNoKey || KeyArrival(key) > promised[i]) return false;
+  }
+  promised.clear();
+  return true;
 }
 
 }  // namespace

@@ -117,7 +117,10 @@ int EnginePass<kBackward>::Run() {
     NoteFirstPassEnds();
     ++limitsStamp_;
     KeepLateBeforeRound();
+    std::swap(s_.AheadPromised, s_.AheadNext);
+    s_.AheadNext.clear();
     LookAhead();
+    nextLookAhead_ = LaterBy(s_.LabelCount, context_.LabelsBetweenLooksAhead);
     // A grown pass leaves the stations too many rides from an end.
     if (rideLevelsWanted_ && !viaRideLevelsKnown_ &&
         s_.LabelCount > context_.LabelsBeforeLowerBounds)
@@ -138,10 +141,15 @@ int EnginePass<kBackward>::Run() {
         // the chains the round makes, so a round over most of a network
         // does not hold the chains of the one before it as well.
         if (!Target(tt, station)) ts.DropChain(ts.Chain(round_ - 1, station));
+        if (s_.LabelCount >= nextLookAhead_ && looksWithinRounds_) LookAheadOfNextRound();
         if (StopAsked()) stopped_ = true;
       }
       ts.GiveBackFreeRuns();
       if (stopped_) break;
+    }
+    if (!stopped_ && !KeptPromise()) {
+      promiseBroken_ = true;
+      return 0;
     }
     Step();
   }

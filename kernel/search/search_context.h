@@ -70,6 +70,9 @@ struct SearchContext {
   // first, whether it may reach an end: 0 for every such window, SIZE_MAX
   // for none.
   size_t LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+  // The labels a round makes between its looks ahead from its own labels
+  // (see LookAheadOfNextRound): 0 after every station, SIZE_MAX never.
+  size_t LabelsBetweenLooksAhead = kLabelsBetweenLooksAhead;
   // Whether the boarding scans read each day's running events apart where
   // the timetable's state keeps them (RunningEventsOf); the answers with
   // and without are compared.

@@ -24,6 +24,9 @@ inline constexpr int32_t kEndUnreachable = 1 << 28;
 // (SearchContext::LabelsBeforeLowerBounds): a small pass does not pay for
 // their search.
 inline constexpr size_t kLabelsBeforeLowerBounds = 500;
+// A round that has grown looks ahead from its own labels each time it has
+// made this many more, where the lower bounds steer the look.
+inline constexpr size_t kLabelsBetweenLooksAhead = 5000;
 
 // Per station of `t` the lower bound in minutes (kEndUnreachable when no
 // train or walk leads there): forward from the station to the nearest of

@@ -525,6 +525,11 @@ struct LabelPool {
   // then or later; and the stations it looks from.
   std::vector<int32_t> Ahead;
   std::vector<std::pair<int32_t, int32_t>> AheadStations;
+  std::vector<int32_t> AheadRound;
+  // The same found during a round from its own labels, for journeys of
+  // the round after it (see LookAheadOfNextRound).
+  std::vector<int32_t> AheadNext;
+  std::vector<int32_t> AheadPromised;
   // Per train of the first end's timetable: 1 when it calls there (the
   // only trains the look ahead rides); per station: 1 when such a train
   // calls there too (the only stations it looks from).

@@ -214,6 +214,7 @@ class EngineTest : public LoadingTest {
     TheSearch().Control.FixedTick = -1;
     TheSearch().LabelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
     TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+    TheSearch().LabelsBetweenLooksAhead = kLabelsBetweenLooksAhead;
     TheSearch().RunningEventLists = true;
     TheSearch().SlackBounds = true;
     LoadingTest::TearDown();
