@@ -328,6 +328,8 @@ class EnginePass {
   }
   void NoteAhead(int32_t originDeparture, int32_t arrival) {
     std::vector<int32_t>& table = aheadOfNextRound_ ? s_.AheadNext : ahead_;
+    // The next round may leave a journey after the window by the slack's
+    // own bound (see SlackBound): a round does not hold it to those.
     if (aheadOfNextRound_ && originDeparture >= endMarker_) return;
     const int32_t at = WindowSlot(originDeparture);
     if (at < 0 || table.empty()) return;

@@ -502,9 +502,9 @@ void EnginePass<kBackward>::LookAhead() {
 // journeys that arrive hours before they do. So as its labels grow, the
 // round looks ahead from its own labels as the next round will (the next
 // round's chains are those the round is making): what that finds, the next
-// round finds too, or one as early, and it bounds the labels of the round
-// that reach an end only in a later round (see EndBy). The next round
-// looks again from the chains as the round left them.
+// round finds too, or one as early (see KeptPromise), and it bounds the
+// labels of the round that reach an end only in a later round (see EndBy).
+// The next round looks again from the chains as the round left them.
 template <bool kBackward>
 void EnginePass<kBackward>::LookAheadOfNextRound() {
   nextLookAhead_ = LaterBy(s_.LabelCount, context_.LabelsBetweenLooksAhead);
