@@ -328,9 +328,10 @@ class EnginePass {
   }
   void NoteAhead(int32_t originDeparture, int32_t arrival) {
     std::vector<int32_t>& table = aheadOfNextRound_ ? s_.AheadNext : ahead_;
-    // The next round may leave a journey after the window by the slack's
-    // own bound (see SlackBound): a round does not hold it to those.
-    if (aheadOfNextRound_ && originDeparture >= endMarker_) return;
+    // A journey after the window bounds those of the window alone: the
+    // next round may leave it by the slack's own bound (see SlackBound),
+    // but only for one after the window that arrives earlier still.
+    if (aheadOfNextRound_) originDeparture = std::min(originDeparture, endMarker_ - 1);
     const int32_t at = WindowSlot(originDeparture);
     if (at < 0 || table.empty()) return;
     table[static_cast<size_t>(at)] = std::min(table[static_cast<size_t>(at)], arrival);
