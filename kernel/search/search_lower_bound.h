@@ -26,7 +26,7 @@ inline constexpr int32_t kEndUnreachable = 1 << 28;
 inline constexpr size_t kLabelsBeforeLowerBounds = 500;
 // A round that has grown looks ahead from its own labels each time it has
 // made this many more, where the lower bounds steer the look.
-inline constexpr size_t kLabelsBetweenLooksAhead = 5000;
+inline constexpr size_t kLabelsBetweenLooksAhead = 15000;
 
 // Per station of `t` the lower bound in minutes (kEndUnreachable when no
 // train or walk leads there): forward from the station to the nearest of
