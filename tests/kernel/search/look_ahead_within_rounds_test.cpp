@@ -27,6 +27,18 @@ class LookAheadWithinRoundsTest : public RandomQueryTest {
     TheSearch().LabelsBetweenLooksAhead = 0;
     EXPECT_EQ(answers(), never) << what;
   }
+  // By departure from station 0 of the loaded timetable at 7:50 for an
+  // hour to station 4, with up to three changes.
+  static std::string FromZeroToFour() {
+    TimetableRecord* t = TheLoaded().Set[0];
+    return Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
+                           .To = {{.timetable = t, .station = 4}},
+                           .Time = 470,
+                           .WindowLength = 60,
+                           .MaxChanges = 3},
+                          {}, SearchDirection::Forward)
+                    .Found);
+  }
 };
 
 TEST_F(LookAheadWithinRoundsTest, ChangesNoAnswer) {
@@ -60,18 +72,8 @@ TEST_F(LookAheadWithinRoundsTest, ALaterLabelThatBeatsWhatTheLookSawIsKept) {
       Trip({Dep(2, 505), Arr(5, 515)}, "5"), Trip({Dep(5, 520), Arr(4, 800)}, "6")};
   ASSERT_EQ(Load({dir_.Write("ahead.qo", m)}), 1);
   SetSearchDay(w::DayNumberOf(2025, 6, 11));
-  TimetableRecord* t = TheLoaded().Set[0];
-  auto answers = [&] {
-    return Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
-                           .To = {{.timetable = t, .station = 4}},
-                           .Time = 470,
-                           .WindowLength = 60,
-                           .MaxChanges = 3},
-                          {}, SearchDirection::Forward)
-                    .Found);
-  };
-  ExpectTheSameAnswers(answers, "forward");
-  EXPECT_EQ(answers(), " 0:0>2@480-495/0 3:2>5@505-515/0 4:5>4@520-800/0 |")
+  ExpectTheSameAnswers(FromZeroToFour, "forward");
+  EXPECT_EQ(FromZeroToFour(), " 0:0>2@480-495/0 3:2>5@505-515/0 4:5>4@520-800/0 |")
       << "over 5 to the end at 13:20";
 }
 
@@ -103,18 +105,8 @@ TEST_F(LookAheadWithinRoundsTest, APassRunsAgainWhereTheNextRoundFindsLessThanTh
       trip({Dep(5, 520), Arr(4, 840)}, "6")};
   ASSERT_EQ(Load({dir_.Write("again.qo", m)}), 1);
   SetSearchDay(w::DayNumberOf(2025, 6, 11));
-  TimetableRecord* t = TheLoaded().Set[0];
-  auto answers = [&] {
-    return Legs(RunSearch({.From = {{.timetable = t, .station = 0}},
-                           .To = {{.timetable = t, .station = 4}},
-                           .Time = 470,
-                           .WindowLength = 60,
-                           .MaxChanges = 3},
-                          {}, SearchDirection::Forward)
-                    .Found);
-  };
-  ExpectTheSameAnswers(answers, "forward");
-  EXPECT_EQ(answers(), " 0:0>2@480-495/0 6:2>5@505-515/0 7:5>4@520-840/0 |")
+  ExpectTheSameAnswers(FromZeroToFour, "forward");
+  EXPECT_EQ(FromZeroToFour(), " 0:0>2@480-495/0 6:2>5@505-515/0 7:5>4@520-840/0 |")
       << "over 5 to the end at 14:00";
 }
 
