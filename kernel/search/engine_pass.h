@@ -326,8 +326,11 @@ class EnginePass {
     const int32_t at = originDeparture - windowTime_;
     return at >= 0 && at < static_cast<int32_t>(kWindowMinutes) ? at : -1;
   }
+  // Where a look ahead notes what it finds: the round's own table, or
+  // while a round looks from its own labels, the next round's.
+  std::vector<int32_t>& AheadTable() { return aheadOfNextRound_ ? s_.AheadNext : ahead_; }
   void NoteAhead(int32_t originDeparture, int32_t arrival) {
-    std::vector<int32_t>& table = aheadOfNextRound_ ? s_.AheadNext : ahead_;
+    std::vector<int32_t>& table = AheadTable();
     // A journey after the window bounds those of the window alone: the
     // next round may leave it by the slack's own bound (see SlackBound),
     // but only for one after the window that arrives earlier still.

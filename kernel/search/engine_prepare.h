@@ -472,7 +472,7 @@ void EnginePass<kBackward>::LookAhead() {
     }
     ahead_.assign(kWindowMinutes, kNoBound);
   }
-  std::vector<int32_t>& table = aheadOfNextRound_ ? s_.AheadNext : ahead_;
+  std::vector<int32_t>& table = AheadTable();
   if (table.empty()) table.assign(kWindowMinutes, kNoBound);
   std::vector<std::pair<int32_t, int32_t>>& near = s_.AheadStations;
   near.clear();

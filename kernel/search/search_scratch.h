@@ -525,7 +525,7 @@ struct LabelPool {
   // then or later; and the stations it looks from.
   std::vector<int32_t> Ahead;
   std::vector<std::pair<int32_t, int32_t>> AheadStations;
-  std::vector<int32_t> AheadRound;
+  std::vector<int32_t> AheadRound;  // the stations with a chain it looks among
   // The same found during a round from its own labels, for journeys of
   // the round after it (see LookAheadOfNextRound).
   std::vector<int32_t> AheadNext;
