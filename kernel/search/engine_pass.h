@@ -140,8 +140,9 @@ class EnginePass {
   bool LateMayHelp() const { return lateMayHelp_; }
   // Whether the pass set up its scratch (else it left the window at once).
   bool SetUp() const { return setUp_; }
-  // Whether a round found less than the round before saw ahead of it: the
-  // pass found nothing and is to run again without such looks.
+  // Whether a round found less than the round before saw ahead of it, or
+  // the window found no journey by what bound its slack (see SlackKept):
+  // the pass found nothing and is to run again without such looks.
   bool PromiseBroken() const { return promiseBroken_; }
   void LookNotWithinRounds() { looksWithinRounds_ = false; }
 
@@ -288,6 +289,8 @@ class EnginePass {
   }
   EndLimits WorkOutLimits(int32_t originDeparture, LabelPool::HeldLimits* held);
   int32_t SlackBound();
+  int32_t SlackByLater();
+  bool SlackKept();
   // The last departure from the station that may still reach an end
   // within the limits.
   int32_t LatestUseful(EndLimits const& limits, int32_t tt, int32_t station, int via) {
@@ -643,6 +646,9 @@ class EnginePass {
   size_t nextLookAhead_ = 0;
   bool looksWithinRounds_ = true;
   bool promiseBroken_ = false;
+  // The earliest bound SlackByLater set for the slack while the window had
+  // no journey (kNoBound: none).
+  int32_t slackHeldBy_ = kNoBound;
   std::vector<int32_t>& ahead_ = s_.Ahead;
   std::vector<uint8_t>& aheadTrains_ = s_.AheadTrains;
   std::vector<uint8_t>& aheadFeeders_ = s_.AheadFeeders;

@@ -159,7 +159,10 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
   limits.Bound = std::min(key == kNoKey ? kNoBound : KeyArrival(key),
                           ahead == kNoBound ? kNoBound : ahead + 1);
   EndBy(originDeparture, key, ahead, limits);
-  if (originDeparture >= endMarker_) limits.Bound = std::min(limits.Bound, SlackBound());
+  if (originDeparture >= endMarker_) {
+    limits.Bound = std::min(limits.Bound, SlackBound());
+    limits.ByLater = std::min(limits.ByLater, SlackByLater());
+  }
   if (held) *held = {limitsStamp_, limits.Bound, limits.By, limits.ByLater};
   return limits;
 }
@@ -185,6 +188,64 @@ int32_t EnginePass<kBackward>::SlackBound() {
       Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
   if (key == kNoKey) return kNoBound;
   return std::max(KeyArrival(key), windowLatest_) + 1;
+}
+
+// The same for the labels of a journey after the window that reaches an
+// end only in a later round: the window's journeys of that round and
+// after arrive by what the first end found for the window's last
+// departure, or by what a look of this round saw the next one find there
+// (see LookAheadOfNextRound), whichever is earlier; what a journey after
+// the window finds past that beats none of them. The round's own journeys
+// it cannot beat: they take fewer rides. It is handed out only where it
+// arrives earlier than every journey of the window: where the window has
+// none yet, the bound holds only if one arrives by it in the end (see
+// SlackKept), and the pass runs again without it if none does. Not so in
+// a late pass: there the window's journeys are more often beaten by those
+// after it, and a pass run again costs more than the bound saves.
+template <bool kBackward>
+int32_t EnginePass<kBackward>::SlackByLater() {
+  if (!context_.SlackBounds || call_.LastWindow || round_ == 0 || !parms_.LimitOnTarget ||
+      distanceMode_ || (windowLatest_ == kNoBound && (!looksWithinRounds_ || call_.LateLabels)))
+    return kNoBound;
+  const int32_t next = ForDeparture(s_.AheadNext, endMarker_ - 1);
+  if (windowLatest_ == kNoBound) {
+    // What the first end found so far is a journey after the window: the
+    // window's own would seldom arrive by it.
+    if (next != kNoBound) slackHeldBy_ = std::min(slackHeldBy_, next);
+    return next;
+  }
+  const int32_t key =
+      Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
+  const int32_t found = std::min(key == kNoKey ? kNoBound : KeyArrival(key), next);
+  return found == kNoBound ? kNoBound : std::max(found, windowLatest_);
+}
+
+// Whether the window has a journey that arrives by the earliest bound
+// SlackByLater set while it had none, read off the ends' chains as the
+// pass hands them out (see Extract). Where it has none at all, the slack's
+// journeys are left (outside the last window) whatever they are, but they
+// may have beaten a label that a late pass keeps: that pass must still be
+// asked for.
+template <bool kBackward>
+bool EnginePass<kBackward>::SlackKept() {
+  if (slackHeldBy_ == kNoBound) return true;
+  if (windowLatest_ == kNoBound) return lateMayHelp_;
+  const int last = std::min(round_ - 1, maxChanges_);
+  for (int32_t tt : takingPart_) {
+    for (int round = 0; round <= last; ++round) {
+      for (SearchStation const& to : Ends()) {
+        if (to.timetable != &Record(tt) || to.station < 0) continue;
+        for (ChainEntry const& entry : Scratch(tt).ChainOf(round, to.station)) {
+          Label const& l = s_.At(entry.Label);
+          if (l.ViaLevel == static_cast<uint32_t>(viaCount_) &&
+              l.OriginDeparture == entry.OriginDeparture && entry.OriginDeparture < endMarker_ &&
+              KeyArrival(entry.Key) <= slackHeldBy_)
+            return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 // A journey ends where a ride reaches an end station, at one of the

@@ -153,6 +153,11 @@ int EnginePass<kBackward>::Run() {
     }
     Step();
   }
+  // Out of time, what the rounds found is handed out as it is.
+  if (!stopped_ && !context_.Control.IsTimeUp() && !SlackKept()) {
+    promiseBroken_ = true;
+    return 0;
+  }
 
   // Whatever the finished rounds found is handed out, also after a stop or
   // when the time ran out.

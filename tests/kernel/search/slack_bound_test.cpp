@@ -3,12 +3,15 @@
 // the window, or is handed out where it arrives earlier than all of them
 // (in the last window: where the window has none). Once the window has a
 // journey, the slack's labels that can no longer arrive by its latest are
-// left (EnginePass::SlackBound). That may change no answer: whole searches
-// with and without the bound, on random networks, by departure and by
-// arrival, from one station or two at each end, and the next connections
-// after them.
+// left (EnginePass::SlackBound), and so are those that reach an end only
+// in a later round and cannot arrive by what the next round finds for the
+// window's last departure (SlackByLater). That may change no answer: whole
+// searches with and without the bounds, on random networks, by departure
+// and by arrival, from one station or two at each end, and the next
+// connections after them.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,6 +20,7 @@
 #include "Qo.h"
 #include "api/search_instance.h"
 #include "kernel/search/random_query_test.h"
+#include "search/search_lower_bound.h"
 #include "search/search_request.h"
 
 namespace qo::test {
@@ -72,9 +76,31 @@ TEST_F(SlackBoundTest, TheLastWindowKeepsEveryJourneyOfItsSlack) {
   EXPECT_EQ(Describe(AllJourneys(found)), " 545-575/2 560-595/3");
 }
 
+// Looking after every station: from station 1 the look sees a journey of
+// the slack (8:45, three trains) reach 3 at 10:00, before the window has
+// any, and bounds the slack's labels that reach an end in a later round by
+// it. The one of the slack at 9:22 is left at station 5 (9:35, two hours
+// from 3). But the window's only journey (8:50-13:20, found later in the
+// round) arrives after both: the pass runs again without the bound, and
+// the 9:22 journey, earlier than every one of the window, is handed out.
+TEST_F(SlackBoundTest, APassRunsAgainWhereTheWindowsJourneysArriveAfterTheSlacksBound) {
+  TheSearch().LabelsBetweenLooksAhead = 0;
+  TheSearch().LabelsBeforeLowerBounds = 0;
+  const ConnectionList found =
+      Pass({Trip({Dep(0, 530), Arr(6, 535)}, "1"), Trip({Dep(6, 540), Arr(3, 800)}, "2"),
+            Trip({Dep(0, 545), Arr(1, 548)}, "3"), Trip({Dep(1, 551), Arr(2, 555)}, "4"),
+            Trip({Dep(2, 560), Arr(3, 600)}, "5"), Trip({Dep(0, 562), Arr(4, 565)}, "6"),
+            Trip({Dep(4, 568), Arr(5, 575)}, "7"), Trip({Dep(5, 580), Arr(3, 700)}, "8")},
+           {{.station = 3}}, false);
+  EXPECT_EQ(Describe(AllJourneys(found)), " 530-800/2 545-600/3 562-700/3");
+}
+
 TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
   RandomQueryDraw draw{.Seeds = 100, .SeedFactor = 6151};
+  // The labels with the default looks: a look after every station makes a
+  // pass run again now and then.
   int64_t labels[2] = {0, 0};
+  int64_t looking[2] = {0, 0};
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
@@ -87,21 +113,27 @@ TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
         for (bool byDeparture : {true, false})
           for (int ends : {1, 2})
             for (bool narrow : {false, true})
-              for (int strategy : {0, 1}) {
-                // A narrow window is tried once more: the last window alone
-                // hands out its slack where it has nothing of its own.
-                const ConnectionQuery query =
-                    WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, ends},
-                                {to, lists, timetables, nullptr, ends}, narrow ? 60 : 360,
-                                narrow ? 1 : 2, strategy);
-                auto search = [&] { return SearchAndNext(query, q.SearchDay); };
-                const auto [without, with] =
-                    OffAndOn(TheSearch().SlackBounds, &SearchCounters::Labels, labels, search);
-                EXPECT_EQ(with, without)
-                    << (byDeparture ? "by departure" : "by arrival") << ", " << ends
-                    << " stations at each end" << (narrow ? ", windows of 60 minutes" : "")
-                    << ", strategy " << strategy;
-              }
+              for (int strategy : {0, 1})
+                for (size_t looks : {kLabelsBetweenLooksAhead, size_t{0}}) {
+                  // With a look after every station, what a round saw the next
+                  // one find bounds the slack's later rounds too.
+                  TheSearch().LabelsBetweenLooksAhead = looks;
+                  // A narrow window is tried once more: the last window alone
+                  // hands out its slack where it has nothing of its own.
+                  const ConnectionQuery query =
+                      WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, ends},
+                                  {to, lists, timetables, nullptr, ends}, narrow ? 60 : 360,
+                                  narrow ? 1 : 2, strategy);
+                  auto search = [&] { return SearchAndNext(query, q.SearchDay); };
+                  const auto [without, with] =
+                      OffAndOn(TheSearch().SlackBounds, &SearchCounters::Labels,
+                               looks == 0 ? looking : labels, search);
+                  EXPECT_EQ(with, without)
+                      << (byDeparture ? "by departure" : "by arrival") << ", " << ends
+                      << " stations at each end" << (narrow ? ", windows of 60 minutes" : "")
+                      << ", strategy " << strategy
+                      << (looks == 0 ? ", looking ahead within rounds" : "");
+                }
       });
   EXPECT_LT(labels[1], labels[0]);
 }
