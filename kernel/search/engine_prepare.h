@@ -176,9 +176,11 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
 // 1 on, the rides of a journey found from now on stop at the first end's
 // found arrival for its departure, which is no later (round 0 and a
 // search without the limits on the ends bound no ride, and counting
-// kilometres a later arrival may be shorter). A journey after the window
-// that arrives after that beats none of them and is never handed out.
-// Outside the last window its labels are left; a tie still beats.
+// kilometres a later arrival may be shorter). What the look ahead found
+// there the round finds too: until it does, that bounds them in its stead.
+// A journey after the window that arrives after that beats none of them
+// and is never handed out. Outside the last window its labels are left; a
+// tie still beats.
 template <bool kBackward>
 int32_t EnginePass<kBackward>::SlackBound() {
   if (!context_.SlackBounds || call_.LastWindow || round_ == 0 || windowLatest_ == kNoBound ||
@@ -186,8 +188,9 @@ int32_t EnginePass<kBackward>::SlackBound() {
     return kNoBound;
   const int32_t key =
       Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
-  if (key == kNoKey) return kNoBound;
-  return std::max(KeyArrival(key), windowLatest_) + 1;
+  const int32_t found =
+      std::min(key == kNoKey ? kNoBound : KeyArrival(key), ForDeparture(ahead_, endMarker_ - 1));
+  return found == kNoBound ? kNoBound : std::max(found, windowLatest_) + 1;
 }
 
 // The same for the labels of a journey after the window that reaches an
