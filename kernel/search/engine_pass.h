@@ -289,6 +289,8 @@ class EnginePass {
   }
   EndLimits WorkOutLimits(int32_t originDeparture, LabelPool::HeldLimits* held);
   int32_t SlackBound();
+  bool SlackBounded() const;
+  int32_t LastDepartureBy(int32_t seen);
   int32_t SlackByLater();
   bool SlackKept();
   // The last departure from the station that may still reach an end

@@ -183,14 +183,25 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
 // tie still beats.
 template <bool kBackward>
 int32_t EnginePass<kBackward>::SlackBound() {
-  if (!context_.SlackBounds || call_.LastWindow || round_ == 0 || windowLatest_ == kNoBound ||
-      !parms_.LimitOnTarget || distanceMode_)
-    return kNoBound;
+  if (!SlackBounded() || windowLatest_ == kNoBound) return kNoBound;
+  const int32_t found = LastDepartureBy(ForDeparture(ahead_, endMarker_ - 1));
+  return found == kNoBound ? kNoBound : std::max(found, windowLatest_) + 1;
+}
+
+// Whether the slack's labels are bounded at all (see SlackBound).
+template <bool kBackward>
+bool EnginePass<kBackward>::SlackBounded() const {
+  return context_.SlackBounds && !call_.LastWindow && round_ > 0 && parms_.LimitOnTarget &&
+         !distanceMode_;
+}
+
+// The earlier of the first end's found arrival for the window's last
+// departure and `seen`, what a look ahead saw there.
+template <bool kBackward>
+int32_t EnginePass<kBackward>::LastDepartureBy(int32_t seen) {
   const int32_t key =
       Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
-  const int32_t found =
-      std::min(key == kNoKey ? kNoBound : KeyArrival(key), ForDeparture(ahead_, endMarker_ - 1));
-  return found == kNoBound ? kNoBound : std::max(found, windowLatest_) + 1;
+  return std::min(key == kNoKey ? kNoBound : KeyArrival(key), seen);
 }
 
 // The same for the labels of a journey after the window that reaches an
@@ -207,8 +218,7 @@ int32_t EnginePass<kBackward>::SlackBound() {
 // after it, and a pass run again costs more than the bound saves.
 template <bool kBackward>
 int32_t EnginePass<kBackward>::SlackByLater() {
-  if (!context_.SlackBounds || call_.LastWindow || round_ == 0 || !parms_.LimitOnTarget ||
-      distanceMode_ || (windowLatest_ == kNoBound && (!looksWithinRounds_ || call_.LateLabels)))
+  if (!SlackBounded() || (windowLatest_ == kNoBound && (!looksWithinRounds_ || call_.LateLabels)))
     return kNoBound;
   const int32_t next = ForDeparture(s_.AheadNext, endMarker_ - 1);
   if (windowLatest_ == kNoBound) {
@@ -217,9 +227,7 @@ int32_t EnginePass<kBackward>::SlackByLater() {
     if (next != kNoBound) slackHeldBy_ = std::min(slackHeldBy_, next);
     return next;
   }
-  const int32_t key =
-      Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
-  const int32_t found = std::min(key == kNoKey ? kNoBound : KeyArrival(key), next);
+  const int32_t found = LastDepartureBy(next);
   return found == kNoBound ? kNoBound : std::max(found, windowLatest_);
 }
 
