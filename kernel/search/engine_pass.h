@@ -288,10 +288,10 @@ class EnginePass {
     return limits;
   }
   EndLimits WorkOutLimits(int32_t originDeparture, LabelPool::HeldLimits* held);
-  int32_t SlackBound();
   bool SlackBounded() const;
-  int32_t LastDepartureBy(int32_t seen);
-  int32_t SlackByLater();
+  int32_t LastDepartureFound();
+  int32_t SlackBound(int32_t lastFound);
+  int32_t SlackByLater(int32_t lastFound);
   bool SlackKept();
   // The last departure from the station that may still reach an end
   // within the limits.
@@ -575,6 +575,22 @@ class EnginePass {
   StopList Stops(int32_t tt, uint32_t train);
   int32_t const* Kilometres(int32_t tt, uint32_t train, int32_t stops);
   void Extract(int32_t tt);
+  // The entries of the end stations' chains in `tt` of rounds 0 to `last`
+  // past every via point, the journeys the pass hands out, until `f`
+  // returns false; whether it never did.
+  template <class F>
+  bool ForEachEndEntry(int32_t tt, int last, F&& f) {
+    EngineScratch& ts = Scratch(tt);
+    TimetableRecord const* t = &Record(tt);
+    for (int round = 0; round <= last; ++round)
+      for (SearchStation const& to : Ends()) {
+        if (to.timetable != t || to.station < 0) continue;
+        for (ChainEntry const& entry : ts.ChainOf(round, to.station))
+          if (s_.At(entry.Label).ViaLevel == static_cast<uint32_t>(viaCount_) && !f(entry))
+            return false;
+      }
+    return true;
+  }
   Connection Trace(int32_t label);
   bool TraceLeg(Label const& label, int32_t toStation, ConnectionLeg& leg);
   bool TraceLegBackward(Label const& label, ConnectionLeg& leg);

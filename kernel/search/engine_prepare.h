@@ -159,9 +159,10 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
   limits.Bound = std::min(key == kNoKey ? kNoBound : KeyArrival(key),
                           ahead == kNoBound ? kNoBound : ahead + 1);
   EndBy(originDeparture, key, ahead, limits);
-  if (originDeparture >= endMarker_) {
-    limits.Bound = std::min(limits.Bound, SlackBound());
-    limits.ByLater = std::min(limits.ByLater, SlackByLater());
+  if (originDeparture >= endMarker_ && SlackBounded()) {
+    const int32_t lastFound = LastDepartureFound();
+    limits.Bound = std::min(limits.Bound, SlackBound(lastFound));
+    limits.ByLater = std::min(limits.ByLater, SlackByLater(lastFound));
   }
   if (held) *held = {limitsStamp_, limits.Bound, limits.By, limits.ByLater};
   return limits;
@@ -182,9 +183,9 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
 // and is never handed out. Outside the last window its labels are left; a
 // tie still beats.
 template <bool kBackward>
-int32_t EnginePass<kBackward>::SlackBound() {
-  if (!SlackBounded() || windowLatest_ == kNoBound) return kNoBound;
-  const int32_t found = LastDepartureBy(ForDeparture(ahead_, endMarker_ - 1));
+int32_t EnginePass<kBackward>::SlackBound(int32_t lastFound) {
+  if (windowLatest_ == kNoBound) return kNoBound;
+  const int32_t found = std::min(lastFound, ForDeparture(ahead_, endMarker_ - 1));
   return found == kNoBound ? kNoBound : std::max(found, windowLatest_) + 1;
 }
 
@@ -195,13 +196,13 @@ bool EnginePass<kBackward>::SlackBounded() const {
          !distanceMode_;
 }
 
-// The earlier of the first end's found arrival for the window's last
-// departure and `seen`, what a look ahead saw there.
+// The first end's found arrival for the window's last departure
+// (kNoBound: none), which both of the slack's bounds read.
 template <bool kBackward>
-int32_t EnginePass<kBackward>::LastDepartureBy(int32_t seen) {
+int32_t EnginePass<kBackward>::LastDepartureFound() {
   const int32_t key =
       Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
-  return std::min(key == kNoKey ? kNoBound : KeyArrival(key), seen);
+  return key == kNoKey ? kNoBound : KeyArrival(key);
 }
 
 // The same for the labels of a journey after the window that reaches an
@@ -217,9 +218,8 @@ int32_t EnginePass<kBackward>::LastDepartureBy(int32_t seen) {
 // a late pass: there the window's journeys are more often beaten by those
 // after it, and a pass run again costs more than the bound saves.
 template <bool kBackward>
-int32_t EnginePass<kBackward>::SlackByLater() {
-  if (!SlackBounded() || (windowLatest_ == kNoBound && (!looksWithinRounds_ || call_.LateLabels)))
-    return kNoBound;
+int32_t EnginePass<kBackward>::SlackByLater(int32_t lastFound) {
+  if (windowLatest_ == kNoBound && (!looksWithinRounds_ || call_.LateLabels)) return kNoBound;
   const int32_t next = ForDeparture(s_.AheadNext, endMarker_ - 1);
   if (windowLatest_ == kNoBound) {
     // What the first end found so far is a journey after the window: the
@@ -227,7 +227,7 @@ int32_t EnginePass<kBackward>::SlackByLater() {
     if (next != kNoBound) slackHeldBy_ = std::min(slackHeldBy_, next);
     return next;
   }
-  const int32_t found = LastDepartureBy(next);
+  const int32_t found = std::min(lastFound, next);
   return found == kNoBound ? kNoBound : std::max(found, windowLatest_);
 }
 
@@ -242,20 +242,14 @@ bool EnginePass<kBackward>::SlackKept() {
   if (slackHeldBy_ == kNoBound) return true;
   if (windowLatest_ == kNoBound) return lateMayHelp_;
   const int last = std::min(round_ - 1, maxChanges_);
-  for (int32_t tt : takingPart_) {
-    for (int round = 0; round <= last; ++round) {
-      for (SearchStation const& to : Ends()) {
-        if (to.timetable != &Record(tt) || to.station < 0) continue;
-        for (ChainEntry const& entry : Scratch(tt).ChainOf(round, to.station)) {
-          Label const& l = s_.At(entry.Label);
-          if (l.ViaLevel == static_cast<uint32_t>(viaCount_) &&
-              l.OriginDeparture == entry.OriginDeparture && entry.OriginDeparture < endMarker_ &&
-              KeyArrival(entry.Key) <= slackHeldBy_)
-            return true;
-        }
-      }
-    }
-  }
+  // A label taken over by another journey (see Trace) hands out nothing.
+  auto byBound = [&](ChainEntry const& entry) {
+    return s_.At(entry.Label).OriginDeparture == entry.OriginDeparture &&
+           entry.OriginDeparture < endMarker_ && KeyArrival(entry.Key) <= slackHeldBy_;
+  };
+  for (int32_t tt : takingPart_)
+    if (!ForEachEndEntry(tt, last, [&](ChainEntry const& entry) { return !byBound(entry); }))
+      return true;
   return false;
 }
 

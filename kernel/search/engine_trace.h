@@ -7,21 +7,14 @@ namespace {
 
 template <bool kBackward>
 void EnginePass<kBackward>::Extract(int32_t tt) {
-  EngineScratch& ts = Scratch(tt);
-  TimetableRecord const* t = &Record(tt);
-  for (int round = 0; round <= round_; ++round) {
-    for (SearchStation const& to : Ends()) {
-      if (to.timetable != t || to.station < 0) continue;
-      for (ChainEntry const& entry : ts.ChainOf(round, to.station)) {
-        const int32_t c = entry.Label;
-        if (s_.At(c).ViaLevel != viaCount_) continue;
-        Connection connection = Trace(c);
-        if (connection.empty()) continue;
-        if (s_.At(c).OriginDeparture >= endMarker_) connection.front().RemovalMark = 1;
-        ConsolidateLegs(context_.Loaded, run_.Settings, std::move(connection), list_);
-      }
-    }
-  }
+  ForEachEndEntry(tt, round_, [&](ChainEntry const& entry) {
+    const int32_t c = entry.Label;
+    Connection connection = Trace(c);
+    if (connection.empty()) return true;
+    if (s_.At(c).OriginDeparture >= endMarker_) connection.front().RemovalMark = 1;
+    ConsolidateLegs(context_.Loaded, run_.Settings, std::move(connection), list_);
+    return true;
+  });
 }
 
 template <bool kBackward>
