@@ -25,7 +25,7 @@ PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall cons
     context.Labels.LabelCount = labelsBefore;
     context.Labels.LargestPass = largestBefore;
     again.emplace(context, run, call);
-    again->LookNotWithinRounds();
+    again->RunAgainAfter(first);
     found = again->Run();
   }
   EnginePass<kBackward>& pass = again ? *again : first;

@@ -144,7 +144,13 @@ class EnginePass {
   // the window found no journey by what bound its slack (see SlackKept):
   // the pass found nothing and is to run again without such looks.
   bool PromiseBroken() const { return promiseBroken_; }
-  void LookNotWithinRounds() { looksWithinRounds_ = false; }
+  // Runs again after `broken`: without its looks, and on with the
+  // progress it showed, which neither counts a pass more nor steps back.
+  void RunAgainAfter(EnginePass const& broken) {
+    looksWithinRounds_ = false;
+    stepsShown_ = broken.steps_;
+    passShown_ = true;
+  }
 
  private:
   bool StopAsked() const { return context_.Control.StopRequested(); }
@@ -204,7 +210,7 @@ class EnginePass {
                 RunningSource const* running);
   void MarkEnds();
   void Step() {
-    if (call_.ReportProgress) context_.Control.AddStep();
+    if (call_.ReportProgress && ++steps_ > stepsShown_) context_.Control.AddStep();
   }
   void Phase(SearchPhase phase) {
     if (call_.ReportProgress) context_.Control.SetPhase(phase);
@@ -663,6 +669,11 @@ class EnginePass {
   bool aheadOfNextRound_ = false;
   size_t nextLookAhead_ = 0;
   bool looksWithinRounds_ = true;
+  // The progress steps this pass took, and those a pass it runs again
+  // after showed already (see RunAgainAfter).
+  int steps_ = 0;
+  int stepsShown_ = 0;
+  bool passShown_ = false;
   bool promiseBroken_ = false;
   // The earliest bound SlackByLater set for the slack while the window had
   // no journey (kNoBound: none).

@@ -15,7 +15,7 @@ int EnginePass<kBackward>::Run() {
   maxChanges_ = call_.ChangesAllowed ? changes : 0;
   windowTime_ = Scaled(run_.WindowMinute);
   interval_ = run_.WindowLength;
-  if (call_.ReportProgress) context_.Control.BeginPass(run_.WindowMinute, changes);
+  if (call_.ReportProgress && !passShown_) context_.Control.BeginPass(run_.WindowMinute, changes);
   // A stop asked before the pass began leaves the list as it is.
   if (run_.Request.From.empty() || run_.Request.To.empty() || StopAsked())
     return static_cast<int>(list_.size());

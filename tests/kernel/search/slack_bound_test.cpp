@@ -83,9 +83,13 @@ TEST_F(SlackBoundTest, TheLastWindowKeepsEveryJourneyOfItsSlack) {
 // from 3). But the window's only journey (8:50-13:20, found later in the
 // round) arrives after both: the pass runs again without the bound, and
 // the 9:22 journey, earlier than every one of the window, is handed out.
+// The progress shows one pass, whose steps never go back nor past their
+// number.
 TEST_F(SlackBoundTest, APassRunsAgainWhereTheWindowsJourneysArriveAfterTheSlacksBound) {
   TheSearch().LabelsBetweenLooksAhead = 0;
   TheSearch().LabelsBeforeLowerBounds = 0;
+  SearchProgress const& progress = TheSearch().Control.Progress;
+  const int32_t passesBefore = progress.Passes;
   const ConnectionList found =
       Pass({Trip({Dep(0, 530), Arr(6, 535)}, "1"), Trip({Dep(6, 540), Arr(3, 800)}, "2"),
             Trip({Dep(0, 545), Arr(1, 548)}, "3"), Trip({Dep(1, 551), Arr(2, 555)}, "4"),
@@ -93,6 +97,8 @@ TEST_F(SlackBoundTest, APassRunsAgainWhereTheWindowsJourneysArriveAfterTheSlacks
             Trip({Dep(4, 568), Arr(5, 575)}, "7"), Trip({Dep(5, 580), Arr(3, 700)}, "8")},
            {{.station = 3}}, false);
   EXPECT_EQ(Describe(AllJourneys(found)), " 530-800/2 545-600/3 562-700/3");
+  EXPECT_EQ(progress.Passes - passesBefore, 1);
+  EXPECT_EQ(progress.StepsDone, progress.StepsTotal);
 }
 
 TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
