@@ -297,6 +297,12 @@ class EnginePass {
   bool SlackBounded() const;
   int32_t LastDepartureFound();
   int32_t SlackBound(int32_t lastFound);
+  // The last minute a departure of the window left an origin at (the
+  // window's last minute before the first round): no journey of the window
+  // leaves later, so what the first end found for it bounds them all.
+  int32_t LastWindowDeparture() const {
+    return lastWindowDeparture_ == INT32_MIN ? endMarker_ - 1 : lastWindowDeparture_;
+  }
   int32_t SlackByLater(int32_t lastFound);
   bool SlackKept();
   // The last departure from the station that may still reach an end
@@ -695,6 +701,8 @@ class EnginePass {
   // The latest arrival at an end of a journey that left within the window
   // (kNoBound: none yet); see SlackBound.
   int32_t windowLatest_ = kNoBound;
+  // INT32_MIN: none yet.
+  int32_t lastWindowDeparture_ = INT32_MIN;
   bool setUp_ = false;
   // The look at whether the window can reach an end: the longest wait of
   // any timetable taking part, the window's start, the last minute a

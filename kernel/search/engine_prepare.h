@@ -185,7 +185,7 @@ typename EnginePass<kBackward>::EndLimits EnginePass<kBackward>::WorkOutLimits(
 template <bool kBackward>
 int32_t EnginePass<kBackward>::SlackBound(int32_t lastFound) {
   if (windowLatest_ == kNoBound) return kNoBound;
-  const int32_t found = std::min(lastFound, ForDeparture(ahead_, endMarker_ - 1));
+  const int32_t found = std::min(lastFound, ForDeparture(ahead_, LastWindowDeparture()));
   return found == kNoBound ? kNoBound : std::max(found, windowLatest_) + 1;
 }
 
@@ -201,7 +201,7 @@ bool EnginePass<kBackward>::SlackBounded() const {
 template <bool kBackward>
 int32_t EnginePass<kBackward>::LastDepartureFound() {
   const int32_t key =
-      Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(endMarker_ - 1);
+      Scratch(destTimetable_).Profile(viaCount_, destStation_).Query(LastWindowDeparture());
   return key == kNoKey ? kNoBound : KeyArrival(key);
 }
 
@@ -220,7 +220,7 @@ int32_t EnginePass<kBackward>::LastDepartureFound() {
 template <bool kBackward>
 int32_t EnginePass<kBackward>::SlackByLater(int32_t lastFound) {
   if (windowLatest_ == kNoBound && (!looksWithinRounds_ || call_.LateLabels)) return kNoBound;
-  const int32_t next = ForDeparture(s_.AheadNext, endMarker_ - 1);
+  const int32_t next = ForDeparture(s_.AheadNext, LastWindowDeparture());
   if (windowLatest_ == kNoBound) {
     // What the first end found so far is a journey after the window: the
     // window's own would seldom arrive by it.
@@ -593,7 +593,11 @@ bool EnginePass<kBackward>::KeptPromise() {
   std::vector<int32_t>& promised = s_.AheadPromised;
   if (promised.empty()) return true;
   ArrivalProfile const& end = Scratch(destTimetable_).Profile(viaCount_, destStation_);
-  for (size_t i = 0; i < promised.size(); ++i) {
+  // No journey leaves between the window's last departure and its end:
+  // what a look noted there for a journey after the window (see NoteAhead)
+  // bounds the window's alone, and the slack's own bound may leave it.
+  const size_t last = static_cast<size_t>(std::max(LastWindowDeparture() - windowTime_ + 1, 0));
+  for (size_t i = 0; i < promised.size() && i < last; ++i) {
     if (promised[i] == kNoBound) continue;
     const int32_t key = end.Query(windowTime_ + static_cast<int32_t>(i));
     if (key == kNoKey || KeyArrival(key) > promised[i]) return false;

@@ -286,6 +286,7 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
                  if (!Runs(tt, day, ev, station)) return true;
                  if (callback && !callback(tt, station, key, time, -1, -1, -1, nullptr))
                    return true;
+                 if (time < endMarker_) lastWindowDeparture_ = std::max(lastWindowDeparture_, time);
                  RideTrain(tt, ev.Train(), station, time, ev.minute, first + at, RunDay(day, ev),
                            time, 0, kNoLabel);
                  if (StopAsked()) stopped_ = true;

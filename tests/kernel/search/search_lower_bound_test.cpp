@@ -12,6 +12,7 @@
 
 #include "kernel/search/random_query_test.h"
 #include "load/loaded_set.h"
+#include "search/connection_cleanup.h"
 #include "search/search_marks.h"
 #include "search/search_ride_levels.h"
 #include "search/search_scratch.h"
@@ -233,7 +234,11 @@ TEST_F(SearchLowerBoundTest, TheBoundsOverTwoTimetablesChangeNoAnswer) {
               setup.Via = {{{.timetable = over.timetable, .station = over.station}}};
               setup.Marks = true;
             }
-            return Legs(RunSearch(setup, {}, direction).Found);
+            // The window's answers: a journey after it that beats none of
+            // them is left by the bounds as soon as they can tell.
+            SearchRun& run = RunSearch(setup, {}, direction);
+            CleanUpConnectionList(TheSearch().Loaded, run, direction == SearchDirection::Forward);
+            return Legs(run.Found);
           };
           TheSearch().LabelsBeforeLowerBounds = SIZE_MAX;
           const std::string without = answers();
