@@ -348,10 +348,12 @@ class EnginePass {
   std::vector<int32_t>& AheadTable() { return aheadOfNextRound_ ? s_.AheadNext : ahead_; }
   void NoteAhead(int32_t originDeparture, int32_t arrival) {
     std::vector<int32_t>& table = AheadTable();
-    // A journey after the window bounds those of the window alone: the
-    // next round may leave it by the slack's own bound (see SlackBound),
-    // but only for one after the window that arrives earlier still.
-    if (aheadOfNextRound_) originDeparture = std::min(originDeparture, endMarker_ - 1);
+    // A journey after the window bounds those of the window alone, noted
+    // at its last departure: the next round may leave it by the slack's
+    // own bound (see SlackBound), but only for one after the window that
+    // arrives earlier still, and what a round promised is read for the
+    // window's departures alone (see KeptPromise).
+    if (aheadOfNextRound_) originDeparture = std::min(originDeparture, LastWindowDeparture());
     const int32_t at = WindowSlot(originDeparture);
     if (at < 0 || table.empty()) return;
     table[static_cast<size_t>(at)] = std::min(table[static_cast<size_t>(at)], arrival);

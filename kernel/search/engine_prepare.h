@@ -593,11 +593,7 @@ bool EnginePass<kBackward>::KeptPromise() {
   std::vector<int32_t>& promised = s_.AheadPromised;
   if (promised.empty()) return true;
   ArrivalProfile const& end = Scratch(destTimetable_).Profile(viaCount_, destStation_);
-  // No journey leaves between the window's last departure and its end:
-  // what a look noted there for a journey after the window (see NoteAhead)
-  // bounds the window's alone, and the slack's own bound may leave it.
-  const size_t last = static_cast<size_t>(std::max(LastWindowDeparture() - windowTime_ + 1, 0));
-  for (size_t i = 0; i < promised.size() && i < last; ++i) {
+  for (size_t i = 0; i < promised.size(); ++i) {
     if (promised[i] == kNoBound) continue;
     const int32_t key = end.Query(windowTime_ + static_cast<int32_t>(i));
     if (key == kNoKey || KeyArrival(key) > promised[i]) return false;
