@@ -385,16 +385,20 @@ class EnginePass {
   // What the look before a late pass found of its window's departures.
   enum class LateLook { NoDeparture, Departure, NotKnown };
   LateLook LookBeforeLatePass();
-  bool ReachesEndBack(int32_t originsLast, int32_t firstEndLast, int rides, size_t timesAtMost,
+  bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                       size_t stepsAtMost);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
-                int32_t event);
-  void ReachDeparture(int32_t tt, int32_t station, int32_t time);
-  void ReachPush(int32_t time, int32_t place) {
-    if (time >= reachFirst_) s_.ReachNext.push_back({time, place});
+                int32_t event, int via);
+  void ReachDeparture(int32_t tt, int32_t station, int32_t time, int via);
+  // A time of the look at a station of a place, with the via points a
+  // journey has passed by then (as many as it may have: see ReachVia).
+  void ReachPush(int32_t time, int32_t tt, int32_t station, int via) {
+    if (time >= reachFirst_)
+      s_.ReachNext.push_back({time, ReachVia(tt, station, via) * placeCount_ + Place(tt, station)});
   }
-  int32_t& ReachRunWord(int32_t tt, uint32_t train, int32_t runDay);
+  int ReachVia(int32_t tt, int32_t station, int via);
+  int32_t& ReachRunWord(int32_t tt, uint32_t train, int32_t runDay, int via);
   void StartFromOrigin(int32_t tt);
   void ProcessStation(int32_t tt, int32_t station);
   void SnapshotChain(int32_t tt, int32_t station);
@@ -713,6 +717,7 @@ class EnginePass {
   int32_t reachWait_ = 0;
   int32_t reachFirst_ = 0;
   int32_t reachOriginsLast_ = 0;
+  int32_t reachTrains_ = 0;
   size_t reachSteps_ = 0;
   size_t reachStepsAtMost_ = 0;
   bool reachTakesRideMore_ = true;

@@ -1231,8 +1231,8 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       ++limitsStamp_;
       if (originDeparture < endMarker_)
         windowLatest_ = windowLatest_ == kNoBound ? arrival : std::max(windowLatest_, arrival);
-      if (!call_.LateLabels && train >= 0 && inTt == destTimetable_ && at == destStation_)
-        s_.FirstPassEnds.push_back({round_, originDeparture, arrival});
+      if (!call_.LateLabels && train >= 0)
+        s_.FirstPassEnds.push_back({round_, originDeparture, arrival, inTt, at});
     }
   };
   if (!late) {

@@ -14,7 +14,10 @@
 // that keep a journey from a train, so it may find a departure that leads
 // nowhere, never miss one that leads to an end: where no departure of the
 // window from an origin is among those it finds, the pass finds nothing
-// and need not run.
+// and need not run. Over via points each time carries the via points a
+// journey may have passed by then, all of them at an end, and an origin
+// counts only where none is left: a via point served a few hours a day
+// leaves windows whose journeys pass it at none.
 #include <cstdint>
 
 #include "search/engine_pass.h"
@@ -51,13 +54,16 @@ bool EnginePass<kBackward>::EndTrainAtOrigin() {
   return found;
 }
 
-// A run of a train (timetable, train, the day it left its first stop): the
-// stop word furthest along its ride from which the run was taken back. A
-// look back meets a train on a day or two, so its runs are a short list.
+// A run of a train (timetable, train, the day it left its first stop) with
+// the via points passed where it is left: the stop word furthest along its
+// ride from which the run was taken back. A look back meets a train on a
+// day or two, so its runs are a short list.
 template <bool kBackward>
-int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t runDay) {
+int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t runDay,
+                                             int via) {
   MappedArray<LabelPool::ReachRunEntry>& runs = s_.ReachRuns;
-  const int32_t place = s_.ReachTrainBase[static_cast<size_t>(tt)] + static_cast<int32_t>(train);
+  const int32_t place = via * reachTrains_ + s_.ReachTrainBase[static_cast<size_t>(tt)] +
+                        static_cast<int32_t>(train);
   int32_t& first = s_.ReachTrainRuns[static_cast<size_t>(place)];
   if (first < 0) s_.ReachTrainsSet.push_back(place);
   for (int32_t at = first; at >= 0; at = runs[static_cast<size_t>(at)].Next)
@@ -68,13 +74,31 @@ int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t
   return runs.back().Word;
 }
 
-// A ride that may end at the station at `time` (on the pass's scale) leads
-// to an end: so does every earlier stop of its run where it may be
-// boarded, back to the window's start or to where the run was taken back
-// from before.
+// The via points a journey at the station may have passed, when it has
+// passed `via` of them by the time it leaves: fewer by those the station
+// stands for, next in order back. Read from the marks of both kinds of via
+// point (a stop there, or a ride or walk that passes it), so that a
+// journey is never taken to have passed fewer than the pass counts.
+template <bool kBackward>
+int EnginePass<kBackward>::ReachVia(int32_t tt, int32_t station, int via) {
+  if (via == 0) return 0;
+  SearchMarks const& marks = Marks(tt);
+  const auto s = static_cast<size_t>(station);
+  const uint16_t at = static_cast<uint16_t>((s < marks.StopVia.size() ? marks.StopVia[s] : 0) |
+                                            (parms_.StopsInVia == 0 && s < marks.PassVia.size()
+                                                 ? marks.PassVia[s]
+                                                 : 0));
+  while (via > 0 && (at & ViaBit(via - 1))) --via;
+  return via;
+}
+
+// A ride that may end at the station at `time` (on the pass's scale) with
+// `via` via points passed leads to an end: so does every earlier stop of
+// its run where it may be boarded, back to the window's start or to where
+// the run was taken back from before.
 template <bool kBackward>
 void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent const& ev,
-                                     int32_t day, int32_t time, int32_t event) {
+                                     int32_t day, int32_t time, int32_t event, int via) {
   if (windowReached_ || !Runs(tt, day, ev, static_cast<uint16_t>(station))) return;
   const uint32_t train = ev.Train();
   TimetableRecord const& t = Record(tt);
@@ -85,10 +109,19 @@ void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent c
   const uint16_t endFlags = stops.Time(end);
   if (kBackward ? RefusesBoarding(endFlags) : RefusesAlighting(endFlags)) return;
   constexpr int32_t step = kBackward ? -1 : 1;
-  int32_t& furthest = ReachRunWord(tt, train, RunDay(day, ev));
-  const int32_t done = furthest;
-  if (kBackward ? end >= done : end <= done) return;
-  furthest = end;
+  const int32_t runDay = RunDay(day, ev);
+  via = ReachVia(tt, station, via);
+  // Where the run was taken back from before with as many via points
+  // passed, or fewer once the ride passes one: the stops before are done.
+  int32_t done = 0;
+  auto takenBackFrom = [&](int32_t from) {
+    int32_t& furthest = ReachRunWord(tt, train, runDay, via);
+    done = furthest;
+    if (kBackward ? from >= done : from <= done) return true;
+    furthest = from;
+    return false;
+  };
+  if (takenBackFrom(end)) return;
   // Back against the ride, word by word: a stop's word a ride boards at
   // comes first (forward its last, backward its first).
   int32_t at = time;
@@ -104,9 +137,15 @@ void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent c
           step * (stops.Minute(next) - stops.Minute(k));
     if (at < reachFirst_) return;
     const uint16_t flags = stops.Time(k);
-    if (stops.Station(k) != stops.Station(next) &&
-        !(kBackward ? RefusesAlighting(flags) : RefusesBoarding(flags)))
-      ReachDeparture(tt, stops.Station(k), at);
+    if (stops.Station(k) != stops.Station(next)) {
+      if (via > 0) {
+        const int before = via;
+        via = ReachVia(tt, stops.Station(k), via);
+        if (via != before && takenBackFrom(next)) return;
+      }
+      if (!(kBackward ? RefusesAlighting(flags) : RefusesBoarding(flags)))
+        ReachDeparture(tt, stops.Station(k), at, via);
+    }
     if (k == done || windowReached_) return;
   }
 }
@@ -116,8 +155,8 @@ void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent c
 // station of another timetable too, and a journey that walks there (a walk
 // or a link of the pass's way) may, the walk's minutes before.
 template <bool kBackward>
-void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t time) {
-  if (time >= s_.ReachOrigins[static_cast<size_t>(Place(tt, station))] &&
+void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t time, int via) {
+  if (via == 0 && time >= s_.ReachOrigins[static_cast<size_t>(Place(tt, station))] &&
       time <= reachOriginsLast_) {
     windowReached_ = true;
     return;
@@ -127,11 +166,11 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
   const bool lowFloor = parms_.LowFloorOnly != 0;
   const int32_t longest = parms_.ArcLength;
   auto walksThere = [&](int32_t atTt, int32_t at) {
-    ReachPush(time, Place(atTt, at));
+    ReachPush(time, atTt, at, via);
     TimetableRecord const& t = Record(atTt);
     auto walk = [&](uint16_t from, int32_t minutes) {
       if (minutes >= 0 && minutes <= longest && from < t.StationCount)
-        ReachPush(time - minutes, Place(atTt, from));
+        ReachPush(time - minutes, atTt, from, via);
     };
     // Forward a walk to the station is a link that ends there; backward
     // the pass walks a link from its end to its start.
@@ -146,7 +185,7 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
       if (otherTt >= 0 && static_cast<size_t>(otherTt) < takes_.size() && Takes(otherTt) &&
           minutes >= 0 && minutes <= longest &&
           other < static_cast<int32_t>(Record(otherTt).StationCount))
-        ReachPush(time - minutes, Place(otherTt, other));
+        ReachPush(time - minutes, otherTt, other, via);
       return true;
     });
   };
@@ -164,37 +203,42 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
 // latest times first, so that the arrivals at each station are looked at
 // once a ride. True as soon as a departure of the window turns up, and
 // where the look does not pay (an end served all day, a search grown
-// large) or does not apply: with via points, a change-time callback
+// large) or does not apply: with a change-time callback
 // (which may allow any change), or rides that step back in time.
 template <bool kBackward>
 bool EnginePass<kBackward>::LookBackApplies() {
-  return viaCount_ == 0 && destTimetable_ >= 0 && reach_.StepBack <= 0 &&
+  return destTimetable_ >= 0 && reach_.StepBack <= 0 &&
          (kBackward || !run_.Settings.ChangeFun) && !StopAsked();
 }
 
 template <bool kBackward>
 bool EnginePass<kBackward>::WindowReachesEnd() {
-  if (!LookBackApplies()) return true;
+  // Over a via point the window and its slack nearly always reach an end
+  // after the look has taken back more than the pass would make: the look
+  // before a late pass, bound by what the first pass found, pays there.
+  if (!LookBackApplies() || viaCount_ > 0) return true;
   // The departures of the window: from each origin's start to the end of
   // the window and its slack, as the pass boards them.
   const bool slack = call_.ChangesAllowed && (kBackward || !run_.Settings.ChangeFun);
   return ReachesEndBack(
-      windowTime_ + std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439),
-      kNoBound, maxChanges_ + 1, kReachTimesAtMost, SIZE_MAX);
+      windowTime_ + std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439), 0,
+      maxChanges_ + 1, kReachTimesAtMost, SIZE_MAX);
 }
 
 // The late pass of a window other than the search's last counts only
 // where it finds a journey that leaves within the window itself: those of
 // its slack go with the window's clean-up when the window has none (see
-// CleanUpConnectionList). And what the first pass ended at the first end
-// bounds it: each journey found there in a round, the late pass finds in
-// that round too or one as good (see NoteFirstPassEnds), and a journey of
-// the window that rides as often or more and arrives no earlier is beaten
-// by it, except with one ride (an end keeps every arrival of the first
-// round). So the late pass finds nothing where no departure of the window
-// reaches an end in fewer rides than the fewest of those journeys (one at
-// least), nor in more by an arrival at the first end before the earliest
-// of those with the fewest. The look may take back as many stops as the
+// CleanUpConnectionList). And what the first pass ended at an end bounds
+// it there: each journey found at an end in a round, the late pass finds
+// in that round too or one as good (the pass it runs again with more
+// labels), and a journey of the window that rides as often or more and
+// arrives there no earlier is beaten by it, except with one ride (an end
+// keeps every arrival of the first round). So the late pass finds nothing
+// where no departure of the window reaches an end in fewer rides than the
+// fewest of those journeys (one at least), nor in more by an arrival at an
+// end before the earliest there of those with the fewest. Between places
+// the journeys of the window's slack often end at another station of the
+// place than the first. The look may take back as many stops as the
 // first pass made labels: where it would take longer (national trains of
 // many stops), the late pass runs. A departure it finds, the look over
 // the window and its slack finds too (from more departures, in as many
@@ -212,24 +256,23 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
     fewest = std::min(fewest, end.Round + 1);
   const int fewer = std::clamp(fewest - 1, 1, journeyRides);
-  const size_t stepsAtMost = call_.FirstPassLabels * kLateLookStepsPerLabel;
+  const size_t stepsAtMost =
+      call_.FirstPassLabels * (viaCount_ > 0 ? kLateLookViaStepsPerLabel : kLateLookStepsPerLabel);
   const int32_t windowLast = endMarker_ - 1;
-  const bool reaches = ReachesEndBack(windowLast, kNoBound, fewer, SIZE_MAX, stepsAtMost);
+  const bool reaches = ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost);
   if (reaches || fewer == journeyRides) return result(reaches);
-  int32_t earliest = kNoBound;
-  for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
-    if (end.Round + 1 <= fewer + 1) earliest = std::min(earliest, end.Arrival);
   return result(
-      ReachesEndBack(windowLast, earliest - 1, journeyRides, SIZE_MAX, stepsAtMost - reachSteps_));
+      ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost - reachSteps_));
 }
 
 // The look back itself: whether a departure from an origin up to
-// `originsLast` reaches an end within `rides` rides, at the first end by
-// `firstEndLast`; true also where it would look at more than
+// `originsLast` reaches an end within `rides` rides, with `boundingRides`
+// before the earliest arrival there of the first pass's journeys of at
+// most that many rides; true also where it would look at more than
 // `timesAtMost` times or take back more than `stepsAtMost` stops
 // (reachSteps_ counts those it took back).
 template <bool kBackward>
-bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEndLast, int rides,
+bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
@@ -255,7 +298,12 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEnd
     trainBase[static_cast<size_t>(tt)] = trains;
     trains += static_cast<int32_t>(Record(tt).TrainCount);
   }
-  ResetListed(s_.ReachTrainRuns, s_.ReachTrainsSet, static_cast<size_t>(trains), int32_t{-1});
+  reachTrains_ = trains;
+  // The runs and the times at a place are held per count of via points
+  // passed.
+  const auto levels = static_cast<size_t>(viaCount_ + 1);
+  ResetListed(s_.ReachTrainRuns, s_.ReachTrainsSet, static_cast<size_t>(trains) * levels,
+              int32_t{-1});
   s_.ReachRuns.clear();
   const int32_t last = static_cast<int32_t>(
       std::min<int64_t>(kBackward ? kMirror - reach_.Early : reach_.Late, kLatestTime));
@@ -263,23 +311,28 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEnd
   MappedArray<LabelPool::ReachTime>& next = s_.ReachNext;
   next.clear();
   windowReached_ = false;
-  auto arrivals = [&](int32_t tt, int32_t station, int32_t from, int32_t upTo) {
+  auto arrivals = [&](int32_t tt, int32_t station, int32_t from, int32_t upTo, int via) {
     const StationEventList events = SelectStationEvents(Record(tt), static_cast<uint16_t>(station));
     if (events.count == 0) return;
     const int32_t first = FirstEvent(tt, events);
     ScanEvents<true>(events, from, upTo,
                      [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
-                       ReachRun(tt, station, ev, day, time, first + at);
+                       ReachRun(tt, station, ev, day, time, first + at, via);
                        return !windowReached_;
                      });
   };
   reachTakesRideMore_ = rides > 1;
   // One ride: the runs that end at an end station.
-  for (SearchStation const& p : Ends())
-    if (const int32_t tt = TakingTimetable(p); tt >= 0 && !windowReached_)
-      arrivals(
-          tt, p.station, reachFirst_,
-          tt == destTimetable_ && p.station == destStation_ ? std::min(last, firstEndLast) : last);
+  for (SearchStation const& p : Ends()) {
+    const int32_t tt = TakingTimetable(p);
+    if (tt < 0 || windowReached_) continue;
+    int32_t endLast = last;
+    if (boundingRides > 0)
+      for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
+        if (end.Round + 1 <= boundingRides && end.Timetable == tt && end.Station == p.station)
+          endLast = std::min(endLast, end.Arrival - 1);
+    arrivals(tt, p.station, reachFirst_, endLast, viaCount_);
+  }
   if (windowReached_ || s_.ReachRuns.size() > kReachEndRunsAtMost) return true;
   size_t found = 0;
   for (int ride = 1; ride < rides && !next.empty(); ++ride) {
@@ -291,16 +344,19 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEnd
     std::sort(level.begin(), level.end(), std::greater<>());
     level.Truncate(static_cast<size_t>(std::unique(level.begin(), level.end()) - level.begin()));
     found += level.size();
-    ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_), INT32_MAX);
+    ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_) * levels,
+                INT32_MAX);
     size_t placeTimetable = 0;
-    for (auto const& [time, place] : level) {
+    for (auto const& [time, node] : level) {
       if (found + next.size() > timesAtMost || StopAsked()) return true;
-      int32_t& scanned = s_.ReachScanned[static_cast<size_t>(place)];
+      int32_t& scanned = s_.ReachScanned[static_cast<size_t>(node)];
       const int32_t from = std::max(reachFirst_, time - reachWait_);
       const int32_t upTo = std::min(time, scanned - 1);
-      if (scanned == INT32_MAX) s_.ReachScannedSet.push_back(place);
+      if (scanned == INT32_MAX) s_.ReachScannedSet.push_back(node);
       scanned = std::min(scanned, from);
       if (upTo < from) continue;
+      const int via = node / placeCount_;
+      const int32_t place = node - via * placeCount_;
       while (placeTimetable + 1 < takingPart_.size() &&
              Place(takingPart_[placeTimetable + 1], 0) <= place)
         ++placeTimetable;
@@ -308,7 +364,7 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int32_t firstEnd
       const int32_t tt = takingPart_[placeTimetable];
       const int32_t station = place - Place(tt, 0);
       // No label sits where no ride may be left.
-      if (Alighting(tt, station) != 0) arrivals(tt, station, from, upTo);
+      if (Alighting(tt, station) != 0) arrivals(tt, station, from, upTo, via);
       if (windowReached_) return true;
     }
   }

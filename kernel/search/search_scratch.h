@@ -535,8 +535,8 @@ struct LabelPool {
   // calls there too (the only stations it looks from).
   std::vector<uint8_t> AheadTrains;
   std::vector<uint8_t> AheadFeeders;
-  // The rides a window's first pass ended at the first end with, each with
-  // its round and origin departure; and for its late pass per minute of
+  // The rides a window's first pass ended at an end with, each with its
+  // round, origin departure and end; and for its late pass per minute of
   // origin departure from the window's start, the earliest such arrival of
   // journeys leaving then or later that the round after the current one
   // will have found again (see EndBy).
@@ -544,6 +544,8 @@ struct LabelPool {
     int32_t Round = 0;
     int32_t OriginDeparture = 0;
     int32_t Arrival = 0;
+    int32_t Timetable = 0;
+    int32_t Station = 0;
   };
   std::vector<FirstPassEnd> FirstPassEnds;
   std::vector<int32_t> FoundByNextRound;
@@ -561,14 +563,17 @@ struct LabelPool {
   // The most labels a pass of the search has made so far, and the look
   // back from the ends at whether a window can reach one (see the pass's
   // WindowReachesEnd): the times found with as many rides as those taken
-  // up, and with one more (time, place); per place the earliest time up to
-  // which the arrivals there were looked at, and the first minute an
-  // origin there departs within the window (none: INT32_MAX), each with the
-  // places it set; and per run of a train that leads to an end the stop
-  // word furthest along its ride from where it was taken back: the runs
-  // of a train (its place among the trains of the timetables taking part,
-  // from ReachTrainBase per loaded-set index) are a list in ReachRuns from
-  // ReachTrainRuns (-1: none met), the trains met listed to be cleared.
+  // up, and with one more (time, place: the count of via points passed
+  // times the places, plus the place); per place and count the earliest
+  // time up to which the arrivals there were looked at, and per place the
+  // first minute an origin there departs within the window (none:
+  // INT32_MAX), each with the places it set; and per run of a train that
+  // leads to an end and count the stop word furthest along its ride from
+  // where it was taken back: the runs of a train (its place among the
+  // trains of the timetables taking part, from ReachTrainBase per
+  // loaded-set index, plus the count times all those trains) are a list in
+  // ReachRuns from ReachTrainRuns (-1: none met), the trains met listed to
+  // be cleared.
   // The lists of times and runs have pages of their own: a long look grows
   // them to a megabyte or more, and the allocator kept that room resident
   // between the blocks still in use once they were cut back.

@@ -21,6 +21,10 @@ inline constexpr size_t kReachTimesAtMost = 8192;
 // whose trains of many stops make a look that finds a departure after all
 // long, more than it saves.
 inline constexpr size_t kLateLookStepsPerLabel = 4;
+// Over via points a stop is taken back once for each count of them passed,
+// and where the look finds a departure after all it costs more than it
+// would without: half as many.
+inline constexpr size_t kLateLookViaStepsPerLabel = 2;
 
 // A window is looked at first when a pass of its search made at least
 // this many labels (SearchContext::LabelsBeforeWindowReach): a search

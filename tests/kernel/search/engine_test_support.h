@@ -152,8 +152,10 @@ std::pair<std::string, std::string> OffAndOn(bool& on, int64_t SearchCounters::*
 
 // A pass for the query over a via point, its marks set as a request sets
 // them.
-inline ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDirection direction) {
+inline ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDirection direction,
+                                  EngineCall call = {}) {
   TimetableRecord* t = TheLoaded().Set[0];
+  call.ChangesAllowed = q.ChangesAllowed;
   return RunSearch({.From = {{.timetable = t, .station = q.From}},
                     .To = {{.timetable = t, .station = q.To}},
                     .Via = {{{.timetable = t, .station = via}}},
@@ -162,7 +164,7 @@ inline ConnectionList PassOverVia(RouterQuery const& q, uint16_t via, SearchDire
                     .MaxChanges = q.MaxChanges,
                     .ChangesAllowed = q.ChangesAllowed,
                     .Marks = true},
-                   {.ChangesAllowed = q.ChangesAllowed}, direction)
+                   call, direction)
       .Found;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,62 +43,93 @@ std::string WindowLegs(ConnectionList list) {
 // journeys), by departure and by arrival: in the search's last window
 // every connection the pass hands out, those of the slack after the
 // window too, is the same; in another, whose clean-up drops those of the
-// slack, every one of the window. And some passes are not run.
+// slack, every one of the window. And some passes are not run. A late
+// pass that follows no first pass may look as long as it needs before
+// it: over a via station too, where only a departure that passes it
+// counts.
 TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
   RandomQueryDraw draw{.Seeds = 120, .SeedFactor = 4231, .Intervals = {60, 180, 360}};
-  int64_t labelsWith = 0, labelsWithout = 0;
+  int64_t labelsWith = 0, labelsWithout = 0, viaLabels[2] = {0, 0};
+  std::mt19937 rng(31);
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] {},
-      [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
+      [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
+        int via = q.From;
+        while (via == q.From || via == q.To)
+          via = std::uniform_int_distribution<int>(0, static_cast<int>(model.stations.size()) -
+                                                          1)(rng);
         for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
           for (bool last : {true, false})
-            for (EngineCall call : {EngineCall{.LateLabels = true, .LastWindow = last},
-                                    EngineCall{.EmptyBefore = true, .LastWindow = last}}) {
-              auto pass = [&](bool on, int64_t& labels) {
-                Look look(on);
-                TheSearch().Counters = {};
-                ConnectionList const found = RunPass(q, call, direction);
-                labels += TheSearch().Counters.Labels;
-                return last ? Legs(found) : WindowLegs(found);
-              };
-              const std::string without = pass(false, labelsWithout);
-              EXPECT_EQ(pass(true, labelsWith), without)
-                  << (direction == SearchDirection::Forward ? "forward" : "backward")
-                  << (call.LateLabels ? ", late labels" : ", after an empty window")
-                  << (last ? ", last window" : "");
-            }
+            for (EngineCall call :
+                 {EngineCall{.LateLabels = true, .LastWindow = last},
+                  EngineCall{.EmptyBefore = true, .LastWindow = last},
+                  EngineCall{.LateLabels = true, .LastWindow = last, .FirstPassLabels = 1 << 20}})
+              for (bool overVia : {false, true}) {
+                auto pass = [&](bool on, int64_t& labels) {
+                  Look look(on);
+                  TheSearch().Counters = {};
+                  ConnectionList const found =
+                      overVia ? PassOverVia(q, static_cast<uint16_t>(via), direction, call)
+                              : RunPass(q, call, direction);
+                  labels += TheSearch().Counters.Labels;
+                  if (overVia) viaLabels[on ? 1 : 0] += TheSearch().Counters.Labels;
+                  return last ? Legs(found) : WindowLegs(found);
+                };
+                const std::string without = pass(false, labelsWithout);
+                EXPECT_EQ(pass(true, labelsWith), without)
+                    << (direction == SearchDirection::Forward ? "forward" : "backward")
+                    << (call.LateLabels ? ", late labels" : ", after an empty window")
+                    << (call.FirstPassLabels > 0 ? " looked at first" : "")
+                    << (last ? ", last window" : "")
+                    << (overVia ? ", over station " + std::to_string(via) : "");
+              }
       });
   EXPECT_LT(labelsWith, labelsWithout);
+  EXPECT_LT(viaLabels[1], viaLabels[0]);
 }
 
 // Whole searches as the front runs them: windows of the default length
 // and their retries, or one narrow window, which is the last and hands out
-// what left after it; the automatic strategy on and off.
+// what left after it; the automatic strategy on and off; and over a via
+// station, whose look counts the via point passed, in the default windows.
 TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
   RandomQueryDraw draw{.Seeds = 80, .SeedFactor = 5303};
+  std::mt19937 rng(29);
+  int64_t viaLabels[2] = {0, 0};
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
-      [&](w::TimetableModel const&, ReferenceRouter const&, RouterQuery const& q) {
+      [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
         const int from[3] = {q.From, -1, 0}, to[3] = {q.To, -1, 0};
+        int via[3] = {q.From, -1, 0};
+        while (via[0] == q.From || via[0] == q.To)
+          via[0] = std::uniform_int_distribution<int>(
+              0, static_cast<int>(model.stations.size()) - 1)(rng);
         for (bool byDeparture : {true, false})
-          for (bool narrow : {false, true})
+          for (int kind : {0, 1, 2})
             for (int strategy : {0, 1}) {
-              const ConnectionQuery query =
+              const bool narrow = kind == 1, overVia = kind == 2;
+              ConnectionQuery query =
                   WholeSearch(q, byDeparture, {&from[0], &from[1], &from[2], nullptr, 1},
                               {&to[0], &to[1], &to[2], nullptr, 1}, narrow ? 60 : 360,
                               narrow ? 0 : 2, strategy);
+              if (overVia) query.Via = {&via[0], &via[1], &via[2], nullptr, 1};
               auto search = [&](bool on) {
                 Look look(on);
                 int count = 0;
+                TheSearch().Counters = {};
                 const int error = SearchConnections(TheSearch(), query, &count);
+                if (overVia) viaLabels[on ? 1 : 0] += TheSearch().Counters.Labels;
                 return std::to_string(error) + ":" + Legs(TheSearch().Run.Found);
               };
               const std::string without = search(false);
               EXPECT_EQ(search(true), without)
                   << (byDeparture ? "by departure" : "by arrival")
-                  << (narrow ? ", one window of 60 minutes" : "") << ", strategy " << strategy;
+                  << (narrow ? ", one window of 60 minutes" : "")
+                  << (overVia ? ", over station " + std::to_string(via[0]) : "")
+                  << ", strategy " << strategy;
             }
       });
+  EXPECT_LT(viaLabels[1], viaLabels[0]);
 }
 
 std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
@@ -138,12 +170,51 @@ class WindowReachFeedTest : public ::testing::Test {
     const KernelAnswer found =
         AskPlaces(from, to, static_cast<uint16_t>(QoDMYToDate(11, 3, 2026)), minute, true, -1);
     labels += TheSearch().Counters.Labels;
+    return Described(found);
+  }
+
+  static std::string Described(KernelAnswer const& found) {
     std::string answer =
         std::to_string(found.error) + ":" + std::to_string(found.connections.size());
     for (std::vector<CONNLEG_REC> const& legs : found.connections)
       answer.append("|").append(reinterpret_cast<char const*>(legs.data()),
                                 legs.size() * sizeof(CONNLEG_REC));
     return answer;
+  }
+
+  // Every station under the name of the stop's, as the program asks for
+  // a place.
+  static std::vector<int> PlaceOfStop(int id) {
+    const int station = StationOfStop(id);
+    std::vector<int> place;
+    if (station < 0) return place;
+    const std::string name = QoStName(0, station);
+    for (int s = 0; s < QoStCount(0); ++s)
+      if (name == QoStName(0, s)) place.push_back(s);
+    return place;
+  }
+
+  // As Answer, between places over a via place (stop ids), by arrival.
+  static std::string AnswerByArrival(int from, int to, int via, int minute, bool look,
+                                     int64_t& labels) {
+    const std::vector<int> places[3] = {PlaceOfStop(from), PlaceOfStop(to), PlaceOfStop(via)};
+    std::vector<int> lists[3], timetables[3];
+    for (int k = 0; k < 3; ++k) {
+      lists[k].assign(places[k].size(), -1);
+      timetables[k].assign(places[k].size(), 0);
+    }
+    TheSearch().LabelsBeforeWindowReach = look ? kLabelsBeforeWindowReach : SIZE_MAX;
+    TheSearch().Counters = {};
+    int count = 0;
+    unsigned char* buffer = nullptr;
+    QoConnectionExt2(places[0].data(), lists[0].data(), timetables[0].data(), nullptr,
+                     static_cast<int>(places[0].size()), places[1].data(), lists[1].data(),
+                     timetables[1].data(), nullptr, static_cast<int>(places[1].size()),
+                     places[2].data(), lists[2].data(), timetables[2].data(),
+                     static_cast<int>(places[2].size()), nullptr, nullptr, nullptr, 0, minute, 11,
+                     3, 2026, 1, 0, nullptr, &count, &buffer);
+    labels += TheSearch().Counters.Labels;
+    return Described(AnswerIn(buffer, count));
   }
 
   TempDir dir_;
@@ -182,6 +253,21 @@ TEST_F(WindowReachFeedTest, AnEveningSearchToAMorningStopRunsNoUselessLatePass) 
   EXPECT_EQ(Answer(from, to, 17 * 60 + 23, true, labels[1]), without);
   EXPECT_NE(without.rfind("0:", 0), std::string::npos);
   EXPECT_LT(labels[1] * 3, labels[0] * 2) << labels[1] << " labels against " << labels[0];
+}
+
+// Between places as the program asks, by arrival at 05:37 over U
+// Plynárny, which is served until the afternoon: the windows back to the
+// evening before find only journeys of their slack, the afternoon's, and
+// those end at other stations of the place than the first. Their late
+// passes could find no journey of their own windows (none passes the via
+// point in fewer rides, none arrives at a station of the place before the
+// slack's journeys there): they are not run.
+TEST_F(WindowReachFeedTest, AViaPointServedByDayRunsNoUselessLatePassBetweenPlaces) {
+  int64_t labels[2] = {0, 0};
+  const std::string without = AnswerByArrival(790, 151, 202, 5 * 60 + 37, false, labels[0]);
+  EXPECT_EQ(AnswerByArrival(790, 151, 202, 5 * 60 + 37, true, labels[1]), without);
+  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
+  EXPECT_LT(labels[1] * 2, labels[0]) << labels[1] << " labels against " << labels[0];
 }
 
 }  // namespace
