@@ -408,8 +408,8 @@ void EnginePass<kBackward>::NoteFirstPassEnds() {
   found.assign(kWindowMinutes, kNoBound);
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds) {
     const int32_t at = WindowSlot(end.OriginDeparture);
-    if (end.Timetable == destTimetable_ && end.Station == destStation_ &&
-        end.Round <= round_ + 1 && at >= 0)
+    if (end.Timetable == destTimetable_ && end.Station == destStation_ && end.Round <= round_ + 1 &&
+        at >= 0)
       found[static_cast<size_t>(at)] = std::min(found[static_cast<size_t>(at)], end.Arrival);
   }
   BoundEarlierDepartures(found);

@@ -59,11 +59,10 @@ bool EnginePass<kBackward>::EndTrainAtOrigin() {
 // ride from which the run was taken back. A look back meets a train on a
 // day or two, so its runs are a short list.
 template <bool kBackward>
-int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t runDay,
-                                             int via) {
+int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t runDay, int via) {
   MappedArray<LabelPool::ReachRunEntry>& runs = s_.ReachRuns;
-  const int32_t place = via * reachTrains_ + s_.ReachTrainBase[static_cast<size_t>(tt)] +
-                        static_cast<int32_t>(train);
+  const int32_t place =
+      via * reachTrains_ + s_.ReachTrainBase[static_cast<size_t>(tt)] + static_cast<int32_t>(train);
   int32_t& first = s_.ReachTrainRuns[static_cast<size_t>(place)];
   if (first < 0) s_.ReachTrainsSet.push_back(place);
   for (int32_t at = first; at >= 0; at = runs[static_cast<size_t>(at)].Next)
@@ -84,10 +83,9 @@ int EnginePass<kBackward>::ReachVia(int32_t tt, int32_t station, int via) {
   if (via == 0) return 0;
   SearchMarks const& marks = Marks(tt);
   const auto s = static_cast<size_t>(station);
-  const uint16_t at = static_cast<uint16_t>((s < marks.StopVia.size() ? marks.StopVia[s] : 0) |
-                                            (parms_.StopsInVia == 0 && s < marks.PassVia.size()
-                                                 ? marks.PassVia[s]
-                                                 : 0));
+  const uint16_t at = static_cast<uint16_t>(
+      (s < marks.StopVia.size() ? marks.StopVia[s] : 0) |
+      (parms_.StopsInVia == 0 && s < marks.PassVia.size() ? marks.PassVia[s] : 0));
   while (via > 0 && (at & ViaBit(via - 1))) --via;
   return via;
 }
@@ -207,8 +205,8 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
 // (which may allow any change), or rides that step back in time.
 template <bool kBackward>
 bool EnginePass<kBackward>::LookBackApplies() {
-  return destTimetable_ >= 0 && reach_.StepBack <= 0 &&
-         (kBackward || !run_.Settings.ChangeFun) && !StopAsked();
+  return destTimetable_ >= 0 && reach_.StepBack <= 0 && (kBackward || !run_.Settings.ChangeFun) &&
+         !StopAsked();
 }
 
 template <bool kBackward>

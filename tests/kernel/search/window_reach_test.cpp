@@ -56,8 +56,8 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
         int via = q.From;
         while (via == q.From || via == q.To)
-          via = std::uniform_int_distribution<int>(0, static_cast<int>(model.stations.size()) -
-                                                          1)(rng);
+          via = std::uniform_int_distribution<int>(
+              0, static_cast<int>(model.stations.size()) - 1)(rng);
         for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
           for (bool last : {true, false})
             for (EngineCall call :
@@ -125,8 +125,8 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
               EXPECT_EQ(search(true), without)
                   << (byDeparture ? "by departure" : "by arrival")
                   << (narrow ? ", one window of 60 minutes" : "")
-                  << (overVia ? ", over station " + std::to_string(via[0]) : "")
-                  << ", strategy " << strategy;
+                  << (overVia ? ", over station " + std::to_string(via[0]) : "") << ", strategy "
+                  << strategy;
             }
       });
   EXPECT_LT(viaLabels[1], viaLabels[0]);
