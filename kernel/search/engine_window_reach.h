@@ -255,7 +255,9 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
     fewest = std::min(fewest, end.Round + 1);
   const int fewer = std::clamp(fewest - 1, 1, journeyRides);
   const size_t stepsAtMost =
-      call_.FirstPassLabels * (viaCount_ > 0 ? kLateLookViaStepsPerLabel : kLateLookStepsPerLabel);
+      call_.FirstPassLabels * (viaCount_ == 0             ? kLateLookStepsPerLabel
+                               : s_.FirstPassEnds.empty() ? context_.ViaLateLookStepsWithoutEnds
+                                                          : kLateLookViaStepsPerLabel);
   const int32_t windowLast = endMarker_ - 1;
   const bool reaches = ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost);
   if (reaches || fewer == journeyRides) return result(reaches);

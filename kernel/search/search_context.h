@@ -70,6 +70,9 @@ struct SearchContext {
   // first, whether it may reach an end: 0 for every such window, SIZE_MAX
   // for none.
   size_t LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+  // The stops per label of the first pass the look before a late pass over
+  // a via point takes back where that pass ended no journey at an end.
+  size_t ViaLateLookStepsWithoutEnds = 0;
   // The labels a round makes between its looks ahead from its own labels
   // (see LookAheadOfNextRound): 0 after every station, SIZE_MAX never.
   size_t LabelsBetweenLooksAhead = kLabelsBetweenLooksAhead;

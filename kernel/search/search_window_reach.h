@@ -23,7 +23,11 @@ inline constexpr size_t kReachTimesAtMost = 8192;
 inline constexpr size_t kLateLookStepsPerLabel = 4;
 // Over via points a stop is taken back once for each count of them passed,
 // and where the look finds a departure after all it costs more than it
-// would without: half as many.
+// would without: half as many. Where the first pass ended no journey at an
+// end, none (SearchContext::ViaLateLookStepsWithoutEnds): the look then
+// goes through every ride a journey may take, and over Plzeň's and
+// Amtrak's via points it gave up at its limit in all but the few windows
+// whose ends no run reached at all (which it still shows).
 inline constexpr size_t kLateLookViaStepsPerLabel = 2;
 
 // A window is looked at first when a pass of its search made at least

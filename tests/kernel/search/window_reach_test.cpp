@@ -23,10 +23,17 @@
 namespace qo::test {
 namespace {
 
-// No window looked at, or every window that may be.
+// No window looked at, or every window that may be: over a via point too
+// where no first pass bounds the look.
 struct Look {
-  explicit Look(bool on) { TheSearch().LabelsBeforeWindowReach = on ? 0 : SIZE_MAX; }
-  ~Look() { TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach; }
+  explicit Look(bool on) {
+    TheSearch().LabelsBeforeWindowReach = on ? 0 : SIZE_MAX;
+    TheSearch().ViaLateLookStepsWithoutEnds = kLateLookViaStepsPerLabel;
+  }
+  ~Look() {
+    TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+    TheSearch().ViaLateLookStepsWithoutEnds = 0;
+  }
 };
 
 class WindowReachTest : public RandomQueryTest {};
@@ -45,8 +52,9 @@ std::string WindowLegs(ConnectionList list) {
 // window too, is the same; in another, whose clean-up drops those of the
 // slack, every one of the window. And some passes are not run. A late
 // pass that follows no first pass may look as long as it needs before
-// it: over a via station too, where only a departure that passes it
-// counts.
+// it; one that follows its window's first pass (which runs it where it
+// finds nothing of its window) is bounded by what that pass found. Over a
+// via station too, where only a departure that passes it counts.
 TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
   RandomQueryDraw draw{.Seeds = 120, .SeedFactor = 4231, .Intervals = {60, 180, 360}};
   int64_t labelsWith = 0, labelsWithout = 0, viaLabels[2] = {0, 0};
@@ -63,7 +71,8 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
             for (EngineCall call :
                  {EngineCall{.LateLabels = true, .LastWindow = last},
                   EngineCall{.EmptyBefore = true, .LastWindow = last},
-                  EngineCall{.LateLabels = true, .LastWindow = last, .FirstPassLabels = 1 << 20}})
+                  EngineCall{.LateLabels = true, .LastWindow = last, .FirstPassLabels = 1 << 20},
+                  EngineCall{.LastWindow = last}})
               for (bool overVia : {false, true}) {
                 auto pass = [&](bool on, int64_t& labels) {
                   Look look(on);
@@ -78,7 +87,9 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
                 const std::string without = pass(false, labelsWithout);
                 EXPECT_EQ(pass(true, labelsWith), without)
                     << (direction == SearchDirection::Forward ? "forward" : "backward")
-                    << (call.LateLabels ? ", late labels" : ", after an empty window")
+                    << (call.LateLabels    ? ", late labels"
+                        : call.EmptyBefore ? ", after an empty window"
+                                           : ", first and late pass")
                     << (call.FirstPassLabels > 0 ? " looked at first" : "")
                     << (last ? ", last window" : "")
                     << (overVia ? ", over station " + std::to_string(via) : "");
@@ -90,8 +101,10 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
 
 // Whole searches as the front runs them: windows of the default length
 // and their retries, or one narrow window, which is the last and hands out
-// what left after it; the automatic strategy on and off; and over a via
-// station, whose look counts the via point passed, in the default windows.
+// what left after it; the automatic strategy on and off; in the default
+// windows over a via station, whose look counts the via point passed, and
+// between places of two stations each, whose look bounds each end by the
+// first pass's journeys there.
 TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
   RandomQueryDraw draw{.Seeds = 80, .SeedFactor = 5303};
   std::mt19937 rng(29);
@@ -99,20 +112,26 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
-        const int from[3] = {q.From, -1, 0}, to[3] = {q.To, -1, 0};
-        int via[3] = {q.From, -1, 0};
-        while (via[0] == q.From || via[0] == q.To)
-          via[0] = std::uniform_int_distribution<int>(
-              0, static_cast<int>(model.stations.size()) - 1)(rng);
+        // Another station than the query's ends, drawn.
+        auto other = [&] {
+          int station = q.From;
+          while (station == q.From || station == q.To)
+            station = std::uniform_int_distribution<int>(
+                0, static_cast<int>(model.stations.size()) - 1)(rng);
+          return station;
+        };
+        const int from[2] = {q.From, other()}, to[2] = {q.To, other()}, via = other();
+        const int lists[2] = {-1, -1}, timetables[2] = {0, 0};
         for (bool byDeparture : {true, false})
-          for (int kind : {0, 1, 2})
+          for (int kind : {0, 1, 2, 3})
             for (int strategy : {0, 1}) {
-              const bool narrow = kind == 1, overVia = kind == 2;
+              const bool narrow = kind == 1, overVia = kind == 2, places = kind == 3;
+              const int stations = places ? 2 : 1;
               ConnectionQuery query =
-                  WholeSearch(q, byDeparture, {&from[0], &from[1], &from[2], nullptr, 1},
-                              {&to[0], &to[1], &to[2], nullptr, 1}, narrow ? 60 : 360,
+                  WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, stations},
+                              {to, lists, timetables, nullptr, stations}, narrow ? 60 : 360,
                               narrow ? 0 : 2, strategy);
-              if (overVia) query.Via = {&via[0], &via[1], &via[2], nullptr, 1};
+              if (overVia) query.Via = {&via, lists, timetables, nullptr, 1};
               auto search = [&](bool on) {
                 Look look(on);
                 int count = 0;
@@ -125,8 +144,11 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
               EXPECT_EQ(search(true), without)
                   << (byDeparture ? "by departure" : "by arrival")
                   << (narrow ? ", one window of 60 minutes" : "")
-                  << (overVia ? ", over station " + std::to_string(via[0]) : "") << ", strategy "
-                  << strategy;
+                  << (overVia ? ", over station " + std::to_string(via) : "")
+                  << (places ? ", from " + std::to_string(from[1]) + " too, to " +
+                                   std::to_string(to[1]) + " too"
+                             : "")
+                  << ", strategy " << strategy;
             }
       });
   EXPECT_LT(viaLabels[1], viaLabels[0]);
