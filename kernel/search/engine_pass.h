@@ -392,7 +392,8 @@ class EnginePass {
                 int32_t event, int via);
   void ReachDeparture(int32_t tt, int32_t station, int32_t time, int via);
   // A time of the look at a station of a place, with the via points a
-  // journey has passed by then (as many as it may have: see ReachVia).
+  // journey has passed by then (at most as many as the pass counts: see
+  // ReachVia).
   void ReachPush(int32_t time, int32_t tt, int32_t station, int via) {
     if (time >= reachFirst_)
       s_.ReachNext.push_back({time, ReachVia(tt, station, via) * placeCount_ + Place(tt, station)});

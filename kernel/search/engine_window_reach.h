@@ -76,8 +76,8 @@ int32_t& EnginePass<kBackward>::ReachRunWord(int32_t tt, uint32_t train, int32_t
 // The via points a journey at the station may have passed, when it has
 // passed `via` of them by the time it leaves: fewer by those the station
 // stands for, next in order back. Read from the marks of both kinds of via
-// point (a stop there, or a ride or walk that passes it), so that a
-// journey is never taken to have passed fewer than the pass counts.
+// point (a stop there, or a ride that passes it), so that the look never
+// counts more passed than the pass would at the same place of a journey.
 template <bool kBackward>
 int EnginePass<kBackward>::ReachVia(int32_t tt, int32_t station, int via) {
   if (via == 0) return 0;
@@ -164,11 +164,14 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
   const bool lowFloor = parms_.LowFloorOnly != 0;
   const int32_t longest = parms_.ArcLength;
   auto walksThere = [&](int32_t atTt, int32_t at) {
-    ReachPush(time, atTt, at, via);
+    // A walk or link there passes the via points the station stands for,
+    // the same station of another timetable its own.
+    const int atVia = ReachVia(atTt, at, via);
+    ReachPush(time, atTt, at, atVia);
     TimetableRecord const& t = Record(atTt);
     auto walk = [&](uint16_t from, int32_t minutes) {
       if (minutes >= 0 && minutes <= longest && from < t.StationCount)
-        ReachPush(time - minutes, atTt, from, via);
+        ReachPush(time - minutes, atTt, from, atVia);
     };
     // Forward a walk to the station is a link that ends there; backward
     // the pass walks a link from its end to its start.
@@ -183,7 +186,7 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
       if (otherTt >= 0 && static_cast<size_t>(otherTt) < takes_.size() && Takes(otherTt) &&
           minutes >= 0 && minutes <= longest &&
           other < static_cast<int32_t>(Record(otherTt).StationCount))
-        ReachPush(time - minutes, otherTt, other, via);
+        ReachPush(time - minutes, otherTt, other, atVia);
       return true;
     });
   };
@@ -226,21 +229,26 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // The late pass of a window other than the search's last counts only
 // where it finds a journey that leaves within the window itself: those of
 // its slack go with the window's clean-up when the window has none (see
-// CleanUpConnectionList). And what the first pass ended at an end bounds
-// it there: each journey found at an end in a round, the late pass finds
-// in that round too or one as good (the pass it runs again with more
-// labels), and a journey of the window that rides as often or more and
-// arrives there no earlier is beaten by it, except with one ride (an end
-// keeps every arrival of the first round). So the late pass finds nothing
-// where no departure of the window reaches an end in fewer rides than the
-// fewest of those journeys (one at least), nor in more by an arrival at an
-// end before the earliest there of those with the fewest. Between places
-// the journeys of the window's slack often end at another station of the
-// place than the first. The look may take back as many stops as the
-// first pass made labels: where it would take longer (national trains of
-// many stops), the late pass runs. A departure it finds, the look over
-// the window and its slack finds too (from more departures, in as many
-// rides or more, to every arrival), so that one need not follow.
+// CleanUpConnectionList). And what the first pass ended at an end from
+// the slack bounds it there: each such journey found at an end in a
+// round, the late pass finds in that round too or one as good (at the
+// first end see NoteFirstPassEnds; at another, where the first end's
+// bound may cut it, the same bound cuts the window's journeys that arrive
+// there no earlier), and a journey of the window that rides as often or
+// more and arrives there no earlier is beaten by it, except with one ride
+// (an end keeps every arrival of the first round; and one as early in the
+// same round that walks less is not, which none of the queries measured
+// showed the late pass to find). So the late pass finds nothing where no
+// departure of the window reaches an end in fewer rides than the fewest
+// of those journeys (one at least), nor in more by an arrival at an end
+// before the earliest there of those with the fewest. Journeys of the
+// window a first pass ended and did not hand out bound nothing. Between
+// places the journeys of the slack often end at another station of the
+// place than the first. The look may take back as many stops as the first
+// pass made labels: where it would take longer (national trains of many
+// stops), the late pass runs. A departure it finds, the look over the
+// window and its slack finds too (from more departures, in as many rides
+// or more, to every arrival), so that one need not follow.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -252,7 +260,7 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   const int journeyRides = maxChanges_ + 1;
   int fewest = journeyRides + 1;
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
-    fewest = std::min(fewest, end.Round + 1);
+    if (end.OriginDeparture >= endMarker_) fewest = std::min(fewest, end.Round + 1);
   const int fewer = std::clamp(fewest - 1, 1, journeyRides);
   const size_t stepsAtMost =
       call_.FirstPassLabels * (viaCount_ == 0             ? kLateLookStepsPerLabel
@@ -267,8 +275,9 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 
 // The look back itself: whether a departure from an origin up to
 // `originsLast` reaches an end within `rides` rides, with `boundingRides`
-// before the earliest arrival there of the first pass's journeys of at
-// most that many rides; true also where it would look at more than
+// (0: any arrival) before the earliest arrival there of the first pass's
+// journeys of the slack of at most that many rides; true also where it
+// would look at more than
 // `timesAtMost` times or take back more than `stepsAtMost` stops
 // (reachSteps_ counts those it took back).
 template <bool kBackward>
@@ -329,7 +338,8 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
     int32_t endLast = last;
     if (boundingRides > 0)
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
-        if (end.Round + 1 <= boundingRides && end.Timetable == tt && end.Station == p.station)
+        if (end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides &&
+            end.Timetable == tt && end.Station == p.station)
           endLast = std::min(endLast, end.Arrival - 1);
     arrivals(tt, p.station, reachFirst_, endLast, viaCount_);
   }

@@ -537,9 +537,9 @@ struct LabelPool {
   std::vector<uint8_t> AheadFeeders;
   // The rides a window's first pass ended at an end with, each with its
   // round, origin departure and end; and for its late pass per minute of
-  // origin departure from the window's start, the earliest such arrival of
-  // journeys leaving then or later that the round after the current one
-  // will have found again (see EndBy).
+  // origin departure from the window's start, the earliest arrival at the
+  // first end of journeys leaving then or later that the round after the
+  // current one will have found again (see EndBy).
   struct FirstPassEnd {
     int32_t Round = 0;
     int32_t OriginDeparture = 0;
