@@ -43,8 +43,18 @@ struct KernelAnswer {
   }
 };
 
-// The kernel's error and the connections of a search's result buffer.
-inline KernelAnswer AnswerIn(unsigned char const* buffer, int count) {
+inline KernelAnswer AskPlaces(int from, int to, uint16_t day, int time, bool byDeparture,
+                              int list = 0, int via = -1) {
+  int fromList = list, toList = list, viaList = list, timetable = 0;
+  int d = 0, m = 0, y = 0;
+  QoDateToDMY(day, &d, &m, &y);
+  int count = 0;
+  unsigned char* buffer = nullptr;
+  const bool withVia = via >= 0;
+  QoConnection(&from, &fromList, &timetable, 1, &to, &toList, &timetable, 1,
+               withVia ? &via : nullptr, withVia ? &viaList : nullptr,
+               withVia ? &timetable : nullptr, withVia ? 1 : 0, time, d, m, y, 1,
+               byDeparture ? 1 : 0, nullptr, &count, &buffer);
   KernelAnswer answer;
   answer.error = QoError();
   unsigned char const* at = buffer;
@@ -58,21 +68,6 @@ inline KernelAnswer AnswerIn(unsigned char const* buffer, int count) {
     answer.connections.push_back(std::move(legs));
   }
   return answer;
-}
-
-inline KernelAnswer AskPlaces(int from, int to, uint16_t day, int time, bool byDeparture,
-                              int list = 0, int via = -1) {
-  int fromList = list, toList = list, viaList = list, timetable = 0;
-  int d = 0, m = 0, y = 0;
-  QoDateToDMY(day, &d, &m, &y);
-  int count = 0;
-  unsigned char* buffer = nullptr;
-  const bool withVia = via >= 0;
-  QoConnection(&from, &fromList, &timetable, 1, &to, &toList, &timetable, 1,
-               withVia ? &via : nullptr, withVia ? &viaList : nullptr,
-               withVia ? &timetable : nullptr, withVia ? 1 : 0, time, d, m, y, 1,
-               byDeparture ? 1 : 0, nullptr, &count, &buffer);
-  return AnswerIn(buffer, count);
 }
 
 }  // namespace qo::test

@@ -38,6 +38,15 @@ struct Look {
 
 class WindowReachTest : public RandomQueryTest {};
 
+// A station of the network other than the query's ends, drawn.
+int OtherStation(w::TimetableModel const& model, RouterQuery const& q, std::mt19937& rng) {
+  int station = q.From;
+  while (station == q.From || station == q.To)
+    station =
+        std::uniform_int_distribution<int>(0, static_cast<int>(model.stations.size()) - 1)(rng);
+  return station;
+}
+
 // The journeys of a pass that leave within its window (by arrival:
 // arrive within it), leg by leg.
 std::string WindowLegs(ConnectionList list) {
@@ -62,10 +71,7 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] {},
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
-        int via = q.From;
-        while (via == q.From || via == q.To)
-          via = std::uniform_int_distribution<int>(
-              0, static_cast<int>(model.stations.size()) - 1)(rng);
+        const int via = OtherStation(model, q, rng);
         for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
           for (bool last : {true, false})
             for (EngineCall call :
@@ -112,15 +118,8 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
-        // Another station than the query's ends, drawn.
-        auto other = [&] {
-          int station = q.From;
-          while (station == q.From || station == q.To)
-            station = std::uniform_int_distribution<int>(
-                0, static_cast<int>(model.stations.size()) - 1)(rng);
-          return station;
-        };
-        const int from[2] = {q.From, other()}, to[2] = {q.To, other()}, via = other();
+        const int from[2] = {q.From, OtherStation(model, q, rng)},
+                  to[2] = {q.To, OtherStation(model, q, rng)}, via = OtherStation(model, q, rng);
         const int lists[2] = {-1, -1}, timetables[2] = {0, 0};
         for (bool byDeparture : {true, false})
           for (int kind : {0, 1, 2, 3})
@@ -182,61 +181,30 @@ class WindowReachFeedTest : public ::testing::Test {
     return -1;
   }
 
-  // A search from one station to another at the kernel's default
-  // settings on 11 March 2026, by departure: its error and its
-  // connections' legs, and the labels it made. As the kernel decides
-  // which windows to look at, or none.
-  static std::string Answer(int from, int to, int minute, bool look, int64_t& labels) {
-    TheSearch().LabelsBeforeWindowReach = look ? kLabelsBeforeWindowReach : SIZE_MAX;
-    TheSearch().Counters = {};
-    const KernelAnswer found =
-        AskPlaces(from, to, static_cast<uint16_t>(QoDMYToDate(11, 3, 2026)), minute, true, -1);
-    labels += TheSearch().Counters.Labels;
-    return Described(found);
+  // The item of the place input's list for the stop's name: every stop
+  // of that name, as the program asks for a place.
+  static int PlaceOfStop(int id) {
+    const int station = StationOfStop(id);
+    return station < 0 ? -1 : QoSearchStation2(0, QoDefaultVirtList(0), 0, 0, QoStName(0, station));
   }
 
-  static std::string Described(KernelAnswer const& found) {
+  // A search from one station (or item of `list`) to another at the
+  // kernel's default settings on 11 March 2026: its error and its
+  // connections' legs, and the labels it made. As the kernel decides
+  // which windows to look at, or none.
+  static std::string Answer(int from, int to, int minute, bool look, int64_t& labels,
+                            bool byDeparture = true, int list = -1, int via = -1) {
+    TheSearch().LabelsBeforeWindowReach = look ? kLabelsBeforeWindowReach : SIZE_MAX;
+    TheSearch().Counters = {};
+    const KernelAnswer found = AskPlaces(from, to, static_cast<uint16_t>(QoDMYToDate(11, 3, 2026)),
+                                         minute, byDeparture, list, via);
+    labels += TheSearch().Counters.Labels;
     std::string answer =
         std::to_string(found.error) + ":" + std::to_string(found.connections.size());
     for (std::vector<CONNLEG_REC> const& legs : found.connections)
       answer.append("|").append(reinterpret_cast<char const*>(legs.data()),
                                 legs.size() * sizeof(CONNLEG_REC));
     return answer;
-  }
-
-  // Every station under the name of the stop's, as the program asks for
-  // a place.
-  static std::vector<int> PlaceOfStop(int id) {
-    const int station = StationOfStop(id);
-    std::vector<int> place;
-    if (station < 0) return place;
-    const std::string name = QoStName(0, station);
-    for (int s = 0; s < QoStCount(0); ++s)
-      if (name == QoStName(0, s)) place.push_back(s);
-    return place;
-  }
-
-  // As Answer, between places over a via place (stop ids), by arrival.
-  static std::string AnswerByArrival(int from, int to, int via, int minute, bool look,
-                                     int64_t& labels) {
-    const std::vector<int> places[3] = {PlaceOfStop(from), PlaceOfStop(to), PlaceOfStop(via)};
-    std::vector<int> lists[3], timetables[3];
-    for (int k = 0; k < 3; ++k) {
-      lists[k].assign(places[k].size(), -1);
-      timetables[k].assign(places[k].size(), 0);
-    }
-    TheSearch().LabelsBeforeWindowReach = look ? kLabelsBeforeWindowReach : SIZE_MAX;
-    TheSearch().Counters = {};
-    int count = 0;
-    unsigned char* buffer = nullptr;
-    QoConnectionExt2(places[0].data(), lists[0].data(), timetables[0].data(), nullptr,
-                     static_cast<int>(places[0].size()), places[1].data(), lists[1].data(),
-                     timetables[1].data(), nullptr, static_cast<int>(places[1].size()),
-                     places[2].data(), lists[2].data(), timetables[2].data(),
-                     static_cast<int>(places[2].size()), nullptr, nullptr, nullptr, 0, minute, 11,
-                     3, 2026, 1, 0, nullptr, &count, &buffer);
-    labels += TheSearch().Counters.Labels;
-    return Described(AnswerIn(buffer, count));
   }
 
   TempDir dir_;
@@ -285,9 +253,17 @@ TEST_F(WindowReachFeedTest, AnEveningSearchToAMorningStopRunsNoUselessLatePass) 
 // point in fewer rides, none arrives at a station of the place before the
 // slack's journeys there): they are not run.
 TEST_F(WindowReachFeedTest, AViaPointServedByDayRunsNoUselessLatePassBetweenPlaces) {
+  const int list = QoDefaultVirtList(0);
+  const int from = PlaceOfStop(790), to = PlaceOfStop(151), via = PlaceOfStop(202);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  ASSERT_GE(via, 0);
   int64_t labels[2] = {0, 0};
-  const std::string without = AnswerByArrival(790, 151, 202, 5 * 60 + 37, false, labels[0]);
-  EXPECT_EQ(AnswerByArrival(790, 151, 202, 5 * 60 + 37, true, labels[1]), without);
+  auto answer = [&](bool look, int64_t& made) {
+    return Answer(from, to, 5 * 60 + 37, look, made, false, list, via);
+  };
+  const std::string without = answer(false, labels[0]);
+  EXPECT_EQ(answer(true, labels[1]), without);
   EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
   EXPECT_LT(labels[1] * 2, labels[0]) << labels[1] << " labels against " << labels[0];
 }
