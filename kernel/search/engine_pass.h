@@ -136,7 +136,8 @@ class EnginePass {
 
   int Run();
   // Whether a journey of the pass was beaten where a late label could
-  // have kept it (see LateBoardFrom).
+  // have kept it (see LateBoardFrom); outside the search's last window, a
+  // journey that left within the window (see NoteLateMayHelp).
   bool LateMayHelp() const { return lateMayHelp_; }
   // Whether the pass set up its scratch (else it left the window at once).
   bool SetUp() const { return setUp_; }
@@ -705,6 +706,16 @@ class EnginePass {
   // The rail flag of the journeys that leave the From entry being started.
   int16_t originRail_ = 0;
   bool lateMayHelp_ = false;
+  // A label of a journey that left the origin at `originDeparture` was
+  // beaten where a late label could have kept it. A late label keeps its
+  // journey's departure, so what a late pass finds from one of the slack
+  // leaves after the window too; and outside the search's last window a
+  // late pass counts only where it finds a journey of the window itself
+  // (see RunPass). There only a journey of the window asks for one.
+  void NoteLateMayHelp(int32_t originDeparture) {
+    if (originDeparture < endMarker_ || call_.LastWindow || context_.LateForSlackToo)
+      lateMayHelp_ = true;
+  }
   // The latest arrival at an end of a journey that left within the window
   // (kNoBound: none yet); see SlackBound.
   int32_t windowLatest_ = kNoBound;

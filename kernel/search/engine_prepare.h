@@ -236,11 +236,17 @@ int32_t EnginePass<kBackward>::SlackByLater(int32_t lastFound) {
 // pass hands them out (see Extract). Where it has none at all, the slack's
 // journeys are left (outside the last window) whatever they are, but they
 // may have beaten a label that a late pass keeps: that pass must still be
-// asked for.
+// asked for. Outside the last window only a journey of the window asks
+// for it (see NoteLateMayHelp), and the bound leaves labels of the slack
+// alone: run again without it, the pass would beat more of the window's
+// labels, each one the bounded pass carried on from with every departure
+// a late label could take, finding nothing of the window. So the pass is
+// not run again there.
 template <bool kBackward>
 bool EnginePass<kBackward>::SlackKept() {
   if (slackHeldBy_ == kNoBound) return true;
-  if (windowLatest_ == kNoBound) return lateMayHelp_;
+  if (windowLatest_ == kNoBound)
+    return lateMayHelp_ || (!call_.LastWindow && !context_.LateForSlackToo);
   const int last = std::min(round_ - 1, maxChanges_);
   // A label taken over by another journey (see Trace) hands out nothing.
   auto byBound = [&](ChainEntry const& entry) {

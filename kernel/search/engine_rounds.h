@@ -624,7 +624,7 @@ bool EnginePass<kBackward>::WalkTo(int32_t tt, int32_t station, int32_t label, i
   const int32_t key = ProfileKey(arrival, distance);
   int32_t boardFrom = kAnyDeparture;
   if (!Improves(Scratch(tt).Profile(via, station), key, from.OriginDeparture)) {
-    lateMayHelp_ = true;
+    NoteLateMayHelp(from.OriginDeparture);
     boardFrom = LateBoardFromProfile(tt, station, via, key, from.OriginDeparture, arrival);
     if (boardFrom == kNoBound) return false;
   }
@@ -927,7 +927,7 @@ void EnginePass<kBackward>::RideTrain(int32_t tt, uint32_t train, int32_t statio
             InsertLabel(tt, e, via, arrival, stopDistance, originDeparture, station,
                         static_cast<int32_t>(train), parent, tt, from);
           } else if (!call_.LateLabels) {
-            lateMayHelp_ = true;
+            NoteLateMayHelp(originDeparture);
           }
           // Beaten here only by a walk, the arrival may still walk on.
           if (from == kNoBound && ts.RideProfile(via, e).Improves(key, originDeparture))
@@ -1382,7 +1382,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
           l.BoardFrom = std::max(l.BoardFrom, from);
           continue;
         }
-        lateMayHelp_ = true;
+        NoteLateMayHelp(n.OriginDeparture);
       }
       if (!keepTargets && !shorter) {
         takeOut(c);

@@ -84,6 +84,11 @@ struct SearchContext {
   // no longer beat one of it (SlackBound); the answers with and without
   // are compared.
   bool SlackBounds = true;
+  // Whether a journey of the slack beaten where a late label could have
+  // kept it asks for a late pass outside the search's last window too
+  // (see EnginePass::NoteLateMayHelp); the answers with and without are
+  // compared.
+  bool LateForSlackToo = false;
 
   // Memory kept between searches: the labels of the passes, the result
   // buffer the exports hand out (valid until the next search), and the
