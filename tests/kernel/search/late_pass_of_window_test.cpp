@@ -64,21 +64,17 @@ TEST_F(LatePassOfWindowTest, TheSlacksBeatenJourneysAskingForNoLatePassChangesNo
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
-        const int stations = static_cast<int>(model.stations.size());
-        // Two stations at each end: a journey of the slack may end at
-        // another one than the window's.
-        const int from[2] = {q.From, (q.From + 1) % stations};
-        const int to[2] = {q.To, (q.To + 1) % stations};
-        const int lists[2] = {-1, -1}, timetables[2] = {0, 0};
+        // A journey of the slack may end at another station of the place
+        // than the window's.
+        const TwoStationPlaces places(q, static_cast<int>(model.stations.size()));
         for (bool byDeparture : {true, false})
           for (int ends : {1, 2})
             for (int retries : {1, 2})
               for (int strategy : {0, 1}) {
                 // Narrow windows, tried again: most of them end in a
                 // window other than the last.
-                const ConnectionQuery query =
-                    WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, ends},
-                                {to, lists, timetables, nullptr, ends}, 60, retries, strategy);
+                const ConnectionQuery query = WholeSearch(q, byDeparture, places.From(ends),
+                                                          places.To(ends), 60, retries, strategy);
                 const auto [without, with] =
                     OffAndOn(TheSearch().LateForSlackToo, &SearchCounters::Labels, labels,
                              [&] { return SearchAndNext(query, q.SearchDay); });

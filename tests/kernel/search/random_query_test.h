@@ -48,6 +48,21 @@ inline ConnectionQuery WholeSearch(RouterQuery const& q, bool byDeparture, Place
   return query;
 }
 
+// Places of one or two stations of the network at each end of a query:
+// the query's own and the next one, so that a journey may end at another
+// station of the place than the first.
+class TwoStationPlaces {
+ public:
+  TwoStationPlaces(RouterQuery const& q, int stations)
+      : from_{q.From, (q.From + 1) % stations}, to_{q.To, (q.To + 1) % stations} {}
+  PlaceArrays From(int count) const { return {from_, kLists, kTimetables, nullptr, count}; }
+  PlaceArrays To(int count) const { return {to_, kLists, kTimetables, nullptr, count}; }
+
+ private:
+  static constexpr int kLists[2] = {-1, -1}, kTimetables[2] = {0, 0};
+  int from_[2], to_[2];
+};
+
 // What the whole search hands out on `day`, and, where it found some, its
 // next connections on the side the search goes (later by departure):
 // error and legs of each, as one text to compare.

@@ -110,12 +110,7 @@ TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
   ForEachRandomQuery(
       draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
-        const int stations = static_cast<int>(model.stations.size());
-        // The second station at each end is the next one, as a place of two
-        // stops; with it a journey may end at another end than the first.
-        const int from[2] = {q.From, (q.From + 1) % stations};
-        const int to[2] = {q.To, (q.To + 1) % stations};
-        const int lists[2] = {-1, -1}, timetables[2] = {0, 0};
+        const TwoStationPlaces places(q, static_cast<int>(model.stations.size()));
         for (bool byDeparture : {true, false})
           for (int ends : {1, 2})
             for (bool narrow : {false, true})
@@ -127,9 +122,8 @@ TEST_F(SlackBoundTest, LeavingTheSlacksHopelessLabelsChangesNoAnswer) {
                   // A narrow window is tried once more: the last window alone
                   // hands out its slack where it has nothing of its own.
                   const ConnectionQuery query =
-                      WholeSearch(q, byDeparture, {from, lists, timetables, nullptr, ends},
-                                  {to, lists, timetables, nullptr, ends}, narrow ? 60 : 360,
-                                  narrow ? 1 : 2, strategy);
+                      WholeSearch(q, byDeparture, places.From(ends), places.To(ends),
+                                  narrow ? 60 : 360, narrow ? 1 : 2, strategy);
                   auto search = [&] { return SearchAndNext(query, q.SearchDay); };
                   const auto [without, with] =
                       OffAndOn(TheSearch().SlackBounds, &SearchCounters::Labels,
