@@ -219,6 +219,7 @@ class EngineTest : public LoadingTest {
     TheSearch().LabelsBetweenLooksAhead = kLabelsBetweenLooksAhead;
     TheSearch().RunningEventLists = true;
     TheSearch().SlackBounds = true;
+    TheSearch().LateForSlackToo = false;
     LoadingTest::TearDown();
   }
 };

@@ -20,13 +20,7 @@ namespace {
 
 constexpr uint16_t kDay = w::DayNumberOf(2025, 6, 11);
 
-class LatePassOfWindowTest : public RandomQueryTest {
- protected:
-  void TearDown() override {
-    TheSearch().LateForSlackToo = false;
-    RandomQueryTest::TearDown();
-  }
-};
+using LatePassOfWindowTest = RandomQueryTest;
 
 // From 0 at 8:00 to 3, windows of 60 minutes and one more. Two trains
 // leave 0 in the first window's slack: the 9:05 reaches 1 at 9:50, the
