@@ -713,9 +713,9 @@ class EnginePass {
   // late pass counts only where it finds a journey of the window itself
   // (see RunPass). There only a journey of the window asks for one.
   void NoteLateMayHelp(int32_t originDeparture) {
-    if (originDeparture < endMarker_ || call_.LastWindow || context_.LateForSlackToo)
-      lateMayHelp_ = true;
+    if (originDeparture < endMarker_ || !LateForWindowOnly()) lateMayHelp_ = true;
   }
+  bool LateForWindowOnly() const { return !call_.LastWindow && !context_.LateForSlackToo; }
   // The latest arrival at an end of a journey that left within the window
   // (kNoBound: none yet); see SlackBound.
   int32_t windowLatest_ = kNoBound;

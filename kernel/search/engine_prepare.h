@@ -245,8 +245,7 @@ int32_t EnginePass<kBackward>::SlackByLater(int32_t lastFound) {
 template <bool kBackward>
 bool EnginePass<kBackward>::SlackKept() {
   if (slackHeldBy_ == kNoBound) return true;
-  if (windowLatest_ == kNoBound)
-    return lateMayHelp_ || (!call_.LastWindow && !context_.LateForSlackToo);
+  if (windowLatest_ == kNoBound) return lateMayHelp_ || LateForWindowOnly();
   const int last = std::min(round_ - 1, maxChanges_);
   // A label taken over by another journey (see Trace) hands out nothing.
   auto byBound = [&](ChainEntry const& entry) {
