@@ -220,6 +220,7 @@ class EnginePass {
   void PrepareTimetables();
   bool EndsServed();
   bool OriginWithinRides();
+  bool DepartsWithinWindow();
   void PrepareRideLevels();
   // In the last round: the trains that call at a station where that round
   // may leave a label (an end; with levels, one of level 0).

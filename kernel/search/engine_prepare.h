@@ -122,6 +122,35 @@ bool EnginePass<kBackward>::OriginWithinRides() {
   return false;
 }
 
+// Whether a train leaves an origin within the window itself, not only
+// within its slack. A journey starts with a ride from an origin, and one
+// that leaves after the window is handed out by the search's last window
+// alone (see CleanUpConnectionList): where no train that runs leaves an
+// origin by the window's end, any other window finds nothing it keeps,
+// whichever strategy's passes follow, and need not be searched. Asked of
+// every origin, also of those the pass leaves out, and without the change
+// time callback, so that it may find a departure that leads nowhere,
+// never miss one.
+template <bool kBackward>
+bool EnginePass<kBackward>::DepartsWithinWindow() {
+  if (call_.LastWindow || context_.WindowsWithoutDeparture) return true;
+  const bool continuing = kBackward ? call_.ContinueEarlier : call_.ContinueLater;
+  for (SearchStation const& from : Origins()) {
+    const int32_t tt = TakingTimetable(from);
+    if (tt < 0) continue;
+    const auto station = static_cast<uint16_t>(from.station);
+    const StationEventList events = SelectStationEvents(Record(tt), station);
+    bool found = false;
+    ScanEvents(events, windowTime_ + std::max(from.minutes, 0), endMarker_ - 1,
+               [&](StationEvent const& ev, int32_t day, int32_t time, int32_t) {
+                 found = !(continuing && time == windowTime_) && Runs(tt, day, ev, station);
+                 return !found;
+               });
+    if (found) return true;
+  }
+  return false;
+}
+
 // Per via level: to the end stations once every via point is passed,
 // before that over the next via point first. Those cost a search per via
 // point, worth it only while the pass has found nothing at its first end

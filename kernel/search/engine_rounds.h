@@ -90,11 +90,12 @@ int EnginePass<kBackward>::Run() {
   // after its first pass looked). Whether a train of an origin calls at an
   // end comes before the look at the ends' days: it is known for the
   // search's other windows, and most direct searches that find nothing
-  // stop there.
+  // stop there. A window other than the last from whose origins no train
+  // leaves within it keeps nothing it would find.
   // A late pass of a window other than the last is first looked at for
   // the journeys of its window alone (see LookBeforeLatePass).
   bool hopeless = !EndsServed() || !OriginWithinRides() || !EndTrainAtOrigin() ||
-                  !EndWithinReach(run_, kBackward, reach_);
+                  !EndWithinReach(run_, kBackward, reach_) || !DepartsWithinWindow();
   if (!hopeless && s_.LargestPass >= context_.LabelsBeforeWindowReach) {
     const LateLook late =
         call_.LateLabels && !call_.LastWindow ? LookBeforeLatePass() : LateLook::NotKnown;

@@ -89,6 +89,11 @@ struct SearchContext {
   // (see EnginePass::NoteLateMayHelp); the answers with and without are
   // compared.
   bool LateForSlackToo = false;
+  // Whether a window other than the search's last is searched where no
+  // train leaves an origin within it, only within its slack (see
+  // EnginePass::DepartsWithinWindow); the answers with and without are
+  // compared.
+  bool WindowsWithoutDeparture = false;
 
   // Memory kept between searches: the labels of the passes, the result
   // buffer the exports hand out (valid until the next search), and the

@@ -220,6 +220,7 @@ class EngineTest : public LoadingTest {
     TheSearch().RunningEventLists = true;
     TheSearch().SlackBounds = true;
     TheSearch().LateForSlackToo = false;
+    TheSearch().WindowsWithoutDeparture = false;
     LoadingTest::TearDown();
   }
 };

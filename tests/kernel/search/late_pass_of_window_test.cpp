@@ -29,12 +29,14 @@ using LatePassOfWindowTest = RandomQueryTest;
 // train leaves for 3 at 14:10 only, which the 9:10 cannot wait for. The
 // first window's late pass could only find the 9:05's journey, which
 // leaves after it: it is not run. The second window's own first pass
-// beats the 9:05 the same way, and its late pass finds it.
+// beats the 9:05 the same way, and its late pass finds it. A train to 5,
+// where nothing goes on, leaves 0 within the first window, so that the
+// window is searched at all.
 TEST_F(LatePassOfWindowTest, ABeatenJourneyOfTheSlackAsksForNoLatePass) {
   w::TimetableModel m = LineTimetable(1, 1, 7, 100);
   m.trains = {Trip({Dep(0, 545), Arr(1, 590)}, "1"), Trip({Dep(0, 550), Arr(1, 570)}, "2"),
               Trip({Dep(1, 580), Arr(2, 595)}, "3"), Trip({Dep(1, 820), Arr(2, 835)}, "4"),
-              Trip({Dep(2, 850), Arr(3, 860)}, "5")};
+              Trip({Dep(2, 850), Arr(3, 860)}, "5"), Trip({Dep(0, 510), Arr(5, 530)}, "6")};
   ASSERT_EQ(Load({dir_.Write("late.qo", m)}), 1);
   // No look back from the end: the late passes run wherever they are
   // asked for.
@@ -53,30 +55,8 @@ TEST_F(LatePassOfWindowTest, ABeatenJourneyOfTheSlackAsksForNoLatePass) {
 }
 
 TEST_F(LatePassOfWindowTest, TheSlacksBeatenJourneysAskingForNoLatePassChangesNoAnswer) {
-  RandomQueryDraw draw{.Seeds = 100, .SeedFactor = 3917};
   int64_t labels[2] = {0, 0};
-  ForEachRandomQuery(
-      draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
-      [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
-        // A journey of the slack may end at another station of the place
-        // than the window's.
-        const TwoStationPlaces places(q, static_cast<int>(model.stations.size()));
-        for (bool byDeparture : {true, false})
-          for (int ends : {1, 2})
-            for (int retries : {1, 2})
-              for (int strategy : {0, 1}) {
-                // Narrow windows, tried again: most of them end in a
-                // window other than the last.
-                const ConnectionQuery query = WholeSearch(q, byDeparture, places.From(ends),
-                                                          places.To(ends), 60, retries, strategy);
-                const auto [without, with] =
-                    OffAndOn(TheSearch().LateForSlackToo, &SearchCounters::Labels, labels,
-                             [&] { return SearchAndNext(query, q.SearchDay); });
-                EXPECT_EQ(without, with) << (byDeparture ? "by departure" : "by arrival") << ", "
-                                         << ends << " stations at each end, " << retries
-                                         << " windows more, strategy " << strategy;
-              }
-      });
+  ExpectNarrowWindowsAlike({.Seeds = 100, .SeedFactor = 3917}, TheSearch().LateForSlackToo, labels);
   EXPECT_LT(labels[0], labels[1]);
 }
 

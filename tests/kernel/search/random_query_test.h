@@ -119,6 +119,34 @@ class RandomQueryTest : public EngineTest {
       }
     }
   }
+
+  // Whole searches and their next connections under windows of 60 minutes
+  // tried once or twice more (most of them end in a window other than the
+  // last), by departure and by arrival, one or two stations at each end,
+  // the automatic strategy off and on: the same answers with `flag` off
+  // and on, the labels of each added to labels[off/on].
+  void ExpectNarrowWindowsAlike(RandomQueryDraw const& draw, bool& flag, int64_t (&labels)[2]) {
+    ForEachRandomQuery(
+        draw, [](w::TimetableModel&) {}, [] { ResetConnParms(TheSearch(), nullptr); },
+        [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
+          // A journey of the slack may end at another station of the place
+          // than the window's.
+          const TwoStationPlaces places(q, static_cast<int>(model.stations.size()));
+          for (bool byDeparture : {true, false})
+            for (int ends : {1, 2})
+              for (int retries : {1, 2})
+                for (int strategy : {0, 1}) {
+                  const ConnectionQuery query = WholeSearch(q, byDeparture, places.From(ends),
+                                                            places.To(ends), 60, retries, strategy);
+                  const auto [off, on] = OffAndOn(flag, &SearchCounters::Labels, labels, [&] {
+                    return SearchAndNext(query, q.SearchDay);
+                  });
+                  EXPECT_EQ(off, on) << (byDeparture ? "by departure" : "by arrival") << ", "
+                                     << ends << " stations at each end, " << retries
+                                     << " windows more, strategy " << strategy;
+                }
+        });
+  }
 };
 
 }  // namespace qo::test
