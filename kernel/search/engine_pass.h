@@ -383,7 +383,9 @@ class EnginePass {
   // Whether a departure of the window can reach an end, and without
   // changes whether any train of an origin can (engine_window_reach.h).
   bool LookBackApplies();
-  bool WindowReachesEnd();
+  // Asked once a pass at most, and kept out of line: inlined, it moved how
+  // GCC compiled the labels' insertion, which every label takes.
+  [[gnu::noinline]] bool WindowReachesEnd();
   // What the look before a late pass found of its window's departures.
   enum class LateLook { NoDeparture, Departure, NotKnown };
   LateLook LookBeforeLatePass();

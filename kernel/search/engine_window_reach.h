@@ -219,11 +219,16 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
   // before a late pass, bound by what the first pass found, pays there.
   if (!LookBackApplies() || viaCount_ > 0) return true;
   // The departures of the window: from each origin's start to the end of
-  // the window and its slack, as the pass boards them.
+  // the window and its slack, as the pass boards them. Taking back more
+  // stops than the search's largest pass made labels, the look gives up
+  // (see kWindowLookStepsPerLabel, SearchContext::WindowLookStepsPerLabel).
   const bool slack = call_.ChangesAllowed && (kBackward || !run_.Settings.ChangeFun);
+  size_t stepsAtMost = SIZE_MAX;
+  if (__builtin_mul_overflow(s_.LargestPass, context_.WindowLookStepsPerLabel, &stepsAtMost))
+    stepsAtMost = SIZE_MAX;
   return ReachesEndBack(
       windowTime_ + std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439), 0,
-      maxChanges_ + 1, kReachTimesAtMost, SIZE_MAX);
+      maxChanges_ + 1, kReachTimesAtMost, stepsAtMost);
 }
 
 // The late pass of a window other than the search's last counts only

@@ -70,6 +70,10 @@ struct SearchContext {
   // first, whether it may reach an end: 0 for every such window, SIZE_MAX
   // for none.
   size_t LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+  // The stops per label of the search's largest pass the look at a window
+  // after one that found nothing takes back before it gives up: SIZE_MAX
+  // for as many as the look wants.
+  size_t WindowLookStepsPerLabel = kWindowLookStepsPerLabel;
   // The stops per label of the first pass the look before a late pass over
   // a via point takes back where that pass ended no journey at an end.
   size_t ViaLateLookStepsWithoutEnds = 0;

@@ -216,6 +216,7 @@ class EngineTest : public LoadingTest {
     TheSearch().Control.FixedTick = -1;
     TheSearch().LabelsBeforeLowerBounds = kLabelsBeforeLowerBounds;
     TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+    TheSearch().WindowLookStepsPerLabel = kWindowLookStepsPerLabel;
     TheSearch().LabelsBetweenLooksAhead = kLabelsBetweenLooksAhead;
     TheSearch().RunningEventLists = true;
     TheSearch().SlackBounds = true;

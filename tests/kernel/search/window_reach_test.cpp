@@ -23,15 +23,17 @@
 namespace qo::test {
 namespace {
 
-// No window looked at, or every window that may be: over a via point too
-// where no first pass bounds the look.
+// No window looked at, or every window that may be, as far back as the
+// look goes: over a via point too where no first pass bounds the look.
 struct Look {
   explicit Look(bool on) {
     TheSearch().LabelsBeforeWindowReach = on ? 0 : SIZE_MAX;
+    TheSearch().WindowLookStepsPerLabel = SIZE_MAX;
     TheSearch().ViaLateLookStepsWithoutEnds = kLateLookViaStepsPerLabel;
   }
   ~Look() {
     TheSearch().LabelsBeforeWindowReach = kLabelsBeforeWindowReach;
+    TheSearch().WindowLookStepsPerLabel = kWindowLookStepsPerLabel;
     TheSearch().ViaLateLookStepsWithoutEnds = 0;
   }
 };
