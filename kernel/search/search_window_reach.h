@@ -13,13 +13,13 @@ namespace qo {
 // found this many times.
 inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
-// A window after one that found nothing takes back at most this many stops
-// per label of the search's largest pass. Where the look shows that such a
-// window finds nothing, it shows it at once: no run reaches an end within
-// the pass's reach (a stop called at twice a day, where it spares seconds
-// of searching). Where it took back more, it showed that of no window
-// of 1,000 random queries on Plzeň, Amtrak or the country, and cost
-// Amtrak's slowest searches up to a sixth of their time.
+// The look at a window after one that found nothing takes back at most
+// this many stops per label of the search's largest pass. Where it shows
+// that such a window finds nothing, it shows it at once: no run reaches an
+// end within the pass's reach (a stop called at twice a day, where it
+// spares seconds of searching). Where it took back more, it showed that of
+// no window of 1,000 random queries on Plzeň, Amtrak or the country, and
+// cost Amtrak's slowest searches up to a sixth of their time.
 inline constexpr size_t kWindowLookStepsPerLabel = 1;
 // Before a late pass the look takes back at most this many stops per
 // label of the window's first pass. A city's late pass makes two to four
