@@ -299,6 +299,11 @@ class EnginePass {
   bool SlackBounded() const;
   int32_t LastDepartureFound();
   int32_t SlackBound(int32_t lastFound);
+  // A search that goes on from an earlier one's window has handed out
+  // what leaves an origin at the window's first minute already.
+  bool HandedOutBefore(int32_t time) const {
+    return time == windowTime_ && (kBackward ? call_.ContinueEarlier : call_.ContinueLater);
+  }
   // The last minute a departure of the window left an origin at (the
   // window's last minute before the first round): no journey of the window
   // leaves later, so what the first end found for it bounds them all.

@@ -134,7 +134,6 @@ bool EnginePass<kBackward>::OriginWithinRides() {
 template <bool kBackward>
 bool EnginePass<kBackward>::DepartsWithinWindow() {
   if (call_.LastWindow || context_.WindowsWithoutDeparture) return true;
-  const bool continuing = kBackward ? call_.ContinueEarlier : call_.ContinueLater;
   for (SearchStation const& from : Origins()) {
     const int32_t tt = TakingTimetable(from);
     if (tt < 0) continue;
@@ -143,7 +142,7 @@ bool EnginePass<kBackward>::DepartsWithinWindow() {
     bool found = false;
     ScanEvents(events, windowTime_ + std::max(from.minutes, 0), endMarker_ - 1,
                [&](StationEvent const& ev, int32_t day, int32_t time, int32_t) {
-                 found = !(continuing && time == windowTime_) && Runs(tt, day, ev, station);
+                 found = !HandedOutBefore(time) && Runs(tt, day, ev, station);
                  return !found;
                });
     if (found) return true;

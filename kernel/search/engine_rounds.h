@@ -278,11 +278,10 @@ void EnginePass<kBackward>::StartFromOrigin(int32_t tt) {
     StationEventList events = SelectStationEvents(t, station);
     if (events.count == 0) continue;
     const int32_t start = windowTime_ + std::max(from.minutes, 0);
-    const bool continuing = kBackward ? call_.ContinueEarlier : call_.ContinueLater;
     const int32_t first = FirstEvent(tt, events);
     ScanEvents(events, start, windowEnd,
                [&](StationEvent const& ev, int32_t day, int32_t time, int32_t at) {
-                 if (continuing && time == windowTime_) return true;
+                 if (HandedOutBefore(time)) return true;
                  if (leadsNowhere(ev.Train())) return true;
                  if (!Runs(tt, day, ev, station)) return true;
                  if (callback && !callback(tt, station, key, time, -1, -1, -1, nullptr))

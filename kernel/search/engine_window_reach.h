@@ -223,7 +223,7 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
   // stops than the search's largest pass made labels, the look gives up
   // (see kWindowLookStepsPerLabel, SearchContext::WindowLookStepsPerLabel).
   const bool slack = call_.ChangesAllowed && (kBackward || !run_.Settings.ChangeFun);
-  size_t stepsAtMost = SIZE_MAX;
+  size_t stepsAtMost = 0;
   if (__builtin_mul_overflow(s_.LargestPass, context_.WindowLookStepsPerLabel, &stepsAtMost))
     stepsAtMost = SIZE_MAX;
   return ReachesEndBack(
