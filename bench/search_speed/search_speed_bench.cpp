@@ -12,6 +12,7 @@
 //   search_speed_bench --network country        # a generated country's rail feed
 //   search_speed_bench --scale 0.02 --queries 40 --csv out.csv
 //   search_speed_bench --network plzen --joined   # pairs that trains join
+//   search_speed_bench --network plzen --defaults --places   # as the connection window asks
 //   search_speed_bench --network plzen --only 861,1949   # those queries alone
 //   search_speed_bench --network plzen --only 1141 --repeat 50   # one query, warm, to profile
 //   search_speed_bench --feed amtrak.zip --date 2021-09-15 --raptor   # any GTFS feed and day
@@ -62,6 +63,9 @@ struct Options {
   // Each end and via point as the program names it: every station of its
   // timetable under the drawn station's name (all platforms of a stop).
   bool places = false;
+  // Every query as the connection window asks by default: by departure,
+  // with changes, no via point, the fixed strategy.
+  bool defaults = false;
   // Query numbers to run alone (the others are made all the same, so that
   // a number names the same query as in a full run).
   std::vector<int> only;
@@ -683,6 +687,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.csv = v;
     } else if (a == "--joined") {
       o.joinedPairs = true;
+    } else if (a == "--defaults") {
+      o.defaults = true;
     } else if (a == "--places") {
       o.places = true;
     } else if (a == "--window" && (v = value())) {
@@ -721,8 +727,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       std::fprintf(stderr,
                    "usage: search_speed_bench [--network national|plzen|country | --feed GTFS] "
                    "[--date YYYY-MM-DD] [--scale S] [--seed N] [--queries N] [--joined] "
-                   "[--places] [--window MINUTES] [--retries N] [--only N,N,...] [--repeat N] "
-                   "[--raptor [--export FOLDER [--export-days BEFORE,AFTER]]] "
+                   "[--places] [--defaults] [--window MINUTES] [--retries N] [--only N,N,...] "
+                   "[--repeat N] [--raptor [--export FOLDER [--export-days BEFORE,AFTER]]] "
                    "[--no-coordinates] [--to KEY] [--time HH:MM] [--csv FILE]\n");
       return false;
     }
@@ -861,6 +867,8 @@ int main(int argc, char** argv) {
       }
       ++from;
       q.to = toStation;
+    }
+    if (o.defaults || o.toKey != 0) {
       q.byDeparture = q.changes = true;
       q.hasVia = q.autoStrategy = false;
     }
