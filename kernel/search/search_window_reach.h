@@ -7,10 +7,11 @@
 
 namespace qo {
 
-// The search back pays where an end is served a few times a day: a pass
-// does without it where more runs than these end there within its reach,
-// and takes the window for one that may reach an end once the search has
-// found this many times.
+// The look at a window pays where an end is served a few times a day: it
+// does without where more runs than these end there within the pass's
+// reach, and takes the window for one that may reach an end once it has
+// found this many times. The look before a late pass goes on, bound by
+// its steps alone.
 inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
 // The look at a window after one that found nothing takes back at most

@@ -247,6 +247,24 @@ TEST_F(WindowReachFeedTest, AnEveningSearchToAMorningStopRunsNoUselessLatePass) 
   EXPECT_LT(labels[1] * 3, labels[0] * 2) << labels[1] << " labels against " << labels[0];
 }
 
+// A morning search to a stop that night buses alone serve, every night
+// of the days the search reaches, more runs than the look at a window
+// takes back: the first window (07:52 to 13:52) finds only a journey that
+// leaves after it, and so does the next. Their late passes could find no
+// journey of their own windows (none with fewer rides, none arriving
+// before those), which the look before them shows however many runs end
+// there: they are not run.
+TEST_F(WindowReachFeedTest, AMorningSearchToANightStopRunsNoUselessLatePass) {
+  const int from = StationOfStop(776), to = StationOfStop(36);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  int64_t labels[2] = {0, 0};
+  const std::string without = Answer(from, to, 7 * 60 + 52, false, labels[0]);
+  EXPECT_EQ(Answer(from, to, 7 * 60 + 52, true, labels[1]), without);
+  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
+  EXPECT_LT(labels[1] * 3, labels[0]) << labels[1] << " labels against " << labels[0];
+}
+
 // Between places as the program asks, by arrival at 05:37 over U
 // Plynárny, which is served until the afternoon: the windows back to the
 // evening before find only journeys of their slack, the afternoon's, and
