@@ -394,8 +394,8 @@ class EnginePass {
   // What the look before a late pass found of its window's departures.
   enum class LateLook { NoDeparture, Departure, NotKnown };
   LateLook LookBeforeLatePass();
-  bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t stepsAtMost,
-                      bool capped);
+  bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
+                      size_t stepsAtMost, size_t endRunsAtMost);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event, int via);

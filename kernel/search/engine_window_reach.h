@@ -228,7 +228,7 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
     stepsAtMost = SIZE_MAX;
   return ReachesEndBack(
       windowTime_ + std::min(interval_ + (slack ? std::min(interval_ / 2, 120) : 0), 1439), 0,
-      maxChanges_ + 1, stepsAtMost, true);
+      maxChanges_ + 1, kReachTimesAtMost, stepsAtMost, kReachEndRunsAtMost);
 }
 
 // The late pass of a window other than the search's last counts only
@@ -251,13 +251,13 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // places the journeys of the slack often end at another station of the
 // place than the first. The look may take back a few stops per label the
 // first pass made: where it would take longer (national trains of many
-// stops), the late pass runs. Within that it looks however many runs end
-// at the ends, where the look over a window gives up: bound by the first
-// pass's journeys, it settles windows to an end served all night (a stop
-// of night buses asked for in the morning) as well. A departure it finds,
-// the look over the window and its slack finds too (from more departures,
-// in as many rides or more, to every arrival), so that one need not
-// follow.
+// stops), the late pass runs. It also looks where more runs end at the
+// ends than the look over a window takes back, up to one for every few
+// labels of the first pass: bound by that pass's journeys, it settles
+// windows to a stop that night buses serve all night, asked for in the
+// morning. A departure it finds, the look over the window and its slack
+// finds too (from more departures, in as many rides or more, to every
+// arrival), so that one need not follow.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -275,24 +275,27 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
       call_.FirstPassLabels * (viaCount_ == 0             ? kLateLookStepsPerLabel
                                : s_.FirstPassEnds.empty() ? context_.ViaLateLookStepsWithoutEnds
                                                           : kLateLookViaStepsPerLabel);
+  const size_t endRuns =
+      std::max(kReachEndRunsAtMost, call_.FirstPassLabels / kLateLookLabelsPerEndRun);
   const int32_t windowLast = endMarker_ - 1;
-  const bool reaches = ReachesEndBack(windowLast, 0, fewer, stepsAtMost, false);
+  const bool reaches = ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns);
   if (reaches || fewer == journeyRides) return result(reaches);
-  return result(
-      ReachesEndBack(windowLast, fewer + 1, journeyRides, stepsAtMost - reachSteps_, false));
+  return result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX,
+                               stepsAtMost - reachSteps_, endRuns));
 }
 
 // The look back itself: whether a departure from an origin up to
 // `originsLast` reaches an end within `rides` rides, with `boundingRides`
 // (0: any arrival) before the earliest arrival there of the first pass's
 // journeys of the slack of at most that many rides; true also where it
-// would take back more than `stepsAtMost` stops (reachSteps_ counts those
-// it took back), and `capped`, where more than kReachEndRunsAtMost runs
-// end at the ends within the pass's reach or it would look at more than
-// kReachTimesAtMost times.
+// would look at more than `timesAtMost` times, take back more than
+// `stepsAtMost` stops (reachSteps_ counts those it took back), or find
+// more than `endRunsAtMost` runs that end at the ends within the pass's
+// reach.
 template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
-                                           size_t stepsAtMost, bool capped) {
+                                           size_t timesAtMost, size_t stepsAtMost,
+                                           size_t endRunsAtMost) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
   reachFirst_ = windowTime_;
@@ -353,7 +356,7 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
           endLast = std::min(endLast, end.Arrival - 1);
     arrivals(tt, p.station, reachFirst_, endLast, viaCount_);
   }
-  if (windowReached_ || (capped && s_.ReachRuns.size() > kReachEndRunsAtMost)) return true;
+  if (windowReached_ || s_.ReachRuns.size() > endRunsAtMost) return true;
   size_t found = 0;
   for (int ride = 1; ride < rides && !next.empty(); ++ride) {
     // The times found with this many rides, the latest first, each once:
@@ -368,7 +371,7 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
                 INT32_MAX);
     size_t placeTimetable = 0;
     for (auto const& [time, node] : level) {
-      if ((capped && found + next.size() > kReachTimesAtMost) || StopAsked()) return true;
+      if (found + next.size() > timesAtMost || StopAsked()) return true;
       int32_t& scanned = s_.ReachScanned[static_cast<size_t>(node)];
       const int32_t from = std::max(reachFirst_, time - reachWait_);
       const int32_t upTo = std::min(time, scanned - 1);

@@ -10,10 +10,17 @@ namespace qo {
 // The look at a window pays where an end is served a few times a day: it
 // does without where more runs than these end there within the pass's
 // reach, and takes the window for one that may reach an end once it has
-// found this many times. The look before a late pass goes on, bound by
-// its steps alone.
+// found this many times.
 inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
+// The look before a late pass goes on where more runs end there, up to
+// one for this many labels of the window's first pass. Over Plzeň's
+// queries at the default settings, a stop that night buses serve all
+// night is reached by 300 to 600 runs within a pass's reach, and a look
+// from there showed windows to find nothing after about one stop per
+// label; Amtrak's large stations, by a run for every 2 to 40 labels, gave
+// up at the look's limit each time.
+inline constexpr size_t kLateLookLabelsPerEndRun = 8;
 // The look at a window after one that found nothing takes back at most
 // this many stops per label of the search's largest pass. Where it shows
 // that such a window finds nothing, it shows it at once: no run reaches an
