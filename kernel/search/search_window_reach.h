@@ -14,12 +14,13 @@ namespace qo {
 inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
 // The look before a late pass goes on where more runs end there, up to
-// one for this many labels of the window's first pass. Over Plzeň's
-// queries at the default settings, a stop that night buses serve all
-// night is reached by 300 to 600 runs within a pass's reach, and a look
-// from there showed windows to find nothing after about one stop per
-// label; Amtrak's large stations, by a run for every 2 to 40 labels, gave
-// up at the look's limit each time.
+// one for this many labels of the window's first pass. Over 1,000 random
+// queries at the default settings, such looks on Plzeň (to stops that
+// night buses serve all night: 270 to 600 runs, one for every 4 to 100
+// labels) showed most windows to find nothing, and on Amtrak (its large
+// stations: one for every 1 to 30 labels) all gave up at their limit.
+// One for every eight labels keeps all of Plzeň's but one and 5 of
+// Amtrak's 25.
 inline constexpr size_t kLateLookLabelsPerEndRun = 8;
 // The look at a window after one that found nothing takes back at most
 // this many stops per label of the search's largest pass. Where it shows
