@@ -253,11 +253,11 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // first pass made: where it would take longer (national trains of many
 // stops), the late pass runs. It also looks where more runs end at the
 // ends than the look over a window takes back, up to one for every few
-// labels of the first pass: bound by that pass's journeys, it settles
-// windows to a stop that night buses serve all night, asked for in the
-// morning. A departure it finds, the look over the window and its slack
-// finds too (from more departures, in as many rides or more, to every
-// arrival), so that one need not follow.
+// labels of the first pass: bound by that pass's journeys, it settles the
+// windows of a morning search whose journeys all leave at night, to a
+// stop served all day. A departure it finds, the look over the window and
+// its slack finds too (from more departures, in as many rides or more, to
+// every arrival), so that one need not follow.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;

@@ -15,10 +15,10 @@ inline constexpr size_t kReachEndRunsAtMost = 256;
 inline constexpr size_t kReachTimesAtMost = 8192;
 // The look before a late pass goes on where more runs end there, up to
 // one for this many labels of the window's first pass. Over 1,000 random
-// queries at the default settings, such looks on Plzeň (to stops that
-// night buses serve all night: 270 to 600 runs, one for every 4 to 100
-// labels) showed most windows to find nothing, and on Amtrak (its large
-// stations: one for every 1 to 30 labels) all gave up at their limit.
+// queries at the default settings, such looks on Plzeň (270 to 600 runs,
+// one for every 4 to 100 labels) showed most windows to find nothing, and
+// on Amtrak (its large stations: one for every 1 to 30 labels) all gave
+// up at their limit.
 // One for every eight labels keeps all of Plzeň's but one and 5 of
 // Amtrak's 25.
 inline constexpr size_t kLateLookLabelsPerEndRun = 8;

@@ -247,14 +247,14 @@ TEST_F(WindowReachFeedTest, AnEveningSearchToAMorningStopRunsNoUselessLatePass) 
   EXPECT_LT(labels[1] * 3, labels[0] * 2) << labels[1] << " labels against " << labels[0];
 }
 
-// A morning search to a stop that night buses alone serve, every night
-// of the days the search reaches, more runs than the look at a window
-// takes back: the first window (07:52 to 13:52) finds only a journey that
-// leaves after it, and so does the next. Their late passes could find no
-// journey of their own windows (none with fewer rides, none arriving
-// before those), which the look before them shows however many runs end
-// there: they are not run.
-TEST_F(WindowReachFeedTest, AMorningSearchToANightStopRunsNoUselessLatePass) {
+// A search at 07:52 from a stop where every bus stops on request, whose
+// journeys all leave after 23:00, to a stop served all day: the first
+// window (07:52 to 13:52) finds only a journey that leaves after it, and
+// so does the next. Their late passes could find no journey of their own
+// windows (none with fewer rides, none arriving before those), which the
+// look before them shows, though more runs end at that stop within a
+// pass's reach than the look at a window takes back: they are not run.
+TEST_F(WindowReachFeedTest, AMorningSearchLeavingAtNightRunsNoUselessLatePass) {
   const int from = StationOfStop(776), to = StationOfStop(36);
   ASSERT_GE(from, 0);
   ASSERT_GE(to, 0);
