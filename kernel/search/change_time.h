@@ -9,6 +9,8 @@ namespace qo {
 struct TimetableRecord;
 
 int32_t GetChangeTime(TimetableRecord const& t, uint16_t station, int32_t minute);
+// The shortest of those at a station at any minute.
+int32_t LeastChangeTime(TimetableRecord const& t, uint16_t station);
 
 // The longest change time (minutes a journey may wait for its next train).
 int32_t GetMaxChangeTime(TimetableRecord const& t);

@@ -151,7 +151,13 @@ void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent c
 // A departure that leads to an end: from an origin within the window, the
 // window reaches one; else a journey there then may take it, at the same
 // station of another timetable too, and a journey that walks there (a walk
-// or a link of the pass's way) may, the walk's minutes before.
+// or a link of the pass's way) may, the walk's minutes before. Off a train
+// of the station's own timetable, or a walk within it, a journey takes the
+// station's change time before it boards (see ProcessChain): at least the
+// least the timetable asks there. Off another timetable's train or link
+// it may take none. The arrivals looked at then still span the longest
+// wait, that much earlier than the pass would wait: the span stays the
+// same for every time, as the arrivals looked at once per place ask.
 template <bool kBackward>
 void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t time, int via) {
   if (via == 0 && time >= s_.ReachOrigins[static_cast<size_t>(Place(tt, station))] &&
@@ -167,11 +173,12 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
     // A walk or link there passes the via points the station stands for,
     // the same station of another timetable its own.
     const int atVia = ReachVia(atTt, at, via);
-    ReachPush(time, atTt, at, atVia);
     TimetableRecord const& t = Record(atTt);
+    const int32_t change = atTt == tt ? LeastChangeTime(t, static_cast<uint16_t>(at)) : 0;
+    ReachPush(time - change, atTt, at, atVia);
     auto walk = [&](uint16_t from, int32_t minutes) {
       if (minutes >= 0 && minutes <= longest && from < t.StationCount)
-        ReachPush(time - minutes, atTt, from, atVia);
+        ReachPush(time - minutes - change, atTt, from, atVia);
     };
     // Forward a walk to the station is a link that ends there; backward
     // the pass walks a link from its end to its start.

@@ -824,6 +824,43 @@ TEST_F(CleanupOnTimetableTest, TheHourOfAChangeTimeIsTheHourOfItsOwnDay) {
   }
 }
 
+// The least change time at a station is the least of any minute's: a
+// station's own, else the hour's table, else the timetable's minimum (a
+// station after the last one given its own time takes the hour's).
+TEST_F(CleanupOnTimetableTest, TheLeastChangeTimeIsThatOfTheQuickestMinute) {
+  struct Case {
+    char const* name;
+    bool hourly, ownTimes;
+    int32_t least[3];  // stations 0, 1, 2
+  };
+  for (Case c :
+       {Case{"the minimum", false, false, {3, 3, 3}}, Case{"the hours", true, false, {1, 1, 1}},
+        Case{"stations' own", false, true, {4, 0, 3}},
+        Case{"stations' own beside the hours", true, true, {4, 0, 1}}}) {
+    SCOPED_TRACE(c.name);
+    w::TimetableModel m = SmallModel(1, 1, 0, 2);
+    m.search.min_change_time = 3;
+    // The quickest hour comes late in the day.
+    if (c.hourly)
+      for (int16_t hour = 0; hour < 24; ++hour)
+        m.hourly_change_times.push_back(static_cast<int16_t>(hour == 17 ? 1 : 5));
+    if (c.ownTimes) {
+      m.stations[0].change_time = 4;
+      m.stations[1].change_time = 0;
+    }
+    ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
+    TimetableRecord const& t = *TheLoaded().At(0);
+    for (uint16_t station = 0; station < 3; ++station) {
+      int32_t quickest = INT32_MAX;
+      for (int32_t minute = -1440; minute < 2 * 1440; minute += 7)
+        quickest = std::min(quickest, GetChangeTime(t, station, minute));
+      EXPECT_EQ(LeastChangeTime(t, station), quickest) << "station " << station;
+      EXPECT_EQ(quickest, c.least[station]) << "station " << station;
+    }
+    Clear();
+  }
+}
+
 TEST_F(CleanupOnTimetableTest, ListsCompareByTheTimeSpentAcrossTimeShifts) {
   // Station 5 keeps its clocks an hour ahead: 6:00 to 7:40 there is 40
   // minutes, which beats 50 minutes to station 4.

@@ -265,6 +265,22 @@ TEST_F(WindowReachFeedTest, AMorningSearchLeavingAtNightRunsNoUselessLatePass) {
   EXPECT_LT(labels[1] * 3, labels[0]) << labels[1] << " labels against " << labels[0];
 }
 
+// A search at 12:11 to Třemošná, whose first window finds only a journey
+// that leaves after it. A departure of the window reaches Třemošná only
+// where a journey boards another tram or bus at a stop sooner than the
+// timetable's change time lets it: the look before the late pass knows
+// that time, and shows there is none, so the pass is not run.
+TEST_F(WindowReachFeedTest, AChangeShorterThanTheStopsAskIsNoWayForTheLook) {
+  const int from = StationOfStop(99), to = StationOfStop(597);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  int64_t labels[2] = {0, 0};
+  const std::string without = Answer(from, to, 12 * 60 + 11, false, labels[0]);
+  EXPECT_EQ(Answer(from, to, 12 * 60 + 11, true, labels[1]), without);
+  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
+  EXPECT_LT(labels[1] * 2, labels[0]) << labels[1] << " labels against " << labels[0];
+}
+
 // Between places as the program asks, by arrival at 05:37 over U
 // Plynárny, which is served until the afternoon: the windows back to the
 // evening before find only journeys of their slack, the afternoon's, and
