@@ -209,6 +209,21 @@ class WindowReachFeedTest : public ::testing::Test {
     return answer;
   }
 
+  // From one stop to another at `minute`: the same answer with the look
+  // as without it, connections found, and with the look fewer than
+  // `percent` in a hundred of the labels made without it.
+  static void ExpectTheAnswerWithFewerLabels(int fromStop, int toStop, int minute, int percent) {
+    const int from = StationOfStop(fromStop), to = StationOfStop(toStop);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    int64_t labels[2] = {0, 0};
+    const std::string without = Answer(from, to, minute, false, labels[0]);
+    EXPECT_EQ(Answer(from, to, minute, true, labels[1]), without);
+    EXPECT_EQ(without.rfind("0:", 0), 0u) << without.substr(0, without.find(':'));
+    EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
+    EXPECT_LT(labels[1] * 100, labels[0] * percent) << labels[1] << " labels against " << labels[0];
+  }
+
   TempDir dir_;
 };
 
@@ -237,14 +252,7 @@ TEST_F(WindowReachFeedTest, AStopCalledAtTwiceADayIsAnsweredAsBeforeWithFewLabel
 // find journeys of their own windows, and the look shows there are none
 // (none with fewer rides, none arriving before those): they are not run.
 TEST_F(WindowReachFeedTest, AnEveningSearchToAMorningStopRunsNoUselessLatePass) {
-  const int from = StationOfStop(247), to = StationOfStop(789);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  int64_t labels[2] = {0, 0};
-  const std::string without = Answer(from, to, 17 * 60 + 23, false, labels[0]);
-  EXPECT_EQ(Answer(from, to, 17 * 60 + 23, true, labels[1]), without);
-  EXPECT_NE(without.rfind("0:", 0), std::string::npos);
-  EXPECT_LT(labels[1] * 3, labels[0] * 2) << labels[1] << " labels against " << labels[0];
+  ExpectTheAnswerWithFewerLabels(247, 789, 17 * 60 + 23, 67);
 }
 
 // A search at 07:52 from a stop where every bus stops on request, whose
@@ -255,14 +263,7 @@ TEST_F(WindowReachFeedTest, AnEveningSearchToAMorningStopRunsNoUselessLatePass) 
 // look before them shows, though more runs end at that stop within a
 // pass's reach than the look at a window takes back: they are not run.
 TEST_F(WindowReachFeedTest, AMorningSearchLeavingAtNightRunsNoUselessLatePass) {
-  const int from = StationOfStop(776), to = StationOfStop(36);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  int64_t labels[2] = {0, 0};
-  const std::string without = Answer(from, to, 7 * 60 + 52, false, labels[0]);
-  EXPECT_EQ(Answer(from, to, 7 * 60 + 52, true, labels[1]), without);
-  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
-  EXPECT_LT(labels[1] * 3, labels[0]) << labels[1] << " labels against " << labels[0];
+  ExpectTheAnswerWithFewerLabels(776, 36, 7 * 60 + 52, 33);
 }
 
 // A search at 12:11 to Třemošná, whose first window finds only a journey
@@ -271,14 +272,7 @@ TEST_F(WindowReachFeedTest, AMorningSearchLeavingAtNightRunsNoUselessLatePass) {
 // timetable's change time lets it: the look before the late pass knows
 // that time, and shows there is none, so the pass is not run.
 TEST_F(WindowReachFeedTest, AChangeShorterThanTheStopsAskIsNoWayForTheLook) {
-  const int from = StationOfStop(99), to = StationOfStop(597);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  int64_t labels[2] = {0, 0};
-  const std::string without = Answer(from, to, 12 * 60 + 11, false, labels[0]);
-  EXPECT_EQ(Answer(from, to, 12 * 60 + 11, true, labels[1]), without);
-  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
-  EXPECT_LT(labels[1] * 2, labels[0]) << labels[1] << " labels against " << labels[0];
+  ExpectTheAnswerWithFewerLabels(99, 597, 12 * 60 + 11, 50);
 }
 
 // Between places as the program asks, by arrival at 05:37 over U
