@@ -10,14 +10,16 @@
 // ride to a station where one of those follows within the longest wait
 // (at the same station of another timetable too, and the walk's minutes
 // earlier where a walk leads there), a ride more at a time up to the rides
-// a journey may take. It knows no change times, ride marks or other rules
-// that keep a journey from a train, so it may find a departure that leads
-// nowhere, never miss one that leads to an end: where no departure of the
-// window from an origin is among those it finds, the pass finds nothing
-// and need not run. Over via points each time carries the via points a
-// journey may have passed by then, all of them at an end, and an origin
-// counts only where none is left: a via point served a few hours a day
-// leaves windows whose journeys pass it at none.
+// a journey may take. Of the change times it knows only the least a
+// station asks, and no ride marks or other rules that keep a journey from
+// a train, so it may find a departure that leads nowhere, never miss one
+// that leads to an end: where no departure of the window from an origin
+// is among those it finds, the pass finds nothing and need not run. Over
+// via points each time carries the via points a journey may have passed
+// by then, all of them at an end, and an origin counts only where none is
+// left: a via point served a few hours a day leaves windows whose
+// journeys pass it at none.
+#include <algorithm>
 #include <cstdint>
 
 #include "search/engine_pass.h"
@@ -156,8 +158,9 @@ void EnginePass<kBackward>::ReachRun(int32_t tt, int32_t station, StationEvent c
 // station's change time before it boards (see ProcessChain): at least the
 // least the timetable asks there. Off another timetable's train or link
 // it may take none. The arrivals looked at then still span the longest
-// wait, that much earlier than the pass would wait: the span stays the
-// same for every time, as the arrivals looked at once per place ask.
+// wait, so reach that much earlier than the pass would wait: a time holds
+// no span of its own. A change time below nothing, which only a damaged
+// file could give, is taken as none.
 template <bool kBackward>
 void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t time, int via) {
   if (via == 0 && time >= s_.ReachOrigins[static_cast<size_t>(Place(tt, station))] &&
@@ -174,7 +177,8 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
     // the same station of another timetable its own.
     const int atVia = ReachVia(atTt, at, via);
     TimetableRecord const& t = Record(atTt);
-    const int32_t change = atTt == tt ? LeastChangeTime(t, static_cast<uint16_t>(at)) : 0;
+    const int32_t change =
+        atTt == tt ? std::max(LeastChangeTime(t, static_cast<uint16_t>(at)), 0) : 0;
     ReachPush(time - change, atTt, at, atVia);
     auto walk = [&](uint16_t from, int32_t minutes) {
       if (minutes >= 0 && minutes <= longest && from < t.StationCount)
