@@ -12,6 +12,7 @@
 #include "search/change_rules.h"
 #include "search/change_time.h"
 #include "search/connection_order.h"
+#include "search/search_state.h"
 #include "api/loaded_instance.h"
 
 namespace qo::test {
@@ -824,19 +825,21 @@ TEST_F(CleanupOnTimetableTest, TheHourOfAChangeTimeIsTheHourOfItsOwnDay) {
   }
 }
 
-// The least change time at a station is the least of any minute's: a
-// station's own, else the hour's table, else the timetable's minimum (a
-// station after the last one given its own time takes the hour's).
+// The least change time at a station is the least of any minute's: with
+// the timetable's standard change times in force a station's own, else
+// (a station number past those) the hour's, else the timetable's minimum;
+// with them switched off, the minimum. The model has stations 0 and 1.
 TEST_F(CleanupOnTimetableTest, TheLeastChangeTimeIsThatOfTheQuickestMinute) {
   struct Case {
     char const* name;
-    bool hourly, ownTimes;
+    bool hourly, ownTimes, standardOff;
     int32_t least[3];  // stations 0, 1, 2
   };
-  for (Case c :
-       {Case{"the minimum", false, false, {3, 3, 3}}, Case{"the hours", true, false, {1, 1, 1}},
-        Case{"stations' own", false, true, {4, 0, 3}},
-        Case{"stations' own beside the hours", true, true, {4, 0, 1}}}) {
+  for (Case c : {Case{"the minimum", false, false, false, {3, 3, 3}},
+                 Case{"the hours", true, false, false, {1, 1, 1}},
+                 Case{"stations' own", false, true, false, {4, 0, 3}},
+                 Case{"stations' own beside the hours", true, true, false, {4, 0, 1}},
+                 Case{"the standard times switched off", true, true, true, {3, 3, 3}}}) {
     SCOPED_TRACE(c.name);
     w::TimetableModel m = SmallModel(1, 1, 0, 2);
     m.search.min_change_time = 3;
@@ -849,7 +852,8 @@ TEST_F(CleanupOnTimetableTest, TheLeastChangeTimeIsThatOfTheQuickestMinute) {
       m.stations[1].change_time = 0;
     }
     ASSERT_EQ(Load({dir_.Write("a.qo", m)}), 1);
-    TimetableRecord const& t = *TheLoaded().At(0);
+    TimetableRecord& t = *TheLoaded().At(0);
+    if (c.standardOff) SearchStateOf(t).Change.DefaultMinTimes = 0;
     for (uint16_t station = 0; station < 3; ++station) {
       int32_t quickest = INT32_MAX;
       for (int32_t minute = -1440; minute < 2 * 1440; minute += 7)

@@ -71,7 +71,23 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfAPass) {
   int64_t labelsWith = 0, labelsWithout = 0, viaLabels[2] = {0, 0};
   std::mt19937 rng(31);
   ForEachRandomQuery(
-      draw, [](w::TimetableModel&) {}, [] {},
+      draw,
+      [&](w::TimetableModel& model) {
+        // Beside the network's least change time, the stations' own (some
+        // below it) or the hours': the look takes the least off.
+        auto minutes = [&] {
+          return static_cast<int16_t>(std::uniform_int_distribution(0, 6)(rng));
+        };
+        switch (std::uniform_int_distribution(0, 2)(rng)) {
+          case 1:
+            for (w::Station& station : model.stations) station.change_time = minutes();
+            break;
+          case 2:
+            for (int hour = 0; hour < 24; ++hour) model.hourly_change_times.push_back(minutes());
+            break;
+        }
+      },
+      [] {},
       [&](w::TimetableModel const& model, ReferenceRouter const&, RouterQuery const& q) {
         const int via = OtherStation(model, q, rng);
         for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
