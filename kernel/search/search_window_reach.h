@@ -18,9 +18,8 @@ inline constexpr size_t kReachTimesAtMost = 8192;
 // queries at the default settings, such looks on Plzeň (270 to 600 runs,
 // one for every 4 to 100 labels) showed most windows to find nothing, and
 // on Amtrak (its large stations: one for every 1 to 30 labels) all gave
-// up at their limit.
-// One for every eight labels keeps all of Plzeň's but one and 5 of
-// Amtrak's 25.
+// up at their limit. One for every eight labels keeps all of Plzeň's
+// looks but one, and 5 of Amtrak's 25.
 inline constexpr size_t kLateLookLabelsPerEndRun = 8;
 // The look at a window after one that found nothing takes back at most
 // this many stops per label of the search's largest pass. Where it shows
