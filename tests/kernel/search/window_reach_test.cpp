@@ -171,6 +171,45 @@ TEST_F(WindowReachTest, TheLookChangesNoAnswerOfASearch) {
   EXPECT_LT(viaLabels[1], viaLabels[0]);
 }
 
+// Off a train of another timetable at a stop the two hold, the pass
+// boards with no change time where they are one stop (two bus
+// timetables), though each asks three minutes: so does the look. The bus
+// on leaves at the very minute the first arrives.
+TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
+  w::TimetableModel first = LineTimetable(1, 2, 2, 5000);
+  first.search.min_change_time = 3;
+  first.trains = {Trip({Dep(0, 580), Arr(1, 600)}, "1")};
+  w::TimetableModel bus = LineTimetable(2, 2, 2, 5001);
+  bus.search.min_change_time = 3;
+  bus.trains = {Trip({Dep(0, 600), Arr(1, 620)}, "2")};
+  ASSERT_EQ(Load({dir_.Write("first.qo", first), dir_.Write("bus.qo", bus)}), 2);
+  SetSearchDay(w::DayNumberOf(2025, 6, 11));
+  auto timetable = [](uint32_t id) {
+    for (int i = 0; i < TheLoaded().Count(); ++i)
+      if (TheLoaded().At(i)->TimetableId == id) return TheLoaded().At(i);
+    return static_cast<TimetableRecord*>(nullptr);
+  };
+  for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
+    for (EngineCall call : {EngineCall{.EmptyBefore = true}, EngineCall{.LateLabels = true},
+                            EngineCall{.EmptyBefore = true, .LastWindow = true}}) {
+      auto pass = [&](bool on) {
+        Look look(on);
+        return Describe(
+            Journeys(RunSearch({.From = {{.timetable = timetable(1), .station = 0}},
+                                .To = {{.timetable = timetable(2), .station = 1}},
+                                .Time = direction == SearchDirection::Forward ? 570 : 640,
+                                .MaxChanges = 1},
+                               call, direction)
+                         .Found));
+      };
+      EXPECT_EQ(pass(false), " 580-620/2");
+      EXPECT_EQ(pass(true), " 580-620/2")
+          << (direction == SearchDirection::Forward ? "forward" : "backward")
+          << (call.LateLabels ? ", late labels" : ", after an empty window")
+          << (call.LastWindow ? ", last window" : "");
+    }
+}
+
 std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
 
 // The Plzeň feed as qobuild writes it, with its map file, at the kernel's
