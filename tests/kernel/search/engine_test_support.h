@@ -49,6 +49,14 @@ inline w::TimetableModel LineTimetable(uint32_t id, uint8_t kind, int stations, 
   return m;
 }
 
+// The loaded timetable with the id LineTimetable gave it, null when none
+// is loaded: the loaded set orders timetables its own way.
+inline TimetableRecord* LoadedWithId(uint32_t id) {
+  for (int i = 0; i < TheLoaded().Count(); ++i)
+    if (TheLoaded().At(i)->TimetableId == id) return TheLoaded().At(i);
+  return nullptr;
+}
+
 // A train of the given stops under a number.
 inline w::Train Trip(std::vector<w::Stop> stops, std::string number) {
   return {.stops = std::move(stops), .number = std::move(number)};

@@ -26,11 +26,7 @@ std::vector<w::Transfer> Both(std::vector<w::Transfer> walks) {
 class EngineWalksTest : public EngineTest {
  protected:
   // The loaded-set index of the timetable with this id.
-  int Index(uint32_t id) {
-    for (int i = 0; i < TheLoaded().Count(); ++i)
-      if (TheLoaded().At(i)->TimetableId == id) return i;
-    return -1;
-  }
+  int Index(uint32_t id) { return TheLoaded().IndexOf(LoadedWithId(id)); }
 
   // One forward pass from a station of one timetable to a station of
   // another (or the same).

@@ -184,19 +184,14 @@ TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
   bus.trains = {Trip({Dep(0, 600), Arr(1, 620)}, "2")};
   ASSERT_EQ(Load({dir_.Write("first.qo", first), dir_.Write("bus.qo", bus)}), 2);
   SetSearchDay(w::DayNumberOf(2025, 6, 11));
-  auto timetable = [](uint32_t id) {
-    for (int i = 0; i < TheLoaded().Count(); ++i)
-      if (TheLoaded().At(i)->TimetableId == id) return TheLoaded().At(i);
-    return static_cast<TimetableRecord*>(nullptr);
-  };
   for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
     for (EngineCall call : {EngineCall{.EmptyBefore = true}, EngineCall{.LateLabels = true},
                             EngineCall{.EmptyBefore = true, .LastWindow = true}}) {
       auto pass = [&](bool on) {
         Look look(on);
         return Describe(
-            Journeys(RunSearch({.From = {{.timetable = timetable(1), .station = 0}},
-                                .To = {{.timetable = timetable(2), .station = 1}},
+            Journeys(RunSearch({.From = {{.timetable = LoadedWithId(1), .station = 0}},
+                                .To = {{.timetable = LoadedWithId(2), .station = 1}},
                                 .Time = direction == SearchDirection::Forward ? 570 : 640,
                                 .MaxChanges = 1},
                                call, direction)
