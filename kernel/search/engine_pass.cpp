@@ -39,7 +39,7 @@ PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall cons
       ReleaseSpareScratch(context.Labels, context.Set);
     }
   }
-  return {found, pass.LateMayHelp()};
+  return {found, pass.LateMayHelp(), pass.RidesCut()};
 }
 
 template PassResult RunEnginePass<false>(SearchContext&, SearchRun&, EngineCall const&);

@@ -145,6 +145,11 @@ class EnginePass {
   // the window found no journey by what bound its slack (see SlackKept):
   // the pass found nothing and is to run again without such looks.
   bool PromiseBroken() const { return promiseBroken_; }
+  // Whether a late pass ran fewer rides than the search allows, its look
+  // having found no departure of the window that reaches an end with more
+  // and is not beaten by what the first pass found (see
+  // LookBeforeLatePass).
+  bool RidesCut() const { return ridesCut_; }
   // Runs again after `broken`: without its looks, and on with the
   // progress it showed, which neither counts a pass more nor steps back.
   void RunAgainAfter(EnginePass const& broken) {
@@ -392,7 +397,7 @@ class EnginePass {
   // GCC compiled the labels' insertion, which every label takes.
   [[gnu::noinline]] bool WindowReachesEnd();
   // What the look before a late pass found of its window's departures.
-  enum class LateLook { NoDeparture, Departure, NotKnown };
+  enum class LateLook { NoDeparture, Departure, WithinFewerRides, NotKnown };
   LateLook LookBeforeLatePass();
   bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                       size_t stepsAtMost, size_t endRunsAtMost);
@@ -697,6 +702,10 @@ class EnginePass {
   int stepsShown_ = 0;
   bool passShown_ = false;
   bool promiseBroken_ = false;
+  // The rides a late pass takes at most where its look found departures
+  // of its window only within fewer than the search allows.
+  int lateRides_ = 0;
+  bool ridesCut_ = false;
   // The earliest bound SlackByLater set for the slack while the window had
   // no journey (kNoBound: none).
   int32_t slackHeldBy_ = kNoBound;

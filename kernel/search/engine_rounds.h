@@ -102,6 +102,12 @@ int EnginePass<kBackward>::Run() {
     hopeless = late == LateLook::NoDeparture ||
                (late == LateLook::NotKnown && call_.LateLabels != call_.EmptyBefore &&
                 !WindowReachesEnd());
+    // The rounds after those rides find only journeys the first pass's
+    // beat; most of a late pass's labels are made there.
+    if (late == LateLook::WithinFewerRides) {
+      maxChanges_ = lateRides_ - 1;
+      ridesCut_ = true;
+    }
   }
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;

@@ -21,16 +21,29 @@ int RunPass(SearchContext& context, SearchRun& run, EngineCall call) {
   // query's first pass would cut journeys it has not found.
   if (call.LateLabels) context.Labels.FirstPassEnds.clear();
   const auto before = static_cast<std::ptrdiff_t>(run.Found.size());
+  auto ownFound = [&] {
+    return std::any_of(run.Found.begin() + before, run.Found.end(),
+                       [](Connection const& c) { return !c.empty() && !c.front().RemovalMark; });
+  };
   const PassResult pass = RunEnginePass<kBackward>(context, run, call);
-  const int found = pass.Found;
-  if (call.LateLabels || !pass.LateMayHelp || context.Control.StopRequested() ||
-      std::any_of(run.Found.begin() + before, run.Found.end(),
-                  [](Connection const& c) { return !c.empty() && !c.front().RemovalMark; }))
-    return found;
+  if (call.LateLabels || !pass.LateMayHelp || context.Control.StopRequested() || ownFound())
+    return pass.Found;
   run.Found.erase(run.Found.begin() + before, run.Found.end());
   call.LateLabels = true;
   call.ComputeBounds = false;
   call.FirstPassLabels = context.Labels.LabelCount;
+  const size_t largest = context.Labels.LargestPass;
+  const PassResult late = RunEnginePass<kBackward>(context, run, call);
+  // A late pass that left rides out finds the window's journeys all the
+  // same, but where it finds one, a journey after the window with those
+  // rides may beat them all and be handed out (see CleanUpConnectionList):
+  // the window is searched again with every ride, as if the first had not
+  // run.
+  if (!late.RidesCut || context.Control.StopRequested() || !ownFound()) return late.Found;
+  run.Found.erase(run.Found.begin() + before, run.Found.end());
+  context.Labels.LabelCount = call.FirstPassLabels;
+  context.Labels.LargestPass = largest;
+  call.AllRides = true;
   return RunEnginePass<kBackward>(context, run, call).Found;
 }
 

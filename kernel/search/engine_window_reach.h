@@ -268,7 +268,11 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // windows of a morning search whose journeys all leave at night, to a
 // stop served all day. A departure it finds, the look over the window and
 // its slack finds too (from more departures, in as many rides or more, to
-// every arrival), so that one need not follow.
+// every arrival), so that one need not follow. Where it finds departures
+// in the fewer rides alone, the late pass rides no more than those: its
+// later rounds, where most of its labels are made, could find only
+// journeys that the first pass's beat (see RunPass for one that finds a
+// journey of its window all the same).
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -290,9 +294,16 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
       std::max(kReachEndRunsAtMost, call_.FirstPassLabels / kLateLookLabelsPerEndRun);
   const int32_t windowLast = endMarker_ - 1;
   const bool reaches = ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns);
-  if (reaches || fewer == journeyRides) return result(reaches);
-  return result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX,
-                               stepsAtMost - reachSteps_, endRuns));
+  const LateLook within = result(reaches);
+  if (fewer == journeyRides || within == LateLook::NotKnown ||
+      (within == LateLook::Departure && call_.AllRides))
+    return within;
+  const bool more = ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX,
+                                   stepsAtMost - reachSteps_, endRuns);
+  if (within == LateLook::NoDeparture) return result(more);
+  if (more) return LateLook::Departure;
+  lateRides_ = fewer;
+  return LateLook::WithinFewerRides;
 }
 
 // The look back itself: whether a departure from an origin up to

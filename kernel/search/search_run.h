@@ -89,6 +89,9 @@ struct EngineCall {
   // Before a late pass, the labels of its window's first pass: what the
   // look back from the ends may spend first (see LookBeforeLatePass).
   size_t FirstPassLabels = 0;
+  // A late pass that takes every ride the search allows, even where its
+  // look found departures of the window only within fewer.
+  bool AllRides = false;
 };
 
 enum class SearchDirection { Forward, Backward };
@@ -147,6 +150,7 @@ int SearchBackward(SearchContext& context, EngineCall const& call);
 struct PassResult {
   int Found = 0;
   bool LateMayHelp = false;
+  bool RidesCut = false;
 };
 template <bool kBackward>
 PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall const& call);

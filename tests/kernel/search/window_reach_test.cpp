@@ -205,6 +205,54 @@ TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
     }
 }
 
+// From 0 at 10:00, a window of 60 minutes. The 10:20 reaches 1 at 13:10,
+// in time for the 17:00 to 2 (the end), but the 11:10 reaches 1 at 11:15
+// and beats it there, too early to wait for the 17:00. The line of the
+// 17:00 has a run at 13:20 on the next day alone, so the first pass keeps
+// no late label for it there, and finds only a journey of three rides
+// after the window, the 11:20 over 3 and 4, which arrives at 18:20. The
+// late pass looks before it runs: a departure of the window reaches 2 in
+// two rides, none in three before 18:20, so it runs for two rides and
+// finds the 10:20's journey, which arrives at 18:40. The three rides of
+// the 11:20 arrive earlier than every journey of the window and are
+// handed out with it: the pass must take every ride again to find them.
+// By arrival the same, mirrored about midnight.
+TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
+  for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+    const bool backward = direction == SearchDirection::Backward;
+    auto at = [&](int minute) { return backward ? 1440 - minute : minute; };
+    auto trip = [&](uint16_t from, int leaves, uint16_t to, int arrives, std::string number) {
+      return backward ? Trip({Dep(to, at(arrives)), Arr(from, at(leaves))}, std::move(number))
+                      : Trip({Dep(from, leaves), Arr(to, arrives)}, std::move(number));
+    };
+    w::TimetableModel m = LineTimetable(1, 1, 5, 100);
+    m.calendars = {{.days = {w::DayNumberOf(2025, 6, backward ? 10 : 12)}}};
+    m.trains = {trip(0, 620, 1, 790, "1"), trip(0, 670, 1, 675, "2"), trip(1, 1020, 2, 1120, "3"),
+                trip(0, 680, 3, 685, "4"), trip(3, 690, 4, 695, "5"), trip(4, 900, 2, 1100, "6"),
+                trip(1, 800, 2, 900, "7")};
+    m.trains.back().calendar = 0;
+    QoCloseData();
+    ASSERT_EQ(Load({dir_.Write("rides.qo", m)}), 1);
+    SetSearchDay(kNetworkSearchDay);
+    auto pass = [&](bool on) {
+      Look look(on);
+      return Legs(RunPass({.From = static_cast<uint16_t>(backward ? 2 : 0),
+                           .To = static_cast<uint16_t>(backward ? 0 : 2),
+                           .WindowTime = at(600),
+                           .Interval = 60,
+                           .MaxChanges = 3},
+                          EngineCall{}, direction));
+    };
+    const std::string without = pass(false);
+    EXPECT_EQ(pass(true), without) << (backward ? "backward" : "forward");
+    for (auto [leaves, arrives] : {std::pair{620, 790}, std::pair{900, 1100}}) {
+      const std::string leg = "@" + std::to_string(std::min(at(leaves), at(arrives))) + "-" +
+                              std::to_string(std::max(at(leaves), at(arrives)));
+      EXPECT_NE(without.find(leg), std::string::npos) << leg << " not in" << without;
+    }
+  }
+}
+
 std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
 
 // The Plzeň feed as qobuild writes it, with its map file, at the kernel's
@@ -323,6 +371,17 @@ TEST_F(WindowReachFeedTest, AMorningSearchLeavingAtNightRunsNoUselessLatePass) {
 // that time, and shows there is none, so the pass is not run.
 TEST_F(WindowReachFeedTest, AChangeShorterThanTheStopsAskIsNoWayForTheLook) {
   ExpectTheAnswerWithFewerLabels(99, 597, 12 * 60 + 11, 50);
+}
+
+// A search at 06:52 from Mikulášské náměstí to a platform of Chodské
+// náměstí that only the night buses serve: the first window (06:52 to
+// 12:52) finds only a journey of five rides that leaves after it, at
+// 14:49, and arrives at 00:24. Its late pass could find a journey of the
+// window only in four rides or fewer (none in five arrives before 00:24):
+// it runs for four, the rides that make most of its labels left out, and
+// finds none.
+TEST_F(WindowReachFeedTest, AMorningSearchToANightStopRunsItsLatePassForFewerRides) {
+  ExpectTheAnswerWithFewerLabels(19, 144, 6 * 60 + 52, 40);
 }
 
 // Between places as the program asks, by arrival at 05:37 over U
