@@ -102,8 +102,9 @@ int EnginePass<kBackward>::Run() {
     hopeless = late == LateLook::NoDeparture ||
                (late == LateLook::NotKnown && call_.LateLabels != call_.EmptyBefore &&
                 !WindowReachesEnd());
-    // The rounds after those rides find only journeys the first pass's
-    // beat; most of a late pass's labels are made there.
+    // The rounds after those rides find no journey of the window that the
+    // first pass's do not beat; most of a late pass's labels are made
+    // there.
     if (late == LateLook::WithinFewerRides) {
       maxChanges_ = lateRides_ - 1;
       ridesCut_ = true;

@@ -13,7 +13,9 @@ namespace qo {
 namespace {
 
 // A pass, and where it finds no journey of its window, the same window
-// once more with late labels (see EngineCall::LateLabels).
+// once more with late labels (see EngineCall::LateLabels); where that
+// left rides out and found a journey of the window, once more with every
+// ride (see EngineCall::AllRides).
 template <bool kBackward>
 int RunPass(SearchContext& context, SearchRun& run, EngineCall call) {
   // What a first pass found at its end bounds its own late pass alone. A
@@ -35,11 +37,14 @@ int RunPass(SearchContext& context, SearchRun& run, EngineCall call) {
   const size_t largest = context.Labels.LargestPass;
   const PassResult late = RunEnginePass<kBackward>(context, run, call);
   // A late pass that left rides out finds the window's journeys all the
-  // same, but where it finds one, a journey after the window with those
-  // rides may beat them all and be handed out (see CleanUpConnectionList):
-  // the window is searched again with every ride, as if the first had not
-  // run.
-  if (!late.RidesCut || context.Control.StopRequested() || !ownFound()) return late.Found;
+  // same, but where it finds one, a journey after the window that takes
+  // the rides left out may arrive before them all and be handed out with
+  // them (see CleanUpConnectionList): the late pass runs again with every
+  // ride, as if the one that left them out had not run. Out of time, what
+  // that one found is handed out.
+  if (!late.RidesCut || context.Control.StopRequested() || context.Control.IsTimeUp() ||
+      !ownFound())
+    return late.Found;
   run.Found.erase(run.Found.begin() + before, run.Found.end());
   context.Labels.LabelCount = call.FirstPassLabels;
   context.Labels.LargestPass = largest;

@@ -276,6 +276,9 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
+  // Run again with every ride after a pass that left some out: the look
+  // found a departure then.
+  if (call_.AllRides) return LateLook::Departure;
   auto result = [&](bool reaches) {
     if (!reaches) return LateLook::NoDeparture;
     return windowReached_ && reachSteps_ <= reachStepsAtMost_ ? LateLook::Departure
@@ -295,9 +298,7 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   const int32_t windowLast = endMarker_ - 1;
   const bool reaches = ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns);
   const LateLook within = result(reaches);
-  if (fewer == journeyRides || within == LateLook::NotKnown ||
-      (within == LateLook::Departure && call_.AllRides))
-    return within;
+  if (fewer == journeyRides || within == LateLook::NotKnown) return within;
   const bool more = ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX,
                                    stepsAtMost - reachSteps_, endRuns);
   if (within == LateLook::NoDeparture) return result(more);

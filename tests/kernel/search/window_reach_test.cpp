@@ -2,8 +2,10 @@
 // looked at back from the ends (search_window_reach.h): where no departure
 // of the window can reach an end, the pass is not run; nor the late pass
 // of a window other than the last where it could find no journey of its
-// window. That may change no answer: checked against the same pass or
-// search without the look, on random networks and on the Plzeň feed as a
+// window, and where it could find one only in fewer rides than the search
+// allows, it runs for those alone. That may change no answer: checked
+// against the same pass or search without the look, on random networks,
+// on small networks made to leave rides out, and on the Plzeň feed as a
 // user asks it.
 #include <gtest/gtest.h>
 
@@ -205,52 +207,95 @@ TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
     }
 }
 
-// From 0 at 10:00, a window of 60 minutes. The 10:20 reaches 1 at 13:10,
-// in time for the 17:00 to 2 (the end), but the 11:10 reaches 1 at 11:15
-// and beats it there, too early to wait for the 17:00. The line of the
-// 17:00 has a run at 13:20 on the next day alone, so the first pass keeps
-// no late label for it there, and finds only a journey of three rides
-// after the window, the 11:20 over 3 and 4, which arrives at 18:20. The
-// late pass looks before it runs: a departure of the window reaches 2 in
-// two rides, none in three before 18:20, so it runs for two rides and
-// finds the 10:20's journey, which arrives at 18:40. The three rides of
-// the 11:20 arrive earlier than every journey of the window and are
-// handed out with it: the pass must take every ride again to find them.
+// From 0 at 10:00, a window of 60 minutes, to 2. The first pass finds
+// only a journey of three rides after the window, the 11:20 over 3 and 4,
+// which arrives at 18:20, and the look before the late pass finds a
+// departure of the window that reaches 2 in two rides. Where none reaches
+// it in three or more before 18:20, the late pass runs for two rides
+// alone:
+// - The 10:20 reaches 1 at 13:10, in time for the 17:00 to 2, but the
+//   11:10 reaches 1 at 11:15 and beats it there, too early to wait for
+//   the 17:00. A run of the 17:00's line leaves 1 at 13:20 on the next
+//   day alone, so the first pass keeps no late label for the 10:20 there.
+//   The late pass finds its journey, which arrives at 18:40; the three
+//   rides of the 11:20 arrive earlier than every journey of the window
+//   and are handed out with it: the pass must take every ride again to
+//   find them.
+// - The 10:20 reaches 1 at 16:55 for the 17:00, a change the look takes
+//   (two minutes) and the pass does not (ten in that hour). The 10:30
+//   reaches 5 at 12:00, where the 11:10 beats it, and goes on in four
+//   rides to arrive at 18:00, before the 11:20: the look must find that
+//   departure of more rides too, and the late pass take every ride.
 // By arrival the same, mirrored about midnight.
 TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
-  for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
-    const bool backward = direction == SearchDirection::Backward;
-    auto at = [&](int minute) { return backward ? 1440 - minute : minute; };
-    auto trip = [&](uint16_t from, int leaves, uint16_t to, int arrives, std::string number) {
-      return backward ? Trip({Dep(to, at(arrives)), Arr(from, at(leaves))}, std::move(number))
-                      : Trip({Dep(from, leaves), Arr(to, arrives)}, std::move(number));
-    };
-    w::TimetableModel m = LineTimetable(1, 1, 5, 100);
-    m.calendars = {{.days = {w::DayNumberOf(2025, 6, backward ? 10 : 12)}}};
-    m.trains = {trip(0, 620, 1, 790, "1"), trip(0, 670, 1, 675, "2"), trip(1, 1020, 2, 1120, "3"),
-                trip(0, 680, 3, 685, "4"), trip(3, 690, 4, 695, "5"), trip(4, 900, 2, 1100, "6"),
-                trip(1, 800, 2, 900, "7")};
-    m.trains.back().calendar = 0;
-    QoCloseData();
-    ASSERT_EQ(Load({dir_.Write("rides.qo", m)}), 1);
-    SetSearchDay(kNetworkSearchDay);
-    auto pass = [&](bool on) {
-      Look look(on);
-      return Legs(RunPass({.From = static_cast<uint16_t>(backward ? 2 : 0),
-                           .To = static_cast<uint16_t>(backward ? 0 : 2),
-                           .WindowTime = at(600),
-                           .Interval = 60,
-                           .MaxChanges = 3},
-                          EngineCall{}, direction));
-    };
-    const std::string without = pass(false);
-    EXPECT_EQ(pass(true), without) << (backward ? "backward" : "forward");
-    for (auto [leaves, arrives] : {std::pair{620, 790}, std::pair{900, 1100}}) {
-      const std::string leg = "@" + std::to_string(std::min(at(leaves), at(arrives))) + "-" +
-                              std::to_string(std::max(at(leaves), at(arrives)));
-      EXPECT_NE(without.find(leg), std::string::npos) << leg << " not in" << without;
+  struct Ride {
+    uint16_t from;
+    int leaves;
+    uint16_t to;
+    int arrives;
+    bool nextDay = false;  // runs on the next day alone
+  };
+  struct Case {
+    std::vector<Ride> rides;
+    // Changes take two minutes, or ten in the hour of this minute (-1:
+    // none), where a journey arrives forward and leaves backward.
+    int slowMinute;
+    std::vector<std::pair<int, int>> legs;
+  };
+  const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
+  const Case cases[] = {
+      {{{0, 620, 1, 790}, {0, 670, 1, 675}, {1, 1020, 2, 1120}, {1, 800, 2, 900, true}},
+       -1,
+       {{620, 790}, {900, 1100}}},
+      {{{0, 620, 1, 1015},
+        {1, 1020, 2, 1120},
+        {0, 630, 5, 720},
+        {0, 670, 5, 675},
+        {5, 930, 6, 940},
+        {6, 945, 7, 950},
+        {7, 955, 2, 1080},
+        {5, 800, 6, 810, true}},
+       1015,
+       {{955, 1080}}},
+  };
+  for (Case const& c : cases)
+    for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+      const bool backward = direction == SearchDirection::Backward;
+      auto at = [&](int minute) { return backward ? 1440 - minute : minute; };
+      w::TimetableModel m = LineTimetable(1, 1, 8, 100);
+      m.calendars = {{.days = {w::DayNumberOf(2025, 6, backward ? 10 : 12)}}};
+      auto add = [&](Ride const& r) {
+        m.trains.push_back(backward
+                               ? Trip({Dep(r.to, at(r.arrives)), Arr(r.from, at(r.leaves))}, "")
+                               : Trip({Dep(r.from, r.leaves), Arr(r.to, r.arrives)}, ""));
+        m.trains.back().number = std::to_string(m.trains.size());
+        if (r.nextDay) m.trains.back().calendar = 0;
+      };
+      for (Ride const& r : slack) add(r);
+      for (Ride const& r : c.rides) add(r);
+      if (c.slowMinute >= 0)
+        for (int hour = 0; hour < 24; ++hour)
+          m.hourly_change_times.push_back(hour == at(c.slowMinute) / 60 ? 10 : 2);
+      QoCloseData();
+      ASSERT_EQ(Load({dir_.Write("rides.qo", m)}), 1);
+      SetSearchDay(kNetworkSearchDay);
+      auto pass = [&](bool on) {
+        Look look(on);
+        return Legs(RunPass({.From = static_cast<uint16_t>(backward ? 2 : 0),
+                             .To = static_cast<uint16_t>(backward ? 0 : 2),
+                             .WindowTime = at(600),
+                             .Interval = 60,
+                             .MaxChanges = 3},
+                            EngineCall{}, direction));
+      };
+      const std::string without = pass(false);
+      EXPECT_EQ(pass(true), without) << (backward ? "backward" : "forward");
+      for (auto [leaves, arrives] : c.legs) {
+        const std::string leg = "@" + std::to_string(std::min(at(leaves), at(arrives))) + "-" +
+                                std::to_string(std::max(at(leaves), at(arrives)));
+        EXPECT_NE(without.find(leg), std::string::npos) << leg << " not in" << without;
+      }
     }
-  }
 }
 
 std::string const kFeed = std::string(QO_SHARED_DATA_DIR) + "/plzen-city-gtfs.zip";
