@@ -149,7 +149,7 @@ class EnginePass {
   // having found no departure of the window that reaches an end with more
   // and is not beaten by what the first pass found (see
   // LookBeforeLatePass).
-  bool RidesCut() const { return ridesCut_; }
+  bool RidesCut() const { return lateRides_ > 0; }
   // Runs again after `broken`: without its looks, and on with the
   // progress it showed, which neither counts a pass more nor steps back.
   void RunAgainAfter(EnginePass const& broken) {
@@ -703,9 +703,8 @@ class EnginePass {
   bool passShown_ = false;
   bool promiseBroken_ = false;
   // The rides a late pass takes at most where its look found departures
-  // of its window only within fewer than the search allows.
+  // of its window only within fewer than the search allows (0: all).
   int lateRides_ = 0;
-  bool ridesCut_ = false;
   // The earliest bound SlackByLater set for the slack while the window had
   // no journey (kNoBound: none).
   int32_t slackHeldBy_ = kNoBound;

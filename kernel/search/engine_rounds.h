@@ -105,10 +105,7 @@ int EnginePass<kBackward>::Run() {
     // The rounds after those rides find no journey of the window that the
     // first pass's do not beat; most of a late pass's labels are made
     // there.
-    if (late == LateLook::WithinFewerRides) {
-      maxChanges_ = lateRides_ - 1;
-      ridesCut_ = true;
-    }
+    if (late == LateLook::WithinFewerRides) maxChanges_ = lateRides_ - 1;
   }
   for (int32_t tt : fromTimetables) {
     if (hopeless || stopped_ || StopAsked()) break;

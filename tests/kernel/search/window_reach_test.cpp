@@ -185,7 +185,7 @@ TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
   bus.search.min_change_time = 3;
   bus.trains = {Trip({Dep(0, 600), Arr(1, 620)}, "2")};
   ASSERT_EQ(Load({dir_.Write("first.qo", first), dir_.Write("bus.qo", bus)}), 2);
-  SetSearchDay(w::DayNumberOf(2025, 6, 11));
+  SetSearchDay(kNetworkSearchDay);
   for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward})
     for (EngineCall call : {EngineCall{.EmptyBefore = true}, EngineCall{.LateLabels = true},
                             EngineCall{.EmptyBefore = true, .LastWindow = true}}) {
@@ -265,10 +265,10 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       w::TimetableModel m = LineTimetable(1, 1, 8, 100);
       m.calendars = {{.days = {w::DayNumberOf(2025, 6, backward ? 10 : 12)}}};
       auto add = [&](Ride const& r) {
+        const std::string number = std::to_string(m.trains.size() + 1);
         m.trains.push_back(backward
-                               ? Trip({Dep(r.to, at(r.arrives)), Arr(r.from, at(r.leaves))}, "")
-                               : Trip({Dep(r.from, r.leaves), Arr(r.to, r.arrives)}, ""));
-        m.trains.back().number = std::to_string(m.trains.size());
+                               ? Trip({Dep(r.to, at(r.arrives)), Arr(r.from, at(r.leaves))}, number)
+                               : Trip({Dep(r.from, r.leaves), Arr(r.to, r.arrives)}, number));
         if (r.nextDay) m.trains.back().calendar = 0;
       };
       for (Ride const& r : slack) add(r);
