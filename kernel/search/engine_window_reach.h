@@ -268,11 +268,14 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // windows of a morning search whose journeys all leave at night, to a
 // stop served all day. A departure it finds, the look over the window and
 // its slack finds too (from more departures, in as many rides or more, to
-// every arrival), so that one need not follow. Where it finds departures
-// in the fewer rides alone, the late pass rides no more than those: its
-// later rounds, where most of its labels are made, could find only
-// journeys that the first pass's beat (see RunPass for one that finds a
-// journey of its window all the same).
+// every arrival), so that one need not follow. Where no departure reaches
+// an end in more rides, the late pass rides no more than the fewer, also
+// where the look at those gave up: its later rounds, where most of its
+// labels are made, could find only journeys that the first pass's beat
+// (see RunPass for one that finds a journey of its window all the same).
+// The look at more rides comes first: bound by the first pass's arrivals,
+// it is short where the one at fewer, to any arrival, may spend all the
+// look may take back, and a departure it finds settles the question.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -296,13 +299,14 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   const size_t endRuns =
       std::max(kReachEndRunsAtMost, call_.FirstPassLabels / kLateLookLabelsPerEndRun);
   const int32_t windowLast = endMarker_ - 1;
-  const bool reaches = ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns);
-  const LateLook within = result(reaches);
-  if (fewer == journeyRides || within == LateLook::NotKnown) return within;
-  const bool more = ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX,
-                                   stepsAtMost - reachSteps_, endRuns);
-  if (within == LateLook::NoDeparture) return result(more);
-  if (more) return LateLook::Departure;
+  if (fewer == journeyRides)
+    return result(ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns));
+  const LateLook more =
+      result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost, endRuns));
+  if (more != LateLook::NoDeparture) return more;
+  if (!ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost - reachSteps_, endRuns))
+    return LateLook::NoDeparture;
+  // Reached in the fewer rides, or the look gave up there.
   lateRides_ = fewer;
   return LateLook::WithinFewerRides;
 }

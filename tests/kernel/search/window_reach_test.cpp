@@ -429,6 +429,16 @@ TEST_F(WindowReachFeedTest, AMorningSearchToANightStopRunsItsLatePassForFewerRid
   ExpectTheAnswerWithFewerLabels(19, 144, 6 * 60 + 52, 40);
 }
 
+// A search at 06:51 from Město Touškov to Sokolská: the first window
+// (06:51 to 12:51) finds only a journey of six rides that leaves after
+// it, and the next (to 18:52) one of five. No departure of either window
+// reaches Sokolská in more rides before those arrive; whether one does in
+// fewer, the look to any arrival gives up before it knows. The late
+// passes run for the fewer rides all the same, and make few labels.
+TEST_F(WindowReachFeedTest, ALatePassWhoseLookGivesUpAtFewerRidesRunsForThose) {
+  ExpectTheAnswerWithFewerLabels(668, 348, 6 * 60 + 51, 40);
+}
+
 // Between places as the program asks, by arrival at 05:37 over U
 // Plynárny, which is served until the afternoon: the windows back to the
 // evening before find only journeys of their slack, the afternoon's, and
