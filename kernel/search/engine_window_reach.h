@@ -242,40 +242,41 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
       maxChanges_ + 1, kReachTimesAtMost, stepsAtMost, kReachEndRunsAtMost);
 }
 
-// The late pass of a window other than the search's last counts only
-// where it finds a journey that leaves within the window itself: those of
-// its slack go with the window's clean-up when the window has none (see
-// CleanUpConnectionList). And what the first pass ended at an end from
-// the slack bounds it there: each such journey found at an end in a
-// round, the late pass finds in that round too or one as good (at the
-// first end see NoteFirstPassEnds; at another, where the first end's
-// bound may cut it, the same bound cuts the window's journeys that arrive
-// there no earlier), and a journey of the window that rides as often or
-// more and arrives there no earlier is beaten by it, except with one ride
-// (an end keeps every arrival of the first round; and one as early in the
-// same round that walks less is not, which none of the queries measured
-// showed the late pass to find). So the late pass finds nothing where no
-// departure of the window reaches an end in fewer rides than the fewest
-// of those journeys (one at least), nor in more by an arrival at an end
-// before the earliest there of those with the fewest. Journeys of the
-// window a first pass ended and did not hand out bound nothing. Between
-// places the journeys of the slack often end at another station of the
-// place than the first. The look may take back a few stops per label the
-// first pass made: where it would take longer (national trains of many
-// stops), the late pass runs. It also looks where more runs end at the
-// ends than the look over a window takes back, up to one for every few
-// labels of the first pass: bound by that pass's journeys, it settles the
-// windows of a morning search whose journeys all leave at night, to a
-// stop served all day. A departure it finds, the look over the window and
-// its slack finds too (from more departures, in as many rides or more, to
-// every arrival), so that one need not follow. Where no departure reaches
-// an end in more rides, the late pass rides no more than the fewer, also
-// where the look at those gave up: its later rounds, where most of its
-// labels are made, could find only journeys that the first pass's beat
-// (see RunPass for one that finds a journey of its window all the same).
-// The look at more rides comes first: bound by the first pass's arrivals,
-// it is short where the one at fewer, to any arrival, may spend all the
-// look may take back, and a departure it finds settles the question.
+// The late pass of a window other than the search's last counts only where
+// it finds a journey that leaves within the window itself: those of its
+// slack go with the window's clean-up when the window has none (see
+// CleanUpConnectionList). And what the first pass ended at an end from the
+// slack bounds it there: each such journey found at an end in a round, the
+// late pass finds in that round too or one as good (at the first end see
+// NoteFirstPassEnds; at another, where the first end's bound may cut it,
+// the same bound cuts the window's journeys that arrive there no earlier),
+// and a journey of the window that rides as often or more and arrives
+// there no earlier is beaten by it, except with one ride (an end keeps
+// every arrival of the first round) and one as early in the same round
+// that walks less than it (a 60-minute search over a via point found one
+// leaving 48 minutes before such a journey of the slack). So the late pass
+// finds nothing where no departure of the window reaches an end in fewer
+// rides than the fewest of those journeys (one at least), nor in more by
+// an arrival at an end before the earliest there of those with the fewest,
+// or as early where that one walks. Journeys of the window a first pass
+// ended and did not hand out bound nothing. Between places the journeys of
+// the slack often end at another station of the place than the first. The
+// look may take back a few stops per label the first pass made: where it
+// would take longer (national trains of many stops), the late pass runs.
+// It also looks where more runs end at the ends than the look over a
+// window takes back, up to one for every few labels of the first pass:
+// bound by that pass's journeys, it settles the windows of a morning
+// search whose journeys all leave at night, to a stop served all day. A
+// departure it finds, the look over the window and its slack finds too
+// (from more departures, in as many rides or more, to every arrival), so
+// that one need not follow. Where no departure reaches an end in more
+// rides by then, the late pass rides no more than the fewer, also where
+// the look at those gave up: its later rounds, where most of its labels
+// are made, could find only journeys that the first pass's beat (see
+// RunPass for one that finds a journey of its window all the same). The
+// look at more rides comes first: bound by the first pass's arrivals, it
+// is short where the one at fewer, to any arrival, may spend all the look
+// may take back, and a departure it finds settles the question.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -314,11 +315,11 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 // The look back itself: whether a departure from an origin up to
 // `originsLast` reaches an end within `rides` rides, with `boundingRides`
 // (0: any arrival) before the earliest arrival there of the first pass's
-// journeys of the slack of at most that many rides; true also where it
-// would look at more than `timesAtMost` times, take back more than
-// `stepsAtMost` stops (reachSteps_ counts those it took back), or find
-// more than `endRunsAtMost` runs that end at the ends within the pass's
-// reach.
+// journeys of the slack of at most that many rides (or at it, where that
+// journey walks); true also where it would look at more than `timesAtMost`
+// times, take back more than `stepsAtMost` stops (reachSteps_ counts those
+// it took back), or find more than `endRunsAtMost` runs that end at the
+// ends within the pass's reach.
 template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
@@ -380,7 +381,7 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides &&
             end.Timetable == tt && end.Station == p.station)
-          endLast = std::min(endLast, end.Arrival - 1);
+          endLast = std::min(endLast, end.Walks ? end.Arrival : end.Arrival - 1);
     arrivals(tt, p.station, reachFirst_, endLast, viaCount_);
   }
   if (windowReached_ || s_.ReachRuns.size() > endRunsAtMost) return true;

@@ -226,6 +226,17 @@ TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
 //   reaches 5 at 12:00, where the 11:10 beats it, and goes on in four
 //   rides to arrive at 18:00, before the 11:20: the look must find that
 //   departure of more rides too, and the late pass take every ride.
+// - The 11:05 after the window, over 7, a walk of five minutes and 9,
+//   arrives at 18:10 in three rides. The 10:20 reaches 1 at 13:10, where
+//   the 11:10 beats it (the 17:00's line, here to 6, as above), and goes
+//   on over 6 to arrive at 18:10 in three rides too, without walking: the
+//   11:05 does not beat it. The look must count a departure that arrives
+//   as early as the first pass's journeys, or it would find none of the
+//   window and leave the late pass unrun.
+// - The first again, with more runs to 2 after 18:20 (from 8, where
+//   nothing arrives) than the look takes: the look at two rides, to any
+//   arrival, gives up. None of more rides arrives before 18:20, and the
+//   late pass runs for two rides as where the look finds a departure.
 // By arrival the same, mirrored about midnight.
 TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
   struct Ride {
@@ -241,6 +252,8 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     // none), where a journey arrives forward and leaves backward.
     int slowMinute;
     std::vector<std::pair<int, int>> legs;
+    bool walk = false;  // from 7 to 8 in five minutes
+    bool manyEndRuns = false;
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
   const Case cases[] = {
@@ -257,12 +270,28 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
         {5, 800, 6, 810, true}},
        1015,
        {{955, 1080}}},
+      {{{0, 620, 1, 790},
+        {0, 670, 1, 675},
+        {1, 1020, 6, 1030},
+        {6, 1040, 2, 1090},
+        {1, 800, 6, 810, true},
+        {0, 665, 7, 668},
+        {8, 900, 9, 905},
+        {9, 1000, 2, 1090}},
+       -1,
+       {{620, 790}, {1040, 1090}},
+       true},
+      {{{0, 620, 1, 790}, {0, 670, 1, 675}, {1, 1020, 2, 1120}, {1, 800, 2, 900, true}},
+       -1,
+       {{620, 790}, {900, 1100}},
+       false,
+       true},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
       const bool backward = direction == SearchDirection::Backward;
       auto at = [&](int minute) { return backward ? 1440 - minute : minute; };
-      w::TimetableModel m = LineTimetable(1, 1, 8, 100);
+      w::TimetableModel m = LineTimetable(1, 1, 10, 100);
       m.calendars = {{.days = {w::DayNumberOf(2025, 6, backward ? 10 : 12)}}};
       auto add = [&](Ride const& r) {
         const std::string number = std::to_string(m.trains.size() + 1);
@@ -273,6 +302,11 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       };
       for (Ride const& r : slack) add(r);
       for (Ride const& r : c.rides) add(r);
+      if (c.manyEndRuns)
+        for (int k = 0; k <= static_cast<int>(kReachEndRunsAtMost); ++k)
+          add({8, 1101, 2, 1102 + k % 200});
+      if (c.walk)
+        m.transfers = {{.from = 7, .to = 8, .minutes = 5}, {.from = 8, .to = 7, .minutes = 5}};
       if (c.slowMinute >= 0)
         for (int hour = 0; hour < 24; ++hour)
           m.hourly_change_times.push_back(hour == at(c.slowMinute) / 60 ? 10 : 2);
@@ -431,12 +465,13 @@ TEST_F(WindowReachFeedTest, AMorningSearchToANightStopRunsItsLatePassForFewerRid
 
 // A search at 06:51 from Město Touškov to Sokolská: the first window
 // (06:51 to 12:51) finds only a journey of six rides that leaves after
-// it, and the next (to 18:52) one of five. No departure of either window
-// reaches Sokolská in more rides before those arrive; whether one does in
-// fewer, the look to any arrival gives up before it knows. The late
-// passes run for the fewer rides all the same, and make few labels.
+// it, and the next (12:51 to 18:51) one of five. No departure of the
+// second window reaches Sokolská in five rides or more without that
+// journey beating it; whether one does in four, the look to any arrival
+// gives up before it knows. The late pass runs for four rides all the
+// same, and makes few labels.
 TEST_F(WindowReachFeedTest, ALatePassWhoseLookGivesUpAtFewerRidesRunsForThose) {
-  ExpectTheAnswerWithFewerLabels(668, 348, 6 * 60 + 51, 40);
+  ExpectTheAnswerWithFewerLabels(668, 348, 6 * 60 + 51, 70);
 }
 
 // Between places as the program asks, by arrival at 05:37 over U
