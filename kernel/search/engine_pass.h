@@ -400,7 +400,7 @@ class EnginePass {
   enum class LateLook { NoDeparture, Departure, WithinFewerRides, NotKnown };
   LateLook LookBeforeLatePass();
   bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
-                      size_t stepsAtMost, size_t endRunsAtMost);
+                      size_t stepsAtMost, size_t endRunsAtMost, bool asEarly = false);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event, int via);

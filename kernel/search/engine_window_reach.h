@@ -258,25 +258,27 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // finds nothing where no departure of the window reaches an end in fewer
 // rides than the fewest of those journeys (one at least), nor in more by
 // an arrival at an end before the earliest there of those with the fewest,
-// or as early where that one walks. Journeys of the window a first pass
-// ended and did not hand out bound nothing. Between places the journeys of
-// the slack often end at another station of the place than the first. The
-// look may take back a few stops per label the first pass made: where it
-// would take longer (national trains of many stops), the late pass runs.
-// It also looks where more runs end at the ends than the look over a
-// window takes back, up to one for every few labels of the first pass:
-// bound by that pass's journeys, it settles the windows of a morning
-// search whose journeys all leave at night, to a stop served all day. A
-// departure it finds, the look over the window and its slack finds too
-// (from more departures, in as many rides or more, to every arrival), so
-// that one need not follow. Where no departure reaches an end in more
-// rides by then, the late pass rides no more than the fewer, also where
-// the look at those gave up: its later rounds, where most of its labels
-// are made, could find only journeys that the first pass's beat (see
-// RunPass for one that finds a journey of its window all the same). The
-// look at more rides comes first: bound by the first pass's arrivals, it
-// is short where the one at fewer, to any arrival, may spend all the look
-// may take back, and a departure it finds settles the question.
+// nor in as many as early as one of those that walks. Journeys of the
+// window a first pass ended and did not hand out bound nothing. Between
+// places the journeys of the slack often end at another station of the
+// place than the first. The look may take back a few stops per label the
+// first pass made: where it would take longer (national trains of many
+// stops), the late pass runs. It also looks where more runs end at the
+// ends than the look over a window takes back, up to one for every few
+// labels of the first pass: bound by that pass's journeys, it settles the
+// windows of a morning search whose journeys all leave at night, to a stop
+// served all day. A departure it finds, the look over the window and its
+// slack finds too (from more departures, in as many rides or more, to
+// every arrival), so that one need not follow. Where no departure reaches
+// an end in more rides by then, the late pass rides no more than the
+// fewer, also where the look at those gave up, or no more than the fewest
+// where one reaches it as early as a journey of those that walks: its
+// later rounds, where most of its labels are made, could find only
+// journeys that the first pass's beat (see RunPass for one that finds a
+// journey of its window all the same). The look at more rides comes first:
+// bound by the first pass's arrivals, it is short where the one at fewer,
+// to any arrival, may spend all the look may take back, and a departure it
+// finds settles the question.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -293,6 +295,9 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
     if (end.OriginDeparture >= endMarker_) fewest = std::min(fewest, end.Round + 1);
   const int fewer = std::clamp(fewest - 1, 1, journeyRides);
+  bool walks = false;
+  for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
+    walks = walks || (end.OriginDeparture >= endMarker_ && end.Round <= fewer && end.Walks);
   const size_t stepsAtMost =
       call_.FirstPassLabels * (viaCount_ == 0             ? kLateLookStepsPerLabel
                                : s_.FirstPassEnds.empty() ? context_.ViaLateLookStepsWithoutEnds
@@ -305,7 +310,20 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   const LateLook more =
       result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost, endRuns));
   if (more != LateLook::NoDeparture) return more;
-  if (!ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost - reachSteps_, endRuns))
+  size_t stepsLeft = stepsAtMost - reachSteps_;
+  // In as many rides as the fewest, as early as one of those that walks:
+  // walking less, it is not beaten.
+  if (walks) {
+    const LateLook asEarly = result(
+        ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX, stepsLeft, endRuns, true));
+    if (asEarly != LateLook::NoDeparture) {
+      if (fewer + 1 == journeyRides) return asEarly;
+      lateRides_ = fewer + 1;
+      return LateLook::WithinFewerRides;
+    }
+    stepsLeft -= reachSteps_;
+  }
+  if (!ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsLeft, endRuns))
     return LateLook::NoDeparture;
   // Reached in the fewer rides, or the look gave up there.
   lateRides_ = fewer;
@@ -315,15 +333,15 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 // The look back itself: whether a departure from an origin up to
 // `originsLast` reaches an end within `rides` rides, with `boundingRides`
 // (0: any arrival) before the earliest arrival there of the first pass's
-// journeys of the slack of at most that many rides (or at it, where that
-// journey walks); true also where it would look at more than `timesAtMost`
-// times, take back more than `stepsAtMost` stops (reachSteps_ counts those
-// it took back), or find more than `endRunsAtMost` runs that end at the
-// ends within the pass's reach.
+// journeys of the slack of at most that many rides (or at it, `asEarly`,
+// where that journey walks); true also where it would look at more than
+// `timesAtMost` times, take back more than `stepsAtMost` stops
+// (reachSteps_ counts those it took back), or find more than
+// `endRunsAtMost` runs that end at the ends within the pass's reach.
 template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
-                                           size_t endRunsAtMost) {
+                                           size_t endRunsAtMost, bool asEarly) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
   reachFirst_ = windowTime_;
@@ -381,7 +399,7 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides &&
             end.Timetable == tt && end.Station == p.station)
-          endLast = std::min(endLast, end.Walks ? end.Arrival : end.Arrival - 1);
+          endLast = std::min(endLast, asEarly && end.Walks ? end.Arrival : end.Arrival - 1);
     arrivals(tt, p.station, reachFirst_, endLast, viaCount_);
   }
   if (windowReached_ || s_.ReachRuns.size() > endRunsAtMost) return true;
