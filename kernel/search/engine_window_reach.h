@@ -181,7 +181,8 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
         atTt == tt ? std::max(LeastChangeTime(t, static_cast<uint16_t>(at)), 0) : 0;
     ReachPush(time - change, atTt, at, atVia);
     auto walk = [&](uint16_t from, int32_t minutes) {
-      if (minutes >= 0 && minutes <= longest && from < t.StationCount)
+      if (minutes >= 0 && minutes <= longest && minutes < reachWalkMinutesBelow_ &&
+          from < t.StationCount)
         ReachPush(time - minutes - change, atTt, from, atVia);
     };
     // Forward a walk to the station is a link that ends there; backward
@@ -195,7 +196,7 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
     // Links between timetables are kept on both sides.
     ForEachCrossLink(atTt, at, [&](int32_t otherTt, int32_t other, int32_t minutes) {
       if (otherTt >= 0 && static_cast<size_t>(otherTt) < takes_.size() && Takes(otherTt) &&
-          minutes >= 0 && minutes <= longest &&
+          minutes >= 0 && minutes <= longest && minutes < reachWalkMinutesBelow_ &&
           other < static_cast<int32_t>(Record(otherTt).StationCount))
         ReachPush(time - minutes, otherTt, other, atVia);
       return true;
@@ -295,9 +296,10 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
     if (end.OriginDeparture >= endMarker_) fewest = std::min(fewest, end.Round + 1);
   const int fewer = std::clamp(fewest - 1, 1, journeyRides);
-  bool walks = false;
+  int32_t walks = 0;
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
-    walks = walks || (end.OriginDeparture >= endMarker_ && end.Round <= fewer && end.Walks);
+    if (end.OriginDeparture >= endMarker_ && end.Round <= fewer)
+      walks = std::max(walks, end.Distance);
   const size_t stepsAtMost =
       call_.FirstPassLabels * (viaCount_ == 0             ? kLateLookStepsPerLabel
                                : s_.FirstPassEnds.empty() ? context_.ViaLateLookStepsWithoutEnds
@@ -312,10 +314,10 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   if (more != LateLook::NoDeparture) return more;
   size_t stepsLeft = stepsAtMost - reachSteps_;
   // In as many rides as the fewest, as early as one of those that walks:
-  // walking less, it is not beaten.
-  if (walks) {
+  // walking less, it is not beaten, so none of its walks counts as much.
+  if (walks > 0) {
     const LateLook asEarly = result(
-        ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX, stepsLeft, endRuns, true));
+        ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX, stepsLeft, endRuns, walks));
     if (asEarly != LateLook::NoDeparture) {
       if (fewer + 1 == journeyRides) return asEarly;
       lateRides_ = fewer + 1;
@@ -333,21 +335,24 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 // The look back itself: whether a departure from an origin up to
 // `originsLast` reaches an end within `rides` rides, with `boundingRides`
 // (0: any arrival) before the earliest arrival there of the first pass's
-// journeys of the slack of at most that many rides (or at it, `asEarly`,
-// where that journey walks); true also where it would look at more than
+// journeys of the slack of at most that many rides (or at it, given
+// `walksBelow`, where that journey walks: then the look takes no walk of a
+// distance as large as that); true also where it would look at more than
 // `timesAtMost` times, take back more than `stepsAtMost` stops
 // (reachSteps_ counts those it took back), or find more than
 // `endRunsAtMost` runs that end at the ends within the pass's reach.
 template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
-                                           size_t endRunsAtMost, bool asEarly) {
+                                           size_t endRunsAtMost, int32_t walksBelow) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
   reachFirst_ = windowTime_;
   reachOriginsLast_ = originsLast;
   reachSteps_ = 0;
   reachStepsAtMost_ = stepsAtMost;
+  reachWalkMinutesBelow_ =
+      walksBelow > 0 && walksBelow < INT32_MAX / 5 ? walksBelow * 5 : INT32_MAX;
   // What the last look set is taken back alone: the arrays stay sized to
   // the places and trains taking part.
   std::vector<int32_t>& origins = s_.ReachOrigins;
@@ -399,7 +404,8 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides &&
             end.Timetable == tt && end.Station == p.station)
-          endLast = std::min(endLast, asEarly && end.Walks ? end.Arrival : end.Arrival - 1);
+          endLast =
+              std::min(endLast, end.Distance > 0 && walksBelow > 0 ? end.Arrival : end.Arrival - 1);
     arrivals(tt, p.station, reachFirst_, endLast, viaCount_);
   }
   if (windowReached_ || s_.ReachRuns.size() > endRunsAtMost) return true;

@@ -546,9 +546,9 @@ struct LabelPool {
     int32_t Arrival = 0;
     int32_t Timetable = 0;
     int32_t Station = 0;
-    // It walked on its way: a journey as early in its round that walks
-    // less is not beaten by it.
-    bool Walks = false;
+    // Its walks' distance (a fifth of their minutes each): a journey as
+    // early in its round that walks less is not beaten by it.
+    int32_t Distance = 0;
   };
   std::vector<FirstPassEnd> FirstPassEnds;
   std::vector<int32_t> FoundByNextRound;

@@ -229,10 +229,12 @@ TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
 // - The 11:05 after the window, over 7, a walk of five minutes and 9,
 //   arrives at 18:10 in three rides. The 10:20 reaches 1 at 13:10, where
 //   the 11:10 beats it (the 17:00's line, here to 6, as above), and goes
-//   on over 6 to arrive at 18:10 in three rides too, without walking: the
-//   11:05 does not beat it. The look must count a departure that arrives
-//   as early as the first pass's journeys, or it would find none of the
-//   window and leave the late pass unrun.
+//   on over 6 and a walk of four minutes to 5 to arrive at 18:10 in three
+//   rides too: walking less (a walk counts a fifth of its minutes, so
+//   four count none), the 11:05 does not beat it. The look must count a
+//   departure that arrives as early as the first pass's journeys, over a
+//   walk shorter than theirs, or it would find none of the window and
+//   leave the late pass unrun.
 // - The first again, with more runs to 2 after 18:20 (from 8, where
 //   nothing arrives) than the look takes: the look at two rides, to any
 //   arrival, gives up. None of more rides arrives before 18:20, and the
@@ -252,7 +254,7 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     // none), where a journey arrives forward and leaves backward.
     int slowMinute;
     std::vector<std::pair<int, int>> legs;
-    bool walk = false;  // from 7 to 8 in five minutes
+    bool walk = false;  // from 7 to 8 in five minutes, from 6 to 5 in four
     bool manyEndRuns = false;
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
@@ -273,7 +275,7 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       {{{0, 620, 1, 790},
         {0, 670, 1, 675},
         {1, 1020, 6, 1030},
-        {6, 1040, 2, 1090},
+        {5, 1040, 2, 1090},
         {1, 800, 6, 810, true},
         {0, 665, 7, 668},
         {8, 900, 9, 905},
@@ -306,7 +308,10 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
         for (int k = 0; k <= static_cast<int>(kReachEndRunsAtMost); ++k)
           add({8, 1101, 2, 1102 + k % 200});
       if (c.walk)
-        m.transfers = {{.from = 7, .to = 8, .minutes = 5}, {.from = 8, .to = 7, .minutes = 5}};
+        m.transfers = {{.from = 7, .to = 8, .minutes = 5},
+                       {.from = 8, .to = 7, .minutes = 5},
+                       {.from = 6, .to = 5, .minutes = 4},
+                       {.from = 5, .to = 6, .minutes = 4}};
       if (c.slowMinute >= 0)
         for (int hour = 0; hour < 24; ++hour)
           m.hourly_change_times.push_back(hour == at(c.slowMinute) / 60 ? 10 : 2);
