@@ -179,11 +179,11 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
     TimetableRecord const& t = Record(atTt);
     const int32_t change =
         atTt == tt ? std::max(LeastChangeTime(t, static_cast<uint16_t>(at)), 0) : 0;
-    ReachPush(time - change, atTt, at, atVia);
+    ReachPush(time - change, atTt, at, atVia, change);
     auto walk = [&](uint16_t from, int32_t minutes) {
       if (minutes >= 0 && minutes <= longest && minutes < reachWalkMinutesBelow_ &&
           from < t.StationCount)
-        ReachPush(time - minutes - change, atTt, from, atVia);
+        ReachPush(time - minutes - change, atTt, from, atVia, change);
     };
     // Forward a walk to the station is a link that ends there; backward
     // the pass walks a link from its end to its start.
@@ -273,13 +273,15 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // every arrival), so that one need not follow. Where no departure reaches
 // an end in more rides by then, the late pass rides no more than the
 // fewer, also where the look at those gave up, or no more than the fewest
-// where one reaches it as early as a journey of those that walks: its
-// later rounds, where most of its labels are made, could find only
-// journeys that the first pass's beat (see RunPass for one that finds a
-// journey of its window all the same). The look at more rides comes first:
-// bound by the first pass's arrivals, it is short where the one at fewer,
-// to any arrival, may spend all the look may take back, and a departure it
-// finds settles the question.
+// (two at least) where one reaches it in those as early as a journey of
+// theirs that walks, or the look at that gave up: its later rounds, where
+// most of its labels are made, could find only journeys that the first
+// pass's beat (see RunPass for one that finds a journey of its window all
+// the same). The look at more rides comes first: bound by the first pass's
+// arrivals, it is short where the one at fewer, to any arrival, may spend
+// all the look may take back, and a departure it finds settles the
+// question. The one as early as a journey that walks follows, from the
+// arrivals at that journey's minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -313,8 +315,9 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
       result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost, endRuns));
   if (more != LateLook::NoDeparture) return more;
   size_t stepsLeft = stepsAtMost - reachSteps_;
-  // In as many rides as the fewest, as early as one of those that walks:
-  // walking less, it is not beaten, so none of its walks counts as much.
+  // In the fewest rides (two at least), as early as one of those that
+  // walks: walking less, it is not beaten, so none of its walks counts as
+  // much.
   if (walks > 0) {
     const LateLook asEarly = result(
         ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX, stepsLeft, endRuns, walks));
@@ -400,13 +403,20 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
     const int32_t tt = TakingTimetable(p);
     if (tt < 0 || windowReached_) continue;
     int32_t endLast = last;
+    bool asEarly = false;
     if (boundingRides > 0)
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides &&
-            end.Timetable == tt && end.Station == p.station)
-          endLast =
-              std::min(endLast, end.Distance > 0 && walksBelow > 0 ? end.Arrival : end.Arrival - 1);
-    arrivals(tt, p.station, reachFirst_, endLast, viaCount_);
+            end.Timetable == tt && end.Station == p.station) {
+          const int32_t bound = end.Distance > 0 && walksBelow > 0 ? end.Arrival : end.Arrival - 1;
+          if (bound < endLast) asEarly = false;
+          endLast = std::min(endLast, bound);
+          asEarly = asEarly || (bound == endLast && bound == end.Arrival);
+        }
+    // Looking for a journey as early, the look at more rides has taken the
+    // arrivals before.
+    if (walksBelow > 0 && !asEarly) continue;
+    arrivals(tt, p.station, walksBelow > 0 ? endLast : reachFirst_, endLast, viaCount_);
   }
   if (windowReached_ || s_.ReachRuns.size() > endRunsAtMost) return true;
   size_t found = 0;
@@ -417,15 +427,19 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
     next.clear();
     reachTakesRideMore_ = ride + 1 < rides;
     std::sort(level.begin(), level.end(), std::greater<>());
-    level.Truncate(static_cast<size_t>(std::unique(level.begin(), level.end()) - level.begin()));
+    level.Truncate(static_cast<size_t>(std::unique(level.begin(), level.end(),
+                                                   [](auto const& a, auto const& b) {
+                                                     return a.Time == b.Time && a.Place == b.Place;
+                                                   }) -
+                                       level.begin()));
     found += level.size();
     ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_) * levels,
                 INT32_MAX);
     size_t placeTimetable = 0;
-    for (auto const& [time, node] : level) {
+    for (auto const& [time, node, wait] : level) {
       if (found + next.size() > timesAtMost || StopAsked()) return true;
       int32_t& scanned = s_.ReachScanned[static_cast<size_t>(node)];
-      const int32_t from = std::max(reachFirst_, time - reachWait_);
+      const int32_t from = std::max(reachFirst_, time - wait);
       const int32_t upTo = std::min(time, scanned - 1);
       if (scanned == INT32_MAX) s_.ReachScannedSet.push_back(node);
       scanned = std::min(scanned, from);

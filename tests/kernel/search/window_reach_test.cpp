@@ -232,9 +232,10 @@ TEST_F(WindowReachTest, AChangeAtAStopOfTwoTimetablesTakesNoTimeInTheLook) {
 //   on over 6 and a walk of four minutes to 5 to arrive at 18:10 in three
 //   rides too: walking less (a walk counts a fifth of its minutes, so
 //   four count none), the 11:05 does not beat it. The look must count a
-//   departure that arrives as early as the first pass's journeys, over a
-//   walk shorter than theirs, or it would find none of the window and
-//   leave the late pass unrun.
+//   departure that arrives as early as the first pass's journey of as
+//   many rides that walks, over a walk shorter than its, or it would find
+//   none of the window and leave the late pass unrun. The late pass runs
+//   for three rides, and again with every ride once it finds the journey.
 // - The first again, with more runs to 2 after 18:20 (from 8, where
 //   nothing arrives) than the look takes: the look at two rides, to any
 //   arrival, gives up. None of more rides arrives before 18:20, and the
