@@ -407,12 +407,10 @@ class EnginePass {
   void ReachDeparture(int32_t tt, int32_t station, int32_t time, int via);
   // A time of the look at a station of a place, with the via points a
   // journey has passed by then (at most as many as the pass counts: see
-  // ReachVia). A journey waits at most the longest wait from where it
-  // reaches the station it boards at, the change time included.
-  void ReachPush(int32_t time, int32_t tt, int32_t station, int via, int32_t change = 0) {
+  // ReachVia).
+  void ReachPush(int32_t time, int32_t tt, int32_t station, int via) {
     if (time >= reachFirst_)
-      s_.ReachNext.push_back({time, ReachVia(tt, station, via) * placeCount_ + Place(tt, station),
-                              reachWait_ - change});
+      s_.ReachNext.push_back({time, ReachVia(tt, station, via) * placeCount_ + Place(tt, station)});
   }
   int ReachVia(int32_t tt, int32_t station, int via);
   int32_t& ReachRunWord(int32_t tt, uint32_t train, int32_t runDay, int via);

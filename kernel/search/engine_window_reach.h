@@ -179,11 +179,11 @@ void EnginePass<kBackward>::ReachDeparture(int32_t tt, int32_t station, int32_t 
     TimetableRecord const& t = Record(atTt);
     const int32_t change =
         atTt == tt ? std::max(LeastChangeTime(t, static_cast<uint16_t>(at)), 0) : 0;
-    ReachPush(time - change, atTt, at, atVia, change);
+    ReachPush(time - change, atTt, at, atVia);
     auto walk = [&](uint16_t from, int32_t minutes) {
       if (minutes >= 0 && minutes <= longest && minutes < reachWalkMinutesBelow_ &&
           from < t.StationCount)
-        ReachPush(time - minutes - change, atTt, from, atVia, change);
+        ReachPush(time - minutes - change, atTt, from, atVia);
     };
     // Forward a walk to the station is a link that ends there; backward
     // the pass walks a link from its end to its start.
@@ -427,19 +427,15 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
     next.clear();
     reachTakesRideMore_ = ride + 1 < rides;
     std::sort(level.begin(), level.end(), std::greater<>());
-    level.Truncate(static_cast<size_t>(std::unique(level.begin(), level.end(),
-                                                   [](auto const& a, auto const& b) {
-                                                     return a.Time == b.Time && a.Place == b.Place;
-                                                   }) -
-                                       level.begin()));
+    level.Truncate(static_cast<size_t>(std::unique(level.begin(), level.end()) - level.begin()));
     found += level.size();
     ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_) * levels,
                 INT32_MAX);
     size_t placeTimetable = 0;
-    for (auto const& [time, node, wait] : level) {
+    for (auto const& [time, node] : level) {
       if (found + next.size() > timesAtMost || StopAsked()) return true;
       int32_t& scanned = s_.ReachScanned[static_cast<size_t>(node)];
-      const int32_t from = std::max(reachFirst_, time - wait);
+      const int32_t from = std::max(reachFirst_, time - reachWait_);
       const int32_t upTo = std::min(time, scanned - 1);
       if (scanned == INT32_MAX) s_.ReachScannedSet.push_back(node);
       scanned = std::min(scanned, from);

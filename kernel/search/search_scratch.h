@@ -584,8 +584,6 @@ struct LabelPool {
   struct ReachTime {
     int32_t Time = 0;
     int32_t Place = 0;
-    // The minutes before Time whose arrivals may still take it.
-    int32_t Wait = 0;
     auto operator<=>(ReachTime const&) const = default;
   };
   MappedArray<ReachTime> ReachLevel;
