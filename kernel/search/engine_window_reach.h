@@ -354,8 +354,8 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
   reachOriginsLast_ = originsLast;
   reachSteps_ = 0;
   reachStepsAtMost_ = stepsAtMost;
-  reachWalkMinutesBelow_ =
-      walksBelow > 0 && walksBelow < INT32_MAX / 5 ? walksBelow * 5 : INT32_MAX;
+  // A walk counts a fifth of its minutes (see WalkTo).
+  reachWalkMinutesBelow_ = walksBelow > 0 ? walksBelow * 5 : INT32_MAX;
   // What the last look set is taken back alone: the arrays stay sized to
   // the places and trains taking part.
   std::vector<int32_t>& origins = s_.ReachOrigins;
@@ -408,10 +408,10 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides &&
             end.Timetable == tt && end.Station == p.station) {
-          const int32_t bound = end.Distance > 0 && walksBelow > 0 ? end.Arrival : end.Arrival - 1;
-          if (bound < endLast) asEarly = false;
+          const bool tie = end.Distance > 0 && walksBelow > 0;
+          const int32_t bound = tie ? end.Arrival : end.Arrival - 1;
+          asEarly = bound < endLast ? tie : asEarly || (tie && bound == endLast);
           endLast = std::min(endLast, bound);
-          asEarly = asEarly || (bound == endLast && bound == end.Arrival);
         }
     // Looking for a journey as early, the look at more rides has taken the
     // arrivals before.

@@ -259,10 +259,10 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     bool manyEndRuns = false;
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
+  const std::vector<Ride> first = {
+      {0, 620, 1, 790}, {0, 670, 1, 675}, {1, 1020, 2, 1120}, {1, 800, 2, 900, true}};
   const Case cases[] = {
-      {{{0, 620, 1, 790}, {0, 670, 1, 675}, {1, 1020, 2, 1120}, {1, 800, 2, 900, true}},
-       -1,
-       {{620, 790}, {900, 1100}}},
+      {first, -1, {{620, 790}, {900, 1100}}},
       {{{0, 620, 1, 1015},
         {1, 1020, 2, 1120},
         {0, 630, 5, 720},
@@ -284,11 +284,7 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
        -1,
        {{620, 790}, {1040, 1090}},
        true},
-      {{{0, 620, 1, 790}, {0, 670, 1, 675}, {1, 1020, 2, 1120}, {1, 800, 2, 900, true}},
-       -1,
-       {{620, 790}, {900, 1100}},
-       false,
-       true},
+      {first, -1, {{620, 790}, {900, 1100}}, false, true},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
