@@ -972,19 +972,24 @@ int main(int argc, char** argv) {
     std::fprintf(f,
                  "query,from_timetable,from_station,to_timetable,to_station,via_timetable,"
                  "via_station,time,by_departure,changes,auto_strategy,micros,connections,error,"
-                 "windows,labels,rides,events,digest,raptor_micros,raptor_best\n");
+                 "windows,labels,rides,events,digest,raptor_micros,raptor_best,late_labels,"
+                 "look_steps\n");
     for (size_t i = 0; i < queries.size(); ++i) {
       Query const& q = queries[i];
       Outcome const& r = outcomes[i];
       std::fprintf(
-          f, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%.1f,%d,%d,%lld,%lld,%lld,%lld,%016llx,%.1f,%d\n",
+          f,
+          "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%.1f,%d,%d,%lld,%lld,%lld,%lld,%016llx,%.1f,%d,%lld,%"
+          "lld\n",
           numbers[i], q.from.timetable, q.from.station, q.to.timetable, q.to.station,
           q.hasVia ? q.via.timetable : -1, q.hasVia ? q.via.station : -1, q.time, q.byDeparture,
           q.changes, q.autoStrategy, r.micros, r.found, r.error,
           static_cast<long long>(r.counters.Windows), static_cast<long long>(r.counters.Labels),
           static_cast<long long>(r.counters.Rides), static_cast<long long>(r.counters.Events),
           static_cast<unsigned long long>(r.digest), r.raptorAsked ? r.raptorMicros : -1.0,
-          r.raptorAsked && r.raptor.found ? r.raptor.best : -1);
+          r.raptorAsked && r.raptor.found ? r.raptor.best : -1,
+          static_cast<long long>(r.counters.LateLabels),
+          static_cast<long long>(r.counters.LookSteps));
     }
     std::fclose(f);
   }

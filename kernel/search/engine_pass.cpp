@@ -17,6 +17,7 @@ PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall cons
   // KeptPromise), from the state it began with.
   const size_t labelsBefore = context.Labels.LabelCount;
   const size_t largestBefore = context.Labels.LargestPass;
+  const int64_t labelsCounted = context.Counters.Labels;
   EnginePass<kBackward> first(context, run, call);
   int found = first.Run();
   std::optional<EnginePass<kBackward>> again;
@@ -29,6 +30,7 @@ PassResult RunEnginePass(SearchContext& context, SearchRun& run, EngineCall cons
     found = again->Run();
   }
   EnginePass<kBackward>& pass = again ? *again : first;
+  if (call.LateLabels) context.Counters.LateLabels += context.Counters.Labels - labelsCounted;
   // A pass that set nothing up (a window the search knows finds nothing)
   // leaves the scratch as the last one left it, emptied.
   if (pass.SetUp()) {

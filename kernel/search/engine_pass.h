@@ -401,6 +401,8 @@ class EnginePass {
   LateLook LookBeforeLatePass();
   bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                       size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow = 0);
+  bool LookBackFromEnds(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
+                        size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event, int via);

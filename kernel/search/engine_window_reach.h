@@ -348,6 +348,16 @@ template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
                                            size_t endRunsAtMost, int32_t walksBelow) {
+  const bool reaches = LookBackFromEnds(originsLast, boundingRides, rides, timesAtMost, stepsAtMost,
+                                        endRunsAtMost, walksBelow);
+  context_.Counters.LookSteps += static_cast<int64_t>(reachSteps_);
+  return reaches;
+}
+
+template <bool kBackward>
+bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRides, int rides,
+                                             size_t timesAtMost, size_t stepsAtMost,
+                                             size_t endRunsAtMost, int32_t walksBelow) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
   reachFirst_ = windowTime_;

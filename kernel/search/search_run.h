@@ -173,6 +173,11 @@ using SearchEngineFunction = int (*)(SearchRun& run, EngineCall const& call);
 struct SearchCounters {
   int64_t Windows = 0;
   int64_t Labels = 0;
+  // Of the labels, those the late passes made; and the stops the looks
+  // back from the ends took back (see ReachesEndBack). Where a slow search
+  // spends its time: its first passes, its late passes or its looks.
+  int64_t LateLabels = 0;
+  int64_t LookSteps = 0;
   int64_t Rides = 0;
   int64_t Events = 0;
   int64_t PrepareNanoseconds = 0;
