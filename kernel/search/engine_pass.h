@@ -400,9 +400,11 @@ class EnginePass {
   enum class LateLook { NoDeparture, Departure, WithinFewerRides, NotKnown };
   LateLook LookBeforeLatePass();
   bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
-                      size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow = 0);
+                      size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow = 0,
+                      bool pastFirstEnd = false);
   bool LookBackFromEnds(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
-                        size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow);
+                        size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow,
+                        bool pastFirstEnd);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event, int via);
@@ -751,6 +753,8 @@ class EnginePass {
   size_t reachSteps_ = 0;
   size_t reachStepsAtMost_ = 0;
   bool reachTakesRideMore_ = true;
+  // The last look bounded an end by the first end's journey alone.
+  bool reachPastFirstEnd_ = false;
   // The minutes of a walk the look takes are fewer than these.
   int32_t reachWalkMinutesBelow_ = INT32_MAX;
   bool windowReached_ = false;

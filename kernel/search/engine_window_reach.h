@@ -262,26 +262,34 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // nor in as many as early as one of those that walks. Journeys of the
 // window a first pass ended and did not hand out bound nothing. Between
 // places the journeys of the slack often end at another station of the
-// place than the first. The look may take back a few stops per label the
-// first pass made: where it would take longer (national trains of many
-// stops), the late pass runs. It also looks where more runs end at the
-// ends than the look over a window takes back, up to one for every few
-// labels of the first pass: bound by that pass's journeys, it settles the
-// windows of a morning search whose journeys all leave at night, to a stop
-// served all day. A departure it finds, the look over the window and its
-// slack finds too (from more departures, in as many rides or more, to
-// every arrival), so that one need not follow. Where no departure reaches
-// an end in more rides by then, the late pass rides no more than the
-// fewer, also where the look at those gave up, or no more than the fewest
-// (two at least) where one reaches it in those as early as a journey of
-// theirs that walks, or the look at that gave up: its later rounds, where
-// most of its labels are made, could find only journeys that the first
-// pass's beat (see RunPass for one that finds a journey of its window all
-// the same). The look at more rides comes first: bound by the first pass's
-// arrivals, it is short where the one at fewer, to any arrival, may spend
-// all the look may take back, and a departure it finds settles the
-// question. The one as early as a journey that walks follows, from the
-// arrivals at that journey's minute alone.
+// place than the first, or at the first alone. At an end that none of them
+// reached, the first end's earliest bounds the window's journeys in more
+// rides than it: once the late pass has found it again, in its round, the
+// rides of the rounds after stop at the first end's found arrival, that
+// minute still taken. Those in as many rides may arrive there later: where
+// the look at more rides took that bound, a look at the arrivals there
+// after it follows, in as many rides or fewer, and where it finds a
+// departure or gives up, the late pass rides no more. The look may take
+// back a few stops per label the first pass made: where it would take
+// longer (national trains of many stops), the late pass runs. It also
+// looks where more runs end at the ends than the look over a window takes
+// back, up to one for every few labels of the first pass: bound by that
+// pass's journeys, it settles the windows of a morning search whose
+// journeys all leave at night, to a stop served all day. A departure it
+// finds, the look over the window and its slack finds too (from more
+// departures, in as many rides or more, to every arrival), so that one
+// need not follow. Where no departure reaches an end in more rides by
+// then, the late pass rides no more than the fewer, also where the look at
+// those gave up, or no more than the fewest (two at least) where one
+// reaches it in those as early as a journey of theirs that walks, or the
+// look at that gave up: its later rounds, where most of its labels are
+// made, could find only journeys that the first pass's beat (see RunPass
+// for one that finds a journey of its window all the same). The look at
+// more rides comes first: bound by the first pass's arrivals, it is short
+// where the one at fewer, to any arrival, may spend all the look may take
+// back, and a departure it finds settles the question. The look after the
+// first end's arrival follows, then the one as early as a journey that
+// walks, from the arrivals at that journey's minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -315,6 +323,18 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
       result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost, endRuns));
   if (more != LateLook::NoDeparture) return more;
   size_t stepsLeft = stepsAtMost - reachSteps_;
+  // Where the first end's journey bounded an end without one of its own,
+  // the arrivals there after it in as many rides.
+  if (reachPastFirstEnd_) {
+    const LateLook past = result(
+        ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX, stepsLeft, endRuns, 0, true));
+    if (past != LateLook::NoDeparture) {
+      if (fewer + 1 == journeyRides) return past;
+      lateRides_ = fewer + 1;
+      return LateLook::WithinFewerRides;
+    }
+    stepsLeft -= reachSteps_;
+  }
   // In the fewest rides (two at least), as early as one of those that
   // walks: walking less, it is not beaten, so none of its walks counts as
   // much.
@@ -340,16 +360,19 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 // (0: any arrival) before the earliest arrival there of the first pass's
 // journeys of the slack of at most that many rides (or at it, given
 // `walksBelow`, where that journey walks: then the look takes no walk of a
-// distance as large as that); true also where it would look at more than
-// `timesAtMost` times, take back more than `stepsAtMost` stops
-// (reachSteps_ counts those it took back), or find more than
-// `endRunsAtMost` runs that end at the ends within the pass's reach.
+// distance as large as that), at an end no such journey reached up to the
+// first end's earliest of them (or, given `pastFirstEnd`, there alone and
+// after it); true also where it would look at more than `timesAtMost`
+// times, take back more than `stepsAtMost` stops (reachSteps_ counts those
+// it took back), or find more than `endRunsAtMost` runs that end at the
+// ends within the pass's reach.
 template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
-                                           size_t endRunsAtMost, int32_t walksBelow) {
+                                           size_t endRunsAtMost, int32_t walksBelow,
+                                           bool pastFirstEnd) {
   const bool reaches = LookBackFromEnds(originsLast, boundingRides, rides, timesAtMost, stepsAtMost,
-                                        endRunsAtMost, walksBelow);
+                                        endRunsAtMost, walksBelow, pastFirstEnd);
   context_.Counters.LookSteps += static_cast<int64_t>(reachSteps_);
   return reaches;
 }
@@ -357,7 +380,8 @@ bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRide
 template <bool kBackward>
 bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRides, int rides,
                                              size_t timesAtMost, size_t stepsAtMost,
-                                             size_t endRunsAtMost, int32_t walksBelow) {
+                                             size_t endRunsAtMost, int32_t walksBelow,
+                                             bool pastFirstEnd) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
   reachFirst_ = windowTime_;
@@ -408,25 +432,48 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
                      });
   };
   reachTakesRideMore_ = rides > 1;
+  auto bounds = [&](LabelPool::FirstPassEnd const& end) {
+    return end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides;
+  };
+  // At an end where no such journey bounds the look, the first end's
+  // earliest one does, the same minute included (see LookBeforeLatePass).
+  int32_t firstEnd = kNoBound;
+  if (boundingRides > 0 && walksBelow == 0)
+    for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
+      if (bounds(end) && end.Timetable == destTimetable_ && end.Station == destStation_)
+        firstEnd = std::min(firstEnd, end.Arrival);
+  reachPastFirstEnd_ = false;
   // One ride: the runs that end at an end station.
   for (SearchStation const& p : Ends()) {
     const int32_t tt = TakingTimetable(p);
     if (tt < 0 || windowReached_) continue;
     int32_t endLast = last;
     bool asEarly = false;
+    bool bounded = false;
     if (boundingRides > 0)
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
-        if (end.OriginDeparture >= endMarker_ && end.Round + 1 <= boundingRides &&
-            end.Timetable == tt && end.Station == p.station) {
+        if (bounds(end) && end.Timetable == tt && end.Station == p.station) {
           const bool tie = end.Distance > 0 && walksBelow > 0;
           const int32_t bound = tie ? end.Arrival : end.Arrival - 1;
           asEarly = bound < endLast ? tie : asEarly || (tie && bound == endLast);
           endLast = std::min(endLast, bound);
+          bounded = true;
         }
     // Looking for a journey as early, the look at more rides has taken the
     // arrivals before.
     if (walksBelow > 0 && !asEarly) continue;
-    arrivals(tt, p.station, walksBelow > 0 ? endLast : reachFirst_, endLast, viaCount_);
+    int32_t from = walksBelow > 0 ? endLast : reachFirst_;
+    if (!bounded && firstEnd < endLast) {
+      if (pastFirstEnd) {
+        from = std::max(from, firstEnd + 1);
+      } else {
+        endLast = firstEnd;
+        reachPastFirstEnd_ = true;
+      }
+    } else if (pastFirstEnd) {
+      continue;
+    }
+    arrivals(tt, p.station, from, endLast, viaCount_);
   }
   if (windowReached_ || s_.ReachRuns.size() > endRunsAtMost) return true;
   size_t found = 0;

@@ -257,6 +257,7 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     std::vector<std::pair<int, int>> legs;
     bool walk = false;  // from 7 to 8 in five minutes, from 6 to 5 in four
     bool manyEndRuns = false;
+    bool secondEnd = false;  // 9 is an end too, after 2
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
   const std::vector<Ride> first = {
@@ -285,6 +286,44 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
        {{620, 790}, {1040, 1090}},
        true},
       {first, -1, {{620, 790}, {900, 1100}}, false, true},
+      // At the second end, which no journey of the first pass reached, the
+      // slack's at the first (three rides, arriving at 1100) bounds the
+      // late pass's rides from the next round on, at the same minute no
+      // more: a journey in as many rides arriving after it, and one in
+      // more arriving with it, are still found; one in more after it is
+      // not.
+      {{{0, 620, 1, 790},
+        {0, 670, 1, 675},
+        {1, 1020, 3, 1030},
+        {3, 1040, 9, 1110},
+        {1, 800, 3, 810, true}},
+       -1,
+       {{620, 790}, {1040, 1110}},
+       false,
+       false,
+       true},
+      {{{0, 620, 1, 790},
+        {0, 670, 1, 675},
+        {1, 1020, 5, 1030},
+        {5, 1040, 6, 1050},
+        {6, 1060, 9, 1100},
+        {1, 800, 5, 810, true}},
+       -1,
+       {{620, 790}, {1060, 1100}},
+       false,
+       false,
+       true},
+      {{{0, 620, 1, 790},
+        {0, 670, 1, 675},
+        {1, 1020, 5, 1030},
+        {5, 1040, 6, 1050},
+        {6, 1060, 9, 1105},
+        {1, 800, 5, 810, true}},
+       -1,
+       {{900, 1100}},
+       false,
+       false,
+       true},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
@@ -315,17 +354,27 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       QoCloseData();
       ASSERT_EQ(Load({dir_.Write("rides.qo", m)}), 1);
       SetSearchDay(kNetworkSearchDay);
+      TimetableRecord* t = TheLoaded().Set[0];
+      const StationSet origins = {{.timetable = t, .station = 0}};
+      StationSet ends = {{.timetable = t, .station = 2}};
+      if (c.secondEnd) ends.push_back({.timetable = t, .station = 9});
       auto pass = [&](bool on) {
         Look look(on);
-        return Legs(RunPass({.From = static_cast<uint16_t>(backward ? 2 : 0),
-                             .To = static_cast<uint16_t>(backward ? 0 : 2),
-                             .WindowTime = at(600),
-                             .Interval = 60,
-                             .MaxChanges = 3},
-                            EngineCall{}, direction));
+        return RunSearch({.From = backward ? ends : origins,
+                          .To = backward ? origins : ends,
+                          .Time = at(600),
+                          .WindowLength = 60,
+                          .MaxChanges = 3},
+                         EngineCall{.ChangesAllowed = true}, direction)
+            .Found;
       };
-      const std::string without = pass(false);
-      EXPECT_EQ(pass(true), without) << (backward ? "backward" : "forward");
+      const ConnectionList all = pass(false), looked = pass(true);
+      const std::string without = Legs(all);
+      // A window without a journey of its own hands out none of its slack.
+      if (WindowLegs(all).empty())
+        EXPECT_EQ(WindowLegs(looked), "") << (backward ? "backward" : "forward");
+      else
+        EXPECT_EQ(Legs(looked), without) << (backward ? "backward" : "forward");
       for (auto [leaves, arrives] : c.legs) {
         const std::string leg = "@" + std::to_string(std::min(at(leaves), at(arrives))) + "-" +
                                 std::to_string(std::max(at(leaves), at(arrives)));
@@ -497,6 +546,31 @@ TEST_F(WindowReachFeedTest, AViaPointServedByDayRunsNoUselessLatePassBetweenPlac
   EXPECT_EQ(answer(true, labels[1]), without);
   EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
   EXPECT_LT(labels[1] * 2, labels[0]) << labels[1] << " labels against " << labels[0];
+}
+
+// Between places as the program asks, from Rondel at 10:36 to Sladová,
+// whose two platforms only the night buses serve: the first window (10:36
+// to 16:36) finds only a journey of three rides that leaves after it, at
+// 18:36, and ends at the first platform at 00:19. The other platform no
+// journey of the first pass reached, but there too the late pass stops a
+// ride at that arrival once it has found that journey again, from the
+// round after on: in more rides than three no departure of the window
+// arrives there before it, nor at the first platform, and in three or
+// fewer only a journey that arrives at the other platform after it may,
+// so the late pass runs for three rides.
+TEST_F(WindowReachFeedTest, ANightStopOfTwoPlatformsRunsItsLatePassForFewerRidesBetweenPlaces) {
+  const int list = QoDefaultVirtList(0);
+  const int from = PlaceOfStop(514), to = PlaceOfStop(708);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  int64_t labels[2] = {0, 0};
+  auto answer = [&](bool look, int64_t& made) {
+    return Answer(from, to, 10 * 60 + 36, look, made, true, list);
+  };
+  const std::string without = answer(false, labels[0]);
+  EXPECT_EQ(answer(true, labels[1]), without);
+  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
+  EXPECT_LT(labels[1] * 4, labels[0]) << labels[1] << " labels against " << labels[0];
 }
 
 }  // namespace
