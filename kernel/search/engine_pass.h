@@ -147,8 +147,8 @@ class EnginePass {
   bool PromiseBroken() const { return promiseBroken_; }
   // Whether a late pass ran fewer rides than the search allows, its look
   // having found no departure of the window that reaches an end with more
-  // and is not beaten by what the first pass found (see
-  // LookBeforeLatePass).
+  // and is neither beaten by what the first pass found nor cut by the
+  // first end's arrival of it (see LookBeforeLatePass).
   bool RidesCut() const { return lateRides_ > 0; }
   // Runs again after `broken`: without its looks, and on with the
   // progress it showed, which neither counts a pass more nor steps back.

@@ -103,8 +103,8 @@ int EnginePass<kBackward>::Run() {
                (late == LateLook::NotKnown && call_.LateLabels != call_.EmptyBefore &&
                 !WindowReachesEnd());
     // The rounds after those rides find no journey of the window that the
-    // first pass's do not beat; most of a late pass's labels are made
-    // there.
+    // first pass's do not beat or the first end's arrival of them does not
+    // cut; most of a late pass's labels are made there.
     if (late == LateLook::WithinFewerRides) maxChanges_ = lateRides_ - 1;
   }
   for (int32_t tt : fromTimetables) {

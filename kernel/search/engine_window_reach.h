@@ -262,34 +262,34 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // nor in as many as early as one of those that walks. Journeys of the
 // window a first pass ended and did not hand out bound nothing. Between
 // places the journeys of the slack often end at another station of the
-// place than the first, or at the first alone. At an end that none of them
-// reached, the first end's earliest bounds the window's journeys in more
-// rides than it: once the late pass has found it again, in its round, the
-// rides of the rounds after stop at the first end's found arrival, that
-// minute still taken. Those in as many rides may arrive there later: where
-// the look at more rides took that bound, a look at the arrivals there
-// after it follows, in as many rides or fewer, and where it finds a
-// departure or gives up, the late pass rides no more. The look may take
-// back a few stops per label the first pass made: where it would take
-// longer (national trains of many stops), the late pass runs. It also
-// looks where more runs end at the ends than the look over a window takes
-// back, up to one for every few labels of the first pass: bound by that
-// pass's journeys, it settles the windows of a morning search whose
-// journeys all leave at night, to a stop served all day. A departure it
-// finds, the look over the window and its slack finds too (from more
-// departures, in as many rides or more, to every arrival), so that one
-// need not follow. Where no departure reaches an end in more rides by
-// then, the late pass rides no more than the fewer, also where the look at
-// those gave up, or no more than the fewest (two at least) where one
-// reaches it in those as early as a journey of theirs that walks, or the
-// look at that gave up: its later rounds, where most of its labels are
-// made, could find only journeys that the first pass's beat (see RunPass
-// for one that finds a journey of its window all the same). The look at
-// more rides comes first: bound by the first pass's arrivals, it is short
-// where the one at fewer, to any arrival, may spend all the look may take
-// back, and a departure it finds settles the question. The look after the
-// first end's arrival follows, then the one as early as a journey that
-// walks, from the arrivals at that journey's minute alone.
+// place than the first, or at the first alone. At an end that none of
+// those with the fewest rides reached, the first end's earliest bounds the
+// window's journeys in more rides than it: once the late pass has found it
+// again, in its round, the rides of the rounds after stop at the first
+// end's found arrival, that minute still taken. Those in as many rides may
+// arrive there later: where the look at more rides took that bound, a look
+// at the arrivals there after it follows, in as many rides or fewer, and
+// where it finds a departure or gives up, the late pass rides no more. The
+// look may take back a few stops per label the first pass made: where it
+// would take longer (national trains of many stops), the late pass runs.
+// It also looks where more runs end at the ends than the look over a
+// window takes back, up to one for every few labels of the first pass:
+// bound by that pass's journeys, it settles the windows of a morning
+// search whose journeys all leave at night, to a stop served all day. A
+// departure it finds, the look over the window and its slack finds too
+// (from more departures, in as many rides or more, to every arrival), so
+// that one need not follow. Where no departure reaches an end in more
+// rides by then, the late pass rides no more than the fewer, also where
+// the look at those gave up, or no more than the fewest (two at least)
+// where one reaches it in those as early as a journey of theirs that
+// walks, or the look at that gave up: its later rounds, where most of its
+// labels are made, could find only journeys that the first pass's beat
+// (see RunPass for one that finds a journey of its window all the same).
+// The look at more rides comes first: bound by the first pass's arrivals,
+// it is short where the one at fewer, to any arrival, may spend all the
+// look may take back, and a departure it finds settles the question. The
+// look after the first end's arrival follows, then the one as early as a
+// journey that walks, from the arrivals at that journey's minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -323,30 +323,30 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
       result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost, endRuns));
   if (more != LateLook::NoDeparture) return more;
   size_t stepsLeft = stepsAtMost - reachSteps_;
+  // A look in the fewest rides (two at least): where it finds a departure
+  // or gives up, the late pass rides no more than those.
+  auto withinFewest = [&](int32_t walksBelow, bool pastFirstEnd) {
+    const LateLook look = result(ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX,
+                                                stepsLeft, endRuns, walksBelow, pastFirstEnd));
+    if (look == LateLook::NoDeparture) {
+      stepsLeft -= reachSteps_;
+      return look;
+    }
+    if (fewer + 1 == journeyRides) return look;
+    lateRides_ = fewer + 1;
+    return LateLook::WithinFewerRides;
+  };
   // Where the first end's journey bounded an end without one of its own,
-  // the arrivals there after it in as many rides.
+  // the arrivals there after it.
   if (reachPastFirstEnd_) {
-    const LateLook past = result(
-        ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX, stepsLeft, endRuns, 0, true));
-    if (past != LateLook::NoDeparture) {
-      if (fewer + 1 == journeyRides) return past;
-      lateRides_ = fewer + 1;
-      return LateLook::WithinFewerRides;
-    }
-    stepsLeft -= reachSteps_;
+    const LateLook past = withinFewest(/*walksBelow=*/0, /*pastFirstEnd=*/true);
+    if (past != LateLook::NoDeparture) return past;
   }
-  // In the fewest rides (two at least), as early as one of those that
-  // walks: walking less, it is not beaten, so none of its walks counts as
-  // much.
+  // As early as one of those that walks: walking less, it is not beaten,
+  // so none of its walks counts as much.
   if (walks > 0) {
-    const LateLook asEarly = result(
-        ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX, stepsLeft, endRuns, walks));
-    if (asEarly != LateLook::NoDeparture) {
-      if (fewer + 1 == journeyRides) return asEarly;
-      lateRides_ = fewer + 1;
-      return LateLook::WithinFewerRides;
-    }
-    stepsLeft -= reachSteps_;
+    const LateLook asEarly = withinFewest(walks, /*pastFirstEnd=*/false);
+    if (asEarly != LateLook::NoDeparture) return asEarly;
   }
   if (!ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsLeft, endRuns))
     return LateLook::NoDeparture;

@@ -257,7 +257,8 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     std::vector<std::pair<int, int>> legs;
     bool walk = false;  // from 7 to 8 in five minutes, from 6 to 5 in four
     bool manyEndRuns = false;
-    bool secondEnd = false;  // 9 is an end too, after 2
+    std::vector<uint16_t> moreEnds = {};      // after 2
+    std::pair<int, int> notFound = {-1, -1};  // a leg no pass finds
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
   const std::vector<Ride> first = {
@@ -286,44 +287,53 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
        {{620, 790}, {1040, 1090}},
        true},
       {first, -1, {{620, 790}, {900, 1100}}, false, true},
-      // At the second end, which no journey of the first pass reached, the
+      // At a second end, which no journey of the first pass reached, the
       // slack's at the first (three rides, arriving at 1100) bounds the
       // late pass's rides from the next round on, at the same minute no
       // more: a journey in as many rides arriving after it, and one in
       // more arriving with it, are still found; one in more after it is
       // not.
-      {{{0, 620, 1, 790},
-        {0, 670, 1, 675},
-        {1, 1020, 3, 1030},
-        {3, 1040, 9, 1110},
-        {1, 800, 3, 810, true}},
-       -1,
-       {{620, 790}, {1040, 1110}},
-       false,
-       false,
-       true},
-      {{{0, 620, 1, 790},
-        {0, 670, 1, 675},
-        {1, 1020, 5, 1030},
-        {5, 1040, 6, 1050},
-        {6, 1060, 9, 1100},
-        {1, 800, 5, 810, true}},
-       -1,
-       {{620, 790}, {1060, 1100}},
-       false,
-       false,
-       true},
-      {{{0, 620, 1, 790},
-        {0, 670, 1, 675},
-        {1, 1020, 5, 1030},
-        {5, 1040, 6, 1050},
-        {6, 1060, 9, 1105},
-        {1, 800, 5, 810, true}},
-       -1,
-       {{900, 1100}},
-       false,
-       false,
-       true},
+      {.rides = {{0, 620, 1, 790},
+                 {0, 670, 1, 675},
+                 {1, 1020, 3, 1030},
+                 {3, 1040, 9, 1110},
+                 {1, 800, 3, 810, true}},
+       .slowMinute = -1,
+       .legs = {{620, 790}, {1040, 1110}},
+       .moreEnds = {9}},
+      {.rides = {{0, 620, 1, 790},
+                 {0, 670, 1, 675},
+                 {1, 1020, 5, 1030},
+                 {5, 1040, 6, 1050},
+                 {6, 1060, 9, 1100},
+                 {1, 800, 5, 810, true}},
+       .slowMinute = -1,
+       .legs = {{620, 790}, {1060, 1100}},
+       .moreEnds = {9}},
+      {.rides = {{0, 620, 1, 790},
+                 {0, 670, 1, 675},
+                 {1, 1020, 5, 1030},
+                 {5, 1040, 6, 1050},
+                 {6, 1060, 9, 1105},
+                 {1, 800, 5, 810, true}},
+       .slowMinute = -1,
+       .legs = {{900, 1100}},
+       .moreEnds = {9},
+       .notFound = {1060, 1105}},
+      // The fewest rides end at the second end (two, arriving at 1000), the
+      // first end's journey has three: it bounds no end, nor does the
+      // second end's journey the third's, where one of the window arrives
+      // in three rides at 1110.
+      {.rides = {{0, 685, 6, 688},
+                 {6, 692, 9, 1000},
+                 {0, 620, 1, 790},
+                 {0, 670, 1, 675},
+                 {1, 1020, 3, 1030},
+                 {3, 1040, 8, 1110},
+                 {1, 800, 3, 810, true}},
+       .slowMinute = -1,
+       .legs = {{620, 790}, {1040, 1110}},
+       .moreEnds = {9, 8}},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
@@ -357,7 +367,7 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       TimetableRecord* t = TheLoaded().Set[0];
       const StationSet origins = {{.timetable = t, .station = 0}};
       StationSet ends = {{.timetable = t, .station = 2}};
-      if (c.secondEnd) ends.push_back({.timetable = t, .station = 9});
+      for (uint16_t end : c.moreEnds) ends.push_back({.timetable = t, .station = end});
       auto pass = [&](bool on) {
         Look look(on);
         return RunSearch({.From = backward ? ends : origins,
@@ -371,14 +381,20 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       const ConnectionList all = pass(false), looked = pass(true);
       const std::string without = Legs(all);
       // A window without a journey of its own hands out none of its slack.
-      if (WindowLegs(all).empty())
-        EXPECT_EQ(WindowLegs(looked), "") << (backward ? "backward" : "forward");
-      else
-        EXPECT_EQ(Legs(looked), without) << (backward ? "backward" : "forward");
-      for (auto [leaves, arrives] : c.legs) {
-        const std::string leg = "@" + std::to_string(std::min(at(leaves), at(arrives))) + "-" +
-                                std::to_string(std::max(at(leaves), at(arrives)));
-        EXPECT_NE(without.find(leg), std::string::npos) << leg << " not in" << without;
+      const bool own = !WindowLegs(all).empty();
+      EXPECT_EQ(own ? Legs(looked) : WindowLegs(looked), own ? without : "")
+          << (backward ? "backward" : "forward");
+      auto leg = [&](std::pair<int, int> minutes) {
+        auto [leaves, arrives] = minutes;
+        return "@" + std::to_string(std::min(at(leaves), at(arrives))) + "-" +
+               std::to_string(std::max(at(leaves), at(arrives)));
+      };
+      for (std::pair<int, int> minutes : c.legs)
+        EXPECT_NE(without.find(leg(minutes)), std::string::npos)
+            << leg(minutes) << " not in" << without;
+      if (c.notFound.first >= 0) {
+        EXPECT_EQ(without.find(leg(c.notFound)), std::string::npos)
+            << leg(c.notFound) << " in" << without;
       }
     }
 }
