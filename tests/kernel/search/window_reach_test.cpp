@@ -263,6 +263,15 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
   const std::vector<Ride> first = {
       {0, 620, 1, 790}, {0, 670, 1, 675}, {1, 1020, 2, 1120}, {1, 800, 2, 900, true}};
+  // A journey of the window that only a late pass finds, as in `first`:
+  // to 1 at 790, where the slack's arrival at 675 beats it, and on from
+  // there; `before` goes first.
+  auto late = [](std::vector<Ride> const& on, std::vector<Ride> before = {}) {
+    before.insert(before.end(), {{0, 620, 1, 790}, {0, 670, 1, 675}});
+    before.insert(before.end(), on.begin(), on.end());
+    before.push_back({1, 800, on.front().to, 810, true});
+    return before;
+  };
   const Case cases[] = {
       {first, -1, {{620, 790}, {900, 1100}}},
       {{{0, 620, 1, 1015},
@@ -293,29 +302,15 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       // more: a journey in as many rides arriving after it, and one in
       // more arriving with it, are still found; one in more after it is
       // not.
-      {.rides = {{0, 620, 1, 790},
-                 {0, 670, 1, 675},
-                 {1, 1020, 3, 1030},
-                 {3, 1040, 9, 1110},
-                 {1, 800, 3, 810, true}},
+      {.rides = late({{1, 1020, 3, 1030}, {3, 1040, 9, 1110}}),
        .slowMinute = -1,
        .legs = {{620, 790}, {1040, 1110}},
        .moreEnds = {9}},
-      {.rides = {{0, 620, 1, 790},
-                 {0, 670, 1, 675},
-                 {1, 1020, 5, 1030},
-                 {5, 1040, 6, 1050},
-                 {6, 1060, 9, 1100},
-                 {1, 800, 5, 810, true}},
+      {.rides = late({{1, 1020, 5, 1030}, {5, 1040, 6, 1050}, {6, 1060, 9, 1100}}),
        .slowMinute = -1,
        .legs = {{620, 790}, {1060, 1100}},
        .moreEnds = {9}},
-      {.rides = {{0, 620, 1, 790},
-                 {0, 670, 1, 675},
-                 {1, 1020, 5, 1030},
-                 {5, 1040, 6, 1050},
-                 {6, 1060, 9, 1105},
-                 {1, 800, 5, 810, true}},
+      {.rides = late({{1, 1020, 5, 1030}, {5, 1040, 6, 1050}, {6, 1060, 9, 1105}}),
        .slowMinute = -1,
        .legs = {{900, 1100}},
        .moreEnds = {9},
@@ -324,13 +319,8 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       // first end's journey has three: it bounds no end, nor does the
       // second end's journey the third's, where one of the window arrives
       // in three rides at 1110.
-      {.rides = {{0, 685, 6, 688},
-                 {6, 692, 9, 1000},
-                 {0, 620, 1, 790},
-                 {0, 670, 1, 675},
-                 {1, 1020, 3, 1030},
-                 {3, 1040, 8, 1110},
-                 {1, 800, 3, 810, true}},
+      {.rides =
+           late({{1, 1020, 3, 1030}, {3, 1040, 8, 1110}}, {{0, 685, 6, 688}, {6, 692, 9, 1000}}),
        .slowMinute = -1,
        .legs = {{620, 790}, {1040, 1110}},
        .moreEnds = {9, 8}},
