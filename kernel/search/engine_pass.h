@@ -399,12 +399,15 @@ class EnginePass {
   // What the look before a late pass found of its window's departures.
   enum class LateLook { NoDeparture, Departure, WithinFewerRides, NotKnown };
   LateLook LookBeforeLatePass();
+  // How the look bounds the ends by the first pass's journeys there (see
+  // ReachesEndBack).
+  enum class EndBounds { Fewest, PastFirstEnd, EveryJourney };
   bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                       size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow = 0,
-                      bool pastFirstEnd = false);
+                      EndBounds bounds = EndBounds::Fewest);
   bool LookBackFromEnds(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                         size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow,
-                        bool pastFirstEnd);
+                        EndBounds bounds);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event, int via);
