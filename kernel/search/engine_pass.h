@@ -399,15 +399,12 @@ class EnginePass {
   // What the look before a late pass found of its window's departures.
   enum class LateLook { NoDeparture, Departure, WithinFewerRides, NotKnown };
   LateLook LookBeforeLatePass();
-  // How the look bounds the ends by the first pass's journeys there (see
-  // ReachesEndBack).
-  enum class EndBounds { Fewest, PastFirstEnd, EveryJourney };
   bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                       size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow = 0,
-                      EndBounds bounds = EndBounds::Fewest);
+                      bool pastFirstEnd = false);
   bool LookBackFromEnds(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                         size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow,
-                        EndBounds bounds);
+                        bool pastFirstEnd);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event, int via);

@@ -290,12 +290,6 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // look may take back, and a departure it finds settles the question. The
 // look after the first end's arrival follows, then the one as early as a
 // journey that walks, from the arrivals at that journey's minute alone.
-// Where the look at more rides finds a departure, one bound at each end by
-// every journey of the first pass there may still show that none arrives
-// before them in as many rides as the most of them: the late pass then
-// rides one fewer (Plzeň's searches to a stop the night buses serve find
-// one journey of the slack in few rides, and one arriving earlier in
-// more).
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -327,28 +321,13 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
     return result(ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns));
   const LateLook more =
       result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost, endRuns));
-  size_t stepsLeft = stepsAtMost - reachSteps_;
-  if (more == LateLook::Departure) {
-    // Bound at each end by every journey of the first pass there, each of
-    // which beats the window's journeys in as many rides or more (one
-    // that walks, those after its minute): where no departure reaches an
-    // end before them, the late pass rides fewer than the most of them.
-    int most = 0;
-    for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
-      if (end.OriginDeparture >= endMarker_) most = std::max(most, end.Round + 1);
-    if (most <= fewer + 1 || most > journeyRides ||
-        ReachesEndBack(windowLast, journeyRides, journeyRides, SIZE_MAX, stepsLeft, endRuns, 0,
-                       EndBounds::EveryJourney))
-      return more;
-    lateRides_ = most - 1;
-    return LateLook::WithinFewerRides;
-  }
   if (more != LateLook::NoDeparture) return more;
+  size_t stepsLeft = stepsAtMost - reachSteps_;
   // A look in the fewest rides (two at least): where it finds a departure
   // or gives up, the late pass rides no more than those.
-  auto withinFewest = [&](int32_t walksBelow, EndBounds bounds) {
+  auto withinFewest = [&](int32_t walksBelow, bool pastFirstEnd) {
     const LateLook look = result(ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX,
-                                                stepsLeft, endRuns, walksBelow, bounds));
+                                                stepsLeft, endRuns, walksBelow, pastFirstEnd));
     if (look == LateLook::NoDeparture) {
       stepsLeft -= reachSteps_;
       return look;
@@ -360,13 +339,13 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   // Where the first end's journey bounded an end without one of its own,
   // the arrivals there after it.
   if (reachPastFirstEnd_) {
-    const LateLook past = withinFewest(/*walksBelow=*/0, EndBounds::PastFirstEnd);
+    const LateLook past = withinFewest(/*walksBelow=*/0, /*pastFirstEnd=*/true);
     if (past != LateLook::NoDeparture) return past;
   }
   // As early as one of those that walks: walking less, it is not beaten,
   // so none of its walks counts as much.
   if (walks > 0) {
-    const LateLook asEarly = withinFewest(walks, EndBounds::Fewest);
+    const LateLook asEarly = withinFewest(walks, /*pastFirstEnd=*/false);
     if (asEarly != LateLook::NoDeparture) return asEarly;
   }
   if (!ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsLeft, endRuns))
@@ -382,20 +361,18 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 // journeys of the slack of at most that many rides (or at it, given
 // `walksBelow`, where that journey walks: then the look takes no walk of a
 // distance as large as that), at an end no such journey reached up to the
-// first end's earliest of them (given EndBounds::PastFirstEnd, there alone
-// and after it; given EndBounds::EveryJourney, each end before every
-// journey there whatever its rides, one that walks at its minute too);
-// true also where it would look at more than `timesAtMost` times, take
-// back more than `stepsAtMost` stops (reachSteps_ counts those it took
-// back), or find more than `endRunsAtMost` runs that end at the ends
-// within the pass's reach.
+// first end's earliest of them (or, given `pastFirstEnd`, there alone and
+// after it); true also where it would look at more than `timesAtMost`
+// times, take back more than `stepsAtMost` stops (reachSteps_ counts those
+// it took back), or find more than `endRunsAtMost` runs that end at the
+// ends within the pass's reach.
 template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
                                            size_t endRunsAtMost, int32_t walksBelow,
-                                           EndBounds bounds) {
+                                           bool pastFirstEnd) {
   const bool reaches = LookBackFromEnds(originsLast, boundingRides, rides, timesAtMost, stepsAtMost,
-                                        endRunsAtMost, walksBelow, bounds);
+                                        endRunsAtMost, walksBelow, pastFirstEnd);
   context_.Counters.LookSteps += static_cast<int64_t>(reachSteps_);
   return reaches;
 }
@@ -404,9 +381,7 @@ template <bool kBackward>
 bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRides, int rides,
                                              size_t timesAtMost, size_t stepsAtMost,
                                              size_t endRunsAtMost, int32_t walksBelow,
-                                             EndBounds endBounds) {
-  const bool pastFirstEnd = endBounds == EndBounds::PastFirstEnd;
-  const bool every = endBounds == EndBounds::EveryJourney;
+                                             bool pastFirstEnd) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
   reachFirst_ = windowTime_;
@@ -463,7 +438,7 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
   // At an end where no such journey bounds the look, the first end's
   // earliest one does, the same minute included (see LookBeforeLatePass).
   int32_t firstEnd = kNoBound;
-  if (boundingRides > 0 && walksBelow == 0 && !every)
+  if (boundingRides > 0 && walksBelow == 0)
     for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
       if (bounds(end) && end.Timetable == destTimetable_ && end.Station == destStation_)
         firstEnd = std::min(firstEnd, end.Arrival);
@@ -478,7 +453,7 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     if (boundingRides > 0)
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (bounds(end) && end.Timetable == tt && end.Station == p.station) {
-          const bool tie = end.Distance > 0 && (walksBelow > 0 || every);
+          const bool tie = end.Distance > 0 && walksBelow > 0;
           const int32_t bound = tie ? end.Arrival : end.Arrival - 1;
           asEarly = bound < endLast ? tie : asEarly || (tie && bound == endLast);
           endLast = std::min(endLast, bound);

@@ -324,20 +324,6 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
        .slowMinute = -1,
        .legs = {{620, 790}, {1040, 1110}},
        .moreEnds = {9, 8}},
-      // The slack's journeys at the end: three rides arriving at 1100,
-      // four arriving at 1050 (walking five minutes in the second row).
-      // A journey of the window in three rides arriving between them is
-      // found by a late pass of three rides; one in four as early as the
-      // one that walks, walking less, is not beaten.
-      {.rides = late({{1, 1020, 3, 1030}, {3, 1040, 2, 1080}},
-                     {{0, 685, 6, 688}, {6, 692, 7, 700}, {7, 705, 8, 712}, {8, 940, 2, 1050}}),
-       .slowMinute = -1,
-       .legs = {{620, 790}, {1040, 1080}}},
-      {.rides = late({{1, 1020, 3, 1030}, {3, 1032, 9, 1035}, {9, 1040, 2, 1050}},
-                     {{0, 685, 6, 688}, {6, 692, 7, 700}, {8, 710, 5, 720}, {5, 940, 2, 1050}}),
-       .slowMinute = -1,
-       .legs = {{620, 790}, {1040, 1050}},
-       .walk = true},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
