@@ -753,7 +753,8 @@ class EnginePass {
   size_t reachSteps_ = 0;
   size_t reachStepsAtMost_ = 0;
   bool reachTakesRideMore_ = true;
-  // The last look bounded an end by the first end's journey alone.
+  // The last look bounded an end other than the first by a journey that
+  // beats only those in more rides.
   bool reachPastFirstEnd_ = false;
   // The minutes of a walk the look takes are fewer than these.
   int32_t reachWalkMinutesBelow_ = INT32_MAX;

@@ -250,46 +250,48 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // slack bounds it there: each such journey found at an end in a round, the
 // late pass finds in that round too or one as good (at the first end see
 // NoteFirstPassEnds; at another, where the first end's bound may cut it,
-// the same bound cuts the window's journeys that arrive there no earlier),
-// and a journey of the window that rides as often or more and arrives
-// there no earlier is beaten by it, except with one ride (an end keeps
-// every arrival of the first round) and one as early in the same round
-// that walks less than it (a 60-minute search over a via point found one
-// leaving 48 minutes before such a journey of the slack). So the late pass
-// finds nothing where no departure of the window reaches an end in fewer
-// rides than the fewest of those journeys (one at least), nor in more by
-// an arrival at an end before the earliest there of those with the fewest,
-// nor in as many as early as one of those that walks. Journeys of the
-// window a first pass ended and did not hand out bound nothing. Between
-// places the journeys of the slack often end at another station of the
-// place than the first, or at the first alone. At an end that none of
+// the same bound cuts the window's journeys that arrive there no earlier
+// in a later round, where one in the same round may have reached it first
+// and stays), and a journey of the window that rides as often or more and
+// arrives there no earlier is beaten by it, except with one ride (an end
+// keeps every arrival of the first round) and one as early in the same
+// round that walks less than it (a 60-minute search over a via point found
+// one leaving 48 minutes before such a journey of the slack). So the late
+// pass finds nothing where no departure of the window reaches an end in
+// fewer rides than the fewest of those journeys (one at least), nor in
+// more by an arrival at an end before the earliest there of those with the
+// fewest, nor in as many as early as one of those that walks. Journeys of
+// the window a first pass ended and did not hand out bound nothing.
+// Between places the journeys of the slack often end at another station of
+// the place than the first, or at the first alone. At an end that none of
 // those with the fewest rides reached, the first end's earliest bounds the
 // window's journeys in more rides than it: once the late pass has found it
 // again, in its round, the rides of the rounds after stop at the first
 // end's found arrival, that minute still taken. Those in as many rides may
-// arrive there later: where the look at more rides took that bound, a look
-// at the arrivals there after it follows, in as many rides or fewer, and
-// where it finds a departure or gives up, the late pass rides no more. The
-// look may take back a few stops per label the first pass made: where it
-// would take longer (national trains of many stops), the late pass runs.
-// It also looks where more runs end at the ends than the look over a
-// window takes back, up to one for every few labels of the first pass:
-// bound by that pass's journeys, it settles the windows of a morning
-// search whose journeys all leave at night, to a stop served all day. A
-// departure it finds, the look over the window and its slack finds too
-// (from more departures, in as many rides or more, to every arrival), so
-// that one need not follow. Where no departure reaches an end in more
-// rides by then, the late pass rides no more than the fewer, also where
-// the look at those gave up, or no more than the fewest (two at least)
-// where one reaches it in those as early as a journey of theirs that
-// walks, or the look at that gave up: its later rounds, where most of its
-// labels are made, could find only journeys that the first pass's beat
-// (see RunPass for one that finds a journey of its window all the same).
-// The look at more rides comes first: bound by the first pass's arrivals,
-// it is short where the one at fewer, to any arrival, may spend all the
-// look may take back, and a departure it finds settles the question. The
-// look after the first end's arrival follows, then the one as early as a
-// journey that walks, from the arrivals at that journey's minute alone.
+// arrive there later, and so at an end other than the first after its own
+// journey: where the look at more rides took such a bound, a look at the
+// arrivals there after it follows, in as many rides or fewer, and where it
+// finds a departure or gives up, the late pass rides no more. The look may
+// take back a few stops per label the first pass made: where it would take
+// longer (national trains of many stops), the late pass runs. It also
+// looks where more runs end at the ends than the look over a window takes
+// back, up to one for every few labels of the first pass: bound by that
+// pass's journeys, it settles the windows of a morning search whose
+// journeys all leave at night, to a stop served all day. A departure it
+// finds, the look over the window and its slack finds too (from more
+// departures, in as many rides or more, to every arrival), so that one
+// need not follow. Where no departure reaches an end in more rides by
+// then, the late pass rides no more than the fewer, also where the look at
+// those gave up, or no more than the fewest (two at least) where one
+// reaches it in those as early as a journey of theirs that walks, or the
+// look at that gave up: its later rounds, where most of its labels are
+// made, could find only journeys that the first pass's beat (see RunPass
+// for one that finds a journey of its window all the same). The look at
+// more rides comes first: bound by the first pass's arrivals, it is short
+// where the one at fewer, to any arrival, may spend all the look may take
+// back, and a departure it finds settles the question. The look after the
+// first end's arrival follows, then the one as early as a journey that
+// walks, from the arrivals at that journey's minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -336,8 +338,9 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
     lateRides_ = fewer + 1;
     return LateLook::WithinFewerRides;
   };
-  // Where the first end's journey bounded an end without one of its own,
-  // the arrivals there after it.
+  // Where a bound at an end other than the first holds for more rides
+  // alone (the first end's journey, or the end's own), the arrivals there
+  // after it.
   if (reachPastFirstEnd_) {
     const LateLook past = withinFewest(/*walksBelow=*/0, /*pastFirstEnd=*/true);
     if (past != LateLook::NoDeparture) return past;
@@ -361,11 +364,12 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 // journeys of the slack of at most that many rides (or at it, given
 // `walksBelow`, where that journey walks: then the look takes no walk of a
 // distance as large as that), at an end no such journey reached up to the
-// first end's earliest of them (or, given `pastFirstEnd`, there alone and
-// after it); true also where it would look at more than `timesAtMost`
-// times, take back more than `stepsAtMost` stops (reachSteps_ counts those
-// it took back), or find more than `endRunsAtMost` runs that end at the
-// ends within the pass's reach.
+// first end's earliest of them (given `pastFirstEnd`, there and at the
+// ends other than the first that such a journey bounds, alone, after those
+// bounds); true also where it would look at more than `timesAtMost` times,
+// take back more than `stepsAtMost` stops (reachSteps_ counts those it
+// took back), or find more than `endRunsAtMost` runs that end at the ends
+// within the pass's reach.
 template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
@@ -463,7 +467,19 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     // arrivals before.
     if (walksBelow > 0 && !asEarly) continue;
     int32_t from = walksBelow > 0 ? endLast : reachFirst_;
-    if (!bounded && firstEnd < endLast) {
+    // At an end other than the first, the late pass may cut such a journey
+    // at the first end's arrival (of one the first pass missed) after a
+    // journey of the window in as many rides reached that end earlier in
+    // the round: unbeaten, it stays. Its bound holds for more rides alone.
+    const bool first = tt == destTimetable_ && p.station == destStation_;
+    if (bounded && !first && walksBelow == 0) {
+      if (pastFirstEnd) {
+        from = std::max(from, endLast + 1);
+        endLast = last;
+      } else {
+        reachPastFirstEnd_ = true;
+      }
+    } else if (!bounded && firstEnd < endLast) {
       if (pastFirstEnd) {
         from = std::max(from, firstEnd + 1);
       } else {

@@ -324,6 +324,22 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
        .slowMinute = -1,
        .legs = {{620, 790}, {1040, 1110}},
        .moreEnds = {9, 8}},
+      // The fewest rides end at the second end (three, arriving at 1100);
+      // a journey of the slack that only the late pass finds reaches the
+      // first end at 1090 in as many rides, and the late pass then cuts
+      // the second end's. One of the window reaching that end at 1105, in
+      // the same round before it, stays.
+      {.rides = late({{1, 1020, 3, 1030}, {3, 1040, 9, 1105}}, {{0, 688, 5, 800},
+                                                                {0, 689, 5, 702},
+                                                                {5, 1020, 6, 1030},
+                                                                {6, 1040, 2, 1090},
+                                                                {5, 805, 6, 815, true},
+                                                                {0, 686, 6, 692},
+                                                                {6, 694, 7, 900},
+                                                                {7, 1050, 9, 1100}}),
+       .slowMinute = -1,
+       .legs = {{620, 790}, {1040, 1105}},
+       .moreEnds = {9}},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
