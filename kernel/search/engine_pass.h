@@ -401,10 +401,10 @@ class EnginePass {
   LateLook LookBeforeLatePass();
   bool ReachesEndBack(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                       size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow = 0,
-                      bool pastFirstEnd = false);
+                      bool pastBounds = false);
   bool LookBackFromEnds(int32_t originsLast, int boundingRides, int rides, size_t timesAtMost,
                         size_t stepsAtMost, size_t endRunsAtMost, int32_t walksBelow,
-                        bool pastFirstEnd);
+                        bool pastBounds);
   bool EndTrainAtOrigin();
   void ReachRun(int32_t tt, int32_t station, StationEvent const& ev, int32_t day, int32_t time,
                 int32_t event, int via);
@@ -755,7 +755,7 @@ class EnginePass {
   bool reachTakesRideMore_ = true;
   // The last look bounded an end other than the first by a journey that
   // beats only those in more rides.
-  bool reachPastFirstEnd_ = false;
+  bool reachPastBounds_ = false;
   // The minutes of a walk the look takes are fewer than these.
   int32_t reachWalkMinutesBelow_ = INT32_MAX;
   bool windowReached_ = false;

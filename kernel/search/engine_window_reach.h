@@ -327,9 +327,9 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   size_t stepsLeft = stepsAtMost - reachSteps_;
   // A look in the fewest rides (two at least): where it finds a departure
   // or gives up, the late pass rides no more than those.
-  auto withinFewest = [&](int32_t walksBelow, bool pastFirstEnd) {
+  auto withinFewest = [&](int32_t walksBelow, bool pastBounds) {
     const LateLook look = result(ReachesEndBack(windowLast, fewer + 1, fewer + 1, SIZE_MAX,
-                                                stepsLeft, endRuns, walksBelow, pastFirstEnd));
+                                                stepsLeft, endRuns, walksBelow, pastBounds));
     if (look == LateLook::NoDeparture) {
       stepsLeft -= reachSteps_;
       return look;
@@ -341,14 +341,14 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   // Where a bound at an end other than the first holds for more rides
   // alone (the first end's journey, or the end's own), the arrivals there
   // after it.
-  if (reachPastFirstEnd_) {
-    const LateLook past = withinFewest(/*walksBelow=*/0, /*pastFirstEnd=*/true);
+  if (reachPastBounds_) {
+    const LateLook past = withinFewest(/*walksBelow=*/0, /*pastBounds=*/true);
     if (past != LateLook::NoDeparture) return past;
   }
   // As early as one of those that walks: walking less, it is not beaten,
   // so none of its walks counts as much.
   if (walks > 0) {
-    const LateLook asEarly = withinFewest(walks, /*pastFirstEnd=*/false);
+    const LateLook asEarly = withinFewest(walks, /*pastBounds=*/false);
     if (asEarly != LateLook::NoDeparture) return asEarly;
   }
   if (!ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsLeft, endRuns))
@@ -364,7 +364,7 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
 // journeys of the slack of at most that many rides (or at it, given
 // `walksBelow`, where that journey walks: then the look takes no walk of a
 // distance as large as that), at an end no such journey reached up to the
-// first end's earliest of them (given `pastFirstEnd`, there and at the
+// first end's earliest of them (given `pastBounds`, there and at the
 // ends other than the first that such a journey bounds, alone, after those
 // bounds); true also where it would look at more than `timesAtMost` times,
 // take back more than `stepsAtMost` stops (reachSteps_ counts those it
@@ -374,9 +374,9 @@ template <bool kBackward>
 bool EnginePass<kBackward>::ReachesEndBack(int32_t originsLast, int boundingRides, int rides,
                                            size_t timesAtMost, size_t stepsAtMost,
                                            size_t endRunsAtMost, int32_t walksBelow,
-                                           bool pastFirstEnd) {
+                                           bool pastBounds) {
   const bool reaches = LookBackFromEnds(originsLast, boundingRides, rides, timesAtMost, stepsAtMost,
-                                        endRunsAtMost, walksBelow, pastFirstEnd);
+                                        endRunsAtMost, walksBelow, pastBounds);
   context_.Counters.LookSteps += static_cast<int64_t>(reachSteps_);
   return reaches;
 }
@@ -385,7 +385,7 @@ template <bool kBackward>
 bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRides, int rides,
                                              size_t timesAtMost, size_t stepsAtMost,
                                              size_t endRunsAtMost, int32_t walksBelow,
-                                             bool pastFirstEnd) {
+                                             bool pastBounds) {
   reachWait_ = 0;
   for (int32_t tt : takingPart_) reachWait_ = std::max(reachWait_, GetMaxChangeTime(Record(tt)));
   reachFirst_ = windowTime_;
@@ -446,7 +446,7 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
       if (bounds(end) && end.Timetable == destTimetable_ && end.Station == destStation_)
         firstEnd = std::min(firstEnd, end.Arrival);
-  reachPastFirstEnd_ = false;
+  reachPastBounds_ = false;
   // One ride: the runs that end at an end station.
   for (SearchStation const& p : Ends()) {
     const int32_t tt = TakingTimetable(p);
@@ -467,27 +467,22 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     // arrivals before.
     if (walksBelow > 0 && !asEarly) continue;
     int32_t from = walksBelow > 0 ? endLast : reachFirst_;
-    // At an end other than the first, the late pass may cut such a journey
-    // at the first end's arrival (of one the first pass missed) after a
-    // journey of the window in as many rides reached that end earlier in
-    // the round: unbeaten, it stays. Its bound holds for more rides alone.
+    // A bound that holds for more rides alone: the first end's, and at an
+    // end other than the first its own, for the late pass may cut such a
+    // journey at the first end's arrival (of one the first pass missed)
+    // after a journey of the window in as many rides reached that end
+    // earlier in the round: unbeaten, it stays.
     const bool first = tt == destTimetable_ && p.station == destStation_;
-    if (bounded && !first && walksBelow == 0) {
-      if (pastFirstEnd) {
-        from = std::max(from, endLast + 1);
-        endLast = last;
-      } else {
-        reachPastFirstEnd_ = true;
-      }
-    } else if (!bounded && firstEnd < endLast) {
-      if (pastFirstEnd) {
-        from = std::max(from, firstEnd + 1);
-      } else {
-        endLast = firstEnd;
-        reachPastFirstEnd_ = true;
-      }
-    } else if (pastFirstEnd) {
-      continue;
+    int32_t moreRides = kNoBound;
+    if (walksBelow == 0) moreRides = bounded ? (first ? kNoBound : endLast) : firstEnd;
+    if (moreRides >= last) moreRides = kNoBound;
+    if (pastBounds) {
+      if (moreRides == kNoBound) continue;
+      from = std::max(from, moreRides + 1);
+      endLast = last;
+    } else if (moreRides != kNoBound) {
+      endLast = moreRides;
+      reachPastBounds_ = true;
     }
     arrivals(tt, p.station, from, endLast, viaCount_);
   }

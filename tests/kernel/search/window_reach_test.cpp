@@ -253,7 +253,7 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     std::vector<Ride> rides;
     // Changes take two minutes, or ten in the hour of this minute (-1:
     // none), where a journey arrives forward and leaves backward.
-    int slowMinute;
+    int slowMinute = -1;
     std::vector<std::pair<int, int>> legs;
     bool walk = false;  // from 7 to 8 in five minutes, from 6 to 5 in four
     bool manyEndRuns = false;
@@ -303,15 +303,12 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       // more arriving with it, are still found; one in more after it is
       // not.
       {.rides = late({{1, 1020, 3, 1030}, {3, 1040, 9, 1110}}),
-       .slowMinute = -1,
        .legs = {{620, 790}, {1040, 1110}},
        .moreEnds = {9}},
       {.rides = late({{1, 1020, 5, 1030}, {5, 1040, 6, 1050}, {6, 1060, 9, 1100}}),
-       .slowMinute = -1,
        .legs = {{620, 790}, {1060, 1100}},
        .moreEnds = {9}},
       {.rides = late({{1, 1020, 5, 1030}, {5, 1040, 6, 1050}, {6, 1060, 9, 1105}}),
-       .slowMinute = -1,
        .legs = {{900, 1100}},
        .moreEnds = {9},
        .notFound = {1060, 1105}},
@@ -321,7 +318,6 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       // in three rides at 1110.
       {.rides =
            late({{1, 1020, 3, 1030}, {3, 1040, 8, 1110}}, {{0, 685, 6, 688}, {6, 692, 9, 1000}}),
-       .slowMinute = -1,
        .legs = {{620, 790}, {1040, 1110}},
        .moreEnds = {9, 8}},
       // The fewest rides end at the second end (three, arriving at 1100);
@@ -337,7 +333,6 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
                                                                 {0, 686, 6, 692},
                                                                 {6, 694, 7, 900},
                                                                 {7, 1050, 9, 1100}}),
-       .slowMinute = -1,
        .legs = {{620, 790}, {1040, 1105}},
        .moreEnds = {9}},
   };
