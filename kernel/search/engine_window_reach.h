@@ -457,8 +457,11 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     if (boundingRides > 0)
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (bounds(end) && end.Timetable == tt && end.Station == p.station) {
+          // One that ended at the same station of another timetable beats
+          // a journey as early only from the next round on: the minute is
+          // looked at.
           const bool tie = end.Distance > 0 && walksBelow > 0;
-          const int32_t bound = tie ? end.Arrival : end.Arrival - 1;
+          const int32_t bound = tie || end.Elsewhere ? end.Arrival : end.Arrival - 1;
           asEarly = bound < endLast ? tie : asEarly || (tie && bound == endLast);
           endLast = std::min(endLast, bound);
           bounded = true;

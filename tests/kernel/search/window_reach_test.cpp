@@ -259,6 +259,9 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     bool manyEndRuns = false;
     std::vector<uint16_t> moreEnds = {};      // after 2
     std::pair<int, int> notFound = {-1, -1};  // a leg no pass finds
+    // Rides of a second timetable, whose 0 is the first's 3 and whose 1
+    // its 2: that 1 is the first end, before 2.
+    std::vector<Ride> shared = {};
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
   const std::vector<Ride> first = {
@@ -335,6 +338,14 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
                                                                 {7, 1050, 9, 1100}}),
        .legs = {{620, 790}, {1040, 1105}},
        .moreEnds = {9}},
+      // The first end is a second timetable's stop that is also 2, where
+      // the slack's journey (three rides, arriving at 1100) is noted too.
+      // One of the window in as many rides reaches it by that timetable's
+      // train at the same minute, earlier in the round than the late pass
+      // finds the slack's again at 2, which does not beat it there.
+      {.rides = late({{1, 1020, 3, 1030}}),
+       .legs = {{620, 790}, {1040, 1100}},
+       .shared = {{0, 1040, 1, 1100}}},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
@@ -342,18 +353,21 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       auto at = [&](int minute) { return backward ? 1440 - minute : minute; };
       w::TimetableModel m = LineTimetable(1, 1, 10, 100);
       m.calendars = {{.days = {w::DayNumberOf(2025, 6, backward ? 10 : 12)}}};
-      auto add = [&](Ride const& r) {
-        const std::string number = std::to_string(m.trains.size() + 1);
-        m.trains.push_back(backward
-                               ? Trip({Dep(r.to, at(r.arrives)), Arr(r.from, at(r.leaves))}, number)
-                               : Trip({Dep(r.from, r.leaves), Arr(r.to, r.arrives)}, number));
-        if (r.nextDay) m.trains.back().calendar = 0;
+      w::TimetableModel other = LineTimetable(2, 1, 2, 103);
+      other.stations[1].key = 102;
+      auto add = [&](Ride const& r, w::TimetableModel& into) {
+        const std::string number = std::to_string(into.trains.size() + 1);
+        into.trains.push_back(
+            backward ? Trip({Dep(r.to, at(r.arrives)), Arr(r.from, at(r.leaves))}, number)
+                     : Trip({Dep(r.from, r.leaves), Arr(r.to, r.arrives)}, number));
+        if (r.nextDay) into.trains.back().calendar = 0;
       };
-      for (Ride const& r : slack) add(r);
-      for (Ride const& r : c.rides) add(r);
+      for (Ride const& r : slack) add(r, m);
+      for (Ride const& r : c.rides) add(r, m);
+      for (Ride const& r : c.shared) add(r, other);
       if (c.manyEndRuns)
         for (int k = 0; k <= static_cast<int>(kReachEndRunsAtMost); ++k)
-          add({8, 1101, 2, 1102 + k % 200});
+          add({8, 1101, 2, 1102 + k % 200}, m);
       if (c.walk)
         m.transfers = {{.from = 7, .to = 8, .minutes = 5},
                        {.from = 8, .to = 7, .minutes = 5},
@@ -363,11 +377,17 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
         for (int hour = 0; hour < 24; ++hour)
           m.hourly_change_times.push_back(hour == at(c.slowMinute) / 60 ? 10 : 2);
       QoCloseData();
-      ASSERT_EQ(Load({dir_.Write("rides.qo", m)}), 1);
+      if (c.shared.empty()) {
+        ASSERT_EQ(Load({dir_.Write("rides.qo", m)}), 1);
+      } else {
+        ASSERT_EQ(Load({dir_.Write("rides.qo", m), dir_.Write("other.qo", other)}), 2);
+      }
       SetSearchDay(kNetworkSearchDay);
-      TimetableRecord* t = TheLoaded().Set[0];
+      TimetableRecord* t = LoadedWithId(1);
       const StationSet origins = {{.timetable = t, .station = 0}};
       StationSet ends = {{.timetable = t, .station = 2}};
+      if (!c.shared.empty())
+        ends.insert(ends.begin(), {.timetable = LoadedWithId(2), .station = 1});
       for (uint16_t end : c.moreEnds) ends.push_back({.timetable = t, .station = end});
       auto pass = [&](bool on) {
         Look look(on);
