@@ -1236,8 +1236,7 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
       if (originDeparture < endMarker_)
         windowLatest_ = windowLatest_ == kNoBound ? arrival : std::max(windowLatest_, arrival);
       if (!call_.LateLabels && train >= 0)
-        s_.FirstPassEnds.push_back(
-            {round_, originDeparture, arrival, inTt, at, distance, inTt != tt || at != station});
+        s_.FirstPassEnds.push_back({round_, originDeparture, arrival, inTt, at, distance});
     }
   };
   if (!late) {

@@ -457,11 +457,8 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     if (boundingRides > 0)
       for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
         if (bounds(end) && end.Timetable == tt && end.Station == p.station) {
-          // One that ended at the same station of another timetable beats
-          // a journey as early only from the next round on: the minute is
-          // looked at.
           const bool tie = end.Distance > 0 && walksBelow > 0;
-          const int32_t bound = tie || end.Elsewhere ? end.Arrival : end.Arrival - 1;
+          const int32_t bound = tie ? end.Arrival : end.Arrival - 1;
           asEarly = bound < endLast ? tie : asEarly || (tie && bound == endLast);
           endLast = std::min(endLast, bound);
           bounded = true;
@@ -474,8 +471,14 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     // end other than the first its own, for the late pass may cut such a
     // journey at the first end's arrival (of one the first pass missed)
     // after a journey of the window in as many rides reached that end
-    // earlier in the round: unbeaten, it stays.
-    const bool first = tt == destTimetable_ && p.station == destStation_;
+    // earlier in the round: unbeaten, it stays. So too at a first end that
+    // is also a station of another timetable: such a journey may end at
+    // the other, or one of the slack the first pass missed may reach the
+    // other first and leave it nothing to better, and each takes beaten
+    // journeys out of the other's list alone.
+    bool shared = false;
+    ForEachEquivalent(tt, p.station, [&](int32_t, int32_t) { shared = true; });
+    const bool first = tt == destTimetable_ && p.station == destStation_ && !shared;
     int32_t moreRides = kNoBound;
     if (walksBelow == 0) moreRides = bounded ? (first ? kNoBound : endLast) : firstEnd;
     if (moreRides >= last) moreRides = kNoBound;

@@ -549,11 +549,6 @@ struct LabelPool {
     // Its walks' distance (a fifth of their minutes each): a journey as
     // early in its round that walks less is not beaten by it.
     int32_t Distance = 0;
-    // Ended at the same station of another timetable: found again, it
-    // takes out of the list of the station it ended at alone, so it does
-    // not beat a journey that reached this one as early in its round
-    // before it.
-    bool Elsewhere = false;
   };
   std::vector<FirstPassEnd> FirstPassEnds;
   std::vector<int32_t> FoundByNextRound;

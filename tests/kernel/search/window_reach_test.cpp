@@ -260,8 +260,9 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     std::vector<uint16_t> moreEnds = {};      // after 2
     std::pair<int, int> notFound = {-1, -1};  // a leg no pass finds
     // Rides of a second timetable, whose 0 is the first's 3 and whose 1
-    // its 2: that 1 is the first end, before 2.
+    // its 2: that 1 is an end too, the first unless `ownFirst`.
     std::vector<Ride> shared = {};
+    bool ownFirst = false;
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
   const std::vector<Ride> first = {
@@ -341,11 +342,33 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       // The first end is a second timetable's stop that is also 2, where
       // the slack's journey (three rides, arriving at 1100) is noted too.
       // One of the window in as many rides reaches it by that timetable's
-      // train at the same minute, earlier in the round than the late pass
-      // finds the slack's again at 2, which does not beat it there.
+      // train at that minute or the next, earlier in the round than the
+      // late pass finds the slack's again at 2, which does not beat it
+      // there.
       {.rides = late({{1, 1020, 3, 1030}}),
        .legs = {{620, 790}, {1040, 1100}},
        .shared = {{0, 1040, 1, 1100}}},
+      {.rides = late({{1, 1020, 3, 1030}}),
+       .legs = {{620, 790}, {1040, 1101}},
+       .shared = {{0, 1040, 1, 1101}}},
+      // The first end 2 itself, the second timetable's stop after it. One
+      // of the window reaches 2 at 1100 in three rides, over 5 and 1; one
+      // of the slack that only the late pass finds (over 6, where the
+      // 11:29 beats it, and 3) reaches the second timetable's stop at the
+      // same minute, and the slack's journey of the first pass, found
+      // after both, betters nothing: the window's stays.
+      {.rides = {{0, 620, 5, 790},
+                 {0, 670, 5, 675},
+                 {5, 1020, 1, 1030},
+                 {1, 1040, 2, 1100},
+                 {5, 800, 1, 810, true},
+                 {0, 688, 6, 800},
+                 {0, 689, 6, 702},
+                 {6, 1020, 3, 1030},
+                 {6, 805, 3, 815, true}},
+       .legs = {{620, 790}, {1040, 1100}},
+       .shared = {{0, 1040, 1, 1100}},
+       .ownFirst = true},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
@@ -387,7 +410,8 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       const StationSet origins = {{.timetable = t, .station = 0}};
       StationSet ends = {{.timetable = t, .station = 2}};
       if (!c.shared.empty())
-        ends.insert(ends.begin(), {.timetable = LoadedWithId(2), .station = 1});
+        ends.insert(c.ownFirst ? ends.end() : ends.begin(),
+                    {.timetable = LoadedWithId(2), .station = 1});
       for (uint16_t end : c.moreEnds) ends.push_back({.timetable = t, .station = end});
       auto pass = [&](bool on) {
         Look look(on);
