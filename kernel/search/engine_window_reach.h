@@ -252,46 +252,48 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // NoteFirstPassEnds; at another, where the first end's bound may cut it,
 // the same bound cuts the window's journeys that arrive there no earlier
 // in a later round, where one in the same round may have reached it first
-// and stays), and a journey of the window that rides as often or more and
-// arrives there no earlier is beaten by it, except with one ride (an end
-// keeps every arrival of the first round) and one as early in the same
-// round that walks less than it (a 60-minute search over a via point found
-// one leaving 48 minutes before such a journey of the slack). So the late
-// pass finds nothing where no departure of the window reaches an end in
-// fewer rides than the fewest of those journeys (one at least), nor in
-// more by an arrival at an end before the earliest there of those with the
-// fewest, nor in as many as early as one of those that walks. Journeys of
-// the window a first pass ended and did not hand out bound nothing.
-// Between places the journeys of the slack often end at another station of
-// the place than the first, or at the first alone. At an end that none of
-// those with the fewest rides reached, the first end's earliest bounds the
-// window's journeys in more rides than it: once the late pass has found it
-// again, in its round, the rides of the rounds after stop at the first
-// end's found arrival, that minute still taken. Those in as many rides may
-// arrive there later, and so at an end other than the first after its own
-// journey: where the look at more rides took such a bound, a look at the
-// arrivals there after it follows, in as many rides or fewer, and where it
-// finds a departure or gives up, the late pass rides no more. The look may
-// take back a few stops per label the first pass made: where it would take
-// longer (national trains of many stops), the late pass runs. It also
-// looks where more runs end at the ends than the look over a window takes
-// back, up to one for every few labels of the first pass: bound by that
-// pass's journeys, it settles the windows of a morning search whose
-// journeys all leave at night, to a stop served all day. A departure it
-// finds, the look over the window and its slack finds too (from more
-// departures, in as many rides or more, to every arrival), so that one
-// need not follow. Where no departure reaches an end in more rides by
-// then, the late pass rides no more than the fewer, also where the look at
-// those gave up, or no more than the fewest (two at least) where one
-// reaches it in those as early as a journey of theirs that walks, or the
-// look at that gave up: its later rounds, where most of its labels are
-// made, could find only journeys that the first pass's beat (see RunPass
-// for one that finds a journey of its window all the same). The look at
-// more rides comes first: bound by the first pass's arrivals, it is short
-// where the one at fewer, to any arrival, may spend all the look may take
-// back, and a departure it finds settles the question. The look after the
-// first end's arrival follows, then the one as early as a journey that
-// walks, from the arrivals at that journey's minute alone.
+// and stays, as at a first end that is also a station of another
+// timetable: see LookBackFromEnds), and a journey of the window that rides
+// as often or more and arrives there no earlier is beaten by it, except
+// with one ride (an end keeps every arrival of the first round) and one as
+// early in the same round that walks less than it (a 60-minute search over
+// a via point found one leaving 48 minutes before such a journey of the
+// slack). So the late pass finds nothing where no departure of the window
+// reaches an end in fewer rides than the fewest of those journeys (one at
+// least), nor in more by an arrival at an end before the earliest there of
+// those with the fewest, nor in as many as early as one of those that
+// walks. Journeys of the window a first pass ended and did not hand out
+// bound nothing. Between places the journeys of the slack often end at
+// another station of the place than the first, or at the first alone. At
+// an end that none of those with the fewest rides reached, the first end's
+// earliest bounds the window's journeys in more rides than it: once the
+// late pass has found it again, in its round, the rides of the rounds
+// after stop at the first end's found arrival, that minute still taken.
+// Those in as many rides may arrive there later, and so at an end other
+// than the first after its own journey: where the look at more rides took
+// such a bound, a look at the arrivals there after it follows, in as many
+// rides or fewer, and where it finds a departure or gives up, the late
+// pass rides no more. The look may take back a few stops per label the
+// first pass made: where it would take longer (national trains of many
+// stops), the late pass runs. It also looks where more runs end at the
+// ends than the look over a window takes back, up to one for every few
+// labels of the first pass: bound by that pass's journeys, it settles the
+// windows of a morning search whose journeys all leave at night, to a stop
+// served all day. A departure it finds, the look over the window and its
+// slack finds too (from more departures, in as many rides or more, to
+// every arrival), so that one need not follow. Where no departure reaches
+// an end in more rides by then, the late pass rides no more than the
+// fewer, also where the look at those gave up, or no more than the fewest
+// (two at least) where one reaches it in those as early as a journey of
+// theirs that walks, or the look at that gave up: its later rounds, where
+// most of its labels are made, could find only journeys that the first
+// pass's beat (see RunPass for one that finds a journey of its window all
+// the same). The look at more rides comes first: bound by the first pass's
+// arrivals, it is short where the one at fewer, to any arrival, may spend
+// all the look may take back, and a departure it finds settles the
+// question. The look after the first end's arrival follows, then the one
+// as early as a journey that walks, from the arrivals at that journey's
+// minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
