@@ -1242,7 +1242,13 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   if (!late) {
     insert(tt, station);
     // Being here is being at the same station of the other timetables too.
-    ForEachEquivalent(tt, station, insert);
+    // Past the last via point only the ends' chains are handed out (see
+    // Extract): an arrival at a station that is no end would beat a journey
+    // at the same station that is one, and neither would be handed out.
+    const bool mayBeatEnds = via < viaCount_ || Target(tt, station) != 0;
+    ForEachEquivalent(tt, station, [&](int32_t otherTt, int32_t other) {
+      if (mayBeatEnds || !Target(otherTt, other)) insert(otherTt, other);
+    });
     if (train >= 0) Scratch(tt).InsertRide(via, station, key, originDeparture);
   }
   EngineScratch& ts = Scratch(tt);

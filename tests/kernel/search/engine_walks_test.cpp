@@ -201,6 +201,38 @@ TEST_F(EngineWalksTest, AChangeToTheSameStationInAnotherTimetable) {
   }
 }
 
+// Only the stations asked for are ends: a journey that reaches the same
+// station of another timetable is an answer only where that is asked for
+// too, and where it is not, it hides no journey to the end. From 0 to 2
+// at 9:50 with two changes: the 10:00 direct, the 10:10 over 4 and the
+// 10:20 over 3 and the other timetable's bus all arrive at 11:40.
+TEST_F(EngineWalksTest, TheSameStationInAnotherTimetableIsAnEndOnlyWhereAsked) {
+  QoCloseData();
+  w::TimetableModel first = LineTimetable(1, 1, 5, 100);
+  first.trains = {Trip({Dep(0, 600), Arr(2, 700)}, "1"), Trip({Dep(0, 610), Arr(4, 620)}, "2"),
+                  Trip({Dep(4, 630), Arr(2, 700)}, "3"), Trip({Dep(0, 620), Arr(3, 630)}, "4")};
+  w::TimetableModel bus = LineTimetable(2, 1, 2, 103);
+  bus.stations[1].key = 102;
+  bus.trains = {Trip({Dep(0, 640), Arr(1, 700)}, "5")};
+  ASSERT_EQ(Load({dir_.Write("first.qo", first), dir_.Write("bus.qo", bus)}), 2);
+  SetSearchDay(kDay);
+  for (bool asked : {false, true})
+    for (bool byArrival : {false, true}) {
+      StationSet ends = {{.timetable = LoadedWithId(1), .station = 2}};
+      if (asked) ends.push_back({.timetable = LoadedWithId(2), .station = 1});
+      const ConnectionList found =
+          RunSearch({.From = {{.timetable = LoadedWithId(1), .station = 0}},
+                     .To = ends,
+                     .Time = byArrival ? 710 : 590,
+                     .MaxChanges = 2},
+                    {}, byArrival ? SearchDirection::Backward : SearchDirection::Forward)
+              .Found;
+      EXPECT_EQ(Describe(Journeys(found)), asked ? " 600-700/1 620-700/2" : " 600-700/1 610-700/2")
+          << (asked ? "the other timetable's stop asked for too" : "the end alone")
+          << (byArrival ? ", by arrival" : ", by departure");
+    }
+}
+
 // A walk into a town with city transport is capped at the city length (10
 // minutes): there the trams go on from nearer. Each case walks 12 minutes
 // (or 10) from stop 1 of timetable 1 to where a train leaves for the end.

@@ -260,13 +260,21 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
     std::vector<uint16_t> moreEnds = {};      // after 2
     std::pair<int, int> notFound = {-1, -1};  // a leg no pass finds
     // Rides of a second timetable, whose 0 is the first's 3 and whose 1
-    // its 2: that 1 is an end too, the first unless `ownFirst`.
+    // its 2, and where that 1 stands among the ends.
     std::vector<Ride> shared = {};
-    bool ownFirst = false;
+    enum { FirstEnd, LaterEnd, NoEnd } otherStop = FirstEnd;
   };
   const Ride slack[] = {{0, 680, 3, 685}, {3, 690, 4, 695}, {4, 900, 2, 1100}};
   const std::vector<Ride> first = {
       {0, 620, 1, 790}, {0, 670, 1, 675}, {1, 1020, 2, 1120}, {1, 800, 2, 900, true}};
+  // One of the window reaches 2 at 1100 in three rides, over 5 and 1; one
+  // of the slack that only the late pass finds (over 6, where the 11:29
+  // beats it, and 3) reaches the second timetable's stop at the same
+  // minute.
+  const std::vector<Ride> beforeTheSlack = {
+      {0, 620, 5, 790},   {0, 670, 5, 675},       {5, 1020, 1, 1030},
+      {1, 1040, 2, 1100}, {5, 800, 1, 810, true}, {0, 688, 6, 800},
+      {0, 689, 6, 702},   {6, 1020, 3, 1030},     {6, 805, 3, 815, true}};
   // A journey of the window that only a late pass finds, as in `first`:
   // to 1 at 790, where the slack's arrival at 675 beats it, and on from
   // there; `before` goes first.
@@ -351,24 +359,22 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       {.rides = late({{1, 1020, 3, 1030}}),
        .legs = {{620, 790}, {1040, 1101}},
        .shared = {{0, 1040, 1, 1101}}},
-      // The first end 2 itself, the second timetable's stop after it. One
-      // of the window reaches 2 at 1100 in three rides, over 5 and 1; one
-      // of the slack that only the late pass finds (over 6, where the
-      // 11:29 beats it, and 3) reaches the second timetable's stop at the
-      // same minute, and the slack's journey of the first pass, found
-      // after both, betters nothing: the window's stays.
-      {.rides = {{0, 620, 5, 790},
-                 {0, 670, 5, 675},
-                 {5, 1020, 1, 1030},
-                 {1, 1040, 2, 1100},
-                 {5, 800, 1, 810, true},
-                 {0, 688, 6, 800},
-                 {0, 689, 6, 702},
-                 {6, 1020, 3, 1030},
-                 {6, 805, 3, 815, true}},
+      // `beforeTheSlack`, the first end 2 itself and the second timetable's
+      // stop after it: the slack's journey of the first pass, found after
+      // both, betters nothing, and the window's stays.
+      {.rides = beforeTheSlack,
        .legs = {{620, 790}, {1040, 1100}},
        .shared = {{0, 1040, 1, 1100}},
-       .ownFirst = true},
+       .otherStop = Case::LaterEnd},
+      // The same where the second timetable's stop is no end: the journey
+      // that reaches it is no answer, so it beats none at 2 either; the
+      // slack's journey of the first pass, found again, beats the window's
+      // slower one, and only it is handed out.
+      {.rides = beforeTheSlack,
+       .legs = {{900, 1100}},
+       .notFound = {1040, 1100},
+       .shared = {{0, 1040, 1, 1100}},
+       .otherStop = Case::NoEnd},
   };
   for (Case const& c : cases)
     for (SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
@@ -409,8 +415,8 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
       TimetableRecord* t = LoadedWithId(1);
       const StationSet origins = {{.timetable = t, .station = 0}};
       StationSet ends = {{.timetable = t, .station = 2}};
-      if (!c.shared.empty())
-        ends.insert(c.ownFirst ? ends.end() : ends.begin(),
+      if (!c.shared.empty() && c.otherStop != Case::NoEnd)
+        ends.insert(c.otherStop == Case::FirstEnd ? ends.begin() : ends.end(),
                     {.timetable = LoadedWithId(2), .station = 1});
       for (uint16_t end : c.moreEnds) ends.push_back({.timetable = t, .station = end});
       auto pass = [&](bool on) {
