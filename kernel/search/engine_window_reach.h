@@ -477,7 +477,7 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     // is also a station of another timetable: such a journey may end at
     // the other, or one of the slack the first pass missed may reach the
     // other first and leave it nothing to better, and each takes beaten
-    // journeys out of the other's list alone.
+    // journeys out of the other's chain alone.
     bool shared = false;
     ForEachEquivalent(tt, p.station, [&](int32_t, int32_t) { shared = true; });
     const bool first = tt == destTimetable_ && p.station == destStation_ && !shared;

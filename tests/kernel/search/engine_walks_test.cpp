@@ -204,8 +204,9 @@ TEST_F(EngineWalksTest, AChangeToTheSameStationInAnotherTimetable) {
 // Only the stations asked for are ends: a journey that reaches the same
 // station of another timetable is an answer only where that is asked for
 // too, and where it is not, it hides no journey to the end. From 0 to 2
-// at 9:50 with two changes: the 10:00 direct, the 10:10 over 4 and the
-// 10:20 over 3 and the other timetable's bus all arrive at 11:40.
+// at 9:50 (by arrival at 11:50) with two changes: the 10:00 direct, the
+// 10:10 over 4 and the 10:20 over 3 and the other timetable's bus all
+// arrive at 11:40.
 TEST_F(EngineWalksTest, TheSameStationInAnotherTimetableIsAnEndOnlyWhereAsked) {
   QoCloseData();
   w::TimetableModel first = LineTimetable(1, 1, 5, 100);
