@@ -478,9 +478,8 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     // the other, or one of the slack the first pass missed may reach the
     // other first and leave it nothing to better, and each takes beaten
     // journeys out of the other's chain alone.
-    bool shared = false;
-    ForEachEquivalent(tt, p.station, [&](int32_t, int32_t) { shared = true; });
-    const bool first = tt == destTimetable_ && p.station == destStation_ && !shared;
+    bool first = tt == destTimetable_ && p.station == destStation_;
+    if (first) ForEachEquivalent(tt, p.station, [&](int32_t, int32_t) { first = false; });
     int32_t moreRides = kNoBound;
     if (walksBelow == 0) moreRides = bounded ? (first ? kNoBound : endLast) : firstEnd;
     if (moreRides >= last) moreRides = kNoBound;
