@@ -1322,7 +1322,21 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // The same ride: the same train and via level, and the same timetable.
   auto sameRide = [&](ChainEntry const& n) { return n.Ride == ride && n.Timetable == boardTt; };
   // Outside a late pass a journey kept for late departures beats nothing:
-  // those it follows may board before it.
+  // those it follows may board before it. But the same ride boarded by
+  // another journey of the same departure, arriving at the same minute
+  // and free to board from as early, is this journey already: where
+  // trains run once a day, every label at the boarding station that rides
+  // the same run would make one more, and ride on with it.
+  if (late && !call_.LateLabels) {
+    for (int32_t d = at; d < size && rest[d].Key == key; ++d) {
+      ChainEntry const& n = rest[d];
+      if (n.OriginDeparture != originDeparture) break;
+      if (sameRide(n) && s_.At(n.Label).BoardFrom <= boardFrom) {
+        closeWithout(staying);
+        return;
+      }
+    }
+  }
   int32_t c = at;
   const int32_t walkEnd = late && !call_.LateLabels ? at : size;
   for (; c < walkEnd; ++c) {
