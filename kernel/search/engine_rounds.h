@@ -1322,19 +1322,26 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // The same ride: the same train and via level, and the same timetable.
   auto sameRide = [&](ChainEntry const& n) { return n.Ride == ride && n.Timetable == boardTt; };
   // Outside a late pass a journey kept for late departures beats nothing:
-  // those it follows may board before it. But the same ride boarded by
-  // another journey of the same departure, arriving at the same minute
-  // and free to board from as early, is this journey already: where
-  // trains run once a day, every label at the boarding station that rides
-  // the same run would make one more, and ride on with it.
+  // those it follows may board before it. But the same ride of a journey
+  // that left no earlier, at the same minute and free to board from as
+  // early, beats it: where trains run once a day, every label at the
+  // boarding station that rides the same run would make one more, and
+  // ride on with it. Such entries lie about the place, before it those
+  // that left later.
   if (late && !call_.LateLabels) {
-    for (int32_t d = at; d < size && rest[d].Key == key; ++d) {
-      ChainEntry const& n = rest[d];
-      if (n.OriginDeparture != originDeparture) break;
-      if (sameRide(n) && s_.At(n.Label).BoardFrom <= boardFrom) {
-        closeWithout(staying);
-        return;
-      }
+    auto covers = [&](ChainEntry const& n) {
+      return sameRide(n) && s_.At(n.Label).BoardFrom <= boardFrom;
+    };
+    bool covered = false;
+    for (int32_t d = at - 1; d >= 0 && chain[d].Key == key && !covered; --d)
+      covered = covers(chain[d]);
+    for (int32_t d = at;
+         d < size && rest[d].Key == key && rest[d].OriginDeparture == originDeparture && !covered;
+         ++d)
+      covered = covers(rest[d]);
+    if (covered) {
+      closeWithout(staying);
+      return;
     }
   }
   int32_t c = at;
