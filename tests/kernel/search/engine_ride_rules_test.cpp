@@ -518,6 +518,33 @@ TEST_F(EngineRideRulesTest, ALaterJourneyIsNotAnsweredByAnEarlierOnesLookForASel
   Check({"the later journey", twoJourneys, nullptr, {{3}, 490, 3}, " 500-660/2 540-960/3"});
 }
 
+// The journey of 10:00 (train 1) reaches 5 four times in one round, as
+// the stations are taken up: at 11:40 from 1, at 12:00 by train 3 boarded
+// at 2, at 11:20 from 3, and at 12:00 again by train 3 boarded earlier at
+// 4. The first 12:00 arrival is kept for train 7 (12:50), past the 11:40
+// one's longest wait. The 11:20 arrival beats the 11:40 one, which keeps
+// nothing: train 6 (12:30) runs a quarter of an hour after train 5 of its
+// line. The second 12:00 arrival may board from 12:21 on, earlier than
+// the same ride at the same minute before it: it stays, and catches train
+// 6 to the end 6 by 12:50 (train 7 gets there at 13:10).
+TEST_F(EngineRideRulesTest, AJourneyKeptLateStaysBesideTheSameRideThatMayBoardOnlyLater) {
+  auto fourArrivals = [](w::TimetableModel& m) {
+    for (int s = 5; s < 8; ++s)
+      m.stations.push_back(
+          {.name = {"Stop " + std::to_string(s)}, .key = 100 * (s + 1), .type = 0x01});
+    m.search.max_change_time = 60;
+    m.trains = {Trip({Dep(0, 600), Call(1, 605), Call(3, 606), Call(4, 607), Arr(2, 608)}, "1"),
+                Trip({Dep(1, 620), Arr(5, 700)}, "2"),
+                Trip({Dep(4, 615), Call(2, 625), Arr(5, 720)}, "3"),
+                Trip({Dep(3, 630), Arr(5, 680)}, "4"),
+                Trip({Dep(5, 735), Arr(7, 760)}, "5"),
+                Trip({Dep(5, 750), Call(6, 770), Arr(7, 780)}, "6"),
+                Trip({Dep(5, 770), Arr(6, 790)}, "7"),
+                Trip({Dep(0, 610), Arr(6, 1300)}, "8")};
+  };
+  Check({"the later boarding", fourArrivals, nullptr, {{6}, 590, 2}, " 600-770/3 610-1300/1"});
+}
+
 // Two ways from 0 to 3: changing at 1 (two journeys) or at 2 (one). The
 // automatic strategy searches each way on its own and keeps the list with
 // more connections.
