@@ -1322,13 +1322,15 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // The same ride: the same train and via level, and the same timetable.
   auto sameRide = [&](ChainEntry const& n) { return n.Ride == ride && n.Timetable == boardTt; };
   // Outside a late pass a journey kept for late departures beats nothing:
-  // those it follows may board before it. But the same ride of a journey
+  // those it follows may board before it. But the same train of a journey
   // that left no earlier, at the same minute and free to board from as
   // early, beats it: where trains run once a day, every label at the
   // boarding station that rides the same run would make one more, and
   // ride on with it. Such entries lie about the place, before it those
-  // that left later.
-  if (late && !call_.LateLabels) {
+  // that left later. Not so a walk: every walk is one ride, and a walk of
+  // the same departure that arrives earlier takes such a label's place
+  // below, giving up the later minutes it was kept to wait until.
+  if (late && train >= 0 && !call_.LateLabels) {
     auto covers = [&](ChainEntry const& n) {
       return sameRide(n) && s_.At(n.Label).BoardFrom <= boardFrom;
     };

@@ -545,6 +545,26 @@ TEST_F(EngineRideRulesTest, AJourneyKeptLateStaysBesideTheSameRideThatMayBoardOn
   Check({"the later boarding", fourArrivals, nullptr, {{6}, 590, 2}, " 600-770/3 610-1300/1"});
 }
 
+// Walks are not trains: the journey of 10:00 walks to 1 from 2 and from 3,
+// both at 10:35, after train 1's own arrival at 10:30 there; the first
+// walk is kept for train 3 (11:33), past the 10:30 arrival's longest wait.
+// The walk from 4 then arrives at 10:29 and takes the first walk's place,
+// giving up its wait: the second walk of 10:35, kept beside it, still
+// catches train 3 (train 4 gets to the end at 21:40).
+TEST_F(EngineRideRulesTest, AWalkKeptLateStaysBesideAnotherThatAnEarlierWalkReplaces) {
+  auto threeWalks = [](w::TimetableModel& m) {
+    m.stations.push_back({.name = {"Stop 5"}, .key = 600, .type = 0x01});
+    m.search.max_change_time = 60;
+    m.trains = {Trip({Dep(0, 600), Call(1, 630), Call(2, 632), Arr(3, 633)}, "1"),
+                Trip({Dep(0, 600), Arr(4, 626)}, "2"), Trip({Dep(1, 693), Arr(5, 720)}, "3"),
+                Trip({Dep(0, 610), Arr(5, 1300)}, "4")};
+    m.transfers = {{.from = 2, .to = 1, .minutes = 3},
+                   {.from = 3, .to = 1, .minutes = 2},
+                   {.from = 4, .to = 1, .minutes = 3}};
+  };
+  Check({"three walks", threeWalks, nullptr, {{5}, 590, 1}, " 600-720/2 610-1300/1"});
+}
+
 // Two ways from 0 to 3: changing at 1 (two journeys) or at 2 (one). The
 // automatic strategy searches each way on its own and keeps the list with
 // more connections.
