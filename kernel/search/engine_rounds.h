@@ -1324,12 +1324,13 @@ void EnginePass<kBackward>::InsertLabel(int32_t tt, int32_t station, int via, in
   // Outside a late pass a journey kept for late departures beats nothing:
   // those it follows may board before it. But the same train of a journey
   // that left no earlier, at the same minute and free to board from as
-  // early, beats it: where trains run once a day, every label at the
-  // boarding station that rides the same run would make one more, and
-  // ride on with it. Such entries lie about the place, before it those
-  // that left later. Not so a walk: every walk is one ride, and a walk of
-  // the same departure that arrives earlier takes such a label's place
-  // below, giving up the later minutes it was kept to wait until.
+  // early, beats it: where trains run once a day, the journeys of one
+  // departure board the same run at many stops, each ride brings the same
+  // arrivals on, and each would make one more such label and ride on with
+  // it. Such entries lie about the place, before it those that left
+  // later. Not so a walk: every walk is one ride, and a walk of the same
+  // departure that arrives earlier takes such a label's place below,
+  // giving up the later minutes it was kept to wait until.
   if (late && train >= 0 && !call_.LateLabels) {
     auto covers = [&](ChainEntry const& n) {
       return sameRide(n) && s_.At(n.Label).BoardFrom <= boardFrom;
