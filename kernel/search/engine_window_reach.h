@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "search/engine_pass.h"
+#include "search/latest_first_order.h"
 
 namespace qo {
 namespace {
@@ -499,10 +500,9 @@ bool EnginePass<kBackward>::LookBackFromEnds(int32_t originsLast, int boundingRi
     // The times found with this many rides, the latest first, each once:
     // the arrivals within the longest wait before them take a ride more.
     std::swap(level, next);
-    next.clear();
     reachTakesRideMore_ = ride + 1 < rides;
-    std::sort(level.begin(), level.end(), std::greater<>());
-    level.Truncate(static_cast<size_t>(std::unique(level.begin(), level.end()) - level.begin()));
+    OrderLatestFirst(level, next);
+    next.clear();
     found += level.size();
     ResetListed(s_.ReachScanned, s_.ReachScannedSet, static_cast<size_t>(placeCount_) * levels,
                 INT32_MAX);
