@@ -315,10 +315,12 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
     if (end.OriginDeparture >= endMarker_ && end.Round <= fewer)
       walks = std::max(walks, end.Distance);
-  const size_t stepsAtMost =
+  size_t stepsAtMost =
       call_.FirstPassLabels * (viaCount_ == 0             ? kLateLookStepsPerLabel
                                : s_.FirstPassEnds.empty() ? context_.ViaLateLookStepsWithoutEnds
                                                           : kLateLookViaStepsPerLabel);
+  if (viaCount_ == 0)
+    stepsAtMost = std::max(stepsAtMost, s_.LargestPass * kLateLookStepsPerLargest);
   const size_t endRuns =
       std::max(kReachEndRunsAtMost, call_.FirstPassLabels / kLateLookLabelsPerEndRun);
   const int32_t windowLast = endMarker_ - 1;

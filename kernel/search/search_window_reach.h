@@ -37,6 +37,13 @@ inline constexpr size_t kWindowLookStepsPerLabel = 1;
 // whose trains of many stops make a look that finds a departure after all
 // long, more than it saves.
 inline constexpr size_t kLateLookStepsPerLabel = 4;
+// Or as many stops as the search's largest pass made labels, where that is
+// more (a late pass of an earlier window, mostly): the late pass of the
+// next window is likely as large. A Plzeň search at the 60-minute window
+// that found nothing made 12 times its first pass's labels in each late
+// pass; the looks that followed took back 4.4 to 6 stops a label of their
+// first passes and showed three of its four late passes to find nothing.
+inline constexpr size_t kLateLookStepsPerLargest = 1;
 // Over via points a stop is taken back once for each count of them passed,
 // and where the look finds a departure after all it costs more than it
 // would without: half as many. Where the first pass ended no journey at an
