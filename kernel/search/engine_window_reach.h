@@ -275,26 +275,26 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // such a bound, a look at the arrivals there after it follows, in as many
 // rides or fewer, and where it finds a departure or gives up, the late
 // pass rides no more. The look may take back a few stops per label the
-// first pass made: where it would take longer (national trains of many
-// stops), the late pass runs. It also looks where more runs end at the
-// ends than the look over a window takes back, up to one for every few
-// labels of the first pass: bound by that pass's journeys, it settles the
-// windows of a morning search whose journeys all leave at night, to a stop
-// served all day. A departure it finds, the look over the window and its
-// slack finds too (from more departures, in as many rides or more, to
-// every arrival), so that one need not follow. Where no departure reaches
-// an end in more rides by then, the late pass rides no more than the
-// fewer, also where the look at those gave up, or no more than the fewest
-// (two at least) where one reaches it in those as early as a journey of
-// theirs that walks, or the look at that gave up: its later rounds, where
-// most of its labels are made, could find only journeys that the first
-// pass's beat (see RunPass for one that finds a journey of its window all
-// the same). The look at more rides comes first: bound by the first pass's
-// arrivals, it is short where the one at fewer, to any arrival, may spend
-// all the look may take back, and a departure it finds settles the
-// question. The look after the first end's arrival follows, then the one
-// as early as a journey that walks, from the arrivals at that journey's
-// minute alone.
+// first pass made, or as many as a larger pass of the search made labels:
+// where it would take longer (national trains of many stops), the late
+// pass runs. It also looks where more runs end at the ends than the look
+// over a window takes back, up to one for every few labels of the first
+// pass: bound by that pass's journeys, it settles the windows of a morning
+// search whose journeys all leave at night, to a stop served all day. A
+// departure it finds, the look over the window and its slack finds too
+// (from more departures, in as many rides or more, to every arrival), so
+// that one need not follow. Where no departure reaches an end in more
+// rides by then, the late pass rides no more than the fewer, also where
+// the look at those gave up, or no more than the fewest (two at least)
+// where one reaches it in those as early as a journey of theirs that
+// walks, or the look at that gave up: its later rounds, where most of its
+// labels are made, could find only journeys that the first pass's beat
+// (see RunPass for one that finds a journey of its window all the same).
+// The look at more rides comes first: bound by the first pass's arrivals,
+// it is short where the one at fewer, to any arrival, may spend all the
+// look may take back, and a departure it finds settles the question. The
+// look after the first end's arrival follows, then the one as early as a
+// journey that walks, from the arrivals at that journey's minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;

@@ -40,7 +40,7 @@ void OrderLatestFirst(MappedArray<Time>& times, MappedArray<Time>& spare) {
   // The number counts down from the latest time and the largest place, so
   // that the smallest comes first; it must fit 32 bits.
   constexpr uint64_t kKeys = uint64_t{1} << 32;
-  if (n < kByDigitsFrom || places > kKeys || timeSpan > kKeys / places) {
+  if (n < kByDigitsFrom || timeSpan > kKeys / places) {
     std::sort(times.begin(), times.end(), std::greater<>());
   } else {
     auto key = [&](Time const& t) {
@@ -53,7 +53,7 @@ void OrderLatestFirst(MappedArray<Time>& times, MappedArray<Time>& spare) {
     const int digitBits = passes == 0 ? 0 : (bits + passes - 1) / passes;
     const uint32_t mask = (uint32_t{1} << digitBits) - 1;
     std::array<uint32_t, (size_t{1} << kMostDigitBits)> count;
-    spare.Extend(n);
+    if (bits > 0) spare.Extend(n);
     for (int shift = 0; shift < bits; shift += digitBits) {
       std::fill_n(count.begin(), mask + 1, 0u);
       for (Time const& t : times) ++count[(key(t) >> shift) & mask];

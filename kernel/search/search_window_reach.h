@@ -37,12 +37,16 @@ inline constexpr size_t kWindowLookStepsPerLabel = 1;
 // whose trains of many stops make a look that finds a departure after all
 // long, more than it saves.
 inline constexpr size_t kLateLookStepsPerLabel = 4;
-// Or as many stops as the search's largest pass made labels, where that is
-// more (a late pass of an earlier window, mostly): the late pass of the
-// next window is likely as large. A Plzeň search at the 60-minute window
-// that found nothing made 12 times its first pass's labels in each late
-// pass; the looks that followed took back 4.4 to 6 stops a label of their
-// first passes and showed three of its four late passes to find nothing.
+// Or as many stops as a larger pass of the search made labels (the count
+// starts again after a window that found journeys): mostly the late pass
+// of an earlier window, and the late pass of the next is likely as large.
+// Where no window of a Plzeň search at the 60-minute window found a
+// journey, each late pass made 12 times its first pass's labels; the looks
+// that followed took back 4.4 to 6 stops a label of their first passes and
+// showed three of its four late passes to find nothing. Over 1,000 random
+// queries on Amtrak and the country, at the default settings, between
+// places and at the 60-minute window, it changed no label: their late
+// passes are not that much larger than their first.
 inline constexpr size_t kLateLookStepsPerLargest = 1;
 // Over via points a stop is taken back once for each count of them passed,
 // and where the look finds a departure after all it costs more than it

@@ -33,6 +33,9 @@ TEST(LatestFirstOrderTest, OrdersAsASortAndDropsRepeats) {
       {"times before midnight of the first day", 8000, -1440, 300, 0, 5000},
       {"a national network over days, in three digits", 60000, 0, 4320, 0, 150000},
       {"too wide for one number, compared", 3000, INT32_MIN / 2, INT32_MAX / 2, 0, 1 << 20},
+      {"a number of all 32 bits", 5000, -32768, 32767, INT32_MAX - 65535, INT32_MAX},
+      {"one time more than 32 bits hold, compared", 5000, -32768, 32768, INT32_MIN,
+       INT32_MIN + 65535},
   };
   std::mt19937 random(26);
   for (Case const& c : cases) {
