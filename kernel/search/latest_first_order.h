@@ -1,7 +1,7 @@
 #pragma once
 // The look back from the ends takes the times it found with a ride latest
 // first, each once: tens of thousands of them a ride in a long look.
-// Compared pair by pair they took a tenth of such a look; ordered by the
+// Compared pair by pair they took a third of such a look; ordered by the
 // digits of one number made of the time and the place, they take two or
 // three passes over them.
 #include <algorithm>
