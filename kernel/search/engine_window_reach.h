@@ -292,9 +292,15 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // (see RunPass for one that finds a journey of its window all the same).
 // The look at more rides comes first: bound by the first pass's arrivals,
 // it is short where the one at fewer, to any arrival, may spend all the
-// look may take back, and a departure it finds settles the question. The
-// look after the first end's arrival follows, then the one as early as a
-// journey that walks, from the arrivals at that journey's minute alone.
+// look may take back. Where journeys of the slack in more rides than the
+// fewest arrive earlier, it goes a count of them at a time, from the most
+// down, each bound by those in no more: a departure found in as many as
+// the next count's leaves the late pass no more rides than those (a Plzeň
+// search between places at 21:49 found one in three rides at the minute of
+// such a journey of the slack, and its late pass with six made 210,000
+// labels for nothing; with three it makes 3,800). The look after the first
+// end's arrival follows, then the one as early as a journey that walks,
+// from the arrivals at that journey's minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -326,10 +332,31 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   const int32_t windowLast = endMarker_ - 1;
   if (fewer == journeyRides)
     return result(ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns));
-  const LateLook more =
-      result(ReachesEndBack(windowLast, fewer + 1, journeyRides, SIZE_MAX, stepsAtMost, endRuns));
-  if (more != LateLook::NoDeparture) return more;
-  size_t stepsLeft = stepsAtMost - reachSteps_;
+  // The ride counts from which on the journeys of the slack bound the
+  // window's: the fewest's and each more that one of them rode. From each
+  // such count up to the next, the look takes the bounds of those that
+  // rode no more, and the next count itself as well: a journey of the
+  // window in as many rides as one of the slack that bounds it may not be
+  // beaten by it, but those that rode fewer beat it all the same. The
+  // looks go from the most rides down; where one finds a departure or
+  // gives up, the late pass rides no more than its most.
+  static_assert(kMaxLegs < 32);
+  uint32_t bounding = 1u << (fewer + 1);
+  for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
+    if (end.OriginDeparture >= endMarker_) bounding |= 1u << (end.Round + 1);
+  size_t stepsLeft = stepsAtMost;
+  for (int upTo = journeyRides, rides = journeyRides; rides > fewer; --rides) {
+    if ((bounding >> rides & 1u) == 0) continue;
+    const LateLook more =
+        result(ReachesEndBack(windowLast, rides, upTo, SIZE_MAX, stepsLeft, endRuns));
+    if (more != LateLook::NoDeparture) {
+      if (upTo == journeyRides) return more;
+      lateRides_ = upTo;
+      return LateLook::WithinFewerRides;
+    }
+    stepsLeft -= reachSteps_;
+    upTo = rides;
+  }
   // A look in the fewest rides (two at least): where it finds a departure
   // or gives up, the late pass rides no more than those.
   auto withinFewest = [&](int32_t walksBelow, bool pastBounds) {

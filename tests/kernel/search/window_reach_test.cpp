@@ -347,6 +347,21 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
                                                                 {7, 1050, 9, 1100}}),
        .legs = {{620, 790}, {1040, 1105}},
        .moreEnds = {9}},
+      // The same with a journey of the slack in fewer rides (two, arriving
+      // at the second end at 1150): the slack's in three bound the
+      // window's in more there, and one in as many at 1105 still stays.
+      {.rides = late({{1, 1020, 3, 1030}, {3, 1040, 9, 1105}}, {{0, 688, 5, 800},
+                                                                {0, 689, 5, 702},
+                                                                {5, 1020, 6, 1030},
+                                                                {6, 1040, 2, 1090},
+                                                                {5, 805, 6, 815, true},
+                                                                {0, 686, 6, 692},
+                                                                {6, 694, 7, 900},
+                                                                {7, 1050, 9, 1100},
+                                                                {0, 687, 8, 695},
+                                                                {8, 700, 9, 1150}}),
+       .legs = {{620, 790}, {1040, 1105}},
+       .moreEnds = {9}},
       // The first end is a second timetable's stop that is also 2, where
       // the slack's journey (three rides, arriving at 1100) is noted too.
       // One of the window in as many rides reaches it by that timetable's
