@@ -292,15 +292,15 @@ bool EnginePass<kBackward>::WindowReachesEnd() {
 // (see RunPass for one that finds a journey of its window all the same).
 // The look at more rides comes first: bound by the first pass's arrivals,
 // it is short where the one at fewer, to any arrival, may spend all the
-// look may take back. Where journeys of the slack in more rides than the
-// fewest arrive earlier, it goes a count of them at a time, from the most
-// down, each bound by those in no more: a departure found in as many as
-// the next count's leaves the late pass no more rides than those (a Plzeň
-// search between places at 21:49 found one in three rides at the minute of
-// such a journey of the slack, and its late pass with six made 210,000
-// labels for nothing; with three it makes 3,800). The look after the first
-// end's arrival follows, then the one as early as a journey that walks,
-// from the arrivals at that journey's minute alone.
+// look may take back. Where journeys of the slack rode more than the
+// fewest, it goes a count of them at a time, from the most down, each
+// bound by those in no more: a departure found in as many as the next
+// count's leaves the late pass no more rides than those (a Plzeň search
+// between places at 21:49 found one in three rides at the minute of such a
+// journey of the slack, and its late pass with six made 210,000 labels for
+// nothing; with three it makes 3,800). The look after the first end's
+// arrival follows, then the one as early as a journey that walks, from the
+// arrivals at that journey's minute alone.
 template <bool kBackward>
 typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePass() {
   if (!LookBackApplies() || !parms_.LimitOnTarget || distanceMode_) return LateLook::NotKnown;
@@ -333,20 +333,25 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   if (fewer == journeyRides)
     return result(ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsAtMost, endRuns));
   // The ride counts from which on the journeys of the slack bound the
-  // window's: the fewest's and each more that one of them rode. From each
-  // such count up to the next, the look takes the bounds of those that
-  // rode no more, and the next count itself as well: a journey of the
-  // window in as many rides as one of the slack that bounds it may not be
-  // beaten by it, but those that rode fewer beat it all the same. The
-  // looks go from the most rides down; where one finds a departure or
-  // gives up, the late pass rides no more than its most.
+  // window's: the fewest's (two at least) and each more that one of them
+  // rode. From each such count up to the next, the look takes the bounds
+  // of those that rode no more, and the next count itself as well: a
+  // journey of the window in as many rides as one of the slack that bounds
+  // it may not be beaten by it, but those that rode fewer beat it all the
+  // same. So a count of as many rides as a journey may take adds nothing
+  // to the one below. The looks go from the most rides down; where one
+  // finds a departure or gives up, the late pass rides no more than its
+  // most. Those above the fewest's share what the look may take back, and
+  // the fewest's takes as much again, as where it looks alone.
   static_assert(kMaxLegs < 32);
   uint32_t bounding = 1u << (fewer + 1);
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
-    if (end.OriginDeparture >= endMarker_) bounding |= 1u << (end.Round + 1);
+    if (end.OriginDeparture >= endMarker_ && end.Round + 1 < journeyRides)
+      bounding |= 1u << (end.Round + 1);
   size_t stepsLeft = stepsAtMost;
   for (int upTo = journeyRides, rides = journeyRides; rides > fewer; --rides) {
     if ((bounding >> rides & 1u) == 0) continue;
+    if (rides == fewer + 1) stepsLeft = stepsAtMost;
     const LateLook more =
         result(ReachesEndBack(windowLast, rides, upTo, SIZE_MAX, stepsLeft, endRuns));
     if (more != LateLook::NoDeparture) {

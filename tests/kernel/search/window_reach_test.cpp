@@ -347,21 +347,6 @@ TEST_F(WindowReachTest, ALatePassThatLeavesRidesOutFindsWhatOneWithAllFinds) {
                                                                 {7, 1050, 9, 1100}}),
        .legs = {{620, 790}, {1040, 1105}},
        .moreEnds = {9}},
-      // The same with a journey of the slack in fewer rides (two, arriving
-      // at the second end at 1150): the slack's in three bound the
-      // window's in more there, and one in as many at 1105 still stays.
-      {.rides = late({{1, 1020, 3, 1030}, {3, 1040, 9, 1105}}, {{0, 688, 5, 800},
-                                                                {0, 689, 5, 702},
-                                                                {5, 1020, 6, 1030},
-                                                                {6, 1040, 2, 1090},
-                                                                {5, 805, 6, 815, true},
-                                                                {0, 686, 6, 692},
-                                                                {6, 694, 7, 900},
-                                                                {7, 1050, 9, 1100},
-                                                                {0, 687, 8, 695},
-                                                                {8, 700, 9, 1150}}),
-       .legs = {{620, 790}, {1040, 1105}},
-       .moreEnds = {9}},
       // The first end is a second timetable's stop that is also 2, where
       // the slack's journey (three rides, arriving at 1100) is noted too.
       // One of the window in as many rides reaches it by that timetable's
@@ -653,6 +638,28 @@ TEST_F(WindowReachFeedTest, ANightStopOfTwoPlatformsRunsItsLatePassForFewerRides
   EXPECT_EQ(answer(true, labels[1]), without);
   EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
   EXPECT_LT(labels[1] * 4, labels[0]) << labels[1] << " labels against " << labels[0];
+}
+
+// Between places as the program asks, from Sokolovská at 15:49 to
+// Jasmínová: the first two windows find only journeys that leave after
+// them. The second (21:49 to 03:49) found one of two rides that reaches
+// the second platform at 05:16 and one of three at 05:06. A departure of
+// the window at 01:20 reaches that platform at 05:06 in three rides too:
+// not before the journey of three, which bounds every journey of the
+// window in more rides, so the late pass runs for three.
+TEST_F(WindowReachFeedTest, AJourneyOfMoreRidesAfterTheWindowBoundsItsLatePassBetweenPlaces) {
+  const int list = QoDefaultVirtList(0);
+  const int from = PlaceOfStop(164), to = PlaceOfStop(432);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  int64_t labels[2] = {0, 0};
+  auto answer = [&](bool look, int64_t& made) {
+    return Answer(from, to, 15 * 60 + 49, look, made, true, list);
+  };
+  const std::string without = answer(false, labels[0]);
+  EXPECT_EQ(answer(true, labels[1]), without);
+  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
+  EXPECT_LT(labels[1] * 3, labels[0]) << labels[1] << " labels against " << labels[0];
 }
 
 }  // namespace
