@@ -519,6 +519,27 @@ class WindowReachFeedTest : public ::testing::Test {
     EXPECT_LT(labels[1] * 100, labels[0] * percent) << labels[1] << " labels against " << labels[0];
   }
 
+  // Between the places of two stops (over a third's, `viaStop` -1: none)
+  // as the program asks: the same answer with the look as without it,
+  // connections found, and with the look fewer than a `times`-th of the
+  // labels made without it.
+  static void ExpectThePlacesAnswerWithFewerLabels(int fromStop, int toStop, int minute,
+                                                   bool byDeparture, int times, int viaStop = -1) {
+    const int list = QoDefaultVirtList(0);
+    const int from = PlaceOfStop(fromStop), to = PlaceOfStop(toStop);
+    const int via = viaStop < 0 ? -1 : PlaceOfStop(viaStop);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    if (viaStop >= 0) {
+      ASSERT_GE(via, 0);
+    }
+    int64_t labels[2] = {0, 0};
+    const std::string without = Answer(from, to, minute, false, labels[0], byDeparture, list, via);
+    EXPECT_EQ(Answer(from, to, minute, true, labels[1], byDeparture, list, via), without);
+    EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
+    EXPECT_LT(labels[1] * times, labels[0]) << labels[1] << " labels against " << labels[0];
+  }
+
   TempDir dir_;
 };
 
@@ -600,19 +621,8 @@ TEST_F(WindowReachFeedTest, ALatePassWhoseLookGivesUpAtFewerRidesRunsForThose) {
 // point in fewer rides, none arrives at a station of the place before the
 // slack's journeys there): they are not run.
 TEST_F(WindowReachFeedTest, AViaPointServedByDayRunsNoUselessLatePassBetweenPlaces) {
-  const int list = QoDefaultVirtList(0);
-  const int from = PlaceOfStop(790), to = PlaceOfStop(151), via = PlaceOfStop(202);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  ASSERT_GE(via, 0);
-  int64_t labels[2] = {0, 0};
-  auto answer = [&](bool look, int64_t& made) {
-    return Answer(from, to, 5 * 60 + 37, look, made, false, list, via);
-  };
-  const std::string without = answer(false, labels[0]);
-  EXPECT_EQ(answer(true, labels[1]), without);
-  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
-  EXPECT_LT(labels[1] * 2, labels[0]) << labels[1] << " labels against " << labels[0];
+  ExpectThePlacesAnswerWithFewerLabels(790, 151, 5 * 60 + 37, /*byDeparture=*/false, 2,
+                                       /*viaStop=*/202);
 }
 
 // Between places as the program asks, from Rondel at 10:36 to Sladová,
@@ -626,18 +636,7 @@ TEST_F(WindowReachFeedTest, AViaPointServedByDayRunsNoUselessLatePassBetweenPlac
 // fewer only a journey that arrives at the other platform after it may,
 // so the late pass runs for three rides.
 TEST_F(WindowReachFeedTest, ANightStopOfTwoPlatformsRunsItsLatePassForFewerRidesBetweenPlaces) {
-  const int list = QoDefaultVirtList(0);
-  const int from = PlaceOfStop(514), to = PlaceOfStop(708);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  int64_t labels[2] = {0, 0};
-  auto answer = [&](bool look, int64_t& made) {
-    return Answer(from, to, 10 * 60 + 36, look, made, true, list);
-  };
-  const std::string without = answer(false, labels[0]);
-  EXPECT_EQ(answer(true, labels[1]), without);
-  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
-  EXPECT_LT(labels[1] * 4, labels[0]) << labels[1] << " labels against " << labels[0];
+  ExpectThePlacesAnswerWithFewerLabels(514, 708, 10 * 60 + 36, /*byDeparture=*/true, 4);
 }
 
 // Between places as the program asks, from Sokolovská at 15:49 to
@@ -648,18 +647,7 @@ TEST_F(WindowReachFeedTest, ANightStopOfTwoPlatformsRunsItsLatePassForFewerRides
 // not before the journey of three, which bounds every journey of the
 // window in more rides, so the late pass runs for three.
 TEST_F(WindowReachFeedTest, AJourneyOfMoreRidesAfterTheWindowBoundsItsLatePassBetweenPlaces) {
-  const int list = QoDefaultVirtList(0);
-  const int from = PlaceOfStop(164), to = PlaceOfStop(432);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  int64_t labels[2] = {0, 0};
-  auto answer = [&](bool look, int64_t& made) {
-    return Answer(from, to, 15 * 60 + 49, look, made, true, list);
-  };
-  const std::string without = answer(false, labels[0]);
-  EXPECT_EQ(answer(true, labels[1]), without);
-  EXPECT_NE(without.find('|'), std::string::npos) << "no connection found";
-  EXPECT_LT(labels[1] * 3, labels[0]) << labels[1] << " labels against " << labels[0];
+  ExpectThePlacesAnswerWithFewerLabels(164, 432, 15 * 60 + 49, /*byDeparture=*/true, 3);
 }
 
 }  // namespace
