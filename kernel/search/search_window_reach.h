@@ -35,7 +35,9 @@ inline constexpr size_t kWindowLookStepsPerLabel = 1;
 // reaches an end the look shows it within four stops a label for most of
 // them (within one for a quarter). More would cost the national feed,
 // whose trains of many stops make a look that finds a departure after all
-// long, more than it saves.
+// long, more than it saves. Where journeys of the slack bound the look a
+// count of rides at a time, the counts above the fewest's share as many
+// again (see LookBeforeLatePass).
 inline constexpr size_t kLateLookStepsPerLabel = 4;
 // Or as many stops as a larger pass of the search made labels (the count
 // starts again after a window that found journeys): mostly the late pass
