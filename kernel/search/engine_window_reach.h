@@ -339,10 +339,17 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   // journey of the window in as many rides as one of the slack that bounds
   // it may not be beaten by it, but those that rode fewer beat it all the
   // same. So a count of as many rides as a journey may take adds nothing
-  // to the one below. The looks go from the most rides down; where one
-  // finds a departure or gives up, the late pass rides no more than its
-  // most. Those above the fewest's share what the look may take back, and
-  // the fewest's takes as much again, as where it looks alone.
+  // to the one below. Those above the fewest's share what the look may
+  // take back, and the fewest's takes as much again, as where it looks
+  // alone.
+
+  // Where a look found a departure of the window or gave up, the late
+  // pass rides every ride, or no more than `rides`.
+  auto ridesNoMore = [&](int rides, LateLook look) {
+    if (rides == journeyRides) return look;
+    lateRides_ = rides;
+    return LateLook::WithinFewerRides;
+  };
   static_assert(kMaxLegs < 32);
   uint32_t bounding = 1u << (fewer + 1);
   for (LabelPool::FirstPassEnd const& end : s_.FirstPassEnds)
@@ -354,11 +361,7 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
     if (rides == fewer + 1) stepsLeft = stepsAtMost;
     const LateLook more =
         result(ReachesEndBack(windowLast, rides, upTo, SIZE_MAX, stepsLeft, endRuns));
-    if (more != LateLook::NoDeparture) {
-      if (upTo == journeyRides) return more;
-      lateRides_ = upTo;
-      return LateLook::WithinFewerRides;
-    }
+    if (more != LateLook::NoDeparture) return ridesNoMore(upTo, more);
     stepsLeft -= reachSteps_;
     upTo = rides;
   }
@@ -371,9 +374,7 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
       stepsLeft -= reachSteps_;
       return look;
     }
-    if (fewer + 1 == journeyRides) return look;
-    lateRides_ = fewer + 1;
-    return LateLook::WithinFewerRides;
+    return ridesNoMore(fewer + 1, look);
   };
   // Where a bound at an end other than the first holds for more rides
   // alone (the first end's journey, or the end's own), the arrivals there
@@ -391,8 +392,7 @@ typename EnginePass<kBackward>::LateLook EnginePass<kBackward>::LookBeforeLatePa
   if (!ReachesEndBack(windowLast, 0, fewer, SIZE_MAX, stepsLeft, endRuns))
     return LateLook::NoDeparture;
   // Reached in the fewer rides, or the look gave up there.
-  lateRides_ = fewer;
-  return LateLook::WithinFewerRides;
+  return ridesNoMore(fewer, LateLook::NotKnown);
 }
 
 // The look back itself: whether a departure from an origin up to
